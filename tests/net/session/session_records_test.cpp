@@ -93,6 +93,7 @@ TEST_F(SessionTest, RecordsByIdNameAndUrl) {
       {"korvex://localhost/music", 0x11},   // the same server by another name
       {"korvex://127.0.0.1:<port>/", 0x10}, // the home collection (alice: 0x10)
       {"korvex://127.0.0.1", 0x10},
+      {"korvex://alice:wonder@127.0.0.1:<port>/music", 0x11},  // a user part is no host
       // Another server (10.0.0.1): its objects are found by their global id.
       {"korvex://10.0.0.1/0x00000099", 0x50},
       {"0x0a000001_0x00000099", 0x50},
