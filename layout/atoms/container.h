@@ -1,0 +1,80 @@
+// The atom that holds other atoms: its children in document order and the
+// builder's position items (line breaks, tab marks) in position order. Range
+// operations go to the children the range touches; spacing comes from the
+// style, as percentages of the style's reference box (one blank of its font
+// on the current output).
+#pragma once
+
+#include "core/list.h"
+#include "layout/atoms/window_object_atom.h"
+#include "text/atom/position_item.h"
+
+class TextOutput;
+
+class Container : public WindowObjectAtom {
+ public:
+  Container(LONG start, ResolvedStyle* style) : WindowObjectAtom(start, style) {}
+  ~Container() override;
+
+  bool AppendText(CString& out, const Position& from, const Position& to, BOOL atEnd, LONG option) override;
+  bool AddChild(Atom* child) override;
+  bool AddItem(PositionItem* item) override;
+  // Only a container without children takes a style.
+  bool SetStyle(ResolvedStyle* style, LONG second) override;
+  Atom* CloneRange(const Position& from, const Position& to) override;
+  Position* Step(const Position& position, int direction, int flag, int mode, TextOutput* ctx, LONG distance,
+                 const LayoutRect& caret) override;
+  bool ApplyStyle(const Position& from, const Position& to, const StyleDefinition* change) override;
+  bool ApplyParagraphStyle(const Position& from, const Position& to, const StyleDefinition* change) override;
+  ResolvedStyle* StyleAt(const Position& position) override;
+  bool SetMarks(const Position& from, const Position& to, BYTE bits) override;
+  bool ClearMarks(const Position& from, const Position& to, BYTE bits) override;
+  void MarksAt(const Position& position, BYTE& bits) override;
+  void InvalidateRange(const PositionRange& range) override;
+  void Reset(int level) override;
+  bool HoldsObject(LONG kind, void* object, PositionRange* range) override;
+  LONG Spacing(int side, TextOutput* ctx, const Position& from, const Position& to, int flag) override;
+  LONG GapCount(const Position&, const Position&) override { return 0; }
+  oldio::ostream& Dump(oldio::ostream& out, int indent) override;
+
+  // The child that holds a position; the container itself when it has no
+  // children.
+  Atom* ChildAt(const Position& position);
+  Atom* FirstChild() const { return static_cast<Atom*>(children_.first()); }
+  Atom* LastChild() const { return static_cast<Atom*>(children_.last()); }
+  LONG ChildCount() const { return children_.count(); }
+  static Atom* NextOf(const Atom* a) { return static_cast<Atom*>(a->next()); }
+  static Atom* PreviousOf(const Atom* a) { return static_cast<Atom*>(a->previous()); }
+  PositionItem* FirstItem() const { return static_cast<PositionItem*>(items_.first()); }
+  static PositionItem* NextItem(const PositionItem* i) { return static_cast<PositionItem*>(i->next()); }
+  static PositionItem* PreviousItem(const PositionItem* i) { return static_cast<PositionItem*>(i->previous()); }
+  LONG ItemCount() const { return items_.count(); }
+
+  // The units of the style's spacing values on this output.
+  void EnsureUnits(TextOutput* ctx);
+  LONG UnitWidth() const { return unitWidth_; }
+  LONG UnitHeight() const { return unitHeight_; }
+
+ protected:
+  enum RangeOperation { kApplyStyleOp, kApplyParagraphOp, kSetMarksOp, kClearMarksOp };
+  bool ForRange(RangeOperation op, const Position& from, const Position& to, const StyleDefinition* change,
+                BYTE bits);
+  // A new, empty atom of the same class and attributes; null when memory
+  // failed.
+  virtual Container* EmptyCopy() const = 0;
+  // The spacing rule of the style: `oneLine` counts a positive first-line
+  // indent on the left side too.
+  LONG StyleSpacing(int side, bool oneLine) const;
+  // A percentage of a unit, never negative.
+  static LONG PercentOf(LONG value, LONG unit);
+  void ForgetUnits() { unitWidth_ = unitHeight_ = kNotComputed; }
+  void DumpContainer(oldio::ostream& out, int indent);
+  static void Indent(oldio::ostream& out, int indent);
+  void DeleteChild(Atom* child);
+  void PrependChild(Atom* child) { children_.prepend(child); }
+
+  List children_;
+  List items_;
+  LONG unitWidth_ = kNotComputed;
+  LONG unitHeight_ = kNotComputed;
+};
