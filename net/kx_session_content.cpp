@@ -34,7 +34,8 @@ constexpr const char* kMethodKey = "CGI_REQUEST_METHOD=";
 // Listens for the one connection the server opens for a content request.
 class DataEndpoint : public ListeningEndpoint {
  public:
-  DataEndpoint() : ListeningEndpoint(0) {}
+  // Not watched until the answer to the request has come (see openContent).
+  DataEndpoint() : ListeningEndpoint(0, nullptr, false) {}
   void connectionAccepted(int socket) override {
     if (!accepted) {
       accepted = std::make_unique<CSocket>(socket);
@@ -412,8 +413,14 @@ StoreEntry* KxSession::openContent(const Ref<KXObject>& object, const CString& t
     reportRefusal();
     return nullptr;
   }
-  // As a rule the server connects before it answers, and the endpoint
-  // accepted while the answer was awaited; otherwise wait for it.
+  // As a rule the server connects before it answers: its connection has
+  // waited in the listen queue while the answer was awaited (watching the
+  // endpoint then would only have woken that wait once more), and the
+  // first pass takes it. Otherwise wait for it.
+  if (!endpoint->watch(true)) {
+    LogTransfer("the data connection cannot be waited for", *object);
+    return nullptr;
+  }
   const WaitEnd end = WaitAccepted(*endpoint, AcceptWaitMs());
   std::unique_ptr<CSocket> socket = std::move(endpoint->accepted);
   endpoint.reset();  // the listening socket goes at once, accepted or not

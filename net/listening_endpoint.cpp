@@ -3,20 +3,20 @@
 #include "core/marker_file.h"
 #include "net/dispatcher.h"
 
-ListeningEndpoint::ListeningEndpoint(int port, const char* endpointFile)
+ListeningEndpoint::ListeningEndpoint(int port, const char* endpointFile, bool watched)
     : port_(port), buffer_(nullptr) {
   if (endpointFile) {
     endpointFile_ = endpointFile;
     hasEndpointFile_ = true;
   }
-  startListening();
+  startListening(watched);
 }
 
 ListeningEndpoint::~ListeningEndpoint() {
   if (buffer_.isOpen()) stopListening();
 }
 
-void ListeningEndpoint::startListening() {
+void ListeningEndpoint::startListening(bool watched) {
   if (!buffer_.listen(port_)) {
     port_ = 0;
     return;
@@ -24,7 +24,7 @@ void ListeningEndpoint::startListening() {
   port_ = buffer_.port();
   if (port_ == 0 ||
       (hasEndpointFile_ && !writeMarkerFile(endpointFile_.c_str(), port_)) ||
-      !Dispatcher::instance()->link(buffer_.socket(), Dispatcher::kRead, this)) {
+      (watched && !watch(true))) {
     // An endpoint nobody can find, or that the dispatcher will not watch,
     // accepts nothing: it is closed at once.
     buffer_.close();
@@ -32,10 +32,17 @@ void ListeningEndpoint::startListening() {
   }
 }
 
-void ListeningEndpoint::stopListening() {
+bool ListeningEndpoint::watch(bool on) {
+  if (!buffer_.isOpen()) return false;
+  if (on) return Dispatcher::instance()->link(buffer_.socket(), Dispatcher::kRead, this);
   if (Dispatcher* d = Dispatcher::existing()) {
     if (d->handlerFor(buffer_.socket(), Dispatcher::kRead) == this) d->unlink(buffer_.socket());
   }
+  return true;
+}
+
+void ListeningEndpoint::stopListening() {
+  watch(false);
   if (hasEndpointFile_) removeMarkerFile(endpointFile_.c_str());
   buffer_.close();
 }

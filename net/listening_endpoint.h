@@ -11,8 +11,9 @@ class ListeningEndpoint : public IOHandler {
  public:
   // Starts listening at once (0: the system chooses the port). With an
   // endpoint-file path the file is written with the bound port; failing to
-  // write it counts as a failed listen.
-  explicit ListeningEndpoint(int port, const char* endpointFile = nullptr);
+  // write it counts as a failed listen. Unless `watched` is false, the
+  // dispatcher accepts connections as they come (see watch).
+  explicit ListeningEndpoint(int port, const char* endpointFile = nullptr, bool watched = true);
   // Stops listening when still open.
   ~ListeningEndpoint() override;
 
@@ -23,6 +24,14 @@ class ListeningEndpoint : public IOHandler {
   int socket() const { return buffer_.socket(); }
   rpcbuf& buffer() { return buffer_; }
 
+  // Whether the dispatcher watches the listening socket and accepts at its
+  // passes. Connections that come while it does not wait in the listen
+  // queue: an owner that expects its connection to come with a reply it is
+  // waiting for leaves the socket out of that wait (which it would
+  // otherwise wake a second time) and watches it afterwards. False when
+  // the dispatcher refused the socket, or nothing is listening.
+  bool watch(bool on);
+
   // Accepts one connection and hands it on; 0 (stay linked). -1 when
   // accepting failed: the dispatcher drops the listening socket and
   // connectionAccepted is not called.
@@ -32,7 +41,7 @@ class ListeningEndpoint : public IOHandler {
   virtual void connectionAccepted(int socket) = 0;
 
  protected:
-  void startListening();
+  void startListening(bool watched = true);
   void stopListening();
 
  private:

@@ -457,6 +457,7 @@ void rpcbuf::resetState() {
   port_ = 0;
   open_ = false;
   ownSocket_ = false;
+  listening_ = false;
   nonblocking_ = false;
   requestStart_ = -1;
   frameEnd_ = -1;
@@ -496,6 +497,7 @@ rpcbuf* rpcbuf::listen(int port) {
   resetState();
   open_ = true;
   ownSocket_ = true;
+  listening_ = true;
   port_ = static_cast<WORD>(port);
   return this;
 }
@@ -586,7 +588,9 @@ rpcbuf* rpcbuf::close() {
   if (!open_) return nullptr;
   sync();
   if (ownSocket_) {
-    socket_.SetLinger(0);  // abortive: nothing is left to say
+    // Abortive: nothing is left to say. A listening socket has nothing to
+    // say at all (connections still queued are reset either way).
+    if (!listening_) socket_.SetLinger(0);
     socket_.Close();
   } else {
     socket_.Detach();

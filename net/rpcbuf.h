@@ -162,6 +162,7 @@ class rpcbuf : public oldio::streambuf {
   WORD port_ = 0;
   bool open_ = false;
   bool ownSocket_ = false;
+  bool listening_ = false;
   bool nonblocking_ = false;
   bool verbose_ = true;
 

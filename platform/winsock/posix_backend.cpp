@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -141,10 +140,9 @@ int shutdownFd(int fd, int how, int* err) {
 }
 
 int setNonblocking(int fd, bool on, int* err) {
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0) return fail(err);
-  const int wanted = on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
-  if (wanted != flags && ::fcntl(fd, F_SETFL, wanted) < 0) return fail(err);
+  // One call where reading the flags and writing them back took two.
+  int value = on ? 1 : 0;
+  if (::ioctl(fd, FIONBIO, &value) < 0) return fail(err);
   return 0;
 }
 

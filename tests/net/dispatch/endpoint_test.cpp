@@ -80,6 +80,35 @@ TEST_F(EndpointTest, AFailedAcceptDropsTheEndpoint) {
   EXPECT_EQ(Dispatcher::instance()->handlerFor(s, Dispatcher::kRead), nullptr);
 }
 
+// An endpoint left unwatched keeps its connections in the listen queue:
+// passes do not take them, and watching it later does.
+TEST_F(EndpointTest, ConnectionsWaitQueuedUntilTheEndpointIsWatched) {
+  TestEndpoint ep(0, nullptr, false);
+  ASSERT_GT(ep.port(), 0);
+  EXPECT_TRUE(ep.isListening());
+  EXPECT_EQ(Dispatcher::instance()->handlerFor(ep.socket(), Dispatcher::kRead), nullptr);
+
+  CSocket first;
+  ASSERT_EQ(first.Connect("127.0.0.1", ep.port()), 0);  // queued once this returns
+  Dispatcher::instance()->dispatch();
+  EXPECT_TRUE(ep.accepted.empty());
+
+  ASSERT_TRUE(ep.watch(true));
+  EXPECT_EQ(Dispatcher::instance()->handlerFor(ep.socket(), Dispatcher::kRead), &ep);
+  ASSERT_TRUE(acceptUntil(ep, 1));
+
+  // Unwatched again, it still listens: the next connection waits too.
+  ASSERT_TRUE(ep.watch(false));
+  EXPECT_EQ(Dispatcher::instance()->handlerFor(ep.socket(), Dispatcher::kRead), nullptr);
+  CSocket second;
+  ASSERT_EQ(second.Connect("127.0.0.1", ep.port()), 0);
+  Dispatcher::instance()->dispatch();
+  EXPECT_EQ(ep.accepted.size(), 1u);
+  ASSERT_TRUE(ep.watch(true));
+  ASSERT_TRUE(acceptUntil(ep, 2));
+  for (int s : ep.accepted) winsock::closesocket(static_cast<winsock::SOCKET>(s));
+}
+
 TEST_F(EndpointTest, AFailedListenReportsPortZeroAndIsNeverServed) {
   // A port that another socket listens on already.
   CSocket holder;
@@ -108,6 +137,9 @@ TEST_F(EndpointTest, AnEndpointFileThatCannotBeWrittenIsAFailedListen) {
   TestEndpoint ep(0, "/nonexistent-dir/for/sure/endpoint");
   EXPECT_EQ(ep.port(), 0);
   EXPECT_FALSE(ep.isListening());
+  EXPECT_EQ(Dispatcher::instance()->slotCount(), 0);
+  // Nothing listens, so nothing can be watched.
+  EXPECT_FALSE(ep.watch(true));
   EXPECT_EQ(Dispatcher::instance()->slotCount(), 0);
 }
 

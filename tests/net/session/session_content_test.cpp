@@ -176,6 +176,9 @@ TEST_F(SessionContent, MisbehavingDataConnections) {
       {"data-short=10@36", "0x00000021", "objects/notes.body", -1, -2, 0,
        "Error: couldn't read from socket !"},
       {"data-delay=1@36", "0x00000021", "objects/notes.body", 0, -2, whole, ""},
+      // The connection comes long before the answer: it waits in the
+      // listen queue until the answer has come.
+      {"delay=0.3@36", "0x00000021", "objects/notes.body", 0, -2, whole, ""},
   };
   for (const MisbehaviourCase& c : cases) {
     PeerOptions options;
