@@ -134,12 +134,13 @@ std::int32_t CacheFileSize(const CString& name) {
   return size < 0 ? 0 : size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(size);
 }
 
+// Whether the file lies in the user's own temporary directory, where the
+// downloads are made. The system's temporary directory around it is shared:
+// a file of the user's there is not the cache's to delete.
 bool IsInTempDir(const CString& name) {
   if (name.IsEmpty()) return false;
-  char buffer[MAX_PATH + 1] = {};
-  const DWORD n = GetTempPath(sizeof buffer, buffer);
-  if (n == 0 || n >= sizeof buffer) return false;
-  const std::string temp(buffer, n);
+  const std::string temp = win::PrivateTempWindowsDirectory();
+  if (temp.empty()) return false;
   const std::string file = name.str();
   if (file.compare(0, temp.size(), temp) == 0) return true;
   // The same directory written the other way (host form, other slashes).

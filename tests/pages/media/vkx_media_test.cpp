@@ -20,6 +20,7 @@
 #include "pages/style/style_expressions.h"
 #include "pages/support/test_objects.h"
 #include "store/cache/file_cache.h"
+#include "support/temp_dir.h"
 
 namespace pages_test {
 namespace {
@@ -116,7 +117,10 @@ TEST_F(VkxMediaTest, ADeliveredSoundPlaysAtOnceEvenWithoutAutoplay) {
 
 TEST_F(VkxMediaTest, ASoundDeliveredAsATemporaryFileIsPlayedBeforeTheFileGoes) {
   auto* sound = Add<VKxSound>(objects_.Sound(0x150, "GOid=snd150\n"));
-  const std::string file = Wav("temporary.wav");
+  // Downloads come into the user's own temporary directory.
+  testing_support::TempDir downloads(testing_support::PrivateTempDir());
+  const std::string file = downloads.file("temporary.wav");
+  std::filesystem::copy_file(Wav("temporary.wav"), file);
   Deliver(file, 1);
   VMCI* player = sound->Player();
   EXPECT_TRUE(player->IsOpen());

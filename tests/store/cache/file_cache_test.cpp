@@ -7,9 +7,12 @@
 #include <map>
 #include <string>
 
+#include <unistd.h>
+
 #include "core/logbook.h"
 #include "store/cache/file_cache.h"
 #include "support/temp_dir.h"
+#include "win/path_map.h"
 
 namespace {
 
@@ -42,7 +45,8 @@ class FileCacheTest : public ::testing::Test {
     return testing_support::TempDir::read(tmp_.file("tolm.log"));
   }
 
-  testing_support::TempDir tmp_;
+  // Downloads land in the user's own temporary directory, as the client's do.
+  testing_support::TempDir tmp_{testing_support::PrivateTempDir()};
   FileCache cache_;
   std::map<std::string, std::string> bodies_;
   std::map<std::string, int> downloads_;
@@ -251,20 +255,32 @@ TEST_F(FileCacheTest, SlotLimitsStayWithinBounds) {
   EXPECT_EQ(fresh.capacity(), 1);
 }
 
+// Only the user's own temporary directory holds the cache's files: a file
+// of the user's elsewhere, also in the shared temporary directory around
+// it, is never the cache's to delete.
 TEST_F(FileCacheTest, OnlyFilesInTheTemporaryDirectoryAreTheCaches) {
-  const std::string outside = std::string(ZEMRA_BINARY_DIR) + "/file_cache_test_outside.txt";
-  std::ofstream(outside) << "mine";
-  cache_.insert("o", outside.c_str(), 1, "");
-  EXPECT_FALSE(cache_.isTemporary("o"));
-  cache_.markTemporary("o");
-  EXPECT_FALSE(cache_.isTemporary("o"));
+  const std::string name = "file_cache_test_outside_" + std::to_string(::getpid()) + ".txt";
+  const std::string outside[] = {
+      std::string(ZEMRA_BINARY_DIR) + "/" + name,
+      (fs::path(win::HostPath(win::TempWindowsDirectory())) / name).string(),
+  };
+  for (size_t i = 0; i < std::size(outside); ++i) {
+    std::ofstream(outside[i]) << "mine";
+    const CString key = CString("o") + CString(std::to_string(i).c_str());
+    cache_.insert(key, outside[i].c_str(), 1, "");
+    EXPECT_FALSE(cache_.isTemporary(key)) << outside[i];
+    cache_.markTemporary(key);
+    EXPECT_FALSE(cache_.isTemporary(key)) << outside[i];
+  }
   cache_.insert("t", tmp_.write("t.txt", "t").c_str(), 0, "");
   cache_.markTemporary("t");
   EXPECT_TRUE(cache_.isTemporary("t"));
   cache_.clear();
-  EXPECT_TRUE(fs::exists(outside));
+  for (const std::string& file : outside) {
+    EXPECT_TRUE(fs::exists(file)) << file;
+    fs::remove(file);
+  }
   EXPECT_FALSE(fs::exists(tmp_.file("t.txt")));
-  fs::remove(outside);
 }
 
 }  // namespace
