@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "framework/temp_files.h"
 #include "core/document.h"
 #include "core/kx_object.h"
 #include "core/logbook.h"
@@ -139,7 +140,7 @@ std::int32_t CacheFileSize(const CString& name) {
 // a file of the user's there is not the cache's to delete.
 bool IsInTempDir(const CString& name) {
   if (name.IsEmpty()) return false;
-  const std::string temp = win::PrivateTempWindowsDirectory();
+  const std::string temp = GetTempDirectory().str();
   if (temp.empty()) return false;
   const std::string file = name.str();
   if (file.compare(0, temp.size(), temp) == 0) return true;
