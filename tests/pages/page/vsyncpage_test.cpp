@@ -114,6 +114,24 @@ TEST_F(VSyncpageTest, TheFirstScriptOfTheMembersIsPlayed) {
   EXPECT_FALSE(page->ClockRunning());  // a script page has no page clock
 }
 
+// "SyncPage" is a page style of its own: a presentation is made without a
+// word about an unknown style, and a collection that asks for it without
+// holding a script gets a plain page and one line saying why.
+TEST_F(VSyncpageTest, ThePresentationStyleIsAPageStyleOfItsOwn) {
+  const Ref<KXObject> script = Script(50, "0 LOAD LBL 1 \"tour\" \"0 0 50 20\"\n");
+  VPage* page = Show(objects_.Collection(60, {script}, "Layout=SyncPage()\nTitle=en:Tour\n"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_STREQ(page->GetClassName(), "VSyncpage");
+  EXPECT_EQ(LogLines(), Lines{});
+
+  page = Show(objects_.Collection(61, {objects_.Image(62)}, "Layout=SyncPage()\nTitle=en:No tour\n"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_STREQ(page->GetClassName(), "VDefPage");
+  const Lines lines = LogLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("page style SyncPage without a script: ", 0), 0u) << lines[0];
+}
+
 TEST_F(VSyncpageTest, MembersAreNumberedByKindInSortOrder) {
   const Ref<KXObject> script = Script(50, "0 SHOW BGR\n");
   // Made out of order: the page sorts them (by title here).
