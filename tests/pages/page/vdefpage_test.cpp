@@ -14,6 +14,7 @@
 #include "pages/objects/vtitle.h"
 #include "pages/page/page_switch.h"
 #include "pages/page/vdefpage.h"
+#include "pages/style/style_files.h"
 #include "pages/support/page_fixture.h"
 
 namespace {
@@ -134,6 +135,35 @@ TEST_F(VDefPageTest, AGatheredListShowsEveryObjectFoundByTitleAndPages) {
   classes.clear();
   CollectClasses(page, classes);
   EXPECT_EQ(classes.count("VCluster"), 1u);
+}
+
+// A cluster whose members are collections gives each its own tile, where
+// its title list stays: with the shipped styles a list took the whole page
+// area instead, and the lists and their titles lay over one another.
+TEST_F(VDefPageTest, TitleListsInAClusterKeepTheirTiles) {
+  LoadStyleFile((std::string(ZEMRA_SOURCE_DIR) + "/data/MAIN.STY").c_str());
+  ASSERT_EQ(LogLines(), std::vector<std::string>{});
+  const Ref<KXObject> first = objects_.Collection(2, {objects_.Text(3)}, "Title=??:First\n");
+  const Ref<KXObject> second = objects_.Collection(4, {objects_.Text(5)}, "Title=??:Second\n");
+  VPage* page = Show(objects_.MultiCluster(1, {first, second}, "Layout=ClusterPage()\nTitle=??:Both\n"));
+  ASSERT_NE(page, nullptr);
+  std::vector<VCollTitles*> lists;
+  std::vector<VObject*> stack{page};
+  while (!stack.empty()) {
+    VObject* o = stack.back();
+    stack.pop_back();
+    if (auto* list = dynamic_cast<VCollTitles*>(o)) lists.push_back(list);
+    if (o->IsGroup())
+      for (VObject* c = static_cast<VGroup*>(o)->FirstChild(); c; c = c->Next()) stack.push_back(c);
+  }
+  ASSERT_EQ(lists.size(), 2u);
+  const RECT a = lists[0]->TileArea().GetBounds(), b = lists[1]->TileArea().GetBounds();
+  RECT both;
+  EXPECT_FALSE(IntersectRect(&both, &a, &b)) << "the title lists overlap";
+  ASSERT_NE(lists[0]->Title(), nullptr);
+  ASSERT_NE(lists[1]->Title(), nullptr);
+  const RECT ta = lists[0]->Title()->Rect(), tb = lists[1]->Title()->Rect();
+  EXPECT_FALSE(IntersectRect(&both, &ta, &tb)) << "the titles overlap";
 }
 
 }  // namespace
