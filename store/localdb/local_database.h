@@ -128,7 +128,8 @@ class LocalDatabase : public Store, public CollectionCounter {
   // and its attribute keys; the new object's id, or 0 when something could
   // not be written.
   std::uint32_t appendRecord(int dataSet, const std::string& body, std::uint32_t& position);
-  bool indexRecord(int dataSet, std::uint32_t id, const std::string& record);
+  // With `newObject` the keys are added without looking for the id first.
+  bool indexRecord(int dataSet, std::uint32_t id, const std::string& record, bool newObject);
   void unindexRecord(int dataSet, std::uint32_t id, const std::string& record);
   static std::vector<std::string> attributeKeys(const std::string& record);
   // Whether the reference and another name different data sets.

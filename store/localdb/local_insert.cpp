@@ -50,9 +50,13 @@ std::vector<std::string> LocalDatabase::attributeKeys(const std::string& record)
   return keys;
 }
 
-bool LocalDatabase::indexRecord(int dataSet, std::uint32_t id, const std::string& record) {
+bool LocalDatabase::indexRecord(int dataSet, std::uint32_t id, const std::string& record, bool newObject) {
+  // A new object's id is in no key yet: looking for it first would walk the
+  // whole chain of a common key (a title word, the container's members) at
+  // every insert, and inserting would slow down as the database grows.
   bool ok = true;
-  for (const std::string& key : attributeKeys(record)) ok = keyed_->insertKey(dataSet, key, DataItem::kWord, id, true) && ok;
+  for (const std::string& key : attributeKeys(record))
+    ok = keyed_->insertKey(dataSet, key, DataItem::kWord, id, !newObject) && ok;
   return ok;
 }
 
@@ -139,10 +143,10 @@ bool LocalDatabase::insertDocument(const Ref<KXObject>& object, const Ref<KXObje
   if (!appendRecord(dataSet, body, id)) return false;
   bool ok = true;
   if (containerStored) {
-    ok = keyed_->insertKey(dataSet, idKey(KeyKind::kChild, parentId), DataItem::kText, id, true) && ok;
-    ok = keyed_->insertKey(dataSet, idKey(KeyKind::kParent, id), DataItem::kText, parentId, true) && ok;
+    ok = keyed_->insertKey(dataSet, idKey(KeyKind::kChild, parentId), DataItem::kText, id) && ok;
+    ok = keyed_->insertKey(dataSet, idKey(KeyKind::kParent, id), DataItem::kText, parentId) && ok;
   }
-  ok = indexRecord(dataSet, id, "ObjectID=" + formatId(id) + "\n" + body) && ok;
+  ok = indexRecord(dataSet, id, "ObjectID=" + formatId(id) + "\n" + body, true) && ok;
   ok = operation.end() && ok;
   adopt(object, dataSet, id);
   return ok;
@@ -208,7 +212,7 @@ bool LocalDatabase::insertAnchor(const Ref<KXObject>& object, const Ref<KXObject
     else
       ok = keyed_->insertKey(dataSet, nameKey(KeyKind::kAnchorTo, dest), DataItem::kText, id) && ok;
   }
-  ok = indexRecord(dataSet, id, "ObjectID=" + formatId(id) + "\n" + body) && ok;
+  ok = indexRecord(dataSet, id, "ObjectID=" + formatId(id) + "\n" + body, true) && ok;
   ok = operation.end() && ok;
   adopt(object, dataSet, id);
   return ok;
@@ -332,7 +336,7 @@ bool LocalDatabase::modifyAttributes(const Ref<KXObject>& object, const CString&
   bool ok = keyed_->append(write, stored.data(), static_cast<long>(stored.size()));
   keyed_->close(write);
   if (!ok) return false;
-  ok = indexRecord(dataSet, id, rebuilt);
+  ok = indexRecord(dataSet, id, rebuilt, false);
   ok = keyed_->insertKey(dataSet, idKey(KeyKind::kRecord, id), DataItem::kText, write.position) && ok;
   // Keys of the old record that the new one no longer makes.
   const std::vector<std::string> now = attributeKeys(rebuilt);
