@@ -283,19 +283,7 @@ bool KeyedStore::lookupKey(int dataSet, std::string_view key, DataItem& out) {
 int KeyedStore::collect(int dataSet, std::string_view key, bool prefix, std::vector<Hit>& out, size_t limit) {
   IndexFile* idx = index(dataSet);
   if (!idx || key.empty()) return 0;
-  std::string k = normalKey(key);
-  k = k.substr(0, std::min<size_t>(k.size(), static_cast<size_t>(idx->maxKeyLength())));
-  int added = 0;
-  int rc = idx->find(k, prefix ? BTree::kAtOrAfter : BTree::kExact);
-  while (rc == 0 && out.size() < limit) {
-    const std::string& found = idx->key();
-    if (prefix ? found.compare(0, k.size(), k) != 0 : found != k) break;
-    out.push_back(Hit{found, idx->entry().highFlags, idx->entry().value});
-    ++added;
-    rc = idx->next(true);
-  }
-  damaged_ = damaged_ || idx->damaged();
-  return added;
+  return keySearch(*idx, std::string(key), prefix ? 2 : 1, out, limit);
 }
 
 std::vector<std::uint32_t> KeyedStore::termHits(int dataSet, const std::string& term, bool prefix,
@@ -360,6 +348,9 @@ bool KeyedStore::damaged() const {
 }
 
 void KeyedStore::closeAll() {
+  dictionaryIndexes_.clear();
+  currentData_ = HFILE_ERROR;
+  closeLinks();
   for (auto& [n, f] : files_) {
     for (auto& [i, h] : f.data) _lclose(h);
     f.data.clear();
