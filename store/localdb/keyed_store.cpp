@@ -77,9 +77,13 @@ int KeyedStore::openDataSet(const std::string& config, int number, const std::st
   if (number < 1 || number > kMaxDataSetNumber || dict_.dictionary(number)) return -1;
   if (!dict_.openDictionary(config, number, false, false, directory)) return -1;
   files_.erase(number);
+  loadTablesBeside(dict_.dictionary(number)->configPath);
+  return number;
+}
+
+void KeyedStore::loadTablesBeside(const std::string& configPath) {
   // Suffix tables not found where the program looks for them may lie
   // beside the data set.
-  const std::string& configPath = dict_.dictionary(number)->configPath;
   const size_t slash = configPath.find_last_of("\\/");
   const std::string beside = slash == std::string::npos ? std::string() : configPath.substr(0, slash + 1);
   const std::pair<int, const char*> suffixes[] = {{kEnglish, "SUFFIX.enu"}, {kGerman, "SUFFIX.deu"}};
@@ -88,10 +92,13 @@ int KeyedStore::openDataSet(const std::string& config, int number, const std::st
   const std::pair<int, const char*> sounds[] = {{kEnglish, "PHONEM.enu"}, {kGerman, "PHONEM.deu"}};
   for (const auto& [language, name] : sounds)
     if (!dict_.phonetic().table(language)) dict_.phonetic().load(language, (beside + name).c_str());
-  return number;
 }
 
-int KeyedStore::loadList(const std::string& listFile) { return dict_.loadList(listFile); }
+int KeyedStore::loadList(const std::string& listFile) {
+  const int loaded = dict_.loadList(listFile);
+  for (const DictionaryRecord& r : dict_.dictionaries()) loadTablesBeside(r.configPath);
+  return loaded;
+}
 
 bool KeyedStore::hasDataSet(int number) const { return record(number) != nullptr; }
 

@@ -12,6 +12,8 @@
 #include "core/attr_record.h"
 #include "core/paths.h"
 #include "core/store.h"
+#include "core/store_registry.h"
+#include "net/open_store.h"
 #include "store/dictionary/dictionary_writer.h"
 #include "store/index/record_file.h"
 #include "store/localdb/local_database.h"
@@ -293,6 +295,54 @@ TEST_F(LocalLibrary, AListOpensTheDataSetAndHandMadeConfigurations) {
   KeyedStore::DictionaryTerm term;
   term.text = "ENALDEBARAN";
   EXPECT_EQ(store.dictionaryTermHits(hand, term).size(), 1u);
+}
+
+// The shipped sample: its list file opens the sample data set and both
+// dictionaries; the glossary is searched through its indexes, the night log
+// by scanning its texts, each hit a leaf of its tree.
+TEST(SampleDictionaries, TheListOpensThemAndEachIsSearched) {
+  InstallObjectFactory();
+  ClearObjectCache();
+  testing_support::TempDir dir;
+  std::error_code ec;
+  std::filesystem::copy(ZEMRA_BINARY_DIR "/data/localdb", dir.path(), std::filesystem::copy_options::recursive, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  win::ClearMessageBoxLog();
+  Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + dir.file("SAMPLE.ML"))));
+  ASSERT_EQ(db->getError(), 0);
+  EXPECT_TRUE(win::MessageBoxLog().empty());
+  KeyedStore& store = *db->keyedStore();
+  ASSERT_EQ(store.dataSetNumber("astro"), 40);
+  ASSERT_EQ(store.dataSetNumber("nightlog"), 41);
+  EXPECT_FALSE(store.isDictionary(33));
+  struct Case {
+    const char* query;
+    const char* dataSet;
+    Strings titles;
+  } cases[] = {
+      {"en:meteor", "astro", {"??:Bolide", "??:Fireball", "??:Meteor", "??:Meteor shower", "??:Sternschnuppe"}},
+      {"en:meteor", "nightlog", {"??:Night of the falling stars"}},
+      {"ge:doppelstern", "nightlog", {"??:Night of the double star"}},
+      {"ge:sterne", "astro", {"??:Dunkelwolke", "??:Kugelsternhaufen", "??:Nebel, dunkler"}},
+      {"ge:sternbilder", "astro", {"??:Sternbild"}},
+      {"en:oskalund", "nightlog", {"??:Night of the first frost"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(store.setScope(2, c.dataSet));
+    StoreEntry* request = db->openRequest(Ref<KXObject>(), kRequestFullText, nullptr, CString(c.query));
+    ASSERT_TRUE(request) << c.query;
+    List* list = db->getResults(request, -1, nullptr);
+    Strings titles;
+    for (ListElement* e = list ? list->first() : nullptr; e; e = e->next())
+      titles.push_back(AttrRecord(ObjectOf(e)->recordText()).getAttribute("Title=").str());
+    DeleteObjectList(list);
+    db->closeRequest(request);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, c.titles) << c.query << " in " << c.dataSet;
+  }
+  store.setScope(1);
+  db = nullptr;
+  ClearObjectCache();
 }
 
 }  // namespace
