@@ -217,6 +217,8 @@ class KeyedStore {
   IndexFile* index(int dataSet);
   HFILE dataFile(int dataSet, size_t fileIndex);
   int fileOfMode(int dataSet, int mode) const;
+  // The dictionary's message for data it cannot open (string 224).
+  static void reportMissing(const std::string& config);
   // The language tables beside a configuration, for languages that have none.
   void loadTablesBeside(const std::string& configPath);
   void soundsLike(int dataSet, const std::string& tag, const std::string& word, int language, std::vector<Hit>& out);

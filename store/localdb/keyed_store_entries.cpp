@@ -17,16 +17,6 @@ constexpr const char* kErrorCaption = "!!! Error !!!";
 // The bytes of an entry's text read for its title (its first line).
 constexpr long kTitleBytes = 240;
 
-// The dictionary's message for data it cannot open: string 224 with the
-// configuration's path.
-void reportMissing(const std::string& config) {
-  const char* resource = win_string_resource(kPartsMissing);
-  std::string text = resource ? resource : "";
-  const size_t hole = text.find("%s");
-  if (hole != std::string::npos) text.replace(hole, 2, config);
-  MessageBox(nullptr, text.c_str(), kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
-}
-
 // The first line of an entry's text without its markup: tags ("<...>") and
 // the entry's control pairs ("@" and a character).
 std::string titleOf(std::string_view text) {
@@ -52,6 +42,14 @@ std::string titleOf(std::string_view text) {
 }
 
 }  // namespace
+
+void KeyedStore::reportMissing(const std::string& config) {
+  const char* resource = win_string_resource(kPartsMissing);
+  std::string text = resource ? resource : "";
+  const size_t hole = text.find("%s");
+  if (hole != std::string::npos) text.replace(hole, 2, config);
+  MessageBox(nullptr, text.c_str(), kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+}
 
 bool KeyedStore::isDictionary(int dataSet) const {
   const DictionaryRecord* r = record(dataSet);

@@ -43,11 +43,7 @@ std::vector<IndexFile*> KeyedStore::dictionaryIndexes(int dataSet) {
       }
       // The dictionary names an index that is not there: said once, and the
       // others are searched.
-      const char* resource = win_string_resource(224);
-      std::string text = resource ? resource : "";
-      const size_t hole = text.find("%s");
-      if (hole != std::string::npos) text.replace(hole, 2, r->configPath);
-      MessageBox(nullptr, text.c_str(), "!!! Error !!!", MB_OK | MB_ICONEXCLAMATION);
+      reportMissing(r->configPath);
     }
     it = dictionaryIndexes_.find(dataSet);
   }

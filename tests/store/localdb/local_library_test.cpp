@@ -261,6 +261,15 @@ TEST_F(LocalLibrary, ADictionaryThatIsNotThereIsSaidSo) {
   ASSERT_EQ(win::MessageBoxLog().size(), 1u);
   EXPECT_EQ(win::MessageBoxLog()[0].text.rfind("Some part", 0), 0u);
   EXPECT_NE(win::MessageBoxLog()[0].text.find("STARS.CFG"), std::string::npos);
+
+  // An index that is gone is said once; the other one still answers.
+  std::filesystem::remove(local.dir().file("STARS.HDX"));
+  win::ClearMessageBoxLog();
+  ASSERT_TRUE(local.db().keyedStore()->setScope(2, "stars"));
+  EXPECT_EQ(local.results(Ref<KXObject>(), kRequestFullText, "en:oskalund").size(), 1u);
+  EXPECT_EQ(local.results(Ref<KXObject>(), kRequestFullText, "en:oskalund").size(), 1u);
+  ASSERT_EQ(win::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(win::MessageBoxLog()[0].text.rfind("Some part", 0), 0u);
 }
 
 // A list file opens the data sets it names; one whose configuration is
