@@ -159,6 +159,7 @@ class LocalDatabase : public Store, public CollectionCounter {
 
  private:
   bool openDataSet(const CString& address);
+  bool filesSound();
   std::string homeLine(bool storeRoot);
   std::string recordOfLocation(const std::string& upperName, const std::string& name);
   bool recordOfId(const std::string& name, std::string& out);
