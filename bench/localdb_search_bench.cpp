@@ -9,11 +9,21 @@
 // faster); "bytes" is the size of our files, "sqlite_bytes" SQLite's.
 // BM_BuildCorpus shows how building time and file size grow with the number
 // of documents.
+//
+// BM_DictionarySearch: the same word query over a dictionary of 5,000 or
+// 50,000 entries of the same corpus, once through its word index and once by
+// scanning its texts (a dictionary without an index), beside FTS5 over the
+// same texts; the two sides take turns, and "ours_over_sqlite" is the
+// median of the turns' ratios with its spread (_min, _max). Goal: at most 2
+// for the indexed search. "result_set_bytes" is the heap a result set of
+// 100,000 hits holds (blocks of 20 entries).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -23,9 +33,12 @@
 #include <string>
 #include <vector>
 
+#include "core/result_set.h"
 #include "core/store_registry.h"
+#include "store/dictionary/dictionary_writer.h"
 #include "net/open_store.h"
 #include "store/localdb/local_database.h"
+#include "support/median.h"
 
 namespace {
 
@@ -200,5 +213,81 @@ void BM_BuildCorpus(benchmark::State& state) {
   state.counters["per_document_us"] = oursSeconds * 1e6 / documents / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BuildCorpus)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A dictionary of the corpus's texts: 200 groups of 250 entries, each
+// entry headed by its number.
+DictionarySourceEntry DictionaryOf(const std::vector<std::string>& corpus) {
+  DictionarySourceEntry root;
+  const size_t perGroup = 250;
+  for (size_t g = 0; g * perGroup < corpus.size(); ++g) {
+    DictionarySourceEntry group;
+    for (size_t i = g * perGroup; i < std::min(corpus.size(), (g + 1) * perGroup); ++i) {
+      DictionarySourceEntry e;
+      e.text = "<H1>Entry " + std::to_string(i) + "</H1>\n<P>" + corpus[i];
+      group.children.push_back(std::move(e));
+    }
+    root.children.push_back(std::move(group));
+  }
+  return root;
+}
+
+void BM_DictionarySearch(benchmark::State& state) {
+  const bool indexed = state.range(0) != 0;
+  const std::vector<std::string> corpus = Corpus(static_cast<int>(state.range(1)));
+  const fs::path dir = fs::temp_directory_path() / ("zemra_dictionary_bench_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  DictionaryLayout layout;
+  layout.code = "corpus";
+  layout.title = "Corpus";
+  layout.withIndex = indexed;
+  layout.fanOut = 255;
+  const DictionaryWritten written = WriteDictionary(dir.string(), layout, DictionaryOf(corpus));
+  if (!written.ok) {
+    state.SkipWithError(written.error.c_str());
+    return;
+  }
+  InstallObjectFactory();
+  Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + written.config)));
+  Theirs theirs = BuildTheirs(corpus, "dictionary");
+  const std::string rare = Word(1200);
+  if (CountOurs(*db, "en:" + rare) != CountTheirs(theirs.db, rare)) state.SkipWithError("the hits differ");
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    auto a = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(CountOurs(*db, "en:" + rare));
+    auto b = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(CountTheirs(theirs.db, rare));
+    auto c = std::chrono::steady_clock::now();
+    ratios.push_back(std::chrono::duration<double>(b - a).count() / std::chrono::duration<double>(c - b).count());
+  }
+  if (!ratios.empty()) {
+    state.counters["ours_over_sqlite"] = bench_support::Median(ratios);
+    state.counters["ours_over_sqlite_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ours_over_sqlite_max"] = *std::max_element(ratios.begin(), ratios.end());
+  }
+  state.counters["hits"] = CountTheirs(theirs.db, rare);
+  // The heap a result set of 100,000 hits holds.
+  const size_t before = mallinfo2().uordblks;
+  {
+    ResultSet set;
+    for (std::uint32_t i = 0; i < 100000; ++i) set.Add(ResultSet::Pair{ResultSet::makeKey(1, 16), i});
+    state.counters["result_set_bytes"] = static_cast<double>(mallinfo2().uordblks - before);
+  }
+  DropTheirs(theirs);
+  db = nullptr;
+  ClearObjectCache();
+  fs::remove_all(dir);
+}
+// Writing the word index of 50,000 entries (some 1.5 million keys) takes
+// many minutes; the smaller dictionary answers the same question sooner.
+BENCHMARK(BM_DictionarySearch)
+    ->Args({1, 5000})
+    ->Args({0, 5000})
+    ->Args({1, 50000})
+    ->Args({0, 50000})
+    ->ArgNames({"indexed", "entries"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
 }  // namespace

@@ -468,6 +468,20 @@ def build(web, tmp, eps_maker):
          ("Title", "en:A short tour of the Moon"), ("Title", "ge:Ein kurzer Rundgang zum Mond")],
         parents=(MEDIA,))
 
+    # The observers' books: collections that open dictionary data sets
+    # (glossary/*.txt, written in the dictionary's formats by
+    # tools/sample_localdb/make_sample_dictionary) by their codes; the peer
+    # shows them empty.
+    GLOSSARY, NIGHTLOG = 0x10B, 0x10C
+    doc("collections/glossary", GLOSSARY,
+        [("DocumentType", "collection"), ("Name", "glossary"), ("PCLibraryType", "astro"),
+         ("Title", "en:The astronomer's glossary"), ("Title", "ge:Glossar der Sternkunde")],
+        parents=(OBSERVERS,))
+    doc("collections/nightlog", NIGHTLOG,
+        [("DocumentType", "collection"), ("Name", "nightlog"), ("PCLibraryType", "nightlog"),
+         ("Title", "en:The night log"), ("Title", "ge:Das Nachtbuch")],
+        parents=(OBSERVERS,))
+
     # Text documents: HTML and KTF (KTF has no MIME type).
     WELCOME_ID, MERCURY_ID, VENUS_ID, EARTH_ID, JUPITER_ID, SATURN_ID = range(0x120, 0x126)
     MOON_EN_ID, MOON_GE_ID = 0x130, 0x131

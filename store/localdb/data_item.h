@@ -23,6 +23,11 @@ struct DataItem {
   std::uint8_t dataSet = 0xFF;
   std::uint32_t position = kNoPosition;
   std::string reference;  // text items only
+  // Reading through KeyedStore::readItem: the bytes read so far, 1 once
+  // reading has begun, and how far a start asked for lay before the data.
+  std::uint32_t readOffset = 0;
+  std::uint16_t state = 0;
+  std::uint32_t leadIn = 0;
 };
 
 struct WriteItem {

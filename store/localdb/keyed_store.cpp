@@ -78,9 +78,13 @@ int KeyedStore::openDataSet(const std::string& config, int number, const std::st
   if (number < 1 || number > kMaxDataSetNumber || dict_.dictionary(number)) return -1;
   if (!dict_.openDictionary(config, number, false, false, directory)) return -1;
   files_.erase(number);
+  loadTablesBeside(dict_.dictionary(number)->configPath);
+  return number;
+}
+
+void KeyedStore::loadTablesBeside(const std::string& configPath) {
   // Suffix tables not found where the program looks for them may lie
   // beside the data set.
-  const std::string& configPath = dict_.dictionary(number)->configPath;
   const size_t slash = configPath.find_last_of("\\/");
   const std::string beside = slash == std::string::npos ? std::string() : configPath.substr(0, slash + 1);
   const std::pair<int, const char*> suffixes[] = {{kEnglish, "SUFFIX.enu"}, {kGerman, "SUFFIX.deu"}};
@@ -89,10 +93,13 @@ int KeyedStore::openDataSet(const std::string& config, int number, const std::st
   const std::pair<int, const char*> sounds[] = {{kEnglish, "PHONEM.enu"}, {kGerman, "PHONEM.deu"}};
   for (const auto& [language, name] : sounds)
     if (!dict_.phonetic().table(language)) dict_.phonetic().load(language, (beside + name).c_str());
-  return number;
 }
 
-int KeyedStore::loadList(const std::string& listFile) { return dict_.loadList(listFile); }
+int KeyedStore::loadList(const std::string& listFile) {
+  const int loaded = dict_.loadList(listFile);
+  for (const DictionaryRecord& r : dict_.dictionaries()) loadTablesBeside(r.configPath);
+  return loaded;
+}
 
 bool KeyedStore::hasDataSet(int number) const { return record(number) != nullptr; }
 
@@ -253,7 +260,8 @@ bool KeyedStore::endOperation() {
 std::string KeyedStore::checkFiles() {
   for (int number : dataSets()) {
     const DictionaryRecord* r = record(number);
-    if (!r || r->indexFiles.empty()) continue;
+    // A dictionary is read only and holds no records to reach.
+    if (!r || r->indexFiles.empty() || isDictionary(number)) continue;
     IndexFile* idx = index(number);
     if (!idx) return r->indexFiles.front().path;
     if (const DictionaryDataFile* cut = cutDataFile(number, *idx)) return cut->path;
@@ -337,19 +345,7 @@ bool KeyedStore::lookupKey(int dataSet, std::string_view key, DataItem& out) {
 int KeyedStore::collect(int dataSet, std::string_view key, bool prefix, std::vector<Hit>& out, size_t limit) {
   IndexFile* idx = index(dataSet);
   if (!idx || key.empty()) return 0;
-  std::string k = normalKey(key);
-  k = k.substr(0, std::min<size_t>(k.size(), static_cast<size_t>(idx->maxKeyLength())));
-  int added = 0;
-  int rc = idx->find(k, prefix ? BTree::kAtOrAfter : BTree::kExact);
-  while (rc == 0 && out.size() < limit) {
-    const std::string& found = idx->key();
-    if (prefix ? found.compare(0, k.size(), k) != 0 : found != k) break;
-    out.push_back(Hit{found, idx->entry().highFlags, idx->entry().value});
-    ++added;
-    rc = idx->next(true);
-  }
-  damaged_ = damaged_ || idx->damaged();
-  return added;
+  return keySearch(*idx, std::string(key), prefix ? 2 : 1, out, limit);
 }
 
 std::vector<std::uint32_t> KeyedStore::termHits(int dataSet, const std::string& term, bool prefix,
@@ -414,6 +410,9 @@ bool KeyedStore::damaged() const {
 }
 
 void KeyedStore::closeAll() {
+  dictionaryIndexes_.clear();
+  currentData_ = HFILE_ERROR;
+  closeLinks();
   // An operation still running is complete as far as it went.
   if (operationDepth_ > 0) {
     operationDepth_ = 1;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,23 @@ class LocalDatabase : public Store, public CollectionCounter {
   // reference's data set, else in every one).
   bool findByName(const std::string& reference, DataItem& out);
 
+  // --- Library objects: dictionaries browsed as collections ---
+  // Whether the object's record names a dictionary ("PCLibraryType=").
+  static bool hasLibraryType(const Ref<KXObject>& object);
+  // The data set of the dictionary with this code, opened (beside the
+  // address's data set) when it is not open yet; -1, after the
+  // dictionary's message, when it cannot be.
+  int libraryDataSet(const std::string& code);
+  // The children or parents of a library object or of a dictionary entry;
+  // false for any other object.
+  bool libraryRelations(const Ref<KXObject>& object, int kind, ResultSet& results);
+  // The record of a dictionary entry: a collection for an inner entry, a
+  // text document (its body the entry's text) for a leaf.
+  bool entryRecord(int dataSet, std::uint32_t number, std::string& out, bool dropParents);
+  // The number of books of a collection whose "PCBIBType=" is "BOOKS" (its
+  // children); 0 for any other.
+  std::int32_t booksCount(const Ref<KXObject>& object);
+
   // --- Writing ---
   // Appends a record to the data set's record file and adds its record key
   // and its attribute keys; the new object's id, or 0 when something could
@@ -174,6 +192,8 @@ class LocalDatabase : public Store, public CollectionCounter {
   bool listLoaded_ = false;
   int defaultDataSet_ = -1;
   int nextLocationNumber_ = localdb::kFirstLocationDataSet;
+  // The library object through which each dictionary was opened last.
+  std::map<int, std::string> libraryOwners_;
 };
 
 // Makes the "kxlocal:" maker of the program the local database's.

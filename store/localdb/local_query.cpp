@@ -7,6 +7,7 @@
 #include "core/attr_record.h"
 #include "core/message_boxes.h"
 #include "store/fulltext/language_file.h"
+#include "store/index/record_file.h"
 #include "store/localdb/local_database.h"
 #include "store/localdb/query_expr.h"
 
@@ -42,6 +43,13 @@ Ids evaluate(KeyedStore& store, int dataSet, const QueryNode* node, bool fullTex
   if (!node) return {};
   switch (node->op) {
     case QueryNode::kTerm: {
+      if (store.isDictionary(dataSet)) {
+        KeyedStore::DictionaryTerm term;
+        term.text = node->term;
+        term.prefix = node->prefix;
+        term.attributes = !fullText;
+        return store.dictionaryTermHits(dataSet, term);
+      }
       KeyedStore::SearchOptions options;
       options.fullText = fullText;
       options.language = fullText ? languageOfTerm(node->term) : 0;
@@ -72,12 +80,17 @@ void LocalDatabase::checkResults(ResultSet& results) {
       checked.Add(e->pair, false, e->text.c_str());
       continue;
     }
-    DataItem item;
-    item.dataSet = static_cast<std::uint8_t>(ResultSet::dataSetOf(e->pair.key));
-    item.position = e->pair.value;
-    if (!currentVersion(item)) continue;
     if (checked.total() >= KeyedStore::kMaxHits) break;
-    checked.Add(ResultSet::Pair{ResultSet::makeKey(item.dataSet, DataItem::kText), e->pair.value});
+    // A hit without a record key (a dictionary entry) stays as it is; one
+    // whose key carries the deletion mark goes.
+    const int dataSet = ResultSet::dataSetOf(e->pair.key);
+    DataItem found;
+    if (keyed_->isDictionary(dataSet) || !keyed_->lookupKey(dataSet, idKey(KeyKind::kRecord, e->pair.value), found)) {
+      checked.Add(e->pair, false, e->hasText ? e->text.c_str() : nullptr);
+      continue;
+    }
+    if (found.kind == DataItem::kDeleted) continue;
+    checked.Add(ResultSet::Pair{ResultSet::makeKey(dataSet, DataItem::kText), e->pair.value});
   }
   results.Reset();
   for (int i = 1; i <= checked.total(); ++i) {
@@ -96,9 +109,10 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
     return nullptr;
   }
   for (int dataSet : keyed_->dataSets()) {
+    if (!keyed_->inScope(dataSet)) continue;
     for (std::uint32_t id : evaluate(*keyed_, dataSet, parsed.root.get(), fullText)) {
       if (results->total() >= KeyedStore::kMaxHits) break;
-      results->Add(ResultSet::Pair{ResultSet::makeKey(dataSet, DataItem::kText), id});
+      if (keyed_->inScope(dataSet, id)) results->Add(ResultSet::Pair{ResultSet::makeKey(dataSet, DataItem::kText), id});
     }
   }
   checkResults(*results);
@@ -108,6 +122,10 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
 std::unique_ptr<ResultSet> LocalDatabase::relations(const Ref<KXObject>& object, int kind) {
   auto results = std::make_unique<ResultSet>();
   if (!keyed_ || !object) return results;
+  if ((kind == kRequestMembers || kind == kRequestParents) && libraryRelations(object, kind, *results)) {
+    checkResults(*results);
+    return results;
+  }
   const std::string reference = referenceOf(object);
   std::uint32_t id = 0;
   const bool hasId = parseId(reference, id);
@@ -120,6 +138,11 @@ std::unique_ptr<ResultSet> LocalDatabase::relations(const Ref<KXObject>& object,
   if (kind == kRequestMembers && hasId && isSpecialRootId(signedId)) {
     // The home collection of each open data set: the one named by its title.
     for (int dataSet : keyed_->dataSets()) {
+      // A dictionary's home is the root of its entry tree.
+      if (keyed_->isDictionary(dataSet)) {
+        results->Add(ResultSet::Pair{ResultSet::makeKey(dataSet, 0), static_cast<std::uint32_t>(RecordFile::kFirstInnerNumber)});
+        continue;
+      }
       DataItem home;
       if (findByName(keyed_->dataSetTitle(dataSet) + kNameSeparator + keyed_->dataSetName(dataSet), home))
         results->Add(ResultSet::Pair{ResultSet::makeKey(dataSet, DataItem::kText), home.position});
@@ -211,7 +234,4 @@ int LocalDatabase::parentCount(const Ref<KXObject>& object) {
   return count + static_cast<int>(crossRelations(reference, KeyKind::kParent).size());
 }
 
-std::int32_t LocalDatabase::collectionCount(const Ref<KXObject>& collection) {
-  if (!keyed_ || !collection) return 0;
-  return std::min(relations(collection, kRequestMembers)->total(), static_cast<int>(KeyedStore::kMaxHits));
-}
+std::int32_t LocalDatabase::collectionCount(const Ref<KXObject>& collection) { return booksCount(collection); }

@@ -97,6 +97,7 @@ std::string LocalDatabase::specialRootRecord(const SpecialRoot& root) {
 bool LocalDatabase::currentVersion(DataItem& item) {
   if (item.kind == DataItem::kTextItem) return true;
   if (!keyed_) return false;
+  if (keyed_->isDictionary(item.dataSet)) return true;  // entries have one version only
   DataItem found;
   if (!keyed_->lookupKey(item.dataSet, idKey(KeyKind::kRecord, item.position), found)) return false;
   if (found.kind == DataItem::kDeleted) return false;
@@ -141,6 +142,7 @@ bool LocalDatabase::readRecord(DataItem item, std::string& out, bool dropParents
     return true;
   }
   if (!keyed_ || !keyed_->hasDataSet(item.dataSet)) return false;
+  if (keyed_->isDictionary(item.dataSet)) return entryRecord(item.dataSet, item.position, out, dropParents);
   const std::string name = keyed_->dataSetName(item.dataSet);
   if (!currentVersion(item)) return false;
   std::string text;

@@ -197,27 +197,48 @@ std::int32_t LocalDatabase::readRequest(StoreEntry* entry, char* buffer, std::in
 
 std::int32_t LocalDatabase::readEntry(DocumentRequest& request, char* buffer, std::int32_t capacity) {
   if (request.entryEnded) return 0;
-  if (request.position < 0) request.position = 0;
+  if (!request.leadLeft.empty()) {
+    const std::int32_t n = std::min(capacity, static_cast<std::int32_t>(request.leadLeft.size()));
+    std::memcpy(buffer, request.leadLeft.data(), static_cast<size_t>(n));
+    request.leadLeft.erase(0, static_cast<size_t>(n));
+    request.lead += n;
+    request.position += n;
+    return n;
+  }
+  const bool first = request.position < 0;
+  if (first) request.position = 0;
   const std::int32_t count = std::min(capacity, kMaxEntryBytes - request.position);
   if (count <= 0) return 0;
-  const std::uint32_t at = request.item.position + static_cast<std::uint32_t>(request.position);
+  // The text read so far, without the heading a dictionary puts before it.
+  const std::int32_t text = request.position - request.lead;
+  const std::uint32_t at = request.item.position + static_cast<std::uint32_t>(text);
   if (at < request.item.position) return 0;  // past the end of the data space
-  const long got = keyed_->read(request.item.dataSet, at, buffer, count);
+  long got = 0;
+  long head = 0;
+  if (first && keyed_->isDictionary(request.item.dataSet)) {
+    got = keyed_->readItem(request.item, buffer, count, KeyedStore::kReadWithHeading);
+    const std::string lead = keyed_->entryLead(request.item.dataSet);
+    head = std::min(got, static_cast<long>(lead.size()));
+    if (got >= 0 && head < static_cast<long>(lead.size())) request.leadLeft = lead.substr(static_cast<size_t>(head));
+  } else {
+    got = keyed_->read(request.item.dataSet, at, buffer, count);
+  }
   if (got <= 0) return 0;
-  for (long i = 0; i < got; ++i)
+  for (long i = head; i < got; ++i)
     if (buffer[i] == '\r') buffer[i] = '\n';
   // The entry ends after the newline of its mark "\n@1"; a newline at the
   // entry's very first byte does not end it. The mark's newline may lie in
   // the piece delivered before.
   long deliver = got;
-  for (long i = 0; i < got; ++i) {
+  request.lead += static_cast<std::int32_t>(head);
+  for (long i = head; i < got; ++i) {
     if (buffer[i] != '@') continue;
-    const char before = i > 0 ? buffer[i - 1] : request.lastDelivered;
-    if (before != '\n' || request.position + i < 2) continue;
+    const char before = i > head ? buffer[i - 1] : request.lastDelivered;
+    if (before != '\n' || text + (i - head) < 2) continue;
     char next = 0;
     if (i + 1 < got)
       next = buffer[i + 1];
-    else if (keyed_->read(request.item.dataSet, at + static_cast<std::uint32_t>(got), &next, 1) != 1)
+    else if (keyed_->read(request.item.dataSet, at + static_cast<std::uint32_t>(got - head), &next, 1) != 1)
       next = 0;
     if (next != '1') continue;
     request.entryEnded = true;

@@ -28,6 +28,10 @@ struct DocumentRequest : StoreEntry {
   // delivered (a mark may begin in one piece and end in the next).
   bool entryEnded = false;
   char lastDelivered = 0;
+  // The bytes of the dictionary's heading delivered before the entry's
+  // text, and those of it still to deliver when the first piece was small.
+  std::int32_t lead = 0;
+  std::string leadLeft;
 };
 
 struct QueryRequest : StoreEntry {

@@ -57,3 +57,50 @@ TEST(ResultSet, UpdateMatchesKeyAndValueExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResultSetBlocks, EntriesLiveInBlocksOfTwenty) {
+  ResultSet set;
+  for (std::uint32_t i = 1; i <= 21; ++i) set.Add(Pair{ResultSet::makeKey(1, 16), i}, false, i == 21 ? "last" : nullptr);
+  EXPECT_EQ(set.blockCount(), 2);
+  Pair p;
+  ASSERT_EQ(set.GetAt(1, p), 0);
+  EXPECT_EQ(p.value, 1u);
+  ASSERT_EQ(set.Move(p, ResultSet::kTo, 21), 0);
+  EXPECT_EQ(set.GetCurrentData(), "last");
+  set.truncate(20);
+  EXPECT_EQ(set.blockCount(), 1);
+  EXPECT_EQ(set.total(), 20);
+  set.Add(Pair{ResultSet::makeKey(1, 16), 99});
+  ASSERT_EQ(set.GetAt(21, p), 0);
+  EXPECT_EQ(p.value, 99u);
+  EXPECT_EQ(set.entryAt(21)->hasText, false) << "a slot used before starts empty";
+}
+
+TEST(ResultSetMerge, RecordsComeOutInKeyOrderWithEqualOnesMerged) {
+  using Record = ResultSet::MergeRecord;
+  ResultSet set;
+  const std::uint32_t text = 16 << 3, binary = 32 << 3;
+  set.mergeBuffer() = {Record{-1, 0, 0},           Record{5, 0, text | ResultSet::kSide},
+                       Record{3, 0, text},         Record{5, 0, text | ResultSet::kTaken},
+                       Record{1, 0, binary},       Record{3, 0, binary}};
+  set.BuildHeap();
+  EXPECT_EQ(set.mergeBuffer()[1].key, 1) << "the smallest key on top";
+  set.SortMerge();
+  const int n = 5;
+  EXPECT_EQ(set.mergeLast(), n + 2);
+  std::vector<std::int32_t> keys;
+  std::vector<bool> merged;
+  for (int i = set.mergeLast(); i >= set.mergeFirst(); --i) {
+    keys.push_back(set.mergeBuffer()[static_cast<size_t>(i)].key);
+    merged.push_back(set.mergeBuffer()[static_cast<size_t>(i)].flags & ResultSet::kMerged);
+  }
+  EXPECT_EQ(keys, (std::vector<std::int32_t>{1, 3, 3, 5})) << "3 twice: two types";
+  EXPECT_EQ(merged, (std::vector<bool>{false, false, false, true}));
+  EXPECT_FALSE(set.mergeBuffer()[static_cast<size_t>(set.mergeFirst())].flags & ResultSet::kTaken);
+  set.FreeMergeBuffer();
+  EXPECT_TRUE(set.mergeBuffer().empty());
+}
+
+}  // namespace

@@ -100,7 +100,7 @@ TEST(LocalObjects, TheLocalRootListsEachDataSetsHomeCollection) {
   Ref<KXObject> localRoot = local.fetch("LOCAL-DB-ROOT");
   ASSERT_TRUE(localRoot);
   EXPECT_EQ(local.results(localRoot, kRequestMembers), std::vector<std::string>{id(home)});
-  EXPECT_EQ(local.db().collectionCount(localRoot), 1);
+  EXPECT_EQ(local.db().collectionCount(localRoot), 0) << "not a collection of books";
 }
 
 TEST(LocalObjects, ANameIsTakenUntilItsHolderIsDeleted) {
@@ -145,7 +145,7 @@ TEST(LocalObjects, MovingAndRemovingMembers) {
   EXPECT_EQ(local.names(b, kRequestMembers), Names{"doc"});
   ASSERT_TRUE(local.db().addToCollection(doc, c));
   EXPECT_EQ(local.names(doc, kRequestParents), (Names{"b", "c"}));
-  EXPECT_EQ(local.db().collectionCount(c), 1);
+  EXPECT_EQ(local.db().collectionCount(c), 0) << "not a collection of books";
   ASSERT_TRUE(local.db().removeFromCollection(doc, b));
   EXPECT_EQ(local.names(doc, kRequestParents), Names{"c"});
   // Leaving its last collection deletes the object.
