@@ -8,6 +8,7 @@
 // the enclosing element requires.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,11 +75,13 @@ class HtmlTokenizer : public TokenSource {
     kTextOnly,
   };
 
-  // Reading (html_tokenizer.cpp): the bytes come straight from the stream
-  // buffer's window, and runs that only lengthen the current item are taken
-  // whole.
+  // Reading (html_tokenizer_states.cpp): the bytes come straight from the
+  // stream buffer's window, and runs that only lengthen the current item
+  // are taken whole.
   bool ReadWindow();
-  size_t TakeRun(const char* at, const char* end);
+  std::uint8_t RunBytes() const;
+  void TakeRun(const char* from, const char* to);
+  bool StartsWord() const { return state_ == kText || state_ == kLiteralSpace || state_ == kSpaceRun; }
   void ReportProgress();
 
   // One character in the current state (html_tokenizer_states.cpp). Each

@@ -1,11 +1,121 @@
 // The tokenizer's states, one function each: what one character does in
 // the state the tokenizer is in. A state function returns true when the
-// character is to be read again in the state it moved to.
+// character is to be read again in the state it moved to. Bytes are read
+// straight from the stream buffer's window, and runs that only lengthen
+// what is being read (the letters of a word, blanks between words, a tag's
+// name, an attribute value) are taken whole instead of byte by byte.
+#include <algorithm>
+#include <climits>
+#include <iterator>
+
 #include "text/entity_name.h"
 #include "text/html_tokenizer.h"
 #include "text/html_tokenizer_chars.h"
 
 using namespace html_tokenizer_chars;
+
+namespace {
+
+constexpr int kEof = std::char_traits<char>::eof();
+
+// The bytes a stream buffer has read ahead, reached through pointers to its
+// protected members (taken in a derived class, as the language allows), so
+// that a byte costs no call.
+struct StreamWindow : std::streambuf {
+  static const char* Next(std::streambuf& b) { return (b.*&StreamWindow::gptr)(); }
+  static const char* End(std::streambuf& b) { return (b.*&StreamWindow::egptr)(); }
+  static void Advance(std::streambuf& b, int n) { (b.*&StreamWindow::gbump)(n); }
+};
+
+}  // namespace
+
+// Feeds the bytes of the stream buffer's window to the states until an item
+// is complete or the window is used up; false at the end of the input
+// (what was still being read is finished). The states are inlined here:
+// this loop is where a document's time goes.
+[[gnu::flatten]] bool HtmlTokenizer::ReadWindow() {
+  if (offset_ < 0) {
+    const std::istream::pos_type p = stream_->tellg();
+    offset_ = p == std::istream::pos_type(-1) ? 0 : static_cast<LONG>(p);
+  }
+  std::streambuf* in = stream_->rdbuf();
+  if (!in || in->sgetc() == kEof) {
+    tokenOffset_ = offset_;
+    if (buffer_.empty() && StartsWord()) wordStart_ = offset_;
+    ++offset_;
+    stream_->setstate(std::ios::eofbit | std::ios::failbit);
+    FlushWord(true);
+    // A text-only element cut off by the end of the input never comes out.
+    held_.reset();
+    return false;
+  }
+  const char* const begin = StreamWindow::Next(*in);
+  const char* const end = begin + std::min<std::ptrdiff_t>(StreamWindow::End(*in) - begin, INT_MAX);
+  const char* p = begin;
+  while (p < end && !itemComplete_) {
+    const LONG at = offset_ + static_cast<LONG>(p - begin);
+    tokenOffset_ = at;
+    if (buffer_.empty() && StartsWord()) wordStart_ = at;
+    if (const std::uint8_t run = RunBytes()) {
+      const char* q = p;
+      while (q < end && (kTables.runs[static_cast<unsigned char>(*q)] & run) != 0) ++q;
+      if (q > p) {
+        TakeRun(p, q);
+        p = q;
+        continue;
+      }
+    }
+    const int c = static_cast<unsigned char>(*p++);
+    if (c == '\n') {
+      column_ = 0;
+      ++line_;
+    } else {
+      ++column_;
+    }
+    Step(c);
+  }
+  StreamWindow::Advance(*in, static_cast<int>(p - begin));
+  offset_ += static_cast<LONG>(p - begin);
+  return true;
+}
+
+// The bytes the current state would only append (or pass over); 0 when
+// each byte is to be looked at. None of them ends a line.
+std::uint8_t HtmlTokenizer::RunBytes() const {
+  // By state; 0 for the states that look at every byte.
+  static constexpr std::uint8_t kRunOf[] = {
+      kWordBytes,           // kText (not in plain text)
+      kNameBytes,           // kTagName (not in verbatim content)
+      kNameBytes,           // kEndTagName
+      0,                    // kBeforeAttribute
+      kAttributeNameBytes,  // kAttributeName
+      0,                    // kAfterAttributeName
+      0,                    // kBeforeValue
+      kUnquotedBytes,       // kUnquotedValue
+      kSingleQuotedBytes,   // kSingleQuoted
+      kDoubleQuotedBytes,   // kDoubleQuoted
+      0,                    // kEntity
+      0,                    // kRestOfEndTag
+      0,                    // kUnknownTag
+      kCommentBytes,        // kComment
+      0,                    // kCommentDash
+      0,                    // kLiteralSpace
+      kBlankBytes,          // kSpaceRun
+      0,                    // kLessDash
+      0,                    // kTextOnly
+  };
+  static_assert(std::size(kRunOf) == kTextOnly + 1);
+  if (skipLineEnd_) return 0;
+  if (state_ == kText && mode_ == kPlain) return 0;
+  if (state_ == kTagName && contentClass_ == markup::kVerbatim) return 0;
+  return kRunOf[state_];
+}
+
+// Takes a run of bytes that RunBytes allowed.
+void HtmlTokenizer::TakeRun(const char* from, const char* to) {
+  if (state_ != kSpaceRun && state_ != kComment) buffer_.append(from, static_cast<size_t>(to - from));
+  column_ += static_cast<LONG>(to - from);
+}
 
 void HtmlTokenizer::Step(int c) {
   if (skipLineEnd_) {

@@ -268,11 +268,18 @@ class NameIndex {
   int Find(std::string_view name) const {
     for (size_t i = Hash(name) & mask_;; i = (i + 1) & mask_) {
       const int row = slots_[i];
-      if (row < 0 || names_[static_cast<size_t>(row)] == name) return row;
+      if (row < 0 || Same(names_[static_cast<size_t>(row)], name)) return row;
     }
   }
 
  private:
+  // Names are a few bytes long: compared in place, not by a call.
+  static bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
   static size_t Hash(std::string_view s) {
     uint32_t h = 2166136261u;
     for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
