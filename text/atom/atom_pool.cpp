@@ -1,9 +1,9 @@
 #include "text/atom/atom_pool.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstdlib>
+
+#include "win/kernel.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -69,28 +69,17 @@ Pool& ThePool() {
 std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
 std::size_t SlotBytes(std::size_t sizeClass) { return (sizeClass + 1) * kGrain; }
 
-// Room of `bytes` at a 2 MiB boundary, offered for huge pages; null when
-// none is left.
-void* MapHuge(std::size_t bytes) {
-  void* raw = mmap(nullptr, bytes + kHugeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  const auto at = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t start = (at + kHugeBytes - 1) & ~static_cast<std::uintptr_t>(kHugeBytes - 1);
-  // The rest of the mapping before and after the aligned room goes back.
-  if (start > at) munmap(raw, start - at);
-  if (const std::uintptr_t tail = at + kHugeBytes - start; tail > 0) munmap(reinterpret_cast<void*>(start + bytes), tail);
-  // Only advice: without huge pages the block is served in small ones.
-  (void)madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(start);
+// The big blocks come from the system's large-page regions (one fault per
+// 2 MiB rather than 512).
+void* NewRoom(std::size_t bytes) {
+  return bytes < kHugeBytes ? std::malloc(bytes) : VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
 }
-
-void* NewRoom(std::size_t bytes) { return bytes < kHugeBytes ? std::malloc(bytes) : MapHuge(bytes); }
 
 void FreeRoom(void* p, std::size_t bytes) {
   if (bytes < kHugeBytes)
     std::free(p);
   else
-    munmap(p, bytes);
+    VirtualFree(p, 0, MEM_RELEASE);
 }
 
 bool NewBlock(Pool& pool) {
