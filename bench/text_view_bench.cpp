@@ -6,7 +6,9 @@
 // after a width change and scrolling by one line on the 1 MB document
 // (only the strip that scrolling uncovers is painted); and text measured
 // and drawn through the view's drawing surface against FreeType rendering
-// the same glyphs directly (loaded at run time). After the benchmarks each
+// the same glyphs directly (loaded at run time); and the first, cold open of
+// the 1 MB document in a fresh process beside a warm repeat (after the
+// ratios, "cold/warm" per turn). After the benchmarks each
 // pair is timed again and printed as a ratio (ours / theirs; below 1 is
 // faster): the loads as the medians of turns taken one after the other.
 // `--ratio_sizes_kb=1024,...` limits those turns to the sizes named (to
@@ -36,6 +38,7 @@
 #include "mfc/dc.h"
 #include "support/median.h"
 #include "support/temp_dir.h"
+#include "support/turns.h"
 #include "text/build/build_listener.h"
 #include "text/document/html_document.h"
 #include "text/draw/draw_styles.h"
@@ -118,6 +121,8 @@ class Harness {
   }
 
   TextView& View() { return *view_; }
+  // Drops the document shown, so that the next Show does not pay for it.
+  void Close() { view_->SetDocument(nullptr); }
 
  private:
   struct Source : PictureContext {
@@ -238,6 +243,76 @@ void BM_ScrollOneLine(benchmark::State& state) {
   for (auto _ : state) ScrollOneLine(down);
 }
 
+// ---- The first open, cold -------------------------------------------------------
+
+// A first open is timed in a fresh process: this program started again with
+// --cold_open=<file>, which sets up the view, opens the file once and
+// prints the processor time of that open (page faults included). The other
+// benchmarks time warm repeats, whose memory the allocator already holds.
+constexpr char kColdOpenFlag[] = "--cold_open=";
+
+// Writes the seconds to standard output as one double (the pipe of
+// DoubleFromChild).
+int ColdOpenChild(const char* path) {
+  Harness h;
+  const double t0 = bench_support::ProcessSeconds();
+  h.Show(path);
+  return bench_support::WriteDouble(STDOUT_FILENO, bench_support::ProcessSeconds() - t0) ? 0 : 1;
+}
+
+// The seconds of a first open of the file in a fresh process; -1 when it
+// could not be run.
+double ColdOpenSeconds(const std::string& path) {
+  return bench_support::DoubleFromChild([&](int fd) {
+    if (dup2(fd, STDOUT_FILENO) < 0) return false;
+    const std::string flag = kColdOpenFlag + path;
+    execl("/proc/self/exe", "text_view_bench", flag.c_str(), static_cast<char*>(nullptr));
+    return false;
+  });
+}
+
+void BM_ColdOpen(benchmark::State& state) {
+  const std::string path = TheHarness().File(state.range(0));
+  for (auto _ : state) {
+    const double s = ColdOpenSeconds(path);
+    if (s < 0) {
+      state.SkipWithError("the cold open could not be run");
+      return;
+    }
+    state.SetIterationTime(s);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+// The cold open over the warm one, turn by turn: a fresh process's first
+// open, then a repeat in this warmed-up one, both in processor time and
+// neither paying for a document shown before.
+void PrintColdOverWarm(long size) {
+  Harness& h = TheHarness();
+  const std::string path = h.File(size);
+  h.Show(path);  // warm up
+  std::vector<double> cold, warm, ratios;
+  for (int turn = 0; turn < 7; ++turn) {
+    const double c = ColdOpenSeconds(path);
+    h.Close();
+    const double t0 = bench_support::ProcessSeconds();
+    h.Show(path);
+    const double w = bench_support::ProcessSeconds() - t0;
+    if (c <= 0 || w <= 0) {
+      std::printf("cold open: a turn failed to run\n");
+      return;
+    }
+    cold.push_back(c);
+    warm.push_back(w);
+    ratios.push_back(c / w);
+  }
+  const double mb = static_cast<double>(size) / (1 << 20);
+  const double c = bench_support::Median(cold), w = bench_support::Median(warm);
+  const bench_support::Spread r = bench_support::SpreadOf(ratios);
+  std::printf("open %6ld KB: cold %8.1f ms (%.1f MB/s)  warm %8.1f ms (%.1f MB/s)  cold/warm %.2f (%.2f-%.2f)\n",
+              size >> 10, c * 1e3, mb / c, w * 1e3, mb / w, r.median, r.low, r.high);
+}
+
 // ---- Text runs against FreeType --------------------------------------------------
 
 const char kLine[] = "The boats of Marrow Bay leave at dawn for Lindholm and Ardmore, and come back with the tide.";
@@ -343,6 +418,7 @@ void BM_FreeTypeDirect(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadLayoutPaint)->Arg(100 << 10)->Arg(kOneMegabyte)->Arg(10 * kOneMegabyte)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdOpen)->Arg(kOneMegabyte)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_W3mDump)->Arg(100 << 10)->Arg(kOneMegabyte)->Arg(10 * kOneMegabyte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RelayoutAfterWidthChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollOneLine)->Unit(benchmark::kMicrosecond);
@@ -382,6 +458,8 @@ std::vector<long> RatioSizes(int& argc, char** argv) {
 int main(int argc, char** argv) {
   setenv("ZEMRA_HEADLESS", "1", 0);
   win::gdi::text::InstallFontTextEngine();
+  if (argc == 2 && std::strncmp(argv[1], kColdOpenFlag, sizeof kColdOpenFlag - 1) == 0)
+    return ColdOpenChild(argv[1] + sizeof kColdOpenFlag - 1);
   const std::vector<long> ratioSizes = RatioSizes(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
@@ -408,6 +486,8 @@ int main(int argc, char** argv) {
   } else {
     std::printf("w3m not found: no load ratios\n");
   }
+  if (std::find(ratioSizes.begin(), ratioSizes.end(), kOneMegabyte) != ratioSizes.end())
+    PrintColdOverWarm(kOneMegabyte);
   if (FreeType().ok) {
     const double ours = Seconds([] { OursGlyphs(); }, 200), theirs = Seconds([] { FreeTypeGlyphs(); }, 200);
     std::printf("text runs: ours %.1f us  FreeType %.1f us per line  ratio %.2f\n", ours * 1e6, theirs * 1e6,

@@ -2,11 +2,13 @@
 // a word is "Word", its text items and "~Word"; runs of blanks between words
 // are "WordSpace"; tags become events named by the tag ("~" and the name for
 // an end tag) with the tag's known attributes as pairs; unknown tags and
-// entities come as diagnostics. One character is handled at a time; the
-// tokenizer keeps the elements that are open, since whitespace and markup
-// are read as the enclosing element requires.
+// entities come as diagnostics. Characters are handled one at a time by
+// the state the tokenizer is in, and runs of text by the run; the tokenizer
+// keeps the elements that are open, since whitespace and markup are read as
+// the enclosing element requires.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,19 +53,82 @@ class HtmlTokenizer : public TokenSource {
   int OpenElementCount() const { return openCount_; }
 
  private:
-  int GetChar();
+  enum State : int {
+    kText,
+    kTagName,
+    kEndTagName,
+    kBeforeAttribute,
+    kAttributeName,
+    kAfterAttributeName,
+    kBeforeValue,
+    kUnquotedValue,
+    kSingleQuoted,
+    kDoubleQuoted,
+    kEntity,
+    kRestOfEndTag,
+    kUnknownTag,
+    kComment,
+    kCommentDash,
+    kLiteralSpace,
+    kSpaceRun,
+    kLessDash,
+    kTextOnly,
+  };
+
+  // Reading (html_tokenizer_states.cpp): the bytes come straight from the
+  // stream buffer's window, and runs that only lengthen the current item
+  // are taken whole.
+  bool ReadWindow();
+  std::uint8_t RunBytes() const;
+  void TakeRun(const char* from, const char* to);
+  bool StartsWord() const { return state_ == kText || state_ == kLiteralSpace || state_ == kSpaceRun; }
   void ReportProgress();
-  void TakeWordBytes();
+
+  // One character in the current state (html_tokenizer_states.cpp). Each
+  // state function returns true when the character is to be read again in
+  // the state it moved to.
   void Step(int c);
+  bool StepInState(int c);
+  bool InText(int c);
+  bool InPlainText(int c);
+  bool InTagName(int c);
+  bool InEndTagName(int c);
+  bool InBeforeAttribute(int c);
+  bool InAttributeName(int c);
+  bool InAfterAttributeName(int c);
+  bool InBeforeValue(int c);
+  bool InUnquotedValue(int c);
+  bool InQuotedValue(int c, char quote);
+  bool InEntity(int c);
+  bool InRestOfEndTag(int c);
+  bool InUnknownTag(int c);
+  bool InComment(int c);
+  bool InCommentDash(int c);
+  bool InLiteralSpace(int c);
+  bool InSpaceRun(int c);
+  bool InLessDash(int c);
+  bool InTextOnly(int c);
+  void CountParagraphLineFeed();
+
+  // Items and open elements (html_tokenizer_items.cpp).
   void Append(char c) { buffer_.push_back(c); }
   void FlushWord(bool close);
-  void QueueEvent(LONG at, std::string_view name);
+  // The names of the events made by the million, made once: an event then
+  // costs one copy of its name.
+  static const CString kWordEvent;
+  static const CString kEndWordEvent;
+  static const CString kWordSpaceEvent;
+  static const CString kBreakEvent;
+  static const CString kParagraphEvent;
+  void QueueEvent(LONG at, const CString& name);
+  void QueueTab();
   void ResolveEntity();
   void LookupTag();
   void LookupAttribute();
   void StoreAttributeValue();
   void EmitStartTag();
   void EmitEndTag();
+  void ReleaseHeldStartTag();
   void Diagnose(const char* message);
   void FinishTag();
   void ClearOpenElements();
@@ -80,7 +145,7 @@ class HtmlTokenizer : public TokenSource {
   LONG wordStart_ = 0;
   LONG line_ = 1;
   LONG column_ = 0;
-  int state_ = 0;
+  State state_ = kText;
   std::string buffer_;
   const TagRow* tag_ = nullptr;
   int tagIndex_ = markup::kUnknownTag;
@@ -104,14 +169,9 @@ class HtmlTokenizer : public TokenSource {
   LONG owner_;
   int contentClass_ = markup::kNormal;
 
-  // Open elements per tag row, oldest first from `head`: an end tag closes
-  // the oldest of its name in constant time, however many empty elements
-  // stay open.
-  struct OpenRow {
-    std::vector<std::unique_ptr<OpenElement>> elements;
-    size_t head = 0;
-  };
-  std::vector<OpenRow> openByRow_;
+  // How many elements of each tag row are open: an end tag closes one of
+  // its name, however many empty elements stay open.
+  std::vector<int> openByRow_;
   int openByClass_[5] = {};
   int openCount_ = 0;
 };

@@ -1,7 +1,8 @@
 #include "text/markup_tables.h"
 
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -243,14 +244,52 @@ const EntityRow kEntities[] = {
     {"thorn", 0xFE},   {"yuml", 0xFF},    {"ETH", 0xD0},    {"shy", 0xAD},    {"pound", 0xA3},
 };
 
-// Names are unique in each table, so a map finds the same row as a walk in
-// table order would.
-template <typename Row, size_t N, typename Key>
-std::unordered_map<std::string_view, int> IndexByName(const Row (&rows)[N], Key key) {
-  std::unordered_map<std::string_view, int> index;
-  for (size_t i = 0; i < N; ++i) index.emplace(key(rows[i]), static_cast<int>(i));
-  return index;
-}
+// Names are unique in each table, so an index finds the same row as a walk
+// in table order would. Open addressing in a power-of-two table kept at
+// most half full; the tokenizer asks once per tag, so a look-up is a short
+// hash and, as a rule, one comparison.
+class NameIndex {
+ public:
+  template <typename Row, size_t N, typename Key>
+  NameIndex(const Row (&rows)[N], Key key) {
+    size_t size = 16;
+    while (size < 2 * N) size *= 2;
+    mask_ = size - 1;
+    slots_.assign(size, -1);
+    names_.reserve(N);
+    for (size_t row = 0; row < N; ++row) {
+      names_.push_back(key(rows[row]));
+      size_t i = Hash(names_.back()) & mask_;
+      while (slots_[i] >= 0) i = (i + 1) & mask_;
+      slots_[i] = static_cast<int>(row);
+    }
+  }
+  // The row of the name, or -1.
+  int Find(std::string_view name) const {
+    for (size_t i = Hash(name) & mask_;; i = (i + 1) & mask_) {
+      const int row = slots_[i];
+      if (row < 0 || Same(names_[static_cast<size_t>(row)], name)) return row;
+    }
+  }
+
+ private:
+  // Names are a few bytes long: compared in place, not by a call.
+  static bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  static size_t Hash(std::string_view s) {
+    uint32_t h = 2166136261u;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h ^ (h >> 15);
+  }
+
+  std::vector<std::string_view> names_;
+  std::vector<int> slots_;
+  size_t mask_ = 0;
+};
 
 const TagTable kHtmlTable{kHtmlRows, static_cast<int>(std::size(kHtmlRows))};
 const TagTable kKtfTable{kKtfRows, static_cast<int>(std::size(kKtfRows))};
@@ -258,20 +297,19 @@ const TagTable kKtfTable{kKtfRows, static_cast<int>(std::size(kKtfRows))};
 }  // namespace
 
 int TagTable::Find(std::string_view upperName) const {
-  static const auto html = IndexByName(kHtmlRows, [](const TagRow& r) { return std::string_view(r.name); });
-  static const auto ktf = IndexByName(kKtfRows, [](const TagRow& r) { return std::string_view(r.name); });
-  const auto& index = rows == kHtmlRows ? html : ktf;
-  auto it = index.find(upperName);
-  return it == index.end() ? markup::kUnknownTag : it->second;
+  static const NameIndex html(kHtmlRows, [](const TagRow& r) { return std::string_view(r.name); });
+  static const NameIndex ktf(kKtfRows, [](const TagRow& r) { return std::string_view(r.name); });
+  const int row = (rows == kHtmlRows ? html : ktf).Find(upperName);
+  return row < 0 ? markup::kUnknownTag : row;
 }
 
 const TagTable& HtmlTags() { return kHtmlTable; }
 const TagTable& KtfTags() { return kKtfTable; }
 
 int FindMarkupEntity(std::string_view name) {
-  static const auto index = IndexByName(kEntities, [](const EntityRow& r) { return std::string_view(r.name); });
-  auto it = index.find(name);
-  return it == index.end() ? -1 : kEntities[it->second].code;
+  static const NameIndex index(kEntities, [](const EntityRow& r) { return std::string_view(r.name); });
+  const int row = index.Find(name);
+  return row < 0 ? -1 : kEntities[row].code;
 }
 
 int MarkupEntityCount() { return static_cast<int>(std::size(kEntities)); }

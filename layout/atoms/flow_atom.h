@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "layout/atoms/container.h"
+#include "text/atom/atom_pool.h"
 
 class TextOutput;
 
@@ -29,7 +30,7 @@ struct PlacementRecord {
 // stretch from where the store ended when the line began. Lines are filled
 // and dropped at the end only, so the stretches never overlap, and a new
 // layout reuses the store's room instead of allocating per placed atom.
-using RecordStore = std::vector<PlacementRecord>;
+using RecordStore = std::vector<PlacementRecord, LargeArrayAllocator<PlacementRecord>>;
 
 class LayoutLine : public ListElement {
  public:

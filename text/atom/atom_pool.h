@@ -2,7 +2,8 @@
 // lines. A document makes such small objects by the hundred thousand and
 // frees them all together when it goes; from the general heap each costs a
 // search on the way in, another on the way out, and a header. The pool
-// cuts them one after the other from 64 KiB blocks, so that what is made
+// cuts them one after the other from blocks (64 KiB growing to 2 MiB, the
+// big ones in huge pages where the kernel has them), so that what is made
 // together (a word and its pieces) lies together, and keeps what is given
 // back on a free list per size (multiples of 8 bytes up to kLargest):
 // taking and giving back is a pointer swap. When the last object is given
@@ -27,10 +28,38 @@ class AtomPool {
   // Gives back what Allocate handed out for the same size (null: nothing).
   static void Free(void* p, std::size_t size) noexcept;
 
+  // Room for big arrays of a document (a flow's line records): from 2 MiB
+  // on it is mapped at a huge-page boundary and offered for huge pages, so
+  // a first open faults it in 2 MiB at a time; smaller sizes come from the
+  // general heap. Null when no memory is left. FreeLarge takes the same
+  // size back.
+  static void* AllocateLarge(std::size_t bytes) noexcept;
+  static void FreeLarge(void* p, std::size_t bytes) noexcept;
+
   // Objects handed out and not given back, and the blocks held: what tests
   // check after a document is gone.
   static std::size_t LiveObjects() noexcept;
   static std::size_t Blocks() noexcept;
+};
+
+// A standard allocator over AllocateLarge, for the big arrays a document
+// grows (std::vector).
+template <class T>
+struct LargeArrayAllocator {
+  using value_type = T;
+  LargeArrayAllocator() = default;
+  template <class U>
+  LargeArrayAllocator(const LargeArrayAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    if (void* p = AtomPool::AllocateLarge(n * sizeof(T))) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, std::size_t n) noexcept { AtomPool::FreeLarge(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const LargeArrayAllocator<U>&) const noexcept {
+    return true;
+  }
 };
 
 // Gives a class and its derived classes pooled memory: `delete` of a base

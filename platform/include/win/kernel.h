@@ -38,6 +38,17 @@ UINT GlobalFlags(HGLOBAL mem);    // lock count in the low byte
 #define GMEM_DISCARDED 0x4000
 #define GMEM_INVALID_HANDLE 0x8000
 
+// Pages of the address space, reserved and committed together. Large
+// regions (2 MiB and more) start on a 2 MiB boundary and are offered to the
+// system for large pages, so that first touching them costs one fault per
+// 2 MiB. VirtualFree takes MEM_RELEASE with size 0, as Windows asks.
+#define MEM_COMMIT 0x00001000
+#define MEM_RESERVE 0x00002000
+#define MEM_RELEASE 0x00008000
+#define PAGE_READWRITE 0x04
+LPVOID VirtualAlloc(LPVOID address, DWORD_PTR bytes, DWORD type, DWORD protect);
+BOOL VirtualFree(LPVOID address, DWORD_PTR bytes, DWORD freeType);
+
 // ---- Errors ---------------------------------------------------------------
 DWORD GetLastError();
 void SetLastError(DWORD code);
