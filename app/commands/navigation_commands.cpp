@@ -112,8 +112,14 @@ BOOL HomeCommand::Execute() {
   // whose store names the user.
   const Ref<KXObject> current = TheHistory().Current();
   if (!current) return FALSE;
-  GotoCommand home(CString("~") + current->getUserName());
+  const CString user = current->getUserName();
+  GotoCommand home(CString("~") + user);
+  // The outcome belongs to this user, whether or not the button asked
+  // before: a home that failed stays greyed out for the user.
+  gHomeUser = user;
   gHomeOk = home.Execute();
+  if (!gHomeOk)
+    MessageBox(nullptr, FormatText(NoHomeText(), user).c_str(), kErrorCaption, MB_OK);
   return gHomeOk;
 }
 

@@ -185,6 +185,26 @@ TEST_P(SourcesTest, ASearchThatFindsNothingSaysSoAndStaysPut) {
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"No matching object found!", "No matching object found!"}));
 }
 
+TEST_P(SourcesTest, HomeGoesHomeOrSaysWhyAndIsThenGreyedOut) {
+  StartAndOpen();
+  ASSERT_TRUE(Run(new GotoCommand(CString("planets"))));
+  ASSERT_TRUE(HomeCommand::IsEnabled());
+  ASSERT_TRUE(Run(new HomeCommand));
+  if (GetParam() == DataSource::kPeer) {
+    // The server gives the anonymous user the root as home.
+    EXPECT_EQ(CurrentName(), "rootcollection");
+    EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+    EXPECT_TRUE(HomeCommand::IsEnabled());
+    return;
+  }
+  // The local database has no home for anyone: the user is told, the page
+  // stays, and the button is no longer offered.
+  EXPECT_EQ(CurrentName(), "planets");
+  const std::string user = TheHistory().Current()->getUserName().str();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"No home collection found for " + user + "!"});
+  EXPECT_FALSE(HomeCommand::IsEnabled());
+}
+
 // A user who ends a run on one source and starts the next on the other, in
 // one process: when the first run ends, every object it fetched (members,
 // pages with their links, search hits) and its store are given back, so
