@@ -181,7 +181,11 @@ Hit HitTest(HWND top, POINT screen) {
 bool BehindModal(HWND wnd) {
   const std::vector<HWND>& modal = state().modal;
   if (modal.empty() || !wnd) return !modal.empty();
-  for (HWND top = TopLevelOf(wnd); top; top = GetWindow(top, GW_OWNER))
+  // The box's own pop-ups (a list dropped from one of its controls) are
+  // owned by it, or by one of its children.
+  constexpr int kMaxOwners = 64;  // owners never loop; bounded all the same
+  HWND top = TopLevelOf(wnd);
+  for (int hops = 0; top && hops < kMaxOwners; ++hops, top = TopLevelOf(GetWindow(top, GW_OWNER)))
     if (top == modal.back()) return false;
   return true;
 }
