@@ -37,13 +37,6 @@ bool NoTypeGiven(const CString& record) {
          Value(record, kxdoc::kMimeTypeKey).IsEmpty() && Value(record, "DataT=").IsEmpty();
 }
 
-// A remote file that is text: named so, or of a text/ MIME type and no
-// other kind.
-bool IsRemoteText(const CString& record) {
-  const CString kind = Value(record, kxdoc::kRemoteDocTypeKey);
-  return kind == "text" || (kind.IsEmpty() && Value(record, kxdoc::kMimeTypeKey).Left(5) == "text/");
-}
-
 // A remote picture or sound. The picture and sound classes accept only
 // records of their own document type, and a remote record carries
 // "Remote": building one of them would end the program. Such a document
@@ -107,8 +100,6 @@ KXObject* RemoteByProtocol(CString& record) {
   if (protocol == "gopher") return GopherDocument(record);
   if (protocol == "wais") return WaisDocument(record);
   if (protocol == "ftp") {
-    // A text file is a text the client shows like any other.
-    if (IsRemoteText(record)) return TextOf(record, "text/plain");
     if (!NoTypeGiven(record)) return new (std::nothrow) RemoteDocument(record);
     NameRemoteType(record, "collection");
     return new (std::nothrow) Collection(record, nullptr);

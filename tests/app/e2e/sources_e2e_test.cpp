@@ -252,20 +252,6 @@ TEST_P(SourcesTest, RemoteSourcesThatCannotBeShownSaySoAndLeaveNoEmptyPage) {
     EXPECT_EQ(TheHistory().Current().get(), elsewhere.get());
     EXPECT_EQ(TheHistory().BackCount(), back);
   }
-  if (local) return;
-  // The server's FTP directory: its text file is a text the client shows.
-  ASSERT_TRUE(Run(new GotoCommand(member("Star charts (FTP)"))));
-  const Ref<KXObject> directory = TheHistory().Current();
-  const List* files = GetObjectUtilityServices()->collectionChildren(*directory);
-  Ref<KXObject> readme;
-  for (ListElement* e = files ? files->first() : nullptr; e; e = e->next())
-    if (ObjectOf(e)->getTitle() == "README") readme = Ref<KXObject>(ObjectOf(e));
-  ASSERT_TRUE(readme);
-  EXPECT_EQ(readme->getClassCode(), kClassText);
-  const size_t boxes = BoxTexts().size();
-  ASSERT_TRUE(Run(new GotoCommand(readme)));
-  EXPECT_EQ(TheHistory().Current().get(), readme.get());
-  EXPECT_EQ(BoxTexts().size(), boxes);
 }
 
 // A user who ends a run on one source and starts the next on the other, in
