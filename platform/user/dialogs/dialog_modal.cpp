@@ -1,7 +1,6 @@
 // Modal dialogs: the owner disabled, a loop with the dialog keyboard until
 // EndDialog, WM_QUIT passed on.
 #include "dialog_state.h"
-#include "user/input_queue.h"
 #include "resource_modules.h"
 
 namespace win::user {
@@ -31,7 +30,6 @@ INT_PTR RunModalDialog(HINSTANCE inst, const DialogTemplate& t, HWND owner, DLGP
       if (first) DialogSetFocus(dlg, first);
     }
   }
-  BeginModalInput(dlg);
   MSG msg{};
   while (!s->ended && IsWindow(dlg)) {
     const BOOL got = GetMessage(&msg, nullptr, 0, 0);
@@ -45,7 +43,6 @@ INT_PTR RunModalDialog(HINSTANCE inst, const DialogTemplate& t, HWND owner, DLGP
       DispatchMessage(&msg);
     }
   }
-  EndModalInput(dlg);
   const INT_PTR result = s->ended ? s->result : 0;
   if (s->disabledOwner && IsWindow(s->disabledOwner)) EnableWindow(s->disabledOwner, TRUE);
   const HWND reactivate = s->disabledOwner ? s->disabledOwner : owner;
