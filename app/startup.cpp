@@ -100,7 +100,8 @@ BOOL ZemraApp::InitInstance() {
     win::RegisterResourceScript(nullptr, zemra_res_app_app,
                                 static_cast<size_t>(zemra_res_app_app_size));
   StartLogbook();
-  ViewerApp::InitInstance();
+  // Without its home directory the program has nothing to build pages of.
+  if (!ViewerApp::InitInstance()) return FALSE;
 
   InstallObjectFactory();
   // "kxlocal:" addresses open the local database.

@@ -4,8 +4,8 @@
 #include "mfc/cstring.h"
 
 // The application's clean-up before the program ends (fatal errors, the
-// quit message seen by the message pump). It has nothing to do yet and
-// returns at once; the caller goes on.
+// quit message seen by the message pump): temporary files still being
+// filled are deleted (TempFileGuard); the caller goes on.
 void CleanupBeforeExit(int code = 0);
 
 // The password prompt of the protocol layer's identification. No prompt is

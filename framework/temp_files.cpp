@@ -1,8 +1,10 @@
 #include "framework/temp_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "win/kernel.h"
 #include "win/path_map.h"
@@ -45,3 +47,36 @@ CString MakeTempName(const CString& prefix, const CString& suffix, bool make) {
 }
 
 CString MakeTempFileName(const CString& extension) { return MakeTempName(CString(), "." + extension, true); }
+
+namespace {
+
+// The guards alive, newest last; one thread.
+std::vector<TempFileGuard*>& Guards() {
+  static auto* guards = new std::vector<TempFileGuard*>;  // used by the exit clean-up
+  return *guards;
+}
+
+void DeleteIfThere(const CString& name) {
+  if (!name.IsEmpty() && GetFileAttributes(name.c_str()) != INVALID_FILE_ATTRIBUTES)
+    DeleteFile(name.c_str());
+}
+
+}  // namespace
+
+TempFileGuard::TempFileGuard(const CString& name) : name_(name) { Guards().push_back(this); }
+
+TempFileGuard::~TempFileGuard() {
+  std::vector<TempFileGuard*>& guards = Guards();
+  guards.erase(std::remove(guards.begin(), guards.end(), this), guards.end());
+  deleteUnlessKept();
+}
+
+void TempFileGuard::keep() { kept_ = true; }
+
+void TempFileGuard::deleteUnlessKept() {
+  if (!kept_) DeleteIfThere(name_);
+}
+
+void DeleteGuardedTempFiles() {
+  for (TempFileGuard* guard : Guards()) guard->deleteUnlessKept();
+}

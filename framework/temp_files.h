@@ -20,3 +20,27 @@ CString MakeTempName(const CString& prefix, const CString& suffix, bool make);
 
 // MakeTempName("", "." + extension, true): a fresh, already made file.
 CString MakeTempFileName(const CString& extension);
+
+// A temporary file while it is being filled: it is deleted when the guard
+// goes unless keep() was called, and also when the program ends on a fatal
+// error first (no destructor runs then; CleanupBeforeExit deletes every
+// file still guarded), so a transfer cut off midway leaves nothing behind.
+class TempFileGuard {
+ public:
+  explicit TempFileGuard(const CString& name);
+  TempFileGuard(const TempFileGuard&) = delete;
+  TempFileGuard& operator=(const TempFileGuard&) = delete;
+  ~TempFileGuard();
+  // The file is the result: it stays.
+  void keep();
+
+ private:
+  friend void DeleteGuardedTempFiles();
+  void deleteUnlessKept();
+
+  CString name_;
+  bool kept_ = false;
+};
+
+// Deletes the files of every guard still alive (the exit clean-up).
+void DeleteGuardedTempFiles();

@@ -85,9 +85,14 @@ BOOL ViewerApp::InitInstance() {
   // the root of the drive.
   if (home.IsEmpty()) home = start;
   homeDir_ = withSeparator(home);
-  // A home directory that cannot be entered leaves the start directory
-  // current; nothing is reported.
-  SetCurrentDirectory(homeDir_);
+  if (!SetCurrentDirectory(homeDir_)) {
+    // Every file of the program (styles, rules, definitions) lies there:
+    // without it no page could be built, not even one with a way out.
+    const CString text = "The home directory " + home + " cannot be entered.\nIt is named by HomeDir in section " +
+                         section + " of " + iniPath_ + ".\nThe program ends.";
+    MessageBox(nullptr, text.c_str(), section, MB_OK | MB_ICONSTOP);
+    return FALSE;
+  }
 
   CString help = withSeparator(currentDirectory()) + section + ".hlp";
   replaceOwned(m_pszHelpFilePath, help);

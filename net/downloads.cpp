@@ -103,28 +103,27 @@ int DownloadDocumentToFile(const Ref<KXObject>& object, CString& fileName) {
     return 0;
   }
   const CString target = MakeTempFileName(extension);
+  // Until the download is known good its file is only ours to delete:
+  // also when the transfer ends the program midway (a server that died).
+  TempFileGuard partial(target);
   bool ok = !target.IsEmpty() && document->loadContent(1, target, kxdoc::kInternalViewer, "");
   const Ref<Store>& store = object->getStore();
   if (ok && store && store->getError() != 0) ok = false;
   // The content may already have been in a file of the document's own (a
   // file loaded before, or a local database's file): that file is the
-  // answer. A name that holds nothing readable is no answer at all; the
-  // file this download made and filled needs no second look.
+  // answer, and the name made for this download goes. A name that holds
+  // nothing readable is no answer at all; the file this download made and
+  // filled needs no second look.
   const CString content = ok ? document->getContentFile() : CString();
-  if (ok && content != target && !Readable(content)) ok = false;
+  const bool ownFile =
+      ok && (content == target || win::HostPath(content.str()) == win::HostPath(target.str()));
+  if (ok && !ownFile && !Readable(content)) ok = false;
   if (!ok) {
-    // Nothing half-written stays behind under the name this download chose.
-    if (!target.IsEmpty() && GetFileAttributes(target.c_str()) != INVALID_FILE_ATTRIBUTES)
-      DeleteFile(target.c_str());
     Log(kDownloadErrorText, describeObject(object));
     fileName = CString();
     return 0;
   }
-  // The name made for this download is not the answer: it goes. (The same
-  // name needs no look at the file system to tell.)
-  if (content != target && win::HostPath(content.str()) != win::HostPath(target.str()) &&
-      GetFileAttributes(target.c_str()) != INVALID_FILE_ATTRIBUTES)
-    DeleteFile(target.c_str());
+  if (ownFile) partial.keep();
   fileName = content;
   return 1;
 }

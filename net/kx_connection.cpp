@@ -15,14 +15,80 @@ bool later(const TimeVal& a, const TimeVal& b) {
   return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_usec > b.tv_usec;
 }
 
+constexpr LONG kMicro = 1000000;
+
+TimeVal plusSeconds(TimeVal t, LONG seconds) {
+  t.tv_sec += seconds;
+  return t;
+}
+
+// a - b in microseconds, never below zero.
+long long microsBetween(const TimeVal& a, const TimeVal& b) {
+  const long long us =
+      (static_cast<long long>(a.tv_sec) - b.tv_sec) * kMicro + (a.tv_usec - b.tv_usec);
+  return us < 0 ? 0 : us;
+}
+
+// Told when the negotiating socket can be read (or was closed: the read
+// then says so).
+class NegotiationWatch : public IOHandler {
+ public:
+  int inputReady(int) override {
+    readable = true;
+    return -1;  // seen once is enough; the stream reads it
+  }
+  bool readable = false;
+};
+
 }  // namespace
 
 KxConnection::KxConnection(const CString& user, const CString& password, const CString& host,
                            int port, bool binary, bool distributed, bool compress, int version) {
   stream_ = std::make_unique<rpcstream>();
   stream_->setVerbose(false);
-  if (stream_->connect(host, port)) stream_->negotiateFormat(binary);
+  if (!stream_->connect(host, port)) {
+    // Refused or unreachable: no server was ever talked to.
+    error_ = kx_error::kNoConnection;
+    return;
+  }
+  helloDue_ = plusSeconds(Dispatcher::now(), kHandshakeSeconds);
+  helloDueSet_ = true;
+  stream_->negotiateFormat(binary, [this] { return awaitNegotiation(); });
+  if (error_ != 0) return;  // timed out or broken off while negotiating
   open(user, password, distributed, compress, version);
+}
+
+bool KxConnection::awaitNegotiation() {
+  Dispatcher* dispatcher = Dispatcher::instance();
+  if (Dispatcher::passRunning()) {
+    // Opened from inside a pass: no wait can be served here.
+    error_ = kx_error::kPriorRequest;
+    return false;
+  }
+  const int s = socket();
+  NegotiationWatch watch;
+  if (s < 0 || !dispatcher->link(s, Dispatcher::kRead, &watch)) {
+    error_ = kx_error::kNotResponding;
+    return false;
+  }
+  while (!watch.readable) {
+    const TimeVal now = Dispatcher::now();
+    if (!later(helloDue_, now)) {
+      error_ = kx_error::kTimedOut;
+      break;
+    }
+    const long long leftMs = microsBetween(helloDue_, now) / 1000 + 1;
+    dispatcher->dispatchWithin(static_cast<DWORD>(
+        leftMs < Dispatcher::kIdleWaitMs ? leftMs : Dispatcher::kIdleWaitMs));
+    if (watch.readable) break;
+    if (PollMessages()) {
+      SetAbortFlag();  // outer waits see the break too
+      error_ = kx_error::kUserBreak;
+      break;
+    }
+  }
+  if (!watch.readable) dispatcher->unlink(s);
+  return watch.readable;
 }
 
 KxConnection::KxConnection(std::unique_ptr<rpcstream> stream, const CString& user,
@@ -83,9 +149,14 @@ bool KxConnection::handshake(bool distributed, bool compress) {
   buffer_->setBinary(stream_->isBinary());
   buffer_->setSwapped(stream_->isSwapped());
 
-  Dispatcher::instance()->startTimer(kHandshakeSeconds, 0, receiver_.get());
-  TimeVal deadline = Dispatcher::now();
-  deadline.tv_sec += kHandshakeSeconds - 1;
+  // The time left of the hello time-out (the negotiation used its start).
+  const TimeVal started = Dispatcher::now();
+  const TimeVal due = helloDueSet_ ? helloDue_ : plusSeconds(started, kHandshakeSeconds);
+  helloDueSet_ = false;
+  const long long left = microsBetween(due, started);
+  Dispatcher::instance()->startTimer(static_cast<LONG>(left / kMicro),
+                                     static_cast<LONG>(left % kMicro), receiver_.get());
+  const TimeVal deadline = plusSeconds(due, -1);
   while (!helloAnswered_ && error_ == 0) {
     sendHello();
     bool served = Dispatcher::instance()->dispatch();

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/environ.h"
 #include "core/id_array.h"
 #include "core/list.h"
 #include "core/object_id.h"
@@ -37,6 +38,7 @@ constexpr int kPriorRequest = 15;      // another request waits, or a duplicate
 constexpr int kTimedOut = 16;          // the handshake got no answer
 constexpr int kSyntax = 23;            // empty query for requests 34, 35
 constexpr int kWrongVersion = 26;      // the server is too old for the request
+constexpr int kNoConnection = 27;      // the server was never reached
 constexpr int kUserBreak = 36;
 constexpr int kReorganization = 40;
 constexpr int kUserLimit = 41;
@@ -230,6 +232,11 @@ class KxConnection {
   void open(const CString& user, const CString& password, bool distributed, bool compress,
             int version);
   void sendHello();
+  // Waits, as every wait of the connection does (the dispatcher, the
+  // window and the user's break alive), until the server's next
+  // negotiation letter can be read; false, with the error set, when the
+  // hello time ran out, the user broke off or no wait can run here.
+  bool awaitNegotiation();
   std::unique_ptr<Reply> takeArrived(DWORD id, int code);
   Reply* findIn(const List& list, DWORD id, int code) const;
 
@@ -244,6 +251,10 @@ class KxConnection {
   CString clientText_;
   CString serverMessageText_;
   bool helloAnswered_ = false;
+  // When the hello must have been answered; the negotiation before it
+  // counts against the same time. Unset: the handshake starts the time.
+  TimeVal helloDue_{};
+  bool helloDueSet_ = false;
   bool serverMessageWaiting_ = false;
   int version_ = kClientVersion;
   bool distributed_ = false;

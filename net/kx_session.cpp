@@ -87,7 +87,14 @@ KxSession::KxSession(const CString& addressText) : Store(addressText) {
     setError(kStrCannotConnect);
     return;
   }
-  if (const int code = connection_->error(); code != 0) {
+  if (const int code = connection_->error(); code == kx_error::kNoConnection) {
+    // Nobody answered at that address: there was no protocol to fail.
+    // The refusal was shown where it happened.
+    setError(kStrCannotConnect);
+    failureShown_ = true;
+    connection_.reset();
+    return;
+  } else if (code != 0) {
     setError(kStrProtocolError);
     errorText += " ";
     errorText += ::errorText(code);
@@ -217,6 +224,11 @@ CString KxSession::getUser() {
 CString KxSession::getServerInfo() {
   if (connected()) serverInfo = connection_->serverString();
   return serverInfo;
+}
+
+std::int32_t KxSession::getError() {
+  if (errorCode != 0 || !connected()) return errorCode;
+  return connection_->error();
 }
 
 CString KxSession::getErrorText() {

@@ -132,6 +132,10 @@ class KxSession : public Store {
   CString getRecord(const CString& name) override;
   CString getUser() override;
   CString getServerInfo() override;
+  // The session's own error when it failed to open; else the error of the
+  // last request (0 when it succeeded), including a transfer that failed on
+  // its data connection.
+  std::int32_t getError() override;
   CString getErrorText() override;
   bool handlesUrl(const CString& url) override;
   bool login(const CString& name, const CString& pass, std::int32_t flag) override;
@@ -158,6 +162,9 @@ class KxSession : public Store {
                         const CString& addLine) override;
 
   // ---- Beyond Store ----
+  // The session failed because the server could not be reached, and the
+  // user was told so already (the box that names the host).
+  bool failureShown() const { return failureShown_; }
   // The control connection; null when the session could not connect.
   SessionConnection* connection() const { return connection_.get(); }
   // The attribute record of the identified user, as fetched at login.
@@ -239,4 +246,5 @@ class KxSession : public Store {
   std::uint8_t options_[3] = {1, 1, 1};
   CString userRecord_;
   mutable CString ownAddress_;  // empty until first found
+  bool failureShown_ = false;
 };

@@ -286,6 +286,22 @@ int FindLineKey(const CString& record, const char* key) {
   return at < 0 ? -1 : at + 1;
 }
 
+// The error a failed transfer leaves in the session: a document-cache
+// error (class 4) that names what the data connection did.
+int TransferError(const KxContentEntry& entry) {
+  constexpr int kCacheClass = 0x0400;
+  if (entry.broken) return kx_error::kUserBreak;
+  if (entry.timedOut) return kCacheClass | 24;  // "Document server did not respond"
+  switch (entry.reader ? entry.reader->failure() : KxBodyReader::Failure::kSource) {
+    case KxBodyReader::Failure::kShortBody: return kCacheClass | 23;  // "Received too few data"
+    case KxBodyReader::Failure::kEmpty: return kCacheClass | 31;      // "Received no data"
+    case KxBodyReader::Failure::kHeader: return kCacheClass | 21;     // "No header"
+    case KxBodyReader::Failure::kSource:
+    case KxBodyReader::Failure::kNone: break;
+  }
+  return kCacheClass | 19;  // "Could not read from socket"
+}
+
 void LogTransfer(const char* what, const KXObject& object) {
   CString line;
   line.Format("Content of 0x%08x: %s", static_cast<unsigned>(object.getObjectId()), what);
@@ -461,6 +477,7 @@ std::int32_t KxSession::readRequest(StoreEntry* entry, char* buffer, std::int32_
 
   // Told once; every later read fails quietly.
   content->failed = true;
+  if (connection_) connection_->setError(TransferError(*content));
   const KXObject* object = content->object.get();
   if (object) LogTransfer(content->broken     ? "interrupted by the user"
                           : content->timedOut ? "the server sent nothing in time"

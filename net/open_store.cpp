@@ -22,6 +22,8 @@ Ref<Store> MakeKxSession(const CString& address) {
   return Ref<Store>(session);
 }
 
+bool gFailureShown = false;
+
 LocalDatabaseMaker gLocalMaker = nullptr;
 SessionMaker gSessionMaker = &MakeKxSession;
 
@@ -93,11 +95,15 @@ Ref<Store> OpenSession(const CString& name, const CString& ownScheme) {
   Ref<Store> session = gSessionMaker ? gSessionMaker(address) : Ref<Store>();
   if (!session) {
     ShowMessageId(kStrCannotConnect);
+    gFailureShown = true;
     return session;
   }
   if (session->getError() != 0) {
-    // Never used again: it goes with its last handle.
-    ShowErrorText(session->getErrorText().c_str());
+    // Never used again: it goes with its last handle. A connection that
+    // was refused has said so, naming the host: once is enough.
+    auto* kx = dynamic_cast<KxSession*>(session.get());
+    if (!kx || !kx->failureShown()) ShowErrorText(session->getErrorText().c_str());
+    gFailureShown = true;
     return Ref<Store>();
   }
   Joined(session, true);
@@ -114,6 +120,7 @@ Ref<Store> OpenLocal(const CString& name) {
   if (!local) return local;
   if (local->getError() != 0) {
     ShowErrorText(local->getErrorText().c_str());
+    gFailureShown = true;
     return Ref<Store>();
   }
   Joined(local, false);
@@ -121,6 +128,8 @@ Ref<Store> OpenLocal(const CString& name) {
 }
 
 }  // namespace
+
+bool StoreFailureShown() { return gFailureShown; }
 
 const CString& DefaultScheme() { return DefaultSchemeText(); }
 void ResetDefaultScheme() { DefaultSchemeText() = CString(); }
@@ -145,6 +154,7 @@ KxObjectFactory& TheObjectFactory() {
 ObjectFactory* InstallObjectFactory() { return SetObjectFactory(&TheObjectFactory()); }
 
 Ref<Store> KxObjectFactory::openStore(const CString& name, const Ref<Store>& given) {
+  gFailureShown = false;
   const int colon = name.Find(':');
   const CString ownScheme = colon > 0 ? name.Left(colon) : CString();
   CString scheme = ownScheme;

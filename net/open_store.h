@@ -53,6 +53,12 @@ inline constexpr const char* kLocalDatabaseUnavailable = "The local database is 
 using SessionMaker = Ref<Store> (*)(const CString& address);
 SessionMaker SetSessionMaker(SessionMaker maker);
 
+// Whether the last store that failed to open told the user why in a box of
+// its own (a refused connection names its host): a caller that gives up
+// for that reason has nothing to add. Cleared when the next store is
+// asked for.
+bool StoreFailureShown();
+
 // String 125: the session object could not be made.
 inline constexpr std::int32_t kStrCannotConnect = 125;
 

@@ -195,12 +195,18 @@ void rpcstream::nonblocking(bool on) {
   if (!buffer_.nonblocking(on)) setstate(failbit);
 }
 
-void rpcstream::negotiateFormat(bool binary) {
+void rpcstream::negotiateFormat(bool binary, const InputWait& awaitInput) {
   if (!good()) return;
   oldio::streambuf* sb = rdbuf();
+  // The next letter of the server, once it can be had without blocking.
+  const auto nextLetter = [&]() -> int {
+    if (!good()) return oldio::kEof;
+    if (buffer_.unread() == 0 && awaitInput && !awaitInput()) return oldio::kEof;
+    return sb->sbumpc();
+  };
   *this << (binary ? 'T' : 'F');
   flush();
-  const int answer = good() ? sb->sbumpc() : oldio::kEof;
+  const int answer = nextLetter();
   if (answer == 'T') {
     setBinary(binary);
   } else if (answer == 'F') {
@@ -214,7 +220,7 @@ void rpcstream::negotiateFormat(bool binary) {
   const char own = ownOrderLetter();
   *this << own;
   flush();
-  const int order = good() ? sb->sbumpc() : oldio::kEof;
+  const int order = nextLetter();
   if (order != 'l' && order != 'B') {
     setstate(badbit);
     return;

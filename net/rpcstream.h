@@ -12,6 +12,8 @@
 //   float    = text in both forms: the number and one separator
 #pragma once
 
+#include <functional>
+
 #include "core/int_source.h"
 #include "mfc/cstring.h"
 #include "net/rpcbuf.h"
@@ -107,8 +109,12 @@ class rpcstream : public rpciostream {
   // sends "T" (binary) or "F" (text), takes the server's letter ("T" keeps
   // the choice, "F" gives text, anything else makes the stream bad); in
   // the binary form the byte-order letters follow. Nothing when the state
-  // is not good.
-  void negotiateFormat(bool binary);
+  // is not good. Before each letter of the server is read, while none is
+  // buffered, `awaitInput` (when given) waits until one can be read without
+  // blocking; when it answers false the stream is made bad and nothing is
+  // read.
+  using InputWait = std::function<bool()>;
+  void negotiateFormat(bool binary, const InputWait& awaitInput = InputWait());
 
   rpcbuf* rdbuf() { return &buffer_; }
   const rpcbuf* rdbuf() const { return &buffer_; }

@@ -24,7 +24,11 @@ build=${ZEMRA_BUILD_DIR:-}
 if [ -z "$build" ]; then
   "$top/tools/install-deps.sh"
   build="$top/build/release"
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEMRA_TESTS=OFF >/dev/null
+  # Configured once; afterwards the build itself notices a changed
+  # CMakeLists.txt and configures again, so a start costs no configure run.
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEMRA_TESTS=OFF >/dev/null
+  fi
   cmake --build "$build" -j "$(nproc)"
 fi
 client="$build/bin/Tolm"

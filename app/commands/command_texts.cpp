@@ -12,6 +12,12 @@ const MultiLangString& NoMatchText() {
   return text;
 }
 
+const MultiLangString& NoHomeText() {
+  static const MultiLangString text = MultiLangString::Compose(
+      "en:No home collection found for %s!", "ge:Keine Home-Collection fuer %s gefunden!");
+  return text;
+}
+
 const MultiLangString& SearchResultTitle() {
   static const MultiLangString text = MultiLangString::Compose(
       "en:Results of search for %s", "ge:Ergebnisse der Suche nach %s");

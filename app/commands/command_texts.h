@@ -5,6 +5,8 @@
 
 const MultiLangString& NoParentText();
 const MultiLangString& NoMatchText();
+// Formats with the user name whose home collection was not found.
+const MultiLangString& NoHomeText();
 // Formats with the search expression.
 const MultiLangString& SearchResultTitle();
 // Formats with the title of the object whose parents are listed.

@@ -2,6 +2,7 @@
 
 #include "app/commands/command_queue.h"
 #include "app/commands/command_texts.h"
+#include "app/commands/remote_documents.h"
 #include "app/history/nav_history.h"
 #include "core/anchor.h"
 #include "core/collection.h"
@@ -68,6 +69,12 @@ BOOL GotoCommand::Execute() {
       return FALSE;
   }
   target = FollowAnchors(target);
+  if (const CString problem = RemoteShowProblem(target); !problem.IsEmpty()) {
+    // Arriving would show an empty page and keep it in the history.
+    MessageBox(nullptr, RemoteShowMessage(target, problem).c_str(), kErrorCaption, MB_OK);
+    TheLogbook().Write("Cannot display document " + describeObject(target));
+    return FALSE;
+  }
   if (target) {
     Arrive(*this, target);
     TheCommandQueue().Clear();
@@ -112,8 +119,14 @@ BOOL HomeCommand::Execute() {
   // whose store names the user.
   const Ref<KXObject> current = TheHistory().Current();
   if (!current) return FALSE;
-  GotoCommand home(CString("~") + current->getUserName());
+  const CString user = current->getUserName();
+  GotoCommand home(CString("~") + user);
+  // The outcome belongs to this user, whether or not the button asked
+  // before: a home that failed stays greyed out for the user.
+  gHomeUser = user;
   gHomeOk = home.Execute();
+  if (!gHomeOk)
+    MessageBox(nullptr, FormatText(NoHomeText(), user).c_str(), kErrorCaption, MB_OK);
   return gHomeOk;
 }
 

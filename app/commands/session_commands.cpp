@@ -12,6 +12,7 @@
 #include "core/store_registry.h"
 #include "mfc/afxres.h"
 #include "mfc/app.h"
+#include "net/open_store.h"
 #include "net/references.h"
 #include "pages/page/page_switch.h"
 #include "pages/page/vpage.h"
@@ -66,7 +67,14 @@ BOOL ConnectCommand::Execute() {
     // Without a login the address is opened as it is; with one only the
     // server, since the object may need the login.
     result = fetchObject(anonymous ? ServerAddress() : WithoutPath(ServerAddress()), Ref<Store>());
-    if (!result) return GiveUp(kConnectionFailedText);
+    if (!result) {
+      // A store that could not be reached said so already, naming it.
+      if (StoreFailureShown()) {
+        PostQuitMessage(1);
+        return FALSE;
+      }
+      return GiveUp(kConnectionFailedText);
+    }
   }
   if (!anonymous) {
     for (ListElement* e = OpenStores().first(); e; e = e->next()) {

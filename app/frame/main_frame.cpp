@@ -2,11 +2,13 @@
 
 #include "app/commands/command_queue.h"
 #include "app/frame/frame_layout.h"
+#include "app/frame/page_printing.h"
 #include "app/idle_tasks.h"
 #include "app/shell_ui.h"
 #include "core/screen_geometry.h"
 #include "framework/user_break.h"
 #include "framework/viewer_app.h"
+#include "mfc/afxres.h"
 #include "mfc/dc.h"
 #include "pages/page/page_switch.h"
 #include "pages/page/vpage.h"
@@ -31,6 +33,22 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSDIMainFrame)
   ON_WM_CLOSE()
   ON_MESSAGE(kProgressMessage, OnProgressMessage)
 END_MESSAGE_MAP()
+
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+  if (!info && (id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW)) {
+    if (code == static_cast<int>(CN_UPDATE_COMMAND_UI)) {
+      // Always offered: a page without text says so when asked.
+      if (extra) static_cast<CCmdUI*>(extra)->Enable(TRUE);
+      return TRUE;
+    }
+    if (code == CN_COMMAND) {
+      if (id == ID_FILE_PRINT) PrintCurrentPage();
+      else PreviewCurrentPage();
+      return TRUE;
+    }
+  }
+  return CSDIMainFrame::OnCmdMsg(id, code, extra, info);
+}
 
 namespace {
 

@@ -24,6 +24,9 @@ class CMainFrame : public CSDIMainFrame {
   ~CMainFrame() override;
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  // The print commands go to the current page, whichever view is active:
+  // the page's text object is what prints.
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
   void SetShowStartupImage(BOOL show) { showStartup_ = show; }
   BOOL ShowsStartupImage() const { return showStartup_; }
   // The hint window the page switch makes once; the frame destroys it.

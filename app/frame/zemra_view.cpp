@@ -2,6 +2,7 @@
 
 #include "app/commands/command_queue.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/page_printing.h"
 #include "app/frame/zemra_doc.h"
 #include "app/shell_ui.h"
 #include "app/zemra_app.h"
@@ -15,9 +16,11 @@ BEGIN_MESSAGE_MAP(CZemraView, CView)
   ON_WM_CREATE()
   ON_WM_ERASEBKGND()
   ON_COMMAND(kCmdEnd, OnEnd)
-  ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
-  ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
+  ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
+
+
 
 BOOL CZemraView::PreCreateWindow(CREATESTRUCT& cs) {
   cs.x = 0;
@@ -43,6 +46,10 @@ BOOL CZemraView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(
 void CZemraView::OnBeginPrinting(CDC* /*dc*/, CPrintInfo* /*info*/) {}
 
 void CZemraView::OnEndPrinting(CDC* /*dc*/, CPrintInfo* /*info*/) {}
+
+void CZemraView::OnFilePrint() { PrintCurrentPage(); }
+
+void CZemraView::OnFilePrintPreview() { PreviewCurrentPage(); }
 
 void CZemraView::OnEnd() {
   AbortRunningRequest();

@@ -20,6 +20,11 @@ class CZemraView : public CView {
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg BOOL OnEraseBkgnd(CDC* dc);
   afx_msg void OnEnd();
+  // The print commands of the frame (the accelerator, the interpreter) go
+  // to the current page, whose text object is what prints; a page without
+  // one says so. A printed document says where it was written.
+  afx_msg void OnFilePrint();
+  afx_msg void OnFilePrintPreview();
 
   DECLARE_MESSAGE_MAP()
 };

@@ -33,7 +33,9 @@ std::unique_ptr<AudioSink> MakeWavFileSink(const std::string& hostPath);
 // The default ALSA playback device; null when there is none.
 std::unique_ptr<AudioSink> MakeAlsaSink();
 
-// The sink the environment asks for (win/mci.h, ZEMRA_MCI_AUDIO).
+// The sink the environment asks for (win/mci.h, ZEMRA_MCI_AUDIO); null
+// when that output cannot be had (no sound card, a WAV file that cannot be
+// made).
 std::unique_ptr<AudioSink> ChooseAudioSink();
 
 }  // namespace win::mci

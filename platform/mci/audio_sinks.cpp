@@ -107,9 +107,14 @@ std::unique_ptr<AudioSink> ChooseAudioSink() {
   } else if (choice && std::strcmp(choice, "alsa") == 0) {
     sink = MakeAlsaSink();
   } else if (!choice || !*choice) {
-    if (!EnvironmentSet("ZEMRA_HEADLESS", "1")) sink = MakeAlsaSink();
+    if (EnvironmentSet("ZEMRA_HEADLESS", "1")) return MakeNullSink();
+    sink = MakeAlsaSink();
+  } else {
+    return MakeNullSink();  // "null"
   }
-  return sink ? std::move(sink) : MakeNullSink();
+  // A sound card asked for and not there is no silent success: the caller
+  // must learn that nothing can sound.
+  return sink;
 }
 
 }  // namespace win::mci

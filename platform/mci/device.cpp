@@ -56,12 +56,16 @@ MCIERROR Device::Open(DeviceType type, const std::string& hostPath, std::unique_
   d->type_ = type;
   switch (type) {
     case DeviceType::Wave:
+      // No sound device: refused as Windows refuses it, so that the caller
+      // can say why nothing sounds.
+      if (!SharedMixer().HasOutput()) return MCIERR_WAVE_OUTPUTSUNSUITABLE;
       d->audio_ = OpenSound(hostPath);
       if (!d->audio_) return MCIERR_INVALID_FILE;
       d->lengthMs_ = d->audio_->LengthFrames() * 1000 / kOutputRate;
       break;
     case DeviceType::Sequencer:
       if (!MidiAvailable()) return MCIERR_DEVICE_NOT_INSTALLED;
+      if (!SharedMixer().HasOutput()) return MCIERR_SEQ_NOMIDIPRESENT;
       d->audio_ = OpenMidi(hostPath);
       if (!d->audio_) return MCIERR_INVALID_FILE;
       d->lengthMs_ = d->audio_->LengthFrames() * 1000 / kOutputRate;

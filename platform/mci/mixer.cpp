@@ -8,8 +8,16 @@ namespace {
 constexpr std::size_t kChunkFrames = 4096;
 }
 
+bool Mixer::HasOutput() {
+  if (!sink_ && !outputMissing_) {
+    sink_ = ChooseAudioSink();
+    outputMissing_ = !sink_;
+  }
+  return !outputMissing_;
+}
+
 void Mixer::Start(const std::shared_ptr<Voice>& voice, DWORD now) {
-  if (!sink_) sink_ = ChooseAudioSink();
+  if (!HasOutput() && !sink_) sink_ = MakeNullSink();  // the clock still runs
   if (voices_.empty()) {
     anchor_ = now;
     written_ = 0;
@@ -24,6 +32,7 @@ void Mixer::StopSource(const AudioSource* source) {
 void Mixer::Reset() {
   voices_.clear();
   sink_.reset();
+  outputMissing_ = false;
 }
 
 void Mixer::Pump(DWORD now) {

@@ -30,6 +30,10 @@ class Mixer {
   // nothing of a medium is cut off.
   void Pump(DWORD now);
   bool Busy() const { return !voices_.empty(); }
+  // Whether the sound has somewhere to go: the output the environment asks
+  // for could be opened (asked once, until Reset). A voice started without
+  // one still keeps time, silently.
+  bool HasOutput();
   // Drops every voice and the sink; the next voice chooses a sink again.
   void Reset();
 
@@ -37,6 +41,7 @@ class Mixer {
   void Mix(std::size_t frames);
 
   std::unique_ptr<AudioSink> sink_;
+  bool outputMissing_ = false;  // the output asked for could not be opened
   std::vector<std::shared_ptr<Voice>> voices_;
   DWORD anchor_ = 0;         // the clock when the first of the voices started
   std::int64_t written_ = 0;  // frames given to the sink since then

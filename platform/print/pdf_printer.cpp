@@ -39,7 +39,9 @@ bool PdfPrinter::StartDoc(const std::string& docName) {
   const PrinterSetup setup = CurrentPrinterSetup();
   auto job = std::make_unique<Job>();
   job->dpi = setup.dpi;
+  const unsigned long number = last_.number + 1;
   last_ = PrintJobResult{};
+  last_.number = number;
   last_.output = setup.output;
   if (!job->file.Open(setup.output, &last_.error)) return false;
   job->writer = std::make_unique<PdfWriter>(job->file.stream());

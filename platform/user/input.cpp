@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
+#include <vector>
 
 #include "geometry.h"
 #include "input_queue.h"
@@ -45,6 +47,7 @@ struct LastClick {
 };
 
 struct InputState {
+  std::vector<HWND> modal;  // the modal boxes up, innermost last
   std::deque<TimedInput> raw;
   std::deque<MSG> cooked;
   std::deque<ReportedCharacter> characters;
@@ -174,6 +177,19 @@ Hit HitTest(HWND top, POINT screen) {
   return {};
 }
 
+// Whether a modal box is up and the window lies outside it.
+bool BehindModal(HWND wnd) {
+  const std::vector<HWND>& modal = state().modal;
+  if (modal.empty() || !wnd) return !modal.empty();
+  // The box's own pop-ups (a list dropped from one of its controls) are
+  // owned by it, or by one of its children.
+  constexpr int kMaxOwners = 64;  // owners never loop; bounded all the same
+  HWND top = TopLevelOf(wnd);
+  for (int hops = 0; top && hops < kMaxOwners; ++hops, top = TopLevelOf(GetWindow(top, GW_OWNER)))
+    if (top == modal.back()) return false;
+  return true;
+}
+
 bool IsDoubleClick(const LastClick& last, HWND wnd, MouseButton b, POINT pt, DWORD time) {
   if (!last.valid || last.wnd != wnd || last.button != b) return false;
   if (time - last.time > state().doubleClickMs) return false;
@@ -196,9 +212,10 @@ void CookMouse(const TimedInput& in) {
   LRESULT hit = HTCLIENT;
   if (!target) {
     target = TargetAt(r.top, r.pt);
-    if (target && !IsWindowEnabled(TopLevelOf(target))) {
-      // A disabled window (an owner while its modal box is up) takes no
-      // input: it only shows the error cursor, and beeps at a press.
+    if (target && (!IsWindowEnabled(TopLevelOf(target)) || BehindModal(target))) {
+      // A disabled window (an owner while its modal box is up), or any
+      // window behind a modal box, takes no input: it only shows the error
+      // cursor, and beeps at a press.
       const UINT clientMsg = ClientMouseMessage(r.kind, r.button, false);
       SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                   MAKELPARAM(static_cast<WORD>(HTERROR), static_cast<WORD>(clientMsg)));
@@ -271,7 +288,7 @@ void CookKey(const TimedInput& in) {
     target = GetActiveWindow();
     system = true;
   }
-  if (!target) return;
+  if (!target || BehindModal(target)) return;
   MSG m{};
   m.hwnd = target;
   m.message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
@@ -301,6 +318,7 @@ void Cook(const TimedInput& in) {
     case InputKind::Close:
     case InputKind::Command: {
       if (!FindWindow(in.raw.top) || state().cooked.size() >= kMaxCooked) break;
+      if (BehindModal(in.raw.top)) break;  // closing the window behind a box waits for it
       MSG m{};
       m.hwnd = in.raw.top;
       m.message = in.raw.kind == InputKind::Close ? WM_CLOSE : WM_SYSCOMMAND;
@@ -391,6 +409,20 @@ int DisplayCharacterOf(const MSG& msg) {
     }
   }
   return -1;
+}
+
+void BeginModalInput(HWND modal) {
+  InputState& s = state();
+  s.modal.push_back(modal);
+  // A button held down behind the box lets go: what it captured gets no
+  // more input.
+  if (s.capture && BehindModal(s.capture)) ReleaseCapture();
+}
+
+void EndModalInput(HWND modal) {
+  std::vector<HWND>& boxes = state().modal;
+  const auto it = std::find(boxes.rbegin(), boxes.rend(), modal);
+  if (it != boxes.rend()) boxes.erase(std::next(it).base());
 }
 
 void ForgetWindowInput(HWND wnd) {

@@ -52,6 +52,15 @@ bool TakeInput(HWND filterWnd, UINT first, UINT last, bool remove, MSG* out);
 // queue; -1 when it reported none (TranslateMessage then uses the US layout).
 int DisplayCharacterOf(const MSG& msg);
 
+// While a message box is up, input for any window outside it (its own
+// top-level window and the pop-ups it owns) is dropped, as input for a
+// disabled window is: nothing clicked or typed behind the box is acted on
+// after it closes, whether or not the box has an owner to disable (a
+// task-modal box). Boxes nest: the innermost one counts. Dialog boxes keep
+// Windows' rule: only their owner is disabled.
+void BeginModalInput(HWND modal);
+void EndModalInput(HWND modal);
+
 void ForgetWindowInput(HWND wnd);
 void ResetInput();
 

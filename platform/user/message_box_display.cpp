@@ -6,6 +6,7 @@
 
 #include "dialogs/dialog_state.h"
 #include "dialogs/message_box_display.h"
+#include "input_queue.h"
 #include "win/gdi.h"
 
 namespace win::user {
@@ -25,6 +26,7 @@ struct Box {
   int count = 1;
   int defaultAnswer = IDOK;
   int cancelAnswer = 0;  // 0: Escape and the close box do nothing
+  HWND window = nullptr;  // the box, once made
 };
 
 const char* LabelOf(int id) {
@@ -117,6 +119,11 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG:
       SetWindowLong(dlg, DWL_USER, lp);
+      // A box stops the whole task, as a task-modal box does: what the user
+      // clicks or types anywhere else while it is up is dropped, not acted
+      // on after it closes.
+      reinterpret_cast<Box*>(lp)->window = dlg;
+      BeginModalInput(dlg);
       Fill(dlg, *reinterpret_cast<Box*>(lp));
       return FALSE;  // the focus is on the default button already
     case WM_COMMAND: {
@@ -161,6 +168,7 @@ int RunMessageBoxDisplay(HWND owner, const char* text, const char* caption, UINT
   MessageBeep(type & MB_ICONMASK);
   const INT_PTR r = RunModalDialog(nullptr, BoxTemplate(caption, type), owner, BoxProc,
                                    reinterpret_cast<LPARAM>(&box));
+  if (box.window) EndModalInput(box.window);
   return r > 0 ? static_cast<int>(r) : box.defaultAnswer;
 }
 

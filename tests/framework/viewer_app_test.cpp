@@ -94,26 +94,36 @@ TEST_F(ViewerAppTest, HomeDirBecomesCurrentAndGetsASeparator) {
   app.ExitInstance();
 }
 
-TEST_F(ViewerAppTest, MissingOrAbsentHomeDirLeavesStartDirectoryCurrent) {
+TEST_F(ViewerAppTest, AbsentHomeDirLeavesStartDirectoryCurrentAndAMissingOneEndsWithABox) {
   struct Case {
     std::string ini;
     CString home;
+    bool starts;  // false: the program says which folder is missing and ends
   };
   const Case cases[] = {
-      {"", start_ + "\\"},
-      {"[Tolm]\nHomeDir=C:\\no\\such\\place\\\n", "C:\\no\\such\\place\\"},
+      {"", start_ + "\\", true},
+      {"[Tolm]\nHomeDir=C:\\no\\such\\place\\\n", "C:\\no\\such\\place\\", false},
       // Empty: not the root of the drive.
-      {"[Tolm]\nHomeDir=\n", start_ + "\\"},
-      {"[Tolm]\nHomeDir=   \n", start_ + "\\"},
+      {"[Tolm]\nHomeDir=\n", start_ + "\\", true},
+      {"[Tolm]\nHomeDir=   \n", start_ + "\\", true},
   };
   for (const Case& c : cases) {
     writeIni(c.ini);
+    win::ClearMessageBoxLog();
     ViewerApp app("Tolm");
     app.SetIniPath("Tolm");
-    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.InitInstance(), c.starts ? TRUE : FALSE) << c.ini;
     EXPECT_EQ(app.GetHomeDir(), c.home) << c.ini;
     EXPECT_EQ(currentDirectory(), start_) << c.ini;
-    EXPECT_EQ(CString(app.m_pszHelpFilePath), start_ + "\\Tolm.hlp") << c.ini;
+    const auto& boxes = win::MessageBoxLog();
+    if (c.starts) {
+      EXPECT_TRUE(boxes.empty()) << c.ini;
+      EXPECT_EQ(CString(app.m_pszHelpFilePath), start_ + "\\Tolm.hlp") << c.ini;
+    } else {
+      ASSERT_EQ(boxes.size(), 1u) << c.ini;
+      EXPECT_NE(boxes[0].text.find("C:\\no\\such\\place"), std::string::npos) << boxes[0].text;
+      EXPECT_NE(boxes[0].text.find("HomeDir"), std::string::npos) << boxes[0].text;
+    }
     app.ExitInstance();
   }
 }

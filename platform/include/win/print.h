@@ -221,6 +221,7 @@ void InstallPdfPrinter();
 
 // How the last document ended.
 struct PrintJobResult {
+  unsigned long number = 0;  // documents started so far: tells a new result from the last
   bool finished = false;  // EndDoc wrote the file
   bool aborted = false;   // AbortDoc (or the DC was deleted mid-document)
   int pages = 0;

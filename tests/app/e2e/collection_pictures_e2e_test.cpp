@@ -4,6 +4,7 @@
 // the pinned anti-aliasing.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "app/support/page_clicks.h"
 #include "display/headless.h"
 #include "mfc/app.h"
+#include "win/user.h"
 #include "pages/page/page_switch.h"
 #include "pages/page/vpage.h"
 #include "support/golden.h"
@@ -59,6 +61,37 @@ INSTANTIATE_TEST_SUITE_P(SampleWeb, CollectionPicturesTest,
                                            Collection{"elsewhere", 0x108, "Other servers"},
                                            Collection{"observers", 0x109, "Observers' corner"}),
                          [](const ::testing::TestParamInfo<Collection>& info) { return std::string(info.param.picture); });
+
+// The box of a remote source that cannot be shown (the telnet entry of
+// "Other servers"), as the user sees it over the page; the page behind it
+// stays "Other servers".
+std::unique_ptr<win::gdi::Surface> gBoxShot;
+
+void CALLBACK ShootAndCloseTheBox(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  HWND box = GetActiveWindow();
+  gBoxShot = win::headless::CaptureWindow(box);
+  win::headless::TypeKey(VK_RETURN);
+}
+
+TEST_F(ClickingShellTest, ARemoteSourceThatCannotBeShownSaysWhyInABoxAsKept) {
+  constexpr long kElsewhere = 0x108;
+  constexpr long kTelnet = 0x163;
+  StartAndLogIn();
+  TheCommandQueue().Push(new GotoCommand(ObjectId(kElsewhere)));
+  ASSERT_TRUE(IdleUntil([&] { return TheCommandQueue().Count() == 0 && CurrentId() == kElsewhere; }));
+  Settle();
+  win::ShowMessageBoxWindows(1);
+  gBoxShot.reset();
+  SetTimer(nullptr, 0, 10, ShootAndCloseTheBox);
+  TheCommandQueue().Push(new GotoCommand(ObjectId(kTelnet)));
+  ASSERT_TRUE(IdleUntil([&] { return TheCommandQueue().Count() == 0 && gBoxShot; }));
+  win::ShowMessageBoxWindows(-1);
+  EXPECT_EQ(CurrentId(), kElsewhere);
+  ASSERT_TRUE(gBoxShot);
+  testing_support::ExpectGolden(*gBoxShot, "tests/app/e2e/golden/remote_telnet_box.png");
+  gBoxShot.reset();
+}
 
 }  // namespace
 }  // namespace app_test

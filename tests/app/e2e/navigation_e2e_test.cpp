@@ -156,10 +156,11 @@ TEST_F(NavigationTest, AServerThatCannotBeReachedEndsTheProgram) {
   StartPeer();
   peer_->stop();
   StartClient();
-  // The session says why first; then the client gives up.
-  IdleUntil([&] { return !BoxTexts().empty() && BoxTexts().back() == kConnectionFailedText; });
-  ASSERT_FALSE(BoxTexts().empty());
-  EXPECT_EQ(BoxTexts().back(), kConnectionFailedText);
+  // Nothing listens: the refusal is told once, naming the host (not as a
+  // protocol error of a server never reached, nor a second time as a
+  // failed connection), and the client ends.
+  IdleUntil([&] { return !BoxTexts().empty(); });
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not connect to 127.0.0.1 !"});
   MSG msg;
   while (!quitSeen && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {

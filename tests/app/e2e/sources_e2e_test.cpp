@@ -185,6 +185,75 @@ TEST_P(SourcesTest, ASearchThatFindsNothingSaysSoAndStaysPut) {
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"No matching object found!", "No matching object found!"}));
 }
 
+TEST_P(SourcesTest, HomeGoesHomeOrSaysWhyAndIsThenGreyedOut) {
+  StartAndOpen();
+  ASSERT_TRUE(Run(new GotoCommand(CString("planets"))));
+  ASSERT_TRUE(HomeCommand::IsEnabled());
+  ASSERT_TRUE(Run(new HomeCommand));
+  if (GetParam() == DataSource::kPeer) {
+    // The server gives the anonymous user the root as home.
+    EXPECT_EQ(CurrentName(), "rootcollection");
+    EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+    EXPECT_TRUE(HomeCommand::IsEnabled());
+    return;
+  }
+  // The local database has no home for anyone: the user is told, the page
+  // stays, and the button is no longer offered.
+  EXPECT_EQ(CurrentName(), "planets");
+  const std::string user = TheHistory().Current()->getUserName().str();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"No home collection found for " + user + "!"});
+  EXPECT_FALSE(HomeCommand::IsEnabled());
+}
+
+// The sources of other servers under "Other servers": what cannot be shown
+// says which document and why in one box, and the user stays where they
+// were; nothing empty enters the history.
+TEST_P(SourcesTest, RemoteSourcesThatCannotBeShownSaySoAndLeaveNoEmptyPage) {
+  StartAndOpen();
+  ASSERT_TRUE(Run(new GotoCommand(CString("elsewhere"))));
+  const Ref<KXObject> elsewhere = TheHistory().Current();
+  auto member = [&](const char* title) {
+    const List* members = GetObjectUtilityServices()->collectionChildren(*elsewhere);
+    for (ListElement* e = members ? members->first() : nullptr; e; e = e->next())
+      if (ObjectOf(e)->getTitle() == title) return Ref<KXObject>(ObjectOf(e));
+    return Ref<KXObject>();
+  };
+  const bool local = GetParam() == DataSource::kLocalDatabase;
+  const std::string noNetwork =
+      "The local database cannot fetch documents from other servers, and this machine has no network connection to ";
+  struct Case {
+    const char* title;
+    std::string box;  // empty: it is shown
+  };
+  const Case cases[] = {
+      {"Astronomy on the Web",
+       local ? "Cannot show \"Astronomy on the Web\" (http://www.example.org:80/astronomy/index.html).\n" + noNetwork +
+                   "www.example.org."
+             : ""},
+      {"Library catalogue (telnet)",
+       "Cannot show \"Library catalogue (telnet)\" (telnet://library.example.org:23).\nA telnet session needs a "
+       "terminal program; this client starts none."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const Ref<KXObject> target = member(c.title);
+    ASSERT_TRUE(target);
+    const int back = TheHistory().BackCount();
+    const size_t boxes = BoxTexts().size();
+    ASSERT_TRUE(Run(new GotoCommand(target)));
+    if (c.box.empty()) {
+      EXPECT_EQ(TheHistory().Current().get(), target.get());
+      EXPECT_EQ(BoxTexts().size(), boxes);
+      ASSERT_TRUE(Run(new BackCommand));
+      continue;
+    }
+    ASSERT_EQ(BoxTexts().size(), boxes + 1);
+    EXPECT_EQ(BoxTexts().back(), c.box);
+    EXPECT_EQ(TheHistory().Current().get(), elsewhere.get());
+    EXPECT_EQ(TheHistory().BackCount(), back);
+  }
+}
+
 // A user who ends a run on one source and starts the next on the other, in
 // one process: when the first run ends, every object it fetched (members,
 // pages with their links, search hits) and its store are given back, so

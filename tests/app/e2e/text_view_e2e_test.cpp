@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "app/commands/command_queue.h"
 #include "app/commands/navigation_commands.h"
 #include "app/history/nav_history.h"
+#include "app/interpreter/interpreter.h"
 #include "app/support/shell_fixture.h"
 #include "core/object_utils.h"
 #include "display/headless.h"
@@ -230,6 +232,64 @@ TEST_F(TextViewE2ETest, ThePagePrintsItsDocumentToAPdfWithInkOnItsPage) {
   for (size_t i = at; i < at + width * (height / 2); ++i)
     if (static_cast<unsigned char>(image[i]) < 128) ++dark;
   EXPECT_GT(dark, 20u) << "the document's part of the printed page is blank";
+}
+
+// The print commands of the main window: the accelerator (Ctrl+Alt+P) and
+// the interpreter's "printtext" print the page's text through the print
+// dialog and say where the file went; "printpreview" opens the preview; a
+// page without text says it has none to print.
+TEST_F(TextViewE2ETest, TheAcceleratorAndTheInterpreterPrintThePagesText) {
+  const std::string pdf = tmp_.file("page.pdf");
+  const std::string printerIni =
+      tmp_.write("printer.ini", "[Printer]\nPageSize=A4\nResolution=75\nOutput=" + pdf + "\n");
+  win::print::SetPrinterProfile(printerIni.c_str());
+  win::print::InstallPdfPrinter();
+  win::print::SetPrintDialogHook([](win::print::PrintDialogState&) { return true; });  // OK
+  StartAndLogIn();
+  const std::string said = "The page's text was printed to " + pdf + ".";
+  struct Way {
+    const char* what;
+    std::function<void()> ask;
+  };
+  const Way ways[] = {
+      {"Ctrl+Alt+P",
+       [] {
+         win::headless::PressKey(VK_CONTROL);
+         win::headless::PressKey(VK_MENU);
+         win::headless::TypeKey('P');
+         win::headless::ReleaseKey(VK_MENU);
+         win::headless::ReleaseKey(VK_CONTROL);
+         // Taken as the program's message loop takes keys: through the
+         // accelerators of the main frame first.
+         MSG msg;
+         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+           if (AfxGetApp()->PreTranslateMessage(&msg)) continue;
+           TranslateMessage(&msg);
+           DispatchMessage(&msg);
+         }
+       }},
+      {"printtext", [] { Interpreter::Run("printtext"); }},
+  };
+  ASSERT_NE(Open(kEarth), nullptr);
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    std::filesystem::remove(pdf);
+    const size_t boxes = BoxTexts().size();
+    way.ask();
+    ASSERT_TRUE(IdleUntil([&] { return BoxTexts().size() > boxes; }));
+    EXPECT_EQ(BoxTexts().back(), said);
+    EXPECT_TRUE(win::print::LastPrintJob().finished) << win::print::LastPrintJob().error;
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+  }
+  // A page of pictures and titles has no text to print.
+  TheCommandQueue().Push(new GotoCommand(ObjectId(kPlanets)));
+  ASSERT_TRUE(IdleUntil([&] { return CurrentId() == kPlanets; }));
+  const size_t boxes = BoxTexts().size();
+  Interpreter::Run("printtext");
+  ASSERT_EQ(BoxTexts().size(), boxes + 1);
+  EXPECT_EQ(BoxTexts().back(), "This page holds no text to print.");
+  win::print::SetPrintDialogHook(nullptr);
+  win::print::SetPrinterProfile(nullptr);
 }
 
 }  // namespace

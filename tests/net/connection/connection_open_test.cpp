@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include "connection_fixture.h"
+#include "net/rpcbuf.h"
 #include "support/patience.h"
 
 namespace net_test {
@@ -175,7 +177,8 @@ TEST_F(OpenOptions, NothingListensAtThePort) {
   int port = peer->port();
   peer->stop();
   KxConnection conn("alice", "wonder", "127.0.0.1", port, true, false, false);
-  EXPECT_EQ(conn.error(), kx_error::kNotResponding);
+  // The server was never reached: not that it stopped responding.
+  EXPECT_EQ(conn.error(), kx_error::kNoConnection);
 }
 
 // Each look at the clock moves it on by half a minute.
@@ -225,10 +228,57 @@ TEST_F(OpenOptions, AHandshakeInsideARunningPassEndsAtOnce) {
     Dispatcher::instance()->dispatch();
   EXPECT_EQ(opener.error, kx_error::kPriorRequest);
   EXPECT_LT(opener.took, std::chrono::seconds(5));
-  // It sent one hello, not a flood of them: all the peer read of the
-  // connection, which it logs as closed once it has read to the end.
+  // No wait can run inside the pass: it gave up at the negotiation, before
+  // any hello (and never blocked on the server's answer), as the peer saw
+  // when it read the connection to its end.
   ASSERT_TRUE(peer->waitForLog("\tclose\t")) << peer->log();
-  EXPECT_EQ(Events(peer->log(), "hello").size(), 1u);
+  EXPECT_TRUE(Events(peer->log(), "hello").empty());
+}
+
+// A server that accepts the connection and never answers the negotiation:
+// the wait serves the dispatcher and ends by the hello time-out on the
+// test clock, or by the user's break; it never blocks in a read.
+class SilentServer {
+ public:
+  SilentServer() { listening_ = listener_.listen(0) != nullptr; }
+  bool listening() const { return listening_; }
+  int port() { return listener_.port(); }
+
+ private:
+  rpcbuf listener_;
+  bool listening_ = false;
+};
+
+TEST_F(OpenOptions, AServerThatNeverNegotiatesIsWaitedForLikeAnyWait) {
+  struct Case {
+    const char* what;
+    bool racingClock;
+    int error;
+  };
+  const Case cases[] = {
+      {"the hello time runs out", true, kx_error::kTimedOut},
+      {"the user breaks the wait", false, kx_error::kUserBreak},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SilentServer server;
+    ASSERT_TRUE(server.listening());
+    Dispatcher::setClock(c.racingClock ? racingClock : nullptr);
+    for (const bool binary : {false, true}) {
+      std::unique_ptr<BreakTimer> user;
+      if (!c.racingClock) user = std::make_unique<BreakTimer>(0);
+      KxConnection conn("alice", "wonder", "127.0.0.1", server.port(), binary, false, false);
+      EXPECT_EQ(conn.error(), c.error) << "binary " << binary;
+      EXPECT_FALSE(conn.helloAnswered());
+      if (user) EXPECT_TRUE(user->fired);
+      user.reset();
+      ClearAbortFlag();
+    }
+    // Nothing of the wait is left in the dispatcher.
+    EXPECT_EQ(Dispatcher::instance()->timerCount(), 0);
+    Dispatcher::setClock(nullptr);
+    Dispatcher::destroy();
+  }
 }
 
 }  // namespace

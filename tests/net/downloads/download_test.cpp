@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fatal.h"
 #include "framework/user_break.h"
 #include "framework/viewer_app.h"
 #include "core/store_registry.h"
@@ -132,6 +133,23 @@ TEST_F(DownloadTest, FailuresLeaveNothingHalfWritten) {
     EXPECT_EQ(name, "");
     EXPECT_TRUE(TempFiles().empty());
   }
+}
+
+TEST_F(DownloadTest, AServerThatDiesMidwayTakesThePartialFileWithTheProgram) {
+  // The fatal end of the program runs no destructor: what the download
+  // wrote must be gone by the time the program has exited.
+  store_->records["0x00000020"] = Doc("0x00000020", "text");
+  store_->failAfter = 9000;  // more than one block is written first
+  store_->fatalAtFailure = true;
+  // Forked, so that the program that ends shares this test's folders.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        CString name;
+        DownloadToFile("0x00000020", name);
+      },
+      ::testing::ExitedWithCode(255), "");
+  EXPECT_TRUE(TempFiles().empty()) << ::testing::PrintToString(TempFiles());
 }
 
 TEST_F(DownloadTest, ContentAlreadyInAFileIsThatFile) {

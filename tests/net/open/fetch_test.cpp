@@ -82,6 +82,16 @@ TEST_F(FetchTest, ASessionThatFailsIsShownAndNotKept) {
   EXPECT_EQ(BoxTexts()[0].rfind("Korvex protocol error:", 0), 0u) << BoxTexts()[0];
 }
 
+TEST_F(FetchTest, ARefusedConnectionIsToldOnceNamingTheHost) {
+  Start(PeerOptions());
+  const std::string address = Address("alice:wonder");
+  peer_->stop();
+  EXPECT_FALSE(openStore(address.c_str(), Ref<Store>()));
+  EXPECT_EQ(OpenStores().count(), 0);
+  EXPECT_TRUE(StoreFailureShown());
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not connect to 127.0.0.1 !"});
+}
+
 TEST_F(FetchTest, ObjectsByIdNameAndUrlThroughTheCache) {
   Start();
   ASSERT_TRUE(openStore(Address("alice:wonder").c_str(), Ref<Store>()));

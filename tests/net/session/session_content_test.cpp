@@ -211,6 +211,40 @@ TEST_F(SessionContent, MisbehavingDataConnections) {
   }
 }
 
+TEST_F(SessionContent, AFailedRequestLeavesItsErrorInTheSession) {
+  struct Case {
+    const char* rule;
+    bool transfer;  // a content transfer; else a record request
+    std::int32_t error;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"data-short=10@36", true, 0x0417, "Document Cache error: Received too few data"},
+      {"short-body@7#3", false, 28, "synchronisation error"},
+  };
+  for (const Case& c : cases) {
+    PeerOptions options;
+    options.misbehave = {c.rule};
+    Ref<KxSession> s = Start(options);
+    if (c.transfer) {
+      EXPECT_EQ(ReadContent(*s, Object(*s, "0x00000021")).last, -1) << c.rule;
+    } else {
+      ClearObjectCache();
+      EXPECT_TRUE(s->getRecord("0x00000021").IsEmpty()) << c.rule;
+    }
+    EXPECT_EQ(s->getError(), c.error) << c.rule;
+    EXPECT_EQ(s->getErrorText(), c.text) << c.rule;
+    // The next request that succeeds clears it.
+    ClearObjectCache();
+    EXPECT_FALSE(s->getRecord("0x00000020").IsEmpty()) << c.rule;
+    EXPECT_EQ(s->getError(), 0) << c.rule;
+    win::ClearMessageBoxLog();
+    s = Ref<KxSession>();
+    ClearObjectCache();
+    peer_.reset();
+  }
+}
+
 TEST_F(SessionContent, AServerThatNeverConnectsIsWaitedForBoundedly) {
   PeerOptions options;
   options.misbehave = {"data-no-connect@36"};

@@ -82,11 +82,17 @@ TEST_F(SessionTest, AFailedHandshakeIsAProtocolErrorWithTheServersText) {
   EXPECT_EQ(BoxTexts().back(), KxSession::kNotConnectedText);
 }
 
-TEST_F(SessionTest, WithoutAPortTheDefaultPortIsTried) {
-  // Nothing listens on 418 here: the session reports the failed connection.
+TEST_F(SessionTest, WithoutAPortTheDefaultPortIsTriedAndARefusalIsToldOnce) {
+  // Nothing listens on 418 here: the server was never reached, which is no
+  // protocol error. The refusal was shown where it happened, naming the
+  // host; opening the store through the factory adds no second box.
   Ref<KxSession> s = Open("korvex://127.0.0.1");
   EXPECT_EQ(s->getPort(), KxSession::kDefaultPort);
-  EXPECT_EQ(s->getError(), KxSession::kStrProtocolError);
+  EXPECT_EQ(s->getError(), KxSession::kStrCannotConnect);
+  EXPECT_STREQ(s->getErrorText().c_str(), "ERROR: could not connect to Korvex database.");
+  EXPECT_TRUE(s->failureShown());
+  EXPECT_EQ(s->connection(), nullptr);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not connect to 127.0.0.1 !"});
 }
 
 struct LoginCase {

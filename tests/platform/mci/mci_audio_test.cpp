@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/mci/support/media_fixture.h"
 #include "support/tools.h"
@@ -252,6 +254,37 @@ TEST_F(MciAudio, ASoundOfAnotherRateAndLayoutMatchesFfmpegsDecoding) {
   for (std::size_t i = 0; i < out.samples.size(); ++i)
     worst = std::max(worst, std::abs(out.samples[i] - expected.samples[i]));
   EXPECT_LE(worst, 2);
+}
+
+}  // namespace
+}  // namespace mci_test
+
+namespace mci_test {
+namespace {
+
+TEST_F(MciAudioFile, WithoutASoundDeviceTheOpenFailsAndSaysWhy) {
+  // ALSA asked for, and an ALSA setup that knows no device at all: the
+  // open fails as it fails on a machine without a sound card, whatever
+  // this machine has.
+  const std::string config = dir_.file("no-cards.conf");
+  { std::ofstream(config) << "\n"; }
+  const char* oldConfig = std::getenv("ALSA_CONFIG_PATH");
+  const std::string savedConfig = oldConfig ? oldConfig : "";
+  setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+  setenv("ZEMRA_MCI_AUDIO", "alsa", 1);
+  win::mci::ResetMedia();
+  Send("open " + path_ + " type waveaudio alias snd wait", MCIERR_WAVE_OUTPUTSUNSUITABLE);
+  Send("status snd mode", MCIERR_INVALID_DEVICE_NAME);
+  char text[256];
+  ASSERT_TRUE(mciGetErrorStringA(MCIERR_WAVE_OUTPUTSUNSUITABLE, text, sizeof text));
+  EXPECT_STREQ(text, "No wave device that can play files in the current format is installed.");
+  if (oldConfig) setenv("ALSA_CONFIG_PATH", savedConfig.c_str(), 1);
+  else unsetenv("ALSA_CONFIG_PATH");
+  // The output the test fixture chose is there again.
+  setenv("ZEMRA_MCI_AUDIO", ("wav:" + SinkPath()).c_str(), 1);
+  win::mci::ResetMedia();
+  Send("open " + path_ + " type waveaudio alias snd wait");
+  Send("close snd wait");
 }
 
 }  // namespace

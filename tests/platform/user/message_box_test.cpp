@@ -150,3 +150,65 @@ TEST_F(MessageBoxWindowTest, AQuitEndsTheBoxWithTheDefaultAndStaysQueued) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the user does behind the box while it is up, then OK on the box.
+HWND gBehind = nullptr;
+
+void CALLBACK ClickBehindThenOk(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  HWND box = GetActiveWindow();
+  RECT behind;
+  ASSERT_TRUE(GetWindowRect(gBehind, &behind));
+  win::headless::Click((behind.left + behind.right) / 2, (behind.top + behind.bottom) / 2);
+  win::headless::TypeKey('A');
+  RECT ok;
+  ASSERT_TRUE(GetWindowRect(GetDlgItem(box, IDOK), &ok));
+  win::headless::Click((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+}
+
+TEST_F(MessageBoxWindowTest, NothingDoneBehindTheBoxFollowsIt) {
+  // Boxes with and without an owner: neither lets a click or a key through
+  // to a window behind it, during the box or after it.
+  struct Case {
+    const char* what;
+    bool owned;
+  };
+  const Case cases[] = {{"a box without owner", false}, {"a box owned by another window", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND other = Top("other");
+    MoveWindow(other, 400, 0, 100, 80, FALSE);
+    gBehind = Top("behind");
+    ShowWindow(other, SW_SHOW);
+    ShowWindow(gBehind, SW_SHOW);
+    SetFocus(gBehind);
+    // The same click and key with no box up do reach the window.
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(gBehind, &r));
+    win::headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    win::headless::TypeKey('A');
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    ASSERT_EQ(Only({WM_LBUTTONDOWN}).size(), 1u);
+    ASSERT_EQ(Only({WM_KEYDOWN}).size(), 1u);
+    received().clear();
+
+    SetTimer(nullptr, 0, 10, ClickBehindThenOk);
+    EXPECT_EQ(MessageBox(c.owned ? other : nullptr, "Cannot show the document", "Error", MB_OK), IDOK);
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_CHAR}) {
+      for (const Received& r : Only({m})) EXPECT_NE(r.wnd, gBehind) << "message " << m;
+    }
+    // The box is gone: the window takes input again.
+    win::headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    EXPECT_EQ(Only({WM_LBUTTONDOWN}).size(), 1u);
+    DestroyWindow(gBehind);
+    DestroyWindow(other);
+    received().clear();
+  }
+}
+
+}  // namespace

@@ -1,3 +1,4 @@
+#include "core/fatal.h"
 #include "net/open/support/scripted_store.h"
 
 #include <cstdlib>
@@ -75,7 +76,10 @@ bool ScriptedStore::closeRequest(StoreEntry* entry) {
 std::int32_t ScriptedStore::readRequest(StoreEntry* entry, char* buffer, std::int32_t size) {
   auto* t = dynamic_cast<ScriptedTransfer*>(entry);
   if (!t) return -1;
-  if (failAfter >= 0 && t->offset >= static_cast<size_t>(failAfter)) return -1;
+  if (failAfter >= 0 && t->offset >= static_cast<size_t>(failAfter)) {
+    if (fatalAtFailure) FatalError();
+    return -1;
+  }
   size_t n = content.size() - t->offset;
   if (n > static_cast<size_t>(size)) n = static_cast<size_t>(size);
   if (n > static_cast<size_t>(piece)) n = static_cast<size_t>(piece);

@@ -30,6 +30,9 @@ class ScriptedStore : public Store {
   std::string content;
   int piece = 1000;
   int failAfter = -1;
+  // The failure ends the program instead (FatalError), as a server that
+  // dies midway does.
+  bool fatalAtFailure = false;
   // The error state is set (code 143) when a transfer is closed.
   bool errorAfterTransfer = false;
   // What the long-operation flag was while records were asked.
