@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gdi/region.h"
 #include "win/gdi.h"
 
 namespace win::gdi {
@@ -73,9 +74,12 @@ void Surface::AddDamage(const RECT& in) {
 }
 
 std::vector<RECT> Surface::TakeDamage() {
-  std::vector<RECT> out;
-  out.swap(damage_);
-  return out;
+  std::vector<RECT> taken;
+  taken.swap(damage_);
+  if (taken.size() < 2) return taken;
+  // Drawings overlap (a background, then text on it): their union, so that
+  // no pixel is sent to the display twice.
+  return Region::FromRects(taken).Rects();
 }
 
 }  // namespace win::gdi

@@ -54,6 +54,8 @@ class Surface {
   // Past 64 rectangles they are merged into their bounding box.
   void AddDamage(const RECT& r);
   const std::vector<RECT>& damage() const { return damage_; }
+  // The damage as rectangles that do not overlap (their union), and none
+  // left behind.
   std::vector<RECT> TakeDamage();
 
   // Counts changes of the pixels (any drawing); the display can skip a

@@ -5,6 +5,7 @@
 #include "display/clipboard.h"
 #include "display/display.h"
 #include "display/x11_module.h"
+#include "gdi/region.h"
 #include "user/display_link.h"
 #include "user/geometry.h"
 #include "user/input_queue.h"
@@ -386,8 +387,9 @@ class X11Display final : public Display {
     bool sent = false;
     for (auto& [top, x] : wins_) {
       if (x.exposed.empty()) continue;
+      // Exposures overlap (a window dragged across): each pixel once.
       if (gdi::Surface* s = user::TopSurface(top))
-        for (const RECT& r : x.exposed) sender_.Send(x.xwin, gc_, *s, r);
+        for (const RECT& r : gdi::Region::FromRects(x.exposed).Rects()) sender_.Send(x.xwin, gc_, *s, r);
       x.exposed.clear();
       sent = true;
     }
