@@ -73,4 +73,13 @@ class Surface {
   std::uint64_t changes_ = 0;
 };
 
+// What surfaces were made and resized since the last take: what pixels the
+// drawing asked memory for. Sizes past the first 256 are only counted.
+struct SurfaceLog {
+  std::vector<SIZE> made;
+  std::uint64_t madeCount = 0;
+  std::uint64_t resized = 0;
+};
+SurfaceLog TakeSurfaceLog();
+
 }  // namespace win::gdi
