@@ -83,6 +83,7 @@ class X11Display final : public Display {
     for (auto& [name, c] : cursors_) XFreeCursor(dpy_, c);
     if (blank_) XFreeCursor(dpy_, blank_);
     XFreeGC(dpy_, gc_);
+    sender_.Close();
     XCloseDisplay(dpy_);
   }
 
@@ -154,7 +155,7 @@ class X11Display final : public Display {
         rects.assign(1, RECT{0, 0, s->width(), s->height()});
         x.sendAll = false;
       }
-      for (const RECT& r : rects) sender_.Send(x.xwin, gc_, *s, r);
+      sender_.Send(x.xwin, gc_, *s, rects);
     }
     XFlush(dpy_);
   }
@@ -389,7 +390,7 @@ class X11Display final : public Display {
       if (x.exposed.empty()) continue;
       // Exposures overlap (a window dragged across): each pixel once.
       if (gdi::Surface* s = user::TopSurface(top))
-        for (const RECT& r : gdi::Region::FromRects(x.exposed).Rects()) sender_.Send(x.xwin, gc_, *s, r);
+        sender_.Send(x.xwin, gc_, *s, gdi::Region::FromRects(x.exposed).Rects());
       x.exposed.clear();
       sent = true;
     }
