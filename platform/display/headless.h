@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gdi/surface.h"
 #include "user/input_queue.h"
@@ -43,5 +44,10 @@ std::unique_ptr<gdi::Surface> CaptureWindow(HWND wnd);
 // CaptureWindow written as a PNG file (`path` a Linux path). False (and
 // `error`) when there is nothing to save or the file cannot be written.
 bool SaveWindowPng(HWND wnd, const std::string& path, std::string* error = nullptr);
+
+// The rectangles of `top`'s backing store (store coordinates) that the
+// flushes since the last call had to show, in order: what an X display would
+// have sent of it. Flush with display::Active().Flush().
+std::vector<RECT> TakeShown(HWND top);
 
 }  // namespace win::headless

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "gdi/region.h"
 #include "win/gdi.h"
 
 namespace win::gdi {
 namespace {
 
 constexpr std::size_t kMaxDamageRects = 64;
+constexpr std::size_t kMaxSizesLogged = 256;
+
+SurfaceLog& log() {
+  static SurfaceLog l;
+  return l;
+}
 
 bool SizeAllowed(int width, int height) {
   if (width < 1 || height < 1 || width > ZEMRA_GDI_MAX_SIDE || height > ZEMRA_GDI_MAX_SIDE) {
@@ -27,6 +34,9 @@ std::unique_ptr<Surface> Surface::Create(int width, int height, PixelFormat form
   if (!SizeAllowed(width, height)) return nullptr;
   std::unique_ptr<Surface> s(new Surface(width, height, format));
   s->pixels_.assign(std::size_t(width) * std::size_t(height), fill & 0xFFFFFFu);
+  SurfaceLog& l = log();
+  ++l.madeCount;
+  if (l.made.size() < kMaxSizesLogged) l.made.push_back(SIZE{width, height});
   return s;
 }
 
@@ -39,6 +49,7 @@ bool Surface::Resize(int width, int height, std::uint32_t fill) {
     std::copy_n(Row(y), w, next.data() + std::size_t(y) * width);
   }
   pixels_.swap(next);
+  ++log().resized;
   width_ = width;
   height_ = height;
   damage_.clear();
@@ -73,8 +84,17 @@ void Surface::AddDamage(const RECT& in) {
 }
 
 std::vector<RECT> Surface::TakeDamage() {
-  std::vector<RECT> out;
-  out.swap(damage_);
+  std::vector<RECT> taken;
+  taken.swap(damage_);
+  if (taken.size() < 2) return taken;
+  // Drawings overlap (a background, then text on it): their union, so that
+  // no pixel is sent to the display twice.
+  return Region::FromRects(taken).Rects();
+}
+
+SurfaceLog TakeSurfaceLog() {
+  SurfaceLog out;
+  std::swap(out, log());
   return out;
 }
 

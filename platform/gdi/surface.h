@@ -54,6 +54,8 @@ class Surface {
   // Past 64 rectangles they are merged into their bounding box.
   void AddDamage(const RECT& r);
   const std::vector<RECT>& damage() const { return damage_; }
+  // The damage as rectangles that do not overlap (their union), and none
+  // left behind.
   std::vector<RECT> TakeDamage();
 
   // Counts changes of the pixels (any drawing); the display can skip a
@@ -70,5 +72,14 @@ class Surface {
   std::vector<RECT> damage_;
   std::uint64_t changes_ = 0;
 };
+
+// What surfaces were made and resized since the last take: what pixels the
+// drawing asked memory for. Sizes past the first 256 are only counted.
+struct SurfaceLog {
+  std::vector<SIZE> made;
+  std::uint64_t madeCount = 0;
+  std::uint64_t resized = 0;
+};
+SurfaceLog TakeSurfaceLog();
 
 }  // namespace win::gdi

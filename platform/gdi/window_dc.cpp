@@ -70,6 +70,9 @@ HDC CreateWindowDc(HWND wnd, bool client, const Region* updateClip) {
   dc->window = wnd;
   dc->clientArea = wnd ? client : true;
   dc->geometryEpoch = 0;
+  // A screen DC is mostly asked for metrics and text sizes: the screen's
+  // pixels are put together only when something draws on or reads them.
+  if (!wnd) return h;
   RefreshWindowDc(*dc);
   if (!dc->surface) {
     RemoveObject(h);

@@ -43,7 +43,7 @@ class Provider final : public gdi::WindowSurfaceProvider {
     }
     Window* w = FindWindow(wnd);
     if (!w) return false;
-    gdi::Surface* surface = TopSurface(TopLevelOf(wnd));
+    gdi::Surface* surface = DrawingSurface(TopLevelOf(wnd));
     if (!surface) return false;
     const POINT origin = WindowOriginInTop(wnd);
     out.surface = surface;
@@ -74,17 +74,30 @@ gdi::Surface* TopSurface(HWND top) {
   return w ? w->surface.get() : nullptr;
 }
 
+gdi::Surface* DrawingSurface(HWND top) {
+  Window* w = FindWindow(top);
+  if (!w || w->isChild() || top == DesktopHandle()) return nullptr;
+  if (!w->surface) {
+    const int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+    if (width < 1 || height < 1) return nullptr;
+    w->surface = gdi::Surface::Create(width, height, gdi::PixelFormat::Display,
+                                      gdi::RgbToPixel(GetSysColor(COLOR_WINDOW)));
+  }
+  return w->surface.get();
+}
+
 void SyncTopSurface(HWND top) {
   Window* w = FindWindow(top);
   if (!w || w->isChild() || top == DesktopHandle()) return;
   const int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
-  const std::uint32_t fill = gdi::RgbToPixel(GetSysColor(COLOR_WINDOW));
   if (width < 1 || height < 1) {
     w->surface.reset();
   } else if (!w->surface) {
-    w->surface = gdi::Surface::Create(width, height, gdi::PixelFormat::Display, fill);
+    // A window is usually made, then sized and shown: its store is made
+    // when it shows or is drawn on, at the size it has then.
+    if (w->visible()) DrawingSurface(top);
   } else if (w->surface->width() != width || w->surface->height() != height) {
-    if (!w->surface->Resize(width, height, fill))
+    if (!w->surface->Resize(width, height, gdi::RgbToPixel(GetSysColor(COLOR_WINDOW))))
       w->surface.reset();  // a size the store cannot have: nothing is drawn
   }
   GeometryChanged();

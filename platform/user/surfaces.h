@@ -8,10 +8,14 @@
 
 namespace win::user {
 
-// The backing store of a top-level window; null while it has no area.
+// The backing store of a top-level window; null while it has no area or
+// has not been shown or drawn on yet.
 gdi::Surface* TopSurface(HWND top);
+// The backing store, made now if the window has none yet (something draws).
+gdi::Surface* DrawingSurface(HWND top);
 // Makes the top-level window's backing store its size (kept pixels stay
-// where they were); with no area it has none.
+// where they were); with no area it has none. A hidden window that has
+// none gets none yet.
 void SyncTopSurface(HWND top);
 
 // Where the window (client area or whole window) may draw, in the

@@ -5,6 +5,7 @@
 #include "display/clipboard.h"
 #include "display/display.h"
 #include "display/x11_module.h"
+#include "gdi/region.h"
 #include "user/display_link.h"
 #include "user/geometry.h"
 #include "user/input_queue.h"
@@ -82,6 +83,7 @@ class X11Display final : public Display {
     for (auto& [name, c] : cursors_) XFreeCursor(dpy_, c);
     if (blank_) XFreeCursor(dpy_, blank_);
     XFreeGC(dpy_, gc_);
+    sender_.Close();
     XCloseDisplay(dpy_);
   }
 
@@ -153,7 +155,7 @@ class X11Display final : public Display {
         rects.assign(1, RECT{0, 0, s->width(), s->height()});
         x.sendAll = false;
       }
-      for (const RECT& r : rects) sender_.Send(x.xwin, gc_, *s, r);
+      sender_.Send(x.xwin, gc_, *s, rects);
     }
     XFlush(dpy_);
   }
@@ -386,8 +388,9 @@ class X11Display final : public Display {
     bool sent = false;
     for (auto& [top, x] : wins_) {
       if (x.exposed.empty()) continue;
+      // Exposures overlap (a window dragged across): each pixel once.
       if (gdi::Surface* s = user::TopSurface(top))
-        for (const RECT& r : x.exposed) sender_.Send(x.xwin, gc_, *s, r);
+        sender_.Send(x.xwin, gc_, *s, gdi::Region::FromRects(x.exposed).Rects());
       x.exposed.clear();
       sent = true;
     }
