@@ -291,8 +291,10 @@ bool WordAtom::SpanExtent(LayoutRect& out, TextOutput* ctx, LONG from, LONG to, 
     LONG offset = first ? std::max<LONG>(0, from - s->start) : 0;
     LONG end = isLast ? to - s->start : kRunEnd;
     bool hy = isLast && hyphen;
-    LayoutRect r = withBlank ? s->run->RangeExtentWithBlank(ctx, offset, end, hy)
-                             : s->run->RangeExtent(ctx, offset, end, hy);
+    // Only the range's end leaves a blank out: a blank that ends an inner
+    // piece (a no-break space) stands between two parts of the word.
+    LayoutRect r = withBlank || !isLast ? s->run->RangeExtentWithBlank(ctx, offset, end, hy)
+                                        : s->run->RangeExtent(ctx, offset, end, hy);
     out.right += r.Width();
     out.top = std::min(out.top, r.top);
     out.bottom = std::max(out.bottom, r.bottom);
