@@ -284,6 +284,10 @@ bool WordAtom::SpanExtent(LayoutRect& out, TextOutput* ctx, LONG from, LONG to, 
   LONG index;
   TextSpan* s = Find(from, index);
   if (!s) return false;
+  // Where the span begins in the word's text, and where the blanks that
+  // end the word begin.
+  LONG spanIndex = index - std::min(std::max<LONG>(0, from - s->start), s->length);
+  const LONG body = static_cast<LONG>(Text().size()) - trailingBlanks_;
   TextSpan* last = Find(to, index);
   bool first = true;
   for (; s; s = NextSpan(s)) {
@@ -292,9 +296,12 @@ bool WordAtom::SpanExtent(LayoutRect& out, TextOutput* ctx, LONG from, LONG to, 
     LONG end = isLast ? to - s->start : kRunEnd;
     bool hy = isLast && hyphen;
     // Only the range's end leaves a blank out: a blank that ends an inner
-    // piece (a no-break space) stands between two parts of the word.
-    LayoutRect r = withBlank || !isLast ? s->run->RangeExtentWithBlank(ctx, offset, end, hy)
-                                        : s->run->RangeExtent(ctx, offset, end, hy);
+    // piece before more of the word's text (a no-break space) stands
+    // between two parts of the word.
+    spanIndex += s->length;
+    const bool inner = !isLast && spanIndex <= body;
+    LayoutRect r = withBlank || inner ? s->run->RangeExtentWithBlank(ctx, offset, end, hy)
+                                      : s->run->RangeExtent(ctx, offset, end, hy);
     out.right += r.Width();
     out.top = std::min(out.top, r.top);
     out.bottom = std::max(out.bottom, r.bottom);

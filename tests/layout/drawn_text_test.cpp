@@ -1,0 +1,119 @@
+// What a built document draws where: words that hold entities keep the
+// blank after them, and preformatted text breaks its lines only where the
+// text does, however narrow the room.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "layout/atoms/document_layout.h"
+#include "layout/support/fake_output.h"
+#include "layout/support/layout_document.h"
+
+namespace {
+
+struct Drawn {
+  long x, y;
+  std::string text;
+};
+
+// The texts drawn, in drawing order, with their points.
+std::vector<Drawn> drawnTexts(const std::string& html, LONG width) {
+  LayoutDocuments documents;
+  auto doc = documents.Load("MimeType=text/html\n", html);
+  EXPECT_TRUE(doc);
+  if (!doc) return {};
+  DocumentLayout layout(doc->GetRoot());
+  FakeOutput out;
+  layout.Layout(&out, width);
+  layout.Draw(&out, LayoutPoint{0, 0}, LayoutRect::Of(0, width, 0, layout.Bounds().Height()), nullptr);
+  std::vector<Drawn> drawn;
+  for (const std::string& call : out.Calls("text ")) {
+    Drawn d{0, 0, ""};
+    std::sscanf(call.c_str(), "text %ld,%ld", &d.x, &d.y);
+    size_t open = call.find('\''), close = call.rfind('\'');
+    d.text = call.substr(open + 1, close - open - 1);
+    drawn.push_back(d);
+  }
+  return drawn;
+}
+
+std::string listed(const std::vector<Drawn>& drawn) {
+  std::string s;
+  for (const Drawn& d : drawn) s += "(" + std::to_string(d.x) + "," + std::to_string(d.y) + " '" + d.text + "') ";
+  return s;
+}
+
+const Drawn* find(const std::vector<Drawn>& drawn, const std::string& text) {
+  for (const Drawn& d : drawn)
+    if (d.text.find(text) != std::string::npos) return &d;
+  return nullptr;
+}
+
+// Where the text begins, inside the drawn piece that holds it.
+long xOf(const Drawn& d, const std::string& text) {
+  return d.x + static_cast<long>(d.text.find(text)) * FakeOutput::kCharWidth;
+}
+
+TEST(DrawnTextTest, AWordHoldingAnEntityKeepsTheBlankAfterIt) {
+  const LONG w = FakeOutput::kCharWidth;
+  struct Case {
+    const char* html;
+    const char* before;  // the word that holds the entity ends with this
+    const char* after;   // the next word
+    long beforeStart;    // where `before` is drawn, in characters from the left
+    long afterStart;     // where `after` is drawn: one blank after the word
+  };
+  const Case cases[] = {
+      {"<P>ab&nbsp;cd ef</P>", "cd", "ef", 3, 6},
+      {"<P>12&nbsp;742 km</P>", "742", "km", 3, 7},
+      {"<P>ab&#160;cd ef</P>", "cd", "ef", 3, 6},
+      {"<P>a&amp;b cd</P>", "b", "cd", 2, 4},
+      {"<P>x&nbsp;y&nbsp;z end</P>", "z", "end", 4, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.html);
+    const std::vector<Drawn> drawn = drawnTexts(c.html, 600);
+    SCOPED_TRACE(listed(drawn));
+    const Drawn* before = find(drawn, c.before);
+    const Drawn* after = find(drawn, c.after);
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(before->y, after->y);
+    EXPECT_EQ(xOf(*before, c.before) - drawn.front().x, c.beforeStart * w);
+    EXPECT_EQ(xOf(*after, c.after) - drawn.front().x, c.afterStart * w);
+  }
+}
+
+TEST(DrawnTextTest, PreformattedLinesBreakOnlyWhereTheTextBreaksThem) {
+  const std::string longLine = "one two three four five six seven eight nine ten eleven twelve";
+  const std::string html = "<PRE>" + longLine + "\nshort line\n  indented  twice</PRE><P>after the block</P>";
+  for (LONG width : {2000, 200, 40}) {
+    SCOPED_TRACE(width);
+    const std::vector<Drawn> drawn = drawnTexts(html, width);
+    SCOPED_TRACE(listed(drawn));
+    // Every word of the long line on one baseline, in order, a blank apart.
+    const Drawn* one = find(drawn, "one");
+    const Drawn* twelve = find(drawn, "twelve");
+    ASSERT_TRUE(one && twelve);
+    EXPECT_EQ(one->y, twelve->y);
+    EXPECT_EQ(xOf(*twelve, "twelve") - xOf(*one, "one"),
+              static_cast<long>(longLine.find("twelve")) * FakeOutput::kCharWidth);
+    // The line break of the text makes a line; the blanks of the text stay.
+    const Drawn* shortLine = find(drawn, "short");
+    const Drawn* indented = find(drawn, "indented");
+    const Drawn* twice = find(drawn, "twice");
+    ASSERT_TRUE(shortLine && indented && twice);
+    EXPECT_GT(shortLine->y, one->y);
+    EXPECT_GT(indented->y, shortLine->y);
+    EXPECT_EQ(xOf(*indented, "indented") - xOf(*one, "one"), 2 * FakeOutput::kCharWidth);
+    EXPECT_EQ(twice->y, indented->y);
+    EXPECT_EQ(xOf(*twice, "twice") - xOf(*indented, "indented"), 10 * FakeOutput::kCharWidth);
+    // Text after the block still wraps at the width.
+    const Drawn* afterBlock = find(drawn, "after");
+    ASSERT_TRUE(afterBlock);
+    EXPECT_GT(afterBlock->y, indented->y);
+  }
+}
+
+}  // namespace
