@@ -569,6 +569,20 @@ LONG FlowAtom::Spacing(int side, TextOutput* ctx, const Position&, const Positio
 bool FlowAtom::NaturalSize(LayoutRect& lower, LayoutRect& natural, TextOutput* ctx) {
   NestingGuard guard;
   if (guard.TooDeep()) return false;
+  bool measured = false;
+  LayoutRect keptLower, keptNatural;
+  if (!RecallNaturalSize(ctx, keptLower, keptNatural, measured)) {
+    MeasureScope scope;
+    measured = MeasureNaturalSize(keptLower, keptNatural, ctx);
+    KeepNaturalSize(ctx, keptLower, keptNatural, measured);
+  }
+  if (!measured) return false;
+  lower = keptLower;
+  natural = keptNatural;
+  return true;
+}
+
+bool FlowAtom::MeasureNaturalSize(LayoutRect& lower, LayoutRect& natural, TextOutput* ctx) {
   // The narrowest width: the widest child at its own narrowest.
   LONG narrowest = 0;
   for (Atom* c = FirstChild(); c; c = NextOf(c)) {

@@ -172,6 +172,8 @@ class FlowAtom : public Container {
   // the last.
   LONG HeightOfLines() const;
   void AppendLine(LayoutLine* line) { lines_.append(line); }
+  // The natural size measured afresh (NaturalSize keeps it).
+  bool MeasureNaturalSize(LayoutRect& lower, LayoutRect& natural, TextOutput* ctx);
 
   List lines_;
   RecordStore records_;

@@ -183,7 +183,9 @@ LONG TableAtom::ScaledGivenWidth(TextOutput* ctx, const TableItemAtom* cell) con
 }
 
 void TableAtom::MeasureCell(TextOutput* ctx, TableItemAtom* cell, LONG column) {
-  cell->Reset(1);
+  // The cell measures itself afresh (a reset and a layout at an unbounded
+  // width) only when its content, its style or the output changed since
+  // it was measured last.
   LayoutRect lower = LayoutRect::Of(0, 0, 0, 0), natural = LayoutRect::Of(0, 0, 0, 0);
   if (!cell->NaturalSize(lower, natural, ctx)) lower = natural = LayoutRect::Of(0, 0, 0, 0);
   if (!wrap_) lower = natural;
@@ -300,7 +302,17 @@ int TableAtom::Format(TextOutput* ctx, const LayoutRect& rect, Position*& contin
     target = static_cast<LONG>(static_cast<int64_t>(rect.Width()) * width_ / 100);
   }
   ComputeColumnBounds(ctx);
-  DistributeWidth(target - 2 * outer - (columns_.count() + 1) * spacing_, hasWidth_);
+  const LONG room = target - 2 * outer - (columns_.count() + 1) * spacing_;
+  // Narrower than its columns at their least, a table of no given width
+  // cannot fit however its cells are laid out: its caller tries it again
+  // where it may (the next line, or its least width). Laying the cells out
+  // here as well would double the work at every level of nested tables.
+  if (!hasWidth_ && !columns_.isEmpty() && room < sumLower_ && rect.Height() >= kUnbounded / 2) {
+    formattedOutput_ = nullptr;
+    continuation = StartPosition();
+    return kFormatTooWide;
+  }
+  DistributeWidth(room, hasWidth_);
 
   LONG y = outer, widest = 0;
   for (TableRow* row = FirstRow(); row; row = row->Next()) {
@@ -324,6 +336,7 @@ int TableAtom::Format(TextOutput* ctx, const LayoutRect& rect, Position*& contin
         LONG given = ScaledGivenWidth(ctx, cell);
         if (given != 0 && given < w) w = given;
         Position* c = nullptr;
+        ++cellLayouts_;
         cell->Format(ctx, LayoutRect::Of(0, w - edgeSpacing_, 0, kUnbounded), c, from, flag);
         delete c;
       }
