@@ -1,6 +1,7 @@
 // What a built document draws where: words that hold entities keep the
-// blank after them, and preformatted text breaks its lines only where the
-// text does, however narrow the room.
+// blank after them, preformatted text breaks its lines only where the text
+// does, however narrow the room, and ALIGN on a table places the table
+// while its cells keep their own alignment.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -114,6 +115,38 @@ TEST(DrawnTextTest, PreformattedLinesBreakOnlyWhereTheTextBreaksThem) {
     ASSERT_TRUE(afterBlock);
     EXPECT_GT(afterBlock->y, indented->y);
   }
+}
+
+TEST(DrawnTextTest, AlignOnATablePlacesTheTableAndLeavesItsCellsLeftAligned) {
+  const LONG w = FakeOutput::kCharWidth;
+  struct Case {
+    const char* align;
+    long tableLeft;  // where the first cell's text begins, 0 for the left edge
+  };
+  // The table is 18 characters of text wide plus its frame in a room of 600.
+  const Case cases[] = {{"", 0}, {" ALIGN=LEFT", 0}, {" ALIGN=CENTER", 1}, {" ALIGN=RIGHT", 2}};
+  long lefts[3] = {0, 0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.align);
+    const std::string html = std::string("<TABLE") + c.align +
+                             "><TR><TD>a long line of text<BR>zq</TD><TD><UL><LI>item</UL></TD></TR></TABLE>";
+    const std::vector<Drawn> drawn = drawnTexts(html, 600);
+    SCOPED_TRACE(listed(drawn));
+    const Drawn* first = find(drawn, "long");
+    const Drawn* x = find(drawn, "zq");
+    const Drawn* item = find(drawn, "item");
+    ASSERT_TRUE(first && x && item);
+    const long left = xOf(*first, "long") - 2 * w;  // "a " before it
+    lefts[c.tableLeft] = left;
+    // Inside the cell the short line starts where the long one does.
+    EXPECT_EQ(xOf(*x, "zq"), left);
+    // The item stays beside its bullet: the list begins at the second cell.
+    EXPECT_GT(item->x, left + 18 * w);
+    EXPECT_LT(item->x, left + 18 * w + 20 * w);
+  }
+  EXPECT_LT(lefts[0], 2 * w);  // the frame and the padding only
+  EXPECT_GT(lefts[1], lefts[0] + 100);
+  EXPECT_GT(lefts[2], lefts[1] + 100);
 }
 
 }  // namespace
