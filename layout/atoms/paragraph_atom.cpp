@@ -23,6 +23,11 @@ LONG Scaled(LONG percent, LONG unit) {
 
 bool IsParagraph(const Atom* a) { return (a->TypeMask() & kParagraphMask) == kParagraphMask; }
 
+// Atoms that take whole lines: nested paragraphs, and rules (a rule after
+// words would fill what is left of their line, and words after it would
+// follow it on the same line when it is narrower than the line).
+bool TakesWholeLines(const Atom* a) { return IsParagraph(a) || a->TypeMask() == kHorizontalRuleMask; }
+
 void MoveRecords(const LayoutLine* line, PlacementRecord* from, LONG dx) {
   for (PlacementRecord* r = from; r; r = line->NextRecord(r)) {
     r->left += dx;
@@ -133,7 +138,7 @@ void ParagraphAtom::LineRect(LayoutRect& working, const LayoutRect& given) {
 
 Position* ParagraphAtom::PlaceInLine(LayoutLine* line, TextOutput* ctx, const LayoutRect& rect, Atom* atom,
                                      const Position& from, int flag) {
-  if (line->HasRecords() && (IsParagraph(atom) || IsParagraph(line->LastRecord()->atom))) return from.Clone();
+  if (line->HasRecords() && (TakesWholeLines(atom) || TakesWholeLines(line->LastRecord()->atom))) return from.Clone();
   // Where the style keeps the text's breaks (preformatted text), only they
   // end a line: what follows on the line goes on past the
   // right edge.

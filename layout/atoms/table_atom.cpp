@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layout/atoms/text_output.h"
+#include "text/draw/draw_styles.h"
 #include "text/style/resolved_style.h"
 
 namespace {
@@ -172,7 +173,7 @@ bool TableAtom::PlaceCell(TableItemAtom* cell) {
 
 LONG TableAtom::BorderLineThickness(TextOutput* ctx) const {
   if (border_ == 0 || !ctx) return 0;
-  return ctx->FontSize(FontDescriptor(6, kFrameFlags, 100, 0));
+  return ctx->FontSize(FontDescriptor(kLightEdgeDrawStyle, kFrameFlags, 100, 0));
 }
 
 LONG TableAtom::ScaledGivenWidth(TextOutput* ctx, const TableItemAtom* cell) const {
@@ -473,7 +474,7 @@ int TableAtom::Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect
 void TableAtom::DrawFrame(const LayoutRect& box, TextOutput* ctx) const {
   if (border_ == 0 || !ctx) return;
   LONG t = BorderLineThickness(ctx) * border_;
-  FontDescriptor d6(6, kFrameFlags, 100, 0), d7(7, kFrameFlags, 100, 0);
+  FontDescriptor d6(kLightEdgeDrawStyle, kFrameFlags, 100, 0), d7(kDarkEdgeDrawStyle, kFrameFlags, 100, 0);
   LONG L = box.left, R = box.right, T = box.top, B = box.bottom;
   const LayoutPoint top[] = {{L, T}, {R, T}, {R - t, T + t}, {L + t, T + t}};
   const LayoutPoint right[] = {{R, B}, {R, T}, {R - t, T + t}, {R - t, B - t}};
@@ -488,7 +489,7 @@ void TableAtom::DrawFrame(const LayoutRect& box, TextOutput* ctx) const {
 void TableAtom::DrawCellBorder(const LayoutRect& box, TextOutput* ctx, LONG flag) const {
   if (flag == 0 || !ctx) return;
   WORD scale = static_cast<WORD>(cellLineFactor_ * 100);
-  FontDescriptor d7(7, kFrameFlags, scale, 0), d6(6, kFrameFlags, scale, 0);
+  FontDescriptor d7(kDarkEdgeDrawStyle, kFrameFlags, scale, 0), d6(kLightEdgeDrawStyle, kFrameFlags, scale, 0);
   LONG L = box.left, R = box.right, T = box.top, B = box.bottom;
   ctx->Line({L, T}, {R, T}, d7);
   ctx->Line({R, T}, {R, B}, d6);
