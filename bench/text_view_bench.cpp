@@ -18,7 +18,9 @@
 // ratios); tables nested 20, 22 and 24 deep and 1,000 deep (a cost that
 // doubles per level never finishes these); and 10,000 nested elements of
 // mixed kinds, in the view and laid out alone. `--nesting_only` runs just
-// these (and their ratio turns).
+// these (and their ratio turns). `--documents=a.html,b.html` times the
+// files named beside `w3m -dump` in the same way (real documents kept
+// outside the project) and nothing else.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -513,6 +515,42 @@ void NestedTablesRatio() {
               *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
 }
 
+// Each document beside w3m, in alternating turns: medians, ratio and the
+// spread of the turns' ratios.
+void DocumentRatios(const std::string& list) {
+  Harness& h = TheHarness();
+  for (size_t at = 0; at < list.size();) {
+    size_t comma = list.find(',', at);
+    const std::string path = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    at = comma == std::string::npos ? list.size() : comma + 1;
+    if (path.empty()) continue;
+    h.Show(path);  // warm up
+    std::vector<double> ourTimes, theirTimes, ratios;
+    for (int turn = 0; turn < 5; ++turn) {
+      ourTimes.push_back(Seconds([&] { h.Show(path); }, 1, false));
+      theirTimes.push_back(Seconds([&] { W3mDump(path); }, 1, false));
+      ratios.push_back(ourTimes.back() / theirTimes.back());
+    }
+    std::printf("%s: ours %8.1f ms  w3m -dump %8.1f ms  ratio %.2f (%.2f-%.2f)\n", path.c_str(),
+                bench_support::Median(ourTimes) * 1e3, bench_support::Median(theirTimes) * 1e3,
+                bench_support::Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
+  }
+}
+
+// The value of `--name=value` (removed from the arguments); empty without.
+std::string TakeValue(int& argc, char** argv, const char* name) {
+  const size_t n = std::strlen(name);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], name, n) != 0 || argv[i][n] != '=') continue;
+    std::string value = argv[i] + n + 1;
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    return value;
+  }
+  return {};
+}
+
 // Whether the flag is given (it is removed from the arguments).
 bool TakeFlag(int& argc, char** argv, const char* flag) {
   for (int i = 1; i < argc; ++i) {
@@ -529,6 +567,11 @@ int main(int argc, char** argv) {
   win::gdi::text::InstallFontTextEngine();
   const std::vector<long> ratioSizes = RatioSizes(argc, argv);
   const bool nestingOnly = TakeFlag(argc, argv, "--nesting_only");
+  const std::string documents = TakeValue(argc, argv, "--documents");
+  if (!documents.empty()) {
+    if (HaveW3m()) DocumentRatios(documents);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

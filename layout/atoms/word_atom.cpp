@@ -499,7 +499,10 @@ int WordAtom::Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect&
     LayoutRect part = s->run->RangeExtentWithBlank(ctx, offset, end, isLast && hyphen);
     LayoutRect b = LayoutRect::Of(part.left, part.right, box.top, box.bottom);
     if (first) b.left = box.left;
-    if (isLast) b.right = std::max(part.right, box.right - dx);
+    // The line box reaches the next atom; the last part's own blanks belong
+    // to the box only where it does (an underline stops at the word's end
+    // at the end of a line).
+    if (isLast) b.right = std::max(s->run->RangeExtent(ctx, offset, end, hyphen).right, box.right - dx);
     s->run->Draw(ctx, LayoutPoint{origin.x + dx, origin.y}, b, offset, end, isLast && hyphen);
     dx += part.Width();
     if (isLast) break;

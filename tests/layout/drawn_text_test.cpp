@@ -149,4 +149,25 @@ TEST(DrawnTextTest, AlignOnATablePlacesTheTableAndLeavesItsCellsLeftAligned) {
   EXPECT_GT(lefts[2], lefts[1] + 100);
 }
 
+TEST(DrawnTextTest, AnUnderlineEndsWithItsWordAtTheEndOfALineAndBridgesTheGapsInside) {
+  const LONG w = FakeOutput::kCharWidth;
+  LayoutDocuments documents;
+  auto doc = documents.Load("MimeType=text/html\n", "<P><U>two words </U><BR>after <U>tide </U><BR>end</P>");
+  ASSERT_TRUE(doc);
+  DocumentLayout layout(doc->GetRoot());
+  FakeOutput out;
+  layout.Layout(&out, 600);
+  layout.Draw(&out, LayoutPoint{0, 0}, LayoutRect::Of(0, 600, 0, layout.Bounds().Height()), nullptr);
+  std::vector<std::pair<long, long>> lines;
+  for (const std::string& call : out.Calls("line ")) {
+    long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::sscanf(call.c_str(), "line %ld,%ld %ld,%ld", &x0, &y0, &x1, &y1);
+    lines.emplace_back(x0, x1);
+  }
+  // "two" to "words", then "words" to its end; "tide" alone on its line
+  // after "after ".
+  const std::vector<std::pair<long, long>> expected = {{0, 4 * w}, {4 * w, 9 * w}, {6 * w, 10 * w}};
+  EXPECT_EQ(lines, expected);
+}
+
 }  // namespace
