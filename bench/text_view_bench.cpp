@@ -13,6 +13,16 @@
 // faster): the loads as the medians of turns taken one after the other.
 // `--ratio_sizes_kb=1024,...` limits those turns to the sizes named (to
 // compare two builds quickly, with --benchmark_filter for the rest).
+//
+// Nesting: tables nested 8 deep whose cells hold long paragraphs and lists
+// (pages of this shape took longer than w3m), timed beside `w3m -dump` of
+// the same file in alternating turns (median, and the spread of the turns'
+// ratios); tables nested 20, 22 and 24 deep and 1,000 deep (a cost that
+// doubles per level never finishes these); and 10,000 nested elements of
+// mixed kinds, in the view and laid out alone. `--nesting_only` runs just
+// these (and their ratio turns). `--documents=a.html,b.html` times the
+// files named beside `w3m -dump` in the same way (real documents kept
+// outside the project) and nothing else.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -32,6 +42,8 @@
 
 #include "display/headless.h"
 #include "gdi/text/font_text_engine.h"
+#include "layout/atoms/document_layout.h"
+#include "layout/atoms/layout_atom_factory.h"
 #include "layout/view/text_view.h"
 #include "layout/view/view_atom_factory.h"
 #include "mfc/app.h"
@@ -39,6 +51,7 @@
 #include "support/median.h"
 #include "support/temp_dir.h"
 #include "support/turns.h"
+#include "tests/layout/support/fixed_metrics_output.h"
 #include "text/build/build_listener.h"
 #include "text/document/html_document.h"
 #include "text/draw/draw_styles.h"
@@ -61,6 +74,36 @@ std::string section(int i) {
          "<TR><TD COLSPAN=2>owner</TD><TD>Tomas Brack</TD></TR></TABLE>\n"
          "<P>When the wind turns west the ferries wait in the lee of the mole until the water rises "
          "over the bar, and the market closes early.</P>\n";
+}
+
+
+// Tables nested `depth` deep, each level's cell holding a long paragraph
+// and a list beside the next table.
+std::string NestedTables(int depth, int words) {
+  std::string filler;
+  for (int i = 0; i < words; ++i)
+    filler += (i % 9 == 0 ? "Marrow " : i % 5 == 0 ? "harbour " : i % 3 == 0 ? "tide " : "boats ");
+  std::string html = "<HTML><BODY><H1>Berths within berths</H1>\n";
+  for (int level = 0; level < depth; ++level) {
+    html += "<TABLE BORDER=1 CELLPADDING=2><TR><TD>Level " + std::to_string(level) + ": " + filler +
+            "<UL><LI>nets of small mesh<LI>rope and tar<LI>salted herring</UL></TD><TD>";
+  }
+  html += "innermost";
+  for (int level = 0; level < depth; ++level) html += "</TD><TD>" + filler + "</TD></TR></TABLE>\n";
+  html += "</BODY></HTML>\n";
+  return html;
+}
+
+// Elements of mixed kinds nested `depth` deep, a few words in each.
+std::string NestedMixed(int depth) {
+  static const char* const open[] = {"<DIV>", "<BLOCKQUOTE>", "<UL><LI>", "<B>", "<TABLE><TR><TD>", "<I>", "<P>", "<FONT SIZE=2>"};
+  static const char* const close[] = {"</DIV>", "</BLOCKQUOTE>", "</UL>", "</B>", "</TD></TR></TABLE>", "</I>", "</P>", "</FONT>"};
+  constexpr int kinds = sizeof open / sizeof open[0];
+  std::string html = "<HTML><BODY>\n";
+  for (int i = 0; i < depth; ++i) html += std::string(open[i % kinds]) + "deep " + std::to_string(i) + " ";
+  for (int i = depth; i-- > 0;) html += close[i % kinds];
+  html += "\n</BODY></HTML>\n";
+  return html;
 }
 
 class Harness {
@@ -104,6 +147,16 @@ class Harness {
     return path;
   }
 
+  // The file of a document made by `make`, written once under `name`.
+  std::string Made(const std::string& name, const std::function<std::string()>& make) {
+    const std::string path = dir_.file(name);
+    std::ifstream probe(path);
+    if (probe) return path;
+    std::ofstream out(path, std::ios::binary);
+    out << make();
+    return path;
+  }
+
   // Loads the file into the view as the page's text object does (the view
   // shows the document while it is built), lays it out and paints.
   void Show(const std::string& path) {
@@ -118,6 +171,22 @@ class Harness {
     shown->Load(&target_, "", true);
     view_->DocumentComplete();
     view_->UpdateWindow();
+  }
+
+  // Builds the file with the layout's own atoms (no view, no window) and
+  // lays it out at the view's width with fixed metrics.
+  void LayOutAlone(const std::string& path) {
+    DocumentResources resources;
+    resources.fileSource = &source_;
+    resources.listener = &pictures_;
+    resources.factory = &layoutAtoms_;
+    std::unique_ptr<MarkupDocument> doc = MakeDocumentFor("MimeType=text/html\n", resources, 1);
+    doc->SetInputStream(std::make_unique<std::ifstream>(path, std::ios::binary));
+    doc->Load(&target_, "", true);
+    if (!doc->GetRoot()) return;
+    DocumentLayout layout(doc->GetRoot());
+    FixedMetricsOutput out;
+    layout.Layout(&out, 640);
   }
 
   TextView& View() { return *view_; }
@@ -142,6 +211,7 @@ class Harness {
   std::unique_ptr<TextView> view_;
   Source source_;
   NoPictures pictures_;
+  LayoutAtomFactory layoutAtoms_;
   BuildTarget target_;
 };
 
@@ -425,6 +495,54 @@ BENCHMARK(BM_ScrollOneLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextRunsThroughTheSurface)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreeTypeDirect)->Unit(benchmark::kMicrosecond);
 
+// ---- Nesting ---------------------------------------------------------------------
+
+std::string NestedTablesFile(int depth, int words) {
+  return TheHarness().Made("nested-" + std::to_string(depth) + "-" + std::to_string(words) + ".html",
+                           [=] { return NestedTables(depth, words); });
+}
+
+constexpr int kLongCell = 400;  // words of the long paragraph in each cell
+
+void BM_NestedTables8LongCells(benchmark::State& state) {
+  const std::string path = NestedTablesFile(8, kLongCell);
+  for (auto _ : state) TheHarness().Show(path);
+}
+
+void BM_W3mNestedTables8LongCells(benchmark::State& state) {
+  if (!HaveW3m()) {
+    state.SkipWithError("w3m not found");
+    return;
+  }
+  const std::string path = NestedTablesFile(8, kLongCell);
+  for (auto _ : state) W3mDump(path);
+}
+
+void BM_NestedTablesDeep(benchmark::State& state) {
+  const std::string path = NestedTablesFile(static_cast<int>(state.range(0)), 3);
+  for (auto _ : state) TheHarness().Show(path);
+}
+
+std::string NestedMixedFile() { return TheHarness().Made("mixed-10000.html", [] { return NestedMixed(10000); }); }
+
+void BM_NestedMixed10000InTheView(benchmark::State& state) {
+  const std::string path = NestedMixedFile();
+  for (auto _ : state) TheHarness().Show(path);
+}
+
+// The same document built and laid out with the layout's own atoms, no
+// window, no painting.
+void BM_NestedMixed10000LayoutAlone(benchmark::State& state) {
+  const std::string path = NestedMixedFile();
+  for (auto _ : state) TheHarness().LayOutAlone(path);
+}
+
+BENCHMARK(BM_NestedTables8LongCells)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_W3mNestedTables8LongCells)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NestedTablesDeep)->Arg(20)->Arg(22)->Arg(24)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NestedMixed10000InTheView)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NestedMixed10000LayoutAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 double Seconds(const std::function<void()>& fn, int reps, bool warmUp = true) {
   if (warmUp) fn();
   auto t0 = std::chrono::steady_clock::now();
@@ -455,16 +573,89 @@ std::vector<long> RatioSizes(int& argc, char** argv) {
 
 }  // namespace
 
+// Ours beside w3m on the nested tables, in alternating turns: the medians
+// and the spread (least and greatest) of the turns' ratios.
+void NestedTablesRatio() {
+  Harness& h = TheHarness();
+  const std::string path = NestedTablesFile(8, kLongCell);
+  h.Show(path);  // warm up
+  std::vector<double> ourTimes, theirTimes, ratios;
+  for (int turn = 0; turn < 7; ++turn) {
+    ourTimes.push_back(Seconds([&] { h.Show(path); }, 1, false));
+    theirTimes.push_back(Seconds([&] { W3mDump(path); }, 1, false));
+    ratios.push_back(ourTimes.back() / theirTimes.back());
+  }
+  const double ours = bench_support::Median(ourTimes), theirs = bench_support::Median(theirTimes);
+  std::printf("tables nested 8 deep, long cells: ours %8.1f ms  w3m -dump %8.1f ms  ratio %.2f (%.2f-%.2f)\n",
+              ours * 1e3, theirs * 1e3, bench_support::Median(ratios),
+              *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+}
+
+// Each document beside w3m, in alternating turns: medians, ratio and the
+// spread of the turns' ratios.
+void DocumentRatios(const std::string& list) {
+  Harness& h = TheHarness();
+  for (size_t at = 0; at < list.size();) {
+    size_t comma = list.find(',', at);
+    const std::string path = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    at = comma == std::string::npos ? list.size() : comma + 1;
+    if (path.empty()) continue;
+    h.Show(path);  // warm up
+    std::vector<double> ourTimes, theirTimes, ratios;
+    for (int turn = 0; turn < 5; ++turn) {
+      ourTimes.push_back(Seconds([&] { h.Show(path); }, 1, false));
+      theirTimes.push_back(Seconds([&] { W3mDump(path); }, 1, false));
+      ratios.push_back(ourTimes.back() / theirTimes.back());
+    }
+    std::printf("%s: ours %8.1f ms  w3m -dump %8.1f ms  ratio %.2f (%.2f-%.2f)\n", path.c_str(),
+                bench_support::Median(ourTimes) * 1e3, bench_support::Median(theirTimes) * 1e3,
+                bench_support::Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
+  }
+}
+
+// The value of `--name=value` (removed from the arguments); empty without.
+std::string TakeValue(int& argc, char** argv, const char* name) {
+  const size_t n = std::strlen(name);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], name, n) != 0 || argv[i][n] != '=') continue;
+    std::string value = argv[i] + n + 1;
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    return value;
+  }
+  return {};
+}
+
+// Whether the flag is given (it is removed from the arguments).
+bool TakeFlag(int& argc, char** argv, const char* flag) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], flag) != 0) continue;
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    return true;
+  }
+  return false;
+}
+
 int main(int argc, char** argv) {
   setenv("ZEMRA_HEADLESS", "1", 0);
   win::gdi::text::InstallFontTextEngine();
   if (argc == 2 && std::strncmp(argv[1], kColdOpenFlag, sizeof kColdOpenFlag - 1) == 0)
     return ColdOpenChild(argv[1] + sizeof kColdOpenFlag - 1);
   const std::vector<long> ratioSizes = RatioSizes(argc, argv);
+  const bool nestingOnly = TakeFlag(argc, argv, "--nesting_only");
+  const std::string documents = TakeValue(argc, argv, "--documents");
+  if (!documents.empty()) {
+    if (HaveW3m()) DocumentRatios(documents);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   Harness& h = TheHarness();
+  if (HaveW3m()) NestedTablesRatio();
+  if (nestingOnly) return 0;
   if (HaveW3m()) {
     for (long size : ratioSizes) {
       const std::string path = h.File(size);

@@ -123,6 +123,8 @@ class DefinitionSet : public TranslationListSource {
   void AddPreformatted(const CString& tag) { preformatted_.insert(tag.str()); }
 
   int StyleCount() const { return static_cast<int>(styleList_.size()); }
+  // The styles in the order they were read (0 .. StyleCount() - 1).
+  const StyleDefinition& StyleAt(int i) const { return *styleList_[static_cast<size_t>(i)]; }
   int ListCount() const { return static_cast<int>(lists_.size()); }
   int PreformattedCount() const { return static_cast<int>(preformatted_.size()); }
 

@@ -39,18 +39,18 @@ Container::~Container() {
 bool Container::AddChild(Atom* child) {
   if (!child) return false;
   children_.append(child);
-  ContentChangedFrom(child->Start());
+  NoteContentChange(child->Start());
   return true;
 }
 
 void Container::PrependChild(Atom* child) {
   children_.prepend(child);
-  ContentChangedFrom(kFirstPositionNumber);
+  NoteContentChange(kFirstPositionNumber);
 }
 
 bool Container::AddItem(PositionItem* item) {
   if (!item) return false;
-  ContentChangedFrom(item->Start());
+  NoteContentChange(item->Start());
   // Walking back from the end: most items arrive in position order, and
   // items at the same position keep the order in which they came.
   for (auto* e = static_cast<PositionItem*>(items_.last()); e; e = PreviousItem(e)) {
@@ -98,7 +98,7 @@ bool Container::ForRange(RangeOperation op, const Position& from, const Position
   NestingGuard guard;
   if (guard.TooDeep()) return true;
   // A new style may measure differently: what it reaches is laid out again.
-  if (op == kApplyStyleOp || op == kApplyParagraphOp) StyleChangedFrom(from.Number());
+  if (op == kApplyStyleOp || op == kApplyParagraphOp) NoteStyleChange(from.Number());
   Atom* child = ChildAt(from);
   if (child == this) return true;
   bool result = true;
@@ -206,11 +206,13 @@ void Container::InvalidateRange(const PositionRange& range) {
   for (Atom* c = LastChild(); c && (c->End() >= lower.Number() || c->End() == -1); c = PreviousOf(c)) child = c;
   for (; child && child->Start() <= upper.Number(); child = NextOf(child)) child->InvalidateRange(range);
   ForgetUnits();
+  ForgetNaturalSize();
 }
 
 void Container::Reset(int level) {
   NestingGuard guard;
   if (guard.TooDeep()) return;
+  if (level >= 2 || measuring_ == 0) ForgetNaturalSize();
   for (Atom* c = FirstChild(); c; c = NextOf(c)) c->Reset(level);
   if (level == 2) ForgetUnits();
 }
@@ -222,6 +224,23 @@ bool Container::HoldsObject(LONG kind, void* object, PositionRange* range) {
   for (Atom* c = FirstChild(); c; c = NextOf(c))
     if (c->HoldsObject(kind, object, range)) held = true;
   return held;
+}
+
+bool Container::RecallNaturalSize(TextOutput* ctx, LayoutRect& lower, LayoutRect& natural, bool& measured) const {
+  if (!ctx || sizeOutput_ != ctx || sizeDeviceChanges_ != ctx->DeviceChangeCount()) return false;
+  lower = sizeLower_;
+  natural = sizeNatural_;
+  measured = sizeMeasured_;
+  return true;
+}
+
+void Container::KeepNaturalSize(TextOutput* ctx, const LayoutRect& lower, const LayoutRect& natural, bool measured) {
+  ++freshMeasurements_;
+  sizeOutput_ = ctx;
+  sizeDeviceChanges_ = ctx ? ctx->DeviceChangeCount() : 0;
+  sizeLower_ = lower;
+  sizeNatural_ = natural;
+  sizeMeasured_ = measured;
 }
 
 void Container::EnsureUnits(TextOutput* ctx) {
@@ -285,7 +304,7 @@ Atom* Container::CloneRange(const Position& from, const Position& to) {
 }
 
 void Container::DeleteChild(Atom* child) {
-  ContentChangedFrom(child->Start());
+  NoteContentChange(child->Start());
   if (child == hint_) hint_ = nullptr;
   children_.unlink(child);
   delete child;

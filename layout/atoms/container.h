@@ -91,6 +91,16 @@ class Container : public WindowObjectAtom {
   static void Indent(oldio::ostream& out, int indent);
   void DeleteChild(Atom* child);
   void PrependChild(Atom* child);
+  // A child or item at `position` came or went, or a style changed from
+  // there: what was measured and laid out may differ.
+  void NoteContentChange(LONG position) {
+    ForgetNaturalSize();
+    ContentChangedFrom(position);
+  }
+  void NoteStyleChange(LONG position) {
+    ForgetNaturalSize();
+    StyleChangedFrom(position);
+  }
   // Told when a child or item at `position` comes or goes: what was laid
   // out from there may differ.
   virtual void ContentChangedFrom(LONG position) { (void)position; }
@@ -103,7 +113,31 @@ class Container : public WindowObjectAtom {
   // whole, rather than answering with its last layout.
   virtual bool LaysOutAgain() const { return true; }
 
+  // How many natural sizes of containers were measured afresh in this
+  // process (not answered from what was kept); for tests and benchmarks.
+  static long FreshMeasurements() { return freshMeasurements_; }
+
  protected:
+  // A container's natural size depends only on its content, its styles and
+  // the output. Measuring one lays its content out at an unbounded width,
+  // which measures every container inside it; each keeps what it measured,
+  // so that a container nested d deep is measured once, not once for every
+  // container around it (2^d for nested tables). A reset made while
+  // measuring (the layout is thrown away, nothing changed) keeps the
+  // measurements; any other reset, a change of content or style, an
+  // invalidated range and another output forget them.
+  class MeasureScope {
+   public:
+    MeasureScope() { ++measuring_; }
+    ~MeasureScope() { --measuring_; }
+    MeasureScope(const MeasureScope&) = delete;
+    MeasureScope& operator=(const MeasureScope&) = delete;
+  };
+  // The kept natural size for the output; false when there is none.
+  bool RecallNaturalSize(TextOutput* ctx, LayoutRect& lower, LayoutRect& natural, bool& measured) const;
+  void KeepNaturalSize(TextOutput* ctx, const LayoutRect& lower, const LayoutRect& natural, bool measured);
+  void ForgetNaturalSize() { sizeOutput_ = nullptr; }
+
 
   List children_;
   List items_;
@@ -111,4 +145,14 @@ class Container : public WindowObjectAtom {
   Atom* hint_ = nullptr;
   LONG unitWidth_ = kNotComputed;
   LONG unitHeight_ = kNotComputed;
+
+ private:
+  static inline int measuring_ = 0;
+  static inline long freshMeasurements_ = 0;
+  // The kept natural size and what it was measured on (null: none kept).
+  TextOutput* sizeOutput_ = nullptr;
+  LONG sizeDeviceChanges_ = 0;
+  bool sizeMeasured_ = false;
+  LayoutRect sizeLower_;
+  LayoutRect sizeNatural_;
 };

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "layout/atoms/text_output.h"
+#include "text/style/resolved_style.h"
 
 namespace {
 
@@ -433,6 +434,7 @@ int FlowAtom::FormatLines(TextOutput* ctx, const LayoutRect& rect, Position*& co
       line->top -= gap;
     }
     working.bottom += line->top - line->bottom;
+    PlaceAlignedTable(line, working);
     if (child || item) FinishLine(line, false);
     previous = line;
   }
@@ -452,6 +454,19 @@ int FlowAtom::FormatLines(TextOutput* ctx, const LayoutRect& rect, Position*& co
   continuation = LastLine() ? LastLine()->continuation->Clone() : StartPosition();
   EndLines();
   return result;
+}
+
+void FlowAtom::PlaceAlignedTable(LayoutLine* line, const LayoutRect& room) {
+  PlacementRecord* r = line->FirstRecord();
+  if (!r || line->RecordCount() != 1 || r->atom->TypeMask() != kTableMask) return;
+  ResolvedStyle* style = static_cast<Container*>(r->atom)->Style();
+  const int horizontal = style ? style->Style().alignment.horizontal() : 0;
+  const LONG slack = room.right - line->cursor;
+  if ((horizontal != 1 && horizontal != 2) || slack <= 0 || slack >= kUnbounded / 2) return;
+  const LONG shift = horizontal == 1 ? slack : slack / 2;
+  r->left += shift;
+  r->right += shift;
+  line->cursor += shift;
 }
 
 LayoutLine* FlowAtom::FirstChangedLine(TextOutput* ctx, const LayoutRect& rect, LayoutLine* line, int flag) {
@@ -569,6 +584,20 @@ LONG FlowAtom::Spacing(int side, TextOutput* ctx, const Position&, const Positio
 bool FlowAtom::NaturalSize(LayoutRect& lower, LayoutRect& natural, TextOutput* ctx) {
   NestingGuard guard;
   if (guard.TooDeep()) return false;
+  bool measured = false;
+  LayoutRect keptLower, keptNatural;
+  if (!RecallNaturalSize(ctx, keptLower, keptNatural, measured)) {
+    MeasureScope scope;
+    measured = MeasureNaturalSize(keptLower, keptNatural, ctx);
+    KeepNaturalSize(ctx, keptLower, keptNatural, measured);
+  }
+  if (!measured) return false;
+  lower = keptLower;
+  natural = keptNatural;
+  return true;
+}
+
+bool FlowAtom::MeasureNaturalSize(LayoutRect& lower, LayoutRect& natural, TextOutput* ctx) {
   // The narrowest width: the widest child at its own narrowest.
   LONG narrowest = 0;
   for (Atom* c = FirstChild(); c; c = NextOf(c)) {

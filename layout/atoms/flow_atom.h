@@ -169,10 +169,16 @@ class FlowAtom : public Container {
   // layout, their styles or the output change.
   LONG LeftShift(TextOutput* ctx);
   void ForgetLayout();
+  // A table that a line holds alone is placed in the line's room as its
+  // own style aligns it (right or centred); what is inside it keeps its
+  // own alignment.
+  void PlaceAlignedTable(LayoutLine* line, const LayoutRect& room);
   // The height the lines take from the top of the first to the bottom of
   // the last.
   LONG HeightOfLines() const;
   void AppendLine(LayoutLine* line) { lines_.append(line); }
+  // The natural size measured afresh (NaturalSize keeps it).
+  bool MeasureNaturalSize(LayoutRect& lower, LayoutRect& natural, TextOutput* ctx);
 
   List lines_;
   RecordStore records_;

@@ -3,11 +3,12 @@
 #include <new>
 
 #include "layout/atoms/text_output.h"
+#include "text/draw/draw_styles.h"
 
 namespace {
 
-constexpr int kRaisedStyle = 6;
-constexpr int kShadowStyle = 7;
+constexpr int kRaisedStyle = kLightEdgeDrawStyle;
+constexpr int kShadowStyle = kDarkEdgeDrawStyle;
 // Beyond this the room is unbounded (a measurement): the rule then takes
 // a width of its own.
 constexpr LONG kUnboundedWidth = 0x7FFFFF;

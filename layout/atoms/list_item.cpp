@@ -121,9 +121,10 @@ bool ListItem::AdoptLabel(const DWORD* typeMask, Atom* label) {
     auto* border = new (std::nothrow) BorderMark(start_ + 1, kLeftBorderStop, 0);
     if (border) AddItem(border);
   }
-  // A second label replaces the first; content is never taken for one.
-  if (Atom* first = FirstChild(); first && first->TypeMask() == kListMask) DeleteChild(first);
+  // A second label replaces the first.
+  if (label_ && label_ == FirstChild()) DeleteChild(label_);
   PrependChild(label);
+  label_ = label;
   return true;
 }
 
@@ -132,7 +133,7 @@ bool ListItem::AddChild(Atom* child) {
   if (ChildCount() == 1 && FirstChild()->TypeMask() == kListMask) {
     if (TabMark* border = MarkNamed(kLeftBorderStop)) {
       // The text begins where the first content atom begins.
-      ContentChangedFrom(border->Start());
+      NoteContentChange(border->Start());
       items_.unlink(border);
       border->SetStart(child->Start());
       Container::AddItem(border);

@@ -47,4 +47,9 @@ class ListItem : public ParagraphAtom {
 
  protected:
   Container* EmptyCopy() const override;
+
+ private:
+  // The label it adopted last. Only that is replaced by a new one: content
+  // (a nested list that opens the item) is never taken for a label.
+  Atom* label_ = nullptr;
 };

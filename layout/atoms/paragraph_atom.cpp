@@ -10,6 +10,8 @@ namespace {
 
 // A slack this large means the right edge is unbounded: nothing to align.
 constexpr LONG kUnboundedSlack = 0x800000;
+// The room of a line that is never broken.
+constexpr LONG kUnboundedRoom = 0x3FFFFFF;
 
 LONG SetValue(const StyleValue& v) { return v.mode != StyleValue::kUnset ? v.value : 0; }
 
@@ -20,6 +22,11 @@ LONG Scaled(LONG percent, LONG unit) {
 }
 
 bool IsParagraph(const Atom* a) { return (a->TypeMask() & kParagraphMask) == kParagraphMask; }
+
+// Atoms that take whole lines: nested paragraphs, and rules (a rule after
+// words would fill what is left of their line, and words after it would
+// follow it on the same line when it is narrower than the line).
+bool TakesWholeLines(const Atom* a) { return IsParagraph(a) || a->TypeMask() == kHorizontalRuleMask; }
 
 void MoveRecords(const LayoutLine* line, PlacementRecord* from, LONG dx) {
   for (PlacementRecord* r = from; r; r = line->NextRecord(r)) {
@@ -131,8 +138,19 @@ void ParagraphAtom::LineRect(LayoutRect& working, const LayoutRect& given) {
 
 Position* ParagraphAtom::PlaceInLine(LayoutLine* line, TextOutput* ctx, const LayoutRect& rect, Atom* atom,
                                      const Position& from, int flag) {
-  if (line->HasRecords() && (IsParagraph(atom) || IsParagraph(line->LastRecord()->atom))) return from.Clone();
+  if (line->HasRecords() && (TakesWholeLines(atom) || TakesWholeLines(line->LastRecord()->atom))) return from.Clone();
+  // Where the style keeps the text's breaks (preformatted text), only they
+  // end a line: what follows on the line goes on past the
+  // right edge.
+  if (line->HasRecords() && !BreaksLines())
+    return line->Place(ctx, LayoutRect::Of(rect.left, kUnboundedRoom, rect.top, rect.bottom), atom, from, flag);
   return line->Place(ctx, rect, atom, from, flag);
+}
+
+bool ParagraphAtom::BreaksLines() const {
+  // BREAKENABLE: the text's own breaks are in force, and they alone (the
+  // default style has it off).
+  return !style_ || !IsOn(style_->Style().breakEnable);
 }
 
 bool ParagraphAtom::TakeItem(LayoutLine* line, TextOutput* ctx, PositionItem* item, PositionItem*& next) {

@@ -55,6 +55,8 @@ class ParagraphAtom : public FlowAtom {
   Container* EmptyCopy() const override;
   void DumpAs(oldio::ostream& out, int indent, const char* name);
   bool Justified() const;
+  // False where the style keeps the text's own line breaks and no others.
+  bool BreaksLines() const;
   LONG RightEdge() const;
 
   TabSettingsList* tabList_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layout/atoms/text_output.h"
+#include "text/draw/draw_styles.h"
 #include "text/style/resolved_style.h"
 
 namespace {
@@ -172,7 +173,7 @@ bool TableAtom::PlaceCell(TableItemAtom* cell) {
 
 LONG TableAtom::BorderLineThickness(TextOutput* ctx) const {
   if (border_ == 0 || !ctx) return 0;
-  return ctx->FontSize(FontDescriptor(6, kFrameFlags, 100, 0));
+  return ctx->FontSize(FontDescriptor(kLightEdgeDrawStyle, kFrameFlags, 100, 0));
 }
 
 LONG TableAtom::ScaledGivenWidth(TextOutput* ctx, const TableItemAtom* cell) const {
@@ -183,7 +184,9 @@ LONG TableAtom::ScaledGivenWidth(TextOutput* ctx, const TableItemAtom* cell) con
 }
 
 void TableAtom::MeasureCell(TextOutput* ctx, TableItemAtom* cell, LONG column) {
-  cell->Reset(1);
+  // The cell measures itself afresh (a reset and a layout at an unbounded
+  // width) only when its content, its style or the output changed since
+  // it was measured last.
   LayoutRect lower = LayoutRect::Of(0, 0, 0, 0), natural = LayoutRect::Of(0, 0, 0, 0);
   if (!cell->NaturalSize(lower, natural, ctx)) lower = natural = LayoutRect::Of(0, 0, 0, 0);
   if (!wrap_) lower = natural;
@@ -300,7 +303,17 @@ int TableAtom::Format(TextOutput* ctx, const LayoutRect& rect, Position*& contin
     target = static_cast<LONG>(static_cast<int64_t>(rect.Width()) * width_ / 100);
   }
   ComputeColumnBounds(ctx);
-  DistributeWidth(target - 2 * outer - (columns_.count() + 1) * spacing_, hasWidth_);
+  const LONG room = target - 2 * outer - (columns_.count() + 1) * spacing_;
+  // Narrower than its columns at their least, a table of no given width
+  // cannot fit however its cells are laid out: its caller tries it again
+  // where it may (the next line, or its least width). Laying the cells out
+  // here as well would double the work at every level of nested tables.
+  if (!hasWidth_ && !columns_.isEmpty() && room < sumLower_ && rect.Height() >= kUnbounded / 2) {
+    formattedOutput_ = nullptr;
+    continuation = StartPosition();
+    return kFormatTooWide;
+  }
+  DistributeWidth(room, hasWidth_);
 
   LONG y = outer, widest = 0;
   for (TableRow* row = FirstRow(); row; row = row->Next()) {
@@ -324,6 +337,7 @@ int TableAtom::Format(TextOutput* ctx, const LayoutRect& rect, Position*& contin
         LONG given = ScaledGivenWidth(ctx, cell);
         if (given != 0 && given < w) w = given;
         Position* c = nullptr;
+        ++cellLayouts_;
         cell->Format(ctx, LayoutRect::Of(0, w - edgeSpacing_, 0, kUnbounded), c, from, flag);
         delete c;
       }
@@ -460,7 +474,7 @@ int TableAtom::Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect
 void TableAtom::DrawFrame(const LayoutRect& box, TextOutput* ctx) const {
   if (border_ == 0 || !ctx) return;
   LONG t = BorderLineThickness(ctx) * border_;
-  FontDescriptor d6(6, kFrameFlags, 100, 0), d7(7, kFrameFlags, 100, 0);
+  FontDescriptor d6(kLightEdgeDrawStyle, kFrameFlags, 100, 0), d7(kDarkEdgeDrawStyle, kFrameFlags, 100, 0);
   LONG L = box.left, R = box.right, T = box.top, B = box.bottom;
   const LayoutPoint top[] = {{L, T}, {R, T}, {R - t, T + t}, {L + t, T + t}};
   const LayoutPoint right[] = {{R, B}, {R, T}, {R - t, T + t}, {R - t, B - t}};
@@ -475,7 +489,7 @@ void TableAtom::DrawFrame(const LayoutRect& box, TextOutput* ctx) const {
 void TableAtom::DrawCellBorder(const LayoutRect& box, TextOutput* ctx, LONG flag) const {
   if (flag == 0 || !ctx) return;
   WORD scale = static_cast<WORD>(cellLineFactor_ * 100);
-  FontDescriptor d7(7, kFrameFlags, scale, 0), d6(6, kFrameFlags, scale, 0);
+  FontDescriptor d7(kDarkEdgeDrawStyle, kFrameFlags, scale, 0), d6(kLightEdgeDrawStyle, kFrameFlags, scale, 0);
   LONG L = box.left, R = box.right, T = box.top, B = box.bottom;
   ctx->Line({L, T}, {R, T}, d7);
   ctx->Line({R, T}, {R, B}, d6);

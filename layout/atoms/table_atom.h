@@ -122,6 +122,10 @@ class TableAtom : public Container {
                             const Position& to, LONG option) override;
   oldio::ostream& Dump(oldio::ostream& out, int indent) override;
 
+  // How many cells tables have laid out in this process; for tests and
+  // benchmarks of the work nesting costs.
+  static long CellLayouts() { return cellLayouts_; }
+
   LONG ColumnCount() const { return columns_.count(); }
   LONG RowCount() const { return rows_.count(); }
   TableColumn* FirstColumn() const { return static_cast<TableColumn*>(columns_.first()); }
@@ -156,6 +160,8 @@ class TableAtom : public Container {
   TableColumn* ColumnAt(LONG index) const { return static_cast<TableColumn*>(columns_.at(index)); }
   LONG ScaledGivenWidth(TextOutput* ctx, const TableItemAtom* cell) const;
   static TableItemAtom* CellOf(Atom* a) { return static_cast<TableItemAtom*>(a); }
+
+  static inline long cellLayouts_ = 0;
 
   LONG border_;
   LONG cellLineFactor_ = 1;

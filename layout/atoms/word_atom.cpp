@@ -284,6 +284,10 @@ bool WordAtom::SpanExtent(LayoutRect& out, TextOutput* ctx, LONG from, LONG to, 
   LONG index;
   TextSpan* s = Find(from, index);
   if (!s) return false;
+  // Where the span begins in the word's text, and where the blanks that
+  // end the word begin.
+  LONG spanIndex = index - std::min(std::max<LONG>(0, from - s->start), s->length);
+  const LONG body = static_cast<LONG>(Text().size()) - trailingBlanks_;
   TextSpan* last = Find(to, index);
   bool first = true;
   for (; s; s = NextSpan(s)) {
@@ -291,8 +295,13 @@ bool WordAtom::SpanExtent(LayoutRect& out, TextOutput* ctx, LONG from, LONG to, 
     LONG offset = first ? std::max<LONG>(0, from - s->start) : 0;
     LONG end = isLast ? to - s->start : kRunEnd;
     bool hy = isLast && hyphen;
-    LayoutRect r = withBlank ? s->run->RangeExtentWithBlank(ctx, offset, end, hy)
-                             : s->run->RangeExtent(ctx, offset, end, hy);
+    // Only the range's end leaves a blank out: a blank that ends an inner
+    // piece before more of the word's text (a no-break space) stands
+    // between two parts of the word.
+    spanIndex += s->length;
+    const bool inner = !isLast && spanIndex <= body;
+    LayoutRect r = withBlank || inner ? s->run->RangeExtentWithBlank(ctx, offset, end, hy)
+                                      : s->run->RangeExtent(ctx, offset, end, hy);
     out.right += r.Width();
     out.top = std::min(out.top, r.top);
     out.bottom = std::max(out.bottom, r.bottom);
@@ -490,7 +499,10 @@ int WordAtom::Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect&
     LayoutRect part = s->run->RangeExtentWithBlank(ctx, offset, end, isLast && hyphen);
     LayoutRect b = LayoutRect::Of(part.left, part.right, box.top, box.bottom);
     if (first) b.left = box.left;
-    if (isLast) b.right = std::max(part.right, box.right - dx);
+    // The line box reaches the next atom; the last part's own blanks belong
+    // to the box only where it does (an underline stops at the word's end
+    // at the end of a line).
+    if (isLast) b.right = std::max(s->run->RangeExtent(ctx, offset, end, hyphen).right, box.right - dx);
     s->run->Draw(ctx, LayoutPoint{origin.x + dx, origin.y}, b, offset, end, isLast && hyphen);
     dx += part.Width();
     if (isLast) break;

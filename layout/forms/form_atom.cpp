@@ -9,7 +9,10 @@ FormAtom::FormAtom(LONG start, ResolvedStyle* style, FormItem* field) : Atom(sta
   if (!field_) ownItem_ = std::make_unique<StyledItem>(style, 0);
 }
 
-FormAtom::~FormAtom() { delete field_; }
+FormAtom::~FormAtom() {
+  kept_.clearAndDelete();
+  delete field_;
+}
 
 void FormAtom::SetField(FormItem* field) {
   if (!field) return;
@@ -119,8 +122,6 @@ oldio::ostream& FormAtom::Dump(oldio::ostream& out, int indent) {
 
 // ---- Text area ------------------------------------------------------------------------
 
-TextAreaAtom::~TextAreaAtom() { delete pendingWord_; }
-
 namespace {
 
 CString wordText(Atom* word) {
@@ -143,26 +144,22 @@ void appendWord(CString& text, Atom* word) {
 bool TextAreaAtom::AddChild(Atom* child) {
   if (!child) return false;
   if (child->TypeMask() == kWordMask) {
-    // The words of the element are its initial text.
+    // The words of the element are its initial text, read once each is
+    // complete.
     if (pendingWord_) appendWord(content_, pendingWord_);
-    delete pendingWord_;
     pendingWord_ = child;
-  } else {
-    delete child;  // taken, never laid out
   }
+  Keep(child);
   return true;
 }
 
 bool TextAreaAtom::SetEnd(LONG end) {
   if (pendingWord_) appendWord(content_, pendingWord_);
-  delete pendingWord_;
   pendingWord_ = nullptr;
   return FormAtom::SetEnd(end);
 }
 
 // ---- Selection ------------------------------------------------------------------------
-
-SelectAtom::~SelectAtom() { delete pendingWord_; }
 
 bool SelectAtom::AddText(std::string_view text, LONG, LONG, ResolvedStyle*) {
   optionText_ += CString(text);
@@ -173,11 +170,9 @@ bool SelectAtom::AddChild(Atom* child) {
   if (!child) return false;
   if (child->TypeMask() == kWordMask) {
     if (pendingWord_) appendWord(optionText_, pendingWord_);
-    delete pendingWord_;
     pendingWord_ = child;
-  } else {
-    delete child;
   }
+  Keep(child);
   return true;
 }
 
@@ -199,7 +194,6 @@ bool SelectAtom::AddItem(PositionItem* item) {
 void SelectAtom::finishOption() {
   if (pendingWord_) {
     appendWord(optionText_, pendingWord_);
-    delete pendingWord_;
     pendingWord_ = nullptr;
   }
   if (!current_) return;

@@ -3,7 +3,9 @@
 // then), aligns it to the line as the style says, and moves the window there
 // whenever the line is drawn. A TextAreaAtom gathers the element's text as
 // the field's initial value; a SelectAtom gathers the options of a
-// selection. The atom owns its field.
+// selection. The atom owns its field, and every atom it took as a child:
+// the builder keeps a child it handed over open and writes to it until it
+// closes, so a taken child lives as long as the atom that took it.
 #pragma once
 
 #include <memory>
@@ -52,8 +54,12 @@ class FormAtom : public Atom {
   bool overlaps(const Position& from, const Position& to) const;
   LayoutRect measure(TextOutput* ctx);
 
+  // Takes a child that is never laid out; it goes with this atom.
+  void Keep(Atom* child) { kept_.append(child); }
+
   CString content_;
   FormItem* field_ = nullptr;             // owned
+  List kept_;                             // owned
   std::unique_ptr<StyledItem> ownItem_;  // when there is no field
   LONG offset_ = 0;
 };
@@ -63,19 +69,17 @@ class FormAtom : public Atom {
 class TextAreaAtom : public FormAtom {
  public:
   using FormAtom::FormAtom;
-  ~TextAreaAtom() override;
   bool AddChild(Atom* child) override;
   bool SetEnd(LONG end) override;
 
  private:
-  Atom* pendingWord_ = nullptr;
+  Atom* pendingWord_ = nullptr;  // among the kept children
 };
 
 // A selection: the option items and their texts become the field's options.
 class SelectAtom : public FormAtom {
  public:
   using FormAtom::FormAtom;
-  ~SelectAtom() override;
   bool AddChild(Atom* child) override;
   bool AddItem(PositionItem* item) override;
   bool AddText(std::string_view text, LONG position, LONG textKind, ResolvedStyle* style) override;
@@ -85,5 +89,5 @@ class SelectAtom : public FormAtom {
   void finishOption();
   std::unique_ptr<OptionRecord> current_;
   CString optionText_;
-  Atom* pendingWord_ = nullptr;
+  Atom* pendingWord_ = nullptr;  // among the kept children
 };

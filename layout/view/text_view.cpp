@@ -27,8 +27,6 @@ constexpr LONG kUnboundedHeight = 0x0FFFFFFF;
 constexpr UINT kPictureArrivedMessage = WM_USER + 0x131;
 // The program's link cursor.
 constexpr int kLinkCursorId = 135;
-// The draw style of the document background (stored number 9).
-constexpr int kBackgroundDrawStyle = 8;
 
 int liveViews = 0;
 

@@ -16,6 +16,7 @@
 #include "layout/atoms/document_layout.h"
 #include "layout/atoms/layout_atom_factory.h"
 #include "layout/atoms/text_output.h"
+#include "tests/layout/support/fixed_metrics_output.h"
 #include "text/build/build_listener.h"
 #include "text/definition_set.h"
 #include "text/document/document_view.h"
@@ -27,32 +28,7 @@ namespace {
 
 std::string dataFile(const char* name) { return std::string(ZEMRA_SOURCE_DIR) + "/data/" + name; }
 
-// Every byte 7 units wide (scaled), ascent 9, descent 3; drawing is counted.
-struct FixedOutput : TextOutput {
-  static LONG Scale(const FontDescriptor& d) { return d.scale ? d.scale : 100; }
-  bool DrawText(const LayoutPoint&, const char*, LONG, const FontDescriptor&) override { return ++drawn, true; }
-  bool TextExtent(LayoutRect& box, const char*, LONG length, const FontDescriptor& d) override {
-    box = LayoutRect::Of(0, length * 7 * Scale(d) / 100, -9 * Scale(d) / 100, 3 * Scale(d) / 100);
-    return true;
-  }
-  bool BlankExtent(LayoutRect& box, LONG count, const FontDescriptor& d) override {
-    LONG w = 7 * Scale(d) / 100;
-    box = LayoutRect::Of(count >= 1 ? 0 : w, count >= 1 ? count * w : w, -9 * Scale(d) / 100, 3 * Scale(d) / 100);
-    return true;
-  }
-  LONG DeviceChangeCount() const override { return 0; }
-  bool FillRect(const LayoutRect&, const FontDescriptor&) override { return true; }
-  bool Polygon(const LayoutPoint*, int, const FontDescriptor&) override { return true; }
-  bool Ellipse(const LayoutRect&, const FontDescriptor&) override { return true; }
-  bool Line(const LayoutPoint&, const LayoutPoint&, const FontDescriptor&) override { return true; }
-  LONG FontSize(const FontDescriptor& d) override { return 12 * Scale(d) / 100; }
-  void PictureSize(LayoutSize& out, NamedObject*) override { out = LayoutSize{16, 16}; }
-  void ScaleToDevice(LayoutSize&) override {}
-  bool StretchPicture(const LayoutPoint&, const LayoutSize&, NamedObject*) override { return true; }
-  void EraseBackground(const LayoutRect&) override {}
-  bool DrawPicture(const LayoutPoint&, const LayoutRect&, NamedObject*) override { return true; }
-  long drawn = 0;
-};
+using FixedOutput = FixedMetricsOutput;
 
 // Lays out and draws what the build has made so far at each report.
 struct GrowingView : DocumentView {

@@ -5,7 +5,8 @@
 # corpus, so the same code explores the same inputs every time; <seconds>
 # only caps a slow target. Any crash, leak or sanitizer report fails the
 # test; the input that caused it is left in the work dir (copy it to the
-# regression dir to keep it).
+# regression dir to keep it). A target with a dictionary
+# (dictionaries/<seed dir name>.dict beside the seed dirs' parent) uses it.
 set -eu
 fuzzer=$1 seeds=$2 crashes=$3 work=$4 seconds=$5
 runs=${ZEMRA_FUZZ_RUNS:-5000}
@@ -14,7 +15,10 @@ mkdir -p "$work/corpus"
 if [ -d "$crashes" ] && [ -n "$(ls -A "$crashes" 2>/dev/null)" ]; then
   "$fuzzer" "$crashes"/*
 fi
+dict="$(dirname "$(dirname "$seeds")")/dictionaries/$(basename "$seeds").dict"
+options=()
+[ -f "$dict" ] && options+=(-dict="$dict")
 dirs=("$work/corpus")
 [ -d "$seeds" ] && dirs+=("$seeds")
 exec "$fuzzer" -seed=1 -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$work/" -print_final_stats=0 "${dirs[@]}"
+  -artifact_prefix="$work/" -print_final_stats=0 ${options[@]+"${options[@]}"} "${dirs[@]}"

@@ -179,7 +179,7 @@ TEST(ShippedHtml, Constructs) {
        {"table@0(2,2,4,0,0,0,1)", "row@30", "push(Cell)", "cell@34(3,2,0,0)", "end@59", "pop(Cell)", "cell@59(1,1,0,0)", "end@64", "end@64"}},
       {"<TABLE><TR><TH ALIGN=left VALIGN=top>h</TABLE>", {"push(HeaderCell)", "cell@11(1,1,0,0)", "push(LeftAligned)", "restyle(11)", "push(CellTop)", "restyle(11)", "pop(LeftAligned)", "pop(CellTop)", "pop(HeaderCell)"}},
       {"<TD>lone", {"table@0(0,2,1,0,0,0,1)", "row@0", "cell@0(1,1,0,0)"}},
-      {"<HR SIZE=3>", {"rule@0(3)", "end@0"}},
+      {"<HR SIZE=3>", {"rule@0(0)", "end@0"}},  // SIZE is a thickness: the rule keeps the whole width
       {"<IMG ALIGN=middle SRC=a.gif WIDTH=20>", {"push(PictureMiddle)", "picture@0(a.gif,link:a.gif,0,20,0)", "end@0", "pop(PictureMiddle)"}},
       {"<A HREF=\"b.html\">go</A>", {"definition(link:b.html)", "anchor@0(record)", "endlast@19"}},
       {"<A NAME=top>x</A>", {"named@0(TOP)", "endnamed@13(TOP)"}},
@@ -232,7 +232,7 @@ TEST(ShippedKtf, Constructs) {
       {"<AS ID=\"/0x00000124\">moon</AS><AE>", {"definition(link:Dest=0x00000124\nLinkType=KTFAnchor\n)", "anchor@0(record)", "endlast@"}},
       {"<INLINE ID=\"/0x00000130\">", {"picture@0(/0x00000130,link:Dest=0x00000130\nLinkType=KTFAnchor\n,0,0,0)", "end@0"}},
       {"<DL><DT>t<DD>d</DL>", {"push(DefinitionTerm)", "push(DefinitionData)"}},
-      {"<HR>", {"rule@0(1)", "end@0"}},
+      {"<HR>", {"rule@0(0)", "end@0"}},  // no width limit: the whole line
       {"<FIELD HIDDEN>secret</FIELD>shown", {"word@28", "text@28(0,shown)"}},
   };
   for (const C& c : cases) {

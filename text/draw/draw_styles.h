@@ -19,6 +19,14 @@
 
 class ColorTable;
 
+// The configured styles the view draws with itself, beside those the text
+// definitions name (DISPLAYBASESTYLE): the light and the dark edge of rules
+// and table frames (the light one's size is also their thickness), and
+// the document background.
+constexpr int kLightEdgeDrawStyle = 6;
+constexpr int kDarkEdgeDrawStyle = 7;
+constexpr int kBackgroundDrawStyle = 8;
+
 // Fill patterns: 0-9 hatched brushes, 15 solid, anything else no fill.
 constexpr LONG kSolidFill = 15;
 constexpr LONG kNoFill = 16;

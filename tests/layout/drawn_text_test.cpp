@@ -1,0 +1,173 @@
+// What a built document draws where: words that hold entities keep the
+// blank after them, preformatted text breaks its lines only where the text
+// does, however narrow the room, and ALIGN on a table places the table
+// while its cells keep their own alignment.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "layout/atoms/document_layout.h"
+#include "layout/support/fake_output.h"
+#include "layout/support/layout_document.h"
+
+namespace {
+
+struct Drawn {
+  long x, y;
+  std::string text;
+};
+
+// The texts drawn, in drawing order, with their points.
+std::vector<Drawn> drawnTexts(const std::string& html, LONG width) {
+  LayoutDocuments documents;
+  auto doc = documents.Load("MimeType=text/html\n", html);
+  EXPECT_TRUE(doc);
+  if (!doc) return {};
+  DocumentLayout layout(doc->GetRoot());
+  FakeOutput out;
+  layout.Layout(&out, width);
+  layout.Draw(&out, LayoutPoint{0, 0}, LayoutRect::Of(0, width, 0, layout.Bounds().Height()), nullptr);
+  std::vector<Drawn> drawn;
+  for (const std::string& call : out.Calls("text ")) {
+    Drawn d{0, 0, ""};
+    std::sscanf(call.c_str(), "text %ld,%ld", &d.x, &d.y);
+    size_t open = call.find('\''), close = call.rfind('\'');
+    d.text = call.substr(open + 1, close - open - 1);
+    drawn.push_back(d);
+  }
+  return drawn;
+}
+
+std::string listed(const std::vector<Drawn>& drawn) {
+  std::string s;
+  for (const Drawn& d : drawn) s += "(" + std::to_string(d.x) + "," + std::to_string(d.y) + " '" + d.text + "') ";
+  return s;
+}
+
+const Drawn* find(const std::vector<Drawn>& drawn, const std::string& text) {
+  for (const Drawn& d : drawn)
+    if (d.text.find(text) != std::string::npos) return &d;
+  return nullptr;
+}
+
+// Where the text begins, inside the drawn piece that holds it.
+long xOf(const Drawn& d, const std::string& text) {
+  return d.x + static_cast<long>(d.text.find(text)) * FakeOutput::kCharWidth;
+}
+
+TEST(DrawnTextTest, AWordHoldingAnEntityKeepsTheBlankAfterIt) {
+  const LONG w = FakeOutput::kCharWidth;
+  struct Case {
+    const char* html;
+    const char* before;  // the word that holds the entity ends with this
+    const char* after;   // the next word
+    long beforeStart;    // where `before` is drawn, in characters from the left
+    long afterStart;     // where `after` is drawn: one blank after the word
+  };
+  const Case cases[] = {
+      {"<P>ab&nbsp;cd ef</P>", "cd", "ef", 3, 6},
+      {"<P>12&nbsp;742 km</P>", "742", "km", 3, 7},
+      {"<P>ab&#160;cd ef</P>", "cd", "ef", 3, 6},
+      {"<P>a&amp;b cd</P>", "b", "cd", 2, 4},
+      {"<P>x&nbsp;y&nbsp;z end</P>", "z", "end", 4, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.html);
+    const std::vector<Drawn> drawn = drawnTexts(c.html, 600);
+    SCOPED_TRACE(listed(drawn));
+    const Drawn* before = find(drawn, c.before);
+    const Drawn* after = find(drawn, c.after);
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(before->y, after->y);
+    EXPECT_EQ(xOf(*before, c.before) - drawn.front().x, c.beforeStart * w);
+    EXPECT_EQ(xOf(*after, c.after) - drawn.front().x, c.afterStart * w);
+  }
+}
+
+TEST(DrawnTextTest, PreformattedLinesBreakOnlyWhereTheTextBreaksThem) {
+  const std::string longLine = "one two three four five six seven eight nine ten eleven twelve";
+  const std::string html = "<PRE>" + longLine + "\nshort line\n  indented  twice</PRE><P>after the block</P>";
+  for (LONG width : {2000, 200, 40}) {
+    SCOPED_TRACE(width);
+    const std::vector<Drawn> drawn = drawnTexts(html, width);
+    SCOPED_TRACE(listed(drawn));
+    // Every word of the long line on one baseline, in order, a blank apart.
+    const Drawn* one = find(drawn, "one");
+    const Drawn* twelve = find(drawn, "twelve");
+    ASSERT_TRUE(one && twelve);
+    EXPECT_EQ(one->y, twelve->y);
+    EXPECT_EQ(xOf(*twelve, "twelve") - xOf(*one, "one"),
+              static_cast<long>(longLine.find("twelve")) * FakeOutput::kCharWidth);
+    // The line break of the text makes a line; the blanks of the text stay.
+    const Drawn* shortLine = find(drawn, "short");
+    const Drawn* indented = find(drawn, "indented");
+    const Drawn* twice = find(drawn, "twice");
+    ASSERT_TRUE(shortLine && indented && twice);
+    EXPECT_GT(shortLine->y, one->y);
+    EXPECT_GT(indented->y, shortLine->y);
+    EXPECT_EQ(xOf(*indented, "indented") - xOf(*one, "one"), 2 * FakeOutput::kCharWidth);
+    EXPECT_EQ(twice->y, indented->y);
+    EXPECT_EQ(xOf(*twice, "twice") - xOf(*indented, "indented"), 10 * FakeOutput::kCharWidth);
+    // Text after the block still wraps at the width.
+    const Drawn* afterBlock = find(drawn, "after");
+    ASSERT_TRUE(afterBlock);
+    EXPECT_GT(afterBlock->y, indented->y);
+  }
+}
+
+TEST(DrawnTextTest, AlignOnATablePlacesTheTableAndLeavesItsCellsLeftAligned) {
+  const LONG w = FakeOutput::kCharWidth;
+  struct Case {
+    const char* align;
+    long tableLeft;  // where the first cell's text begins, 0 for the left edge
+  };
+  // The table is 18 characters of text wide plus its frame in a room of 600.
+  const Case cases[] = {{"", 0}, {" ALIGN=LEFT", 0}, {" ALIGN=CENTER", 1}, {" ALIGN=RIGHT", 2}};
+  long lefts[3] = {0, 0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.align);
+    const std::string html = std::string("<TABLE") + c.align +
+                             "><TR><TD>a long line of text<BR>zq</TD><TD><UL><LI>item</UL></TD></TR></TABLE>";
+    const std::vector<Drawn> drawn = drawnTexts(html, 600);
+    SCOPED_TRACE(listed(drawn));
+    const Drawn* first = find(drawn, "long");
+    const Drawn* x = find(drawn, "zq");
+    const Drawn* item = find(drawn, "item");
+    ASSERT_TRUE(first && x && item);
+    const long left = xOf(*first, "long") - 2 * w;  // "a " before it
+    lefts[c.tableLeft] = left;
+    // Inside the cell the short line starts where the long one does.
+    EXPECT_EQ(xOf(*x, "zq"), left);
+    // The item stays beside its bullet: the list begins at the second cell.
+    EXPECT_GT(item->x, left + 18 * w);
+    EXPECT_LT(item->x, left + 18 * w + 20 * w);
+  }
+  EXPECT_LT(lefts[0], 2 * w);  // the frame and the padding only
+  EXPECT_GT(lefts[1], lefts[0] + 100);
+  EXPECT_GT(lefts[2], lefts[1] + 100);
+}
+
+TEST(DrawnTextTest, AnUnderlineEndsWithItsWordAtTheEndOfALineAndBridgesTheGapsInside) {
+  const LONG w = FakeOutput::kCharWidth;
+  LayoutDocuments documents;
+  auto doc = documents.Load("MimeType=text/html\n", "<P><U>two words </U><BR>after <U>tide </U><BR>end</P>");
+  ASSERT_TRUE(doc);
+  DocumentLayout layout(doc->GetRoot());
+  FakeOutput out;
+  layout.Layout(&out, 600);
+  layout.Draw(&out, LayoutPoint{0, 0}, LayoutRect::Of(0, 600, 0, layout.Bounds().Height()), nullptr);
+  std::vector<std::pair<long, long>> lines;
+  for (const std::string& call : out.Calls("line ")) {
+    long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::sscanf(call.c_str(), "line %ld,%ld %ld,%ld", &x0, &y0, &x1, &y1);
+    lines.emplace_back(x0, x1);
+  }
+  // "two" to "words", then "words" to its end; "tide" alone on its line
+  // after "after ".
+  const std::vector<std::pair<long, long>> expected = {{0, 4 * w}, {4 * w, 9 * w}, {6 * w, 10 * w}};
+  EXPECT_EQ(lines, expected);
+}
+
+}  // namespace
