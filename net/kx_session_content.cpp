@@ -65,7 +65,7 @@ enum class WaitEnd { kReady, kBroken, kTimedOut };
 // Whether the message step found the user's break (set again for the outer
 // waits).
 bool BrokenByUser() {
-  if (!PollMessages()) return false;
+  if (!PollUserBreak()) return false;
   SetAbortFlag();
   return true;
 }
@@ -268,7 +268,7 @@ WaitEnd WaitAccepted(DataEndpoint& endpoint, int limitMs) {
     const bool served =
         Dispatcher::instance()->dispatchWithin(static_cast<DWORD>(left > 0 ? left : 0));
     if (endpoint.accepted) break;
-    if (PollMessages()) {
+    if (PollUserBreak()) {
       SetAbortFlag();
       return WaitEnd::kBroken;
     }
