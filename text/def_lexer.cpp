@@ -134,3 +134,40 @@ bool DefLexer::PushBack(const CString& text) {
   pos_ = 0;
   return true;
 }
+
+bool ReadNamedPairs(DefLexer& lexer, OpeningBrace brace, CString& name,
+                    const std::function<void(const CString& key, const CString& value)>& pair) {
+  CString item;
+  if (!lexer.NextItem(item)) return false;
+  if (lexer.lastWasSeparator()) {
+    lexer.PushBack(item);
+    return false;
+  }
+  name = item;
+  if (brace == OpeningBrace::kNextSeparator ? lexer.NextSeparator() != '{' : lexer.NextSeparator("{") == 0)
+    return false;
+  for (;;) {
+    CString key;
+    bool haveKey = lexer.NextItem(key);
+    if (haveKey && lexer.lastWasSeparator()) {
+      lexer.PushBack(key);
+      haveKey = false;
+    }
+    if (haveKey) {
+      const char sep = lexer.NextSeparator("=,}");
+      if (sep == 0) return true;
+      if (sep == '=') {
+        CString value;
+        if (lexer.NextItem(value)) {
+          if (lexer.lastWasSeparator())
+            lexer.PushBack(value);
+          else
+            pair(key, value);
+        }
+      } else {
+        lexer.PushBack(CString(sep));
+      }
+    }
+    if (lexer.NextSeparator(",}") != ',') return true;
+  }
+}
