@@ -2,16 +2,11 @@
 
 #include <cstring>
 
+#include "chars/ascii.h"
 #include "text/string_translator.h"
 
-namespace {
-
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-}  // namespace
-
 bool DefLexer::IsDelimiter(char c) const {
-  return IsWhite(c) || c == '"' || (c != '\0' && std::strchr(separators_, c) != nullptr);
+  return ascii::IsBlankOrLineEnd(c) || c == '"' || (c != '\0' && std::strchr(separators_, c) != nullptr);
 }
 
 bool ReadDefinitionLine(std::istream& in, std::string& out) {
@@ -80,7 +75,7 @@ bool DefLexer::NextItem(CString& out) {
   for (;;) {
     while (RemainderEmpty())
       if (!ReadLine()) return false;
-    while (pos_ < line_.size() && IsWhite(line_[pos_])) ++pos_;
+    while (pos_ < line_.size() && ascii::IsBlankOrLineEnd(line_[pos_])) ++pos_;
     if (!RemainderEmpty()) break;
   }
   const size_t begin = pos_;

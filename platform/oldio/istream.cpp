@@ -1,12 +1,11 @@
 #include <charconv>
 #include <cstdint>
 
+#include "chars/ascii.h"
 #include "oldio/iostream.h"
 
 namespace oldio {
 namespace {
-
-bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 int digitValue(int c, int base) {
   int v = 99;
@@ -37,7 +36,7 @@ int istream::ipfx(int need) {
   if (need == 0 && (flags() & skipws)) {
     streambuf* sb = rdbuf();
     int c = sb->sgetc();
-    while (c != kEof && isSpace(c)) c = sb->snextc();
+    while (c != kEof && ascii::IsSpace(c)) c = sb->snextc();
     if (c == kEof) {
       setstate(eofbit | failbit);
       return 0;
@@ -319,7 +318,7 @@ istream& ws(istream& in) {
   streambuf* sb = in.rdbuf();
   if (!sb || !in.good()) return in;
   int c = sb->sgetc();
-  while (c != kEof && isSpace(c)) c = sb->snextc();
+  while (c != kEof && ascii::IsSpace(c)) c = sb->snextc();
   if (c == kEof) in.setstate(ios::eofbit);
   return in;
 }
