@@ -15,13 +15,13 @@ class ScratchBlock {
   ScratchBlock() = default;
   // `zeroed`: the bytes start as zeros.
   explicit ScratchBlock(std::uint64_t bytes, bool zeroed = false) { Allocate(bytes, zeroed); }
-  ~ScratchBlock() { Release(); }
+  ~ScratchBlock() { Free(); }
   ScratchBlock(const ScratchBlock&) = delete;
   ScratchBlock& operator=(const ScratchBlock&) = delete;
 
-  // False when the heap cannot give that much.
+  // False when the heap cannot give that much (the block is then empty).
   bool Allocate(std::uint64_t bytes, bool zeroed = false) {
-    Release();
+    Free();
     if (bytes > (std::uint64_t{1} << 30)) return false;
     block_ = GlobalAlloc(zeroed ? GHND : GMEM_MOVEABLE, static_cast<DWORD_PTR>(bytes ? bytes : 1));
     if (block_) data_ = static_cast<std::uint8_t*>(GlobalLock(block_));
@@ -32,8 +32,8 @@ class ScratchBlock {
   std::size_t size() const { return size_; }
   explicit operator bool() const { return data_ != nullptr; }
 
- private:
-  void Release() {
+  // Gives the block back; the object is empty afterwards.
+  void Free() {
     if (block_) {
       if (data_) GlobalUnlock(block_);
       GlobalFree(block_);
@@ -42,6 +42,8 @@ class ScratchBlock {
     data_ = nullptr;
     size_ = 0;
   }
+
+ private:
   HGLOBAL block_ = nullptr;
   std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
