@@ -210,7 +210,7 @@ class KxSession : public Store {
 
   // ---- content (kx_session_content.cpp) ----
   StoreEntry* openContent(const Ref<KXObject>& object, const CString& text);
-  bool sendContentRequest(KXObject& object, const CString& text, const CString& address,
+  bool sendContentRequest(KXObject& object, const CString& text, const CString& localAddress,
                           int dataPort);
   // Reports a refused request: the interruption notice for a user break,
   // else "Error: " and the server's text of the connection's error.

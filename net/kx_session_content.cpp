@@ -343,7 +343,7 @@ void KxSession::reportRefusal() {
   ShowErrorText(("Error: " + ::errorText(code)).c_str());
 }
 
-bool KxSession::sendContentRequest(KXObject& object, const CString& text, const CString& address,
+bool KxSession::sendContentRequest(KXObject& object, const CString& text, const CString& localAddress,
                                    int dataPort) {
   const bool isDocument = object.getType() == kxdoc::kTypeName;
   const CString documentType = object.getAttribute(kxdoc::kDocumentTypeKey);
@@ -373,7 +373,7 @@ bool KxSession::sendContentRequest(KXObject& object, const CString& text, const 
         }
       }
     }
-    return connection_->requestRemoteContent(address, dataPort, record, body, 1);
+    return connection_->requestRemoteContent(localAddress, dataPort, record, body, 1);
   }
 
   if (isDocument && documentType == kxdoc::kCGI) {
@@ -391,16 +391,16 @@ bool KxSession::sendContentRequest(KXObject& object, const CString& text, const 
       record += "\nCGI_REQUEST_METHOD=POST\n";
       body = queryString;
     }
-    return connection_->requestCgiContent(address, dataPort, record, body, 1);
+    return connection_->requestCgiContent(localAddress, dataPort, record, body, 1);
   }
 
-  return connection_->requestReference(address, dataPort, ObjectId(object.getObjectId()), 1);
+  return connection_->requestReference(localAddress, dataPort, ObjectId(object.getObjectId()), 1);
 }
 
 StoreEntry* KxSession::openContent(const Ref<KXObject>& object, const CString& text) {
   if (!object) return nullptr;
-  const CString address = ownAddress();
-  if (address.IsEmpty()) {
+  const CString localAddress = ownAddress();
+  if (localAddress.IsEmpty()) {
     ShowMessageId(kStrNoOwnAddress);
     return nullptr;
   }
@@ -409,7 +409,7 @@ StoreEntry* KxSession::openContent(const Ref<KXObject>& object, const CString& t
     LogTransfer("no port to listen on", *object);
     return nullptr;
   }
-  if (!sendContentRequest(*object, text, address, endpoint->port())) {
+  if (!sendContentRequest(*object, text, localAddress, endpoint->port())) {
     reportRefusal();
     return nullptr;
   }

@@ -55,13 +55,13 @@ bool istream::readInteger(DWORD& bits, bool& negative) {
     c = sb->snextc();
   }
   int base = 10;
-  const LONG basefield = flags() & ios::basefield;
-  if (basefield == ios::hex) base = 16;
-  else if (basefield == ios::oct) base = 8;
+  const LONG baseFlags = flags() & ios::basefield;
+  if (baseFlags == ios::hex) base = 16;
+  else if (baseFlags == ios::oct) base = 8;
   std::uint64_t value = 0;
   bool digits = false;
   bool over = false;
-  if ((basefield == 0 || base == 16) && c == '0') {
+  if ((baseFlags == 0 || base == 16) && c == '0') {
     // "0x" before hexadecimal digits; with no base set the prefix tells,
     // as C does (a leading 0 alone is octal). The 0 itself is a digit.
     c = sb->snextc();
@@ -69,7 +69,7 @@ bool istream::readInteger(DWORD& bits, bool& negative) {
       base = 16;
       c = sb->snextc();
     } else {
-      if (basefield == 0) base = 8;
+      if (baseFlags == 0) base = 8;
       digits = true;
     }
   }
