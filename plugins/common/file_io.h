@@ -11,7 +11,7 @@
 
 namespace plugins {
 
-enum class FileReadStatus { kOk, kCannotOpen, kCannotRead, kNoMemory };
+enum class [[nodiscard]] FileReadStatus { kOk, kCannotOpen, kCannotRead, kNoMemory };
 
 // A whole file in a global block (moveable, from the heap the plug-ins'
 // working memory comes from), freed with the object.
@@ -53,7 +53,7 @@ class FileImage {
 
 // Reads the first `count` bytes of a file into `out`; false when the file
 // cannot be opened or is shorter (the format tests).
-inline bool ReadFileStart(const char* name, std::uint8_t* out, UINT count) {
+[[nodiscard]] inline bool ReadFileStart(const char* name, std::uint8_t* out, UINT count) {
   HFILE file = name ? _lopen(name, OF_READ | OF_SHARE_DENY_NONE) : HFILE_ERROR;
   if (file == HFILE_ERROR) return false;
   UINT got = _lread(file, out, count);
@@ -62,17 +62,19 @@ inline bool ReadFileStart(const char* name, std::uint8_t* out, UINT count) {
 }
 
 // A file being written. Every write is checked; once one came short the
-// writer stays failed and writes nothing more.
+// writer stays failed and writes nothing more, and Close() says so: a
+// run of writes may leave their results unread when Close() is checked.
 class FileWriter {
  public:
   FileWriter() = default;
-  ~FileWriter() { Close(); }
+  // A writer closed only here cannot report: callers that care Close().
+  ~FileWriter() { static_cast<void>(Close()); }
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
   // Creates (or truncates) the file.
-  bool Create(const char* name) {
-    Close();
+  [[nodiscard]] bool Create(const char* name) {
+    static_cast<void>(Close());  // a file still open is given up
     file_ = name ? _lcreat(name, 0) : HFILE_ERROR;
     failed_ = file_ == HFILE_ERROR;
     position_ = 0;
@@ -104,7 +106,7 @@ class FileWriter {
                          static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
     return Write(b, 4);
   }
-  bool Seek(std::uint64_t position) {
+  [[nodiscard]] bool Seek(std::uint64_t position) {
     if (failed_ || file_ == HFILE_ERROR || position > 0x7FFFFFFF) return false;
     if (_llseek(file_, static_cast<LONG>(position), 0) != static_cast<LONG>(position)) {
       failed_ = true;
@@ -115,7 +117,7 @@ class FileWriter {
   }
   std::uint64_t position() const { return position_; }
   bool failed() const { return failed_; }
-  bool Close() {
+  [[nodiscard]] bool Close() {
     bool ok = !failed_;
     if (file_ != HFILE_ERROR) {
       if (_lclose(file_) != 0) ok = false;

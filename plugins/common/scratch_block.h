@@ -14,13 +14,14 @@ class ScratchBlock {
  public:
   ScratchBlock() = default;
   // `zeroed`: the bytes start as zeros.
-  explicit ScratchBlock(std::uint64_t bytes, bool zeroed = false) { Allocate(bytes, zeroed); }
+  // Test with operator bool whether the heap gave that much.
+  explicit ScratchBlock(std::uint64_t bytes, bool zeroed = false) { static_cast<void>(Allocate(bytes, zeroed)); }
   ~ScratchBlock() { Free(); }
   ScratchBlock(const ScratchBlock&) = delete;
   ScratchBlock& operator=(const ScratchBlock&) = delete;
 
   // False when the heap cannot give that much (the block is then empty).
-  bool Allocate(std::uint64_t bytes, bool zeroed = false) {
+  [[nodiscard]] bool Allocate(std::uint64_t bytes, bool zeroed = false) {
     Free();
     if (bytes > (std::uint64_t{1} << 30)) return false;
     block_ = GlobalAlloc(zeroed ? GHND : GMEM_MOVEABLE, static_cast<DWORD_PTR>(bytes ? bytes : 1));
