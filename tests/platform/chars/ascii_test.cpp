@@ -37,9 +37,8 @@ TEST(Ascii, LineEndsAreBlankOnlyInTheWiderClass) {
     bool blank, blankOrLineEnd, space;
   };
   const Case cases[] = {
-      {' ', true, true, true},    {'\t', true, true, true},    {'\n', false, true, true},
-      {'\r', false, true, true},  {'\v', false, false, true},  {'\f', false, false, true},
-      {'\0', false, false, false}, {'x', false, false, false},
+      {' ', true, true, true},    {'\t', true, true, true},   {'\n', false, true, true},   {'\r', false, true, true},
+      {'\v', false, false, true}, {'\f', false, false, true}, {'\0', false, false, false}, {'x', false, false, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(static_cast<int>(k.c));
