@@ -15,6 +15,7 @@
 #include "net/crypt.h"
 #include "net/dispatcher.h"
 #include "net/error_texts.h"
+#include "net/open_store.h"
 
 namespace {
 

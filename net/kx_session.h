@@ -108,8 +108,8 @@ class KxSession : public Store {
   // The password sent when there is none.
   static constexpr const char* kNoPassword = "XNIL";
 
-  // String-table ids of the session's messages.
-  static constexpr std::int32_t kStrCannotConnect = 125;
+  // String-table ids of the session's messages (and kStrCannotConnect of
+  // net/open_store.h).
   static constexpr std::int32_t kStrKorvexOnly = 126;
   static constexpr std::int32_t kStrNoOwnAddress = 134;
   static constexpr std::int32_t kStrWrongProtocol = 142;
