@@ -130,8 +130,7 @@ bool DefLexer::PushBack(const CString& text) {
   return true;
 }
 
-bool ReadNamedPairs(DefLexer& lexer, OpeningBrace brace, CString& name,
-                    const std::function<void(const CString& key, const CString& value)>& pair) {
+bool ReadBlockName(DefLexer& lexer, OpeningBrace brace, CString& name) {
   CString item;
   if (!lexer.NextItem(item)) return false;
   if (lexer.lastWasSeparator()) {
@@ -139,8 +138,12 @@ bool ReadNamedPairs(DefLexer& lexer, OpeningBrace brace, CString& name,
     return false;
   }
   name = item;
-  if (brace == OpeningBrace::kNextSeparator ? lexer.NextSeparator() != '{' : lexer.NextSeparator("{") == 0)
-    return false;
+  return brace == OpeningBrace::kNextSeparator ? lexer.NextSeparator() == '{' : lexer.NextSeparator("{") != 0;
+}
+
+bool ReadNamedPairs(DefLexer& lexer, OpeningBrace brace, CString& name,
+                    const std::function<void(const CString& key, const CString& value)>& pair) {
+  if (!ReadBlockName(lexer, brace, name)) return false;
   for (;;) {
     CString key;
     bool haveKey = lexer.NextItem(key);

@@ -73,6 +73,11 @@ class DefLexer {
 // up to the next "{" is skipped (translation lists).
 enum class OpeningBrace { kNextSeparator, kSkipToBrace };
 
+// Reads the "NAME {" that opens a block after its keyword: the name into
+// `name`. False when no name or no "{" was found (a separator in the name's
+// place is left).
+bool ReadBlockName(DefLexer& lexer, OpeningBrace brace, CString& name);
+
 // Reads "NAME { key = value, ... }" after the keyword that starts it: the
 // name into `name`, then `pair` for every key given a value, until "}" or
 // the end of the input. A key without "=" is passed over; a separator in a
