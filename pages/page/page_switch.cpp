@@ -77,7 +77,10 @@ VPage* pageFor(CWnd* parent, BOOL createHidden) {
   counts.countMembers(layoutSource);
 
   VPage* page = nullptr;
-  if (!s.style.IsEmpty()) {
+  // A presentation's style is made by the script page below, which knows
+  // whether the collection holds a script.
+  const bool presentation = !s.style.IsEmpty() && StyleTable().IsDerived(s.style, "SyncPage");
+  if (!s.style.IsEmpty() && !presentation) {
     LoadOnlineStyle(s.expression);
     page = pageFromStyle(s.style);
     if (page) page->LoadStyle(nullptr, s.expression, "DefaultPage()", layoutSource);
@@ -88,6 +91,8 @@ VPage* pageFor(CWnd* parent, BOOL createHidden) {
     page = new VSyncpage;
     page->LoadStyle(nullptr, "", "SyncPage()", layoutSource);
   }
+  if (!page && presentation)
+    TheLogbook().Write("page style " + s.style + " without a script: " + describeObject(layoutSource));
   if (!page) {
     s.expression = TheRuleSet().evaluate(counts);
     s.style = GetStyleName(s.expression);

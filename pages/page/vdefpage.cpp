@@ -15,6 +15,14 @@ struct MemberRole {
   const char* defaultStyleText;
 };
 
+// The lists the client gathers itself (search results, parents, history)
+// are multi-clusters that belong to no store. Their members have nothing in
+// common but having been found, so they are listed by title and paged, not
+// laid out side by side as an author's multi-cluster is.
+bool IsGatheredList(const Ref<KXObject>& shown) {
+  return shown && shown->getObjectId() == 0 && !shown->getStore() && collectionKind(shown) == 1;
+}
+
 // What a default page shows for the class of its object.
 MemberRole RoleFor(const Ref<KXObject>& history) {
   switch (linkTargetClass(history)) {
@@ -24,7 +32,7 @@ MemberRole RoleFor(const Ref<KXObject>& history) {
     case kClassSound: return {PageMemberKind::Sound, "sound", "sound()", "Sound()"};
     case kClassCluster: return {PageMemberKind::Cluster, "cluster", "cluster()", "Cluster()"};
     default:
-      if (collectionKind(followLink(history)) == 1)
+      if (collectionKind(followLink(history)) == 1 && !IsGatheredList(followLink(history)))
         return {PageMemberKind::Cluster, "cluster", "cluster()", "Cluster()"};
       return {PageMemberKind::CollectionTitles, "coll", "coll()", "Collection()"};
   }

@@ -132,7 +132,12 @@ void VSyncpage::Initialize() {
   if (file.IsEmpty()) return;
   script_ = std::make_unique<SyncScript>(file, this);
   if (members) RegisterMembers(members);
+  // The lines at time 0 fetch their files, which lets window messages
+  // through: a timer message must not step the script from inside its
+  // start, as it must not from inside a step.
+  ready_ = 0;
   script_->Start();
+  ready_ = 1;
 }
 
 void VSyncpage::RegisterMembers(List* list) {

@@ -108,6 +108,9 @@ void VImage::SetScroll(int x, int y) {
 void VImage::SetRect(int left, int top, int right, int bottom) {
   const RECT r{left, top, right, bottom};
   if (std::memcmp(&r, &box_, sizeof r) == 0) return;
+  // The place it leaves is repainted too; the layout below may move the
+  // picture while it lets the page show through, when nothing is marked.
+  Invalidate();
   box_ = r;
   Layout();
   Invalidate();

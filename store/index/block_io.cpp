@@ -4,6 +4,16 @@
 
 namespace block_io {
 
+namespace {
+WriteObserver gObserver = nullptr;
+}  // namespace
+
+void setWriteObserver(WriteObserver observer) { gObserver = observer; }
+
+void noteWrite() {
+  if (gObserver) gObserver();
+}
+
 bool seekTo(HFILE file, LONG offset) { return offset >= 0 && _llseek(file, offset, 0) == offset; }
 
 bool readAt(HFILE file, LONG offset, void* buffer, UINT bytes) {
@@ -11,7 +21,9 @@ bool readAt(HFILE file, LONG offset, void* buffer, UINT bytes) {
 }
 
 bool writeAt(HFILE file, LONG offset, const void* buffer, UINT bytes) {
-  return seekTo(file, offset) && _lwrite(file, static_cast<const char*>(buffer), bytes) == bytes;
+  const bool ok = seekTo(file, offset) && _lwrite(file, static_cast<const char*>(buffer), bytes) == bytes;
+  noteWrite();
+  return ok;
 }
 
 bool truncateTo(HFILE file, LONG length) {

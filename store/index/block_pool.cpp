@@ -174,7 +174,10 @@ int BlockPool::put(WORD block, const BYTE* data, int length, int weight, bool fo
   s.dirty = true;
   s.checked = true;
   touch(s, weight);
-  if (writeBack_ && !force) return 0;
+  // Within a journalled change a block reaches the file once, when the
+  // change ends (or when its slot is needed), however often it changes.
+  const bool deferred = changeDepth_ > 0 && journal_ && journal_->active();
+  if ((writeBack_ || deferred) && !force) return 0;
   if (writeSlot(s) != 0) return -1;
   return writeHeader();
 }
@@ -285,7 +288,8 @@ int BlockPool::endChange() {
   if (--changeDepth_ > 0) return 0;
   if (!journal_ || !journal_->active()) return broken_ ? -1 : 0;
   int result = broken_ ? -1 : 0;
-  if (result == 0 && journal_->touched()) {
+  const bool held = std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.dirty && s.buffer; });
+  if (result == 0 && (journal_->touched() || held || !(header_ == written_))) {
     // Part of the change is in the file: the blocks still held back go too,
     // or the file would hold half of it once the journal is emptied.
     ++changeDepth_;

@@ -101,6 +101,19 @@ int RecordChain::next(IndexEntry& pair, bool fromCurrent) {
 }
 
 int RecordChain::newest(DWORD chainId, IndexEntry& out) {
+  WORD block;
+  int slot;
+  if (rememberedEnd(chainId, block, slot)) {
+    // The last value is the newest when it is live.
+    const IndexEntry e = readSlot(pool_->get(block, 1), slot);
+    if (!(e.flags & (IndexEntry::kDeleted | IndexEntry::kChained))) {
+      stepsLeft_ = walkLimit();
+      block_ = block;
+      slot_ = slot;
+      out = presented(e);
+      return 0;
+    }
+  }
   IndexEntry pair;
   pair.value = chainId;
   if (next(pair, false) != 0) return -1;
@@ -116,7 +129,24 @@ int RecordChain::remove() {
   return pool_->put(block_, buf, pool_->blockSize(), 1, false);
 }
 
+bool RecordChain::rememberedEnd(DWORD chainId, WORD& block, int& slot) {
+  const auto it = tails_.find(chainId);
+  if (it == tails_.end()) return false;
+  block = static_cast<WORD>(it->second & 0xFFFF);
+  slot = static_cast<int>(it->second >> 16);
+  BYTE* buf = chainBlock(block);
+  broken_ = false;
+  return buf && slot >= 1 && slot <= usedSlots(buf) && (readSlot(buf, slot).flags & IndexEntry::kLast);
+}
+
+void RecordChain::rememberEnd(DWORD chainId, WORD block, int slot) {
+  // Bounded: a file with very many chains is walked as before.
+  if (tails_.size() >= kRememberedChains) tails_.clear();
+  tails_[chainId] = makeId(block, slot);
+}
+
 int RecordChain::lastSlot(DWORD chainId, WORD& block, int& slot) {
+  if (rememberedEnd(chainId, block, slot)) return 0;
   broken_ = false;
   block = static_cast<WORD>(chainId & 0xFFFF);
   slot = static_cast<int>(chainId >> 16);
@@ -124,7 +154,10 @@ int RecordChain::lastSlot(DWORD chainId, WORD& block, int& slot) {
     BYTE* buf = chainBlock(block);
     if (!buf || slot < 1 || slot > usedSlots(buf)) return fail();
     IndexEntry e = readSlot(buf, slot);
-    if (e.flags & IndexEntry::kLast) return 0;
+    if (e.flags & IndexEntry::kLast) {
+      rememberEnd(chainId, block, slot);
+      return 0;
+    }
     if (!(e.flags & IndexEntry::kDeleted) && (e.flags & IndexEntry::kChained)) {
       block = static_cast<WORD>(e.value & 0xFFFF);
       slot = static_cast<int>(e.value >> 16);
@@ -160,11 +193,13 @@ int RecordChain::append(const IndexEntry& entry, DWORD& chainId) {
     if (fresh_block && pool_->endChange() != 0) r = -1;
     if (r != 0) return -1;
     chainId = makeId(block, slot);
+    rememberEnd(chainId, block, slot);
     block_ = block;
     slot_ = slot;
     return 0;
   }
 
+  const DWORD head = chainId;
   WORD block;
   int slot;
   if (lastSlot(chainId, block, slot) != 0) return -1;
@@ -215,6 +250,7 @@ int RecordChain::append(const IndexEntry& entry, DWORD& chainId) {
     block = added;
     slot = 2;
   }
+  rememberEnd(head, block, slot);
   chainId = makeId(block, slot);
   block_ = block;
   slot_ = slot;

@@ -13,6 +13,8 @@
 // file cannot send them round in a circle.
 #pragma once
 
+#include <unordered_map>
+
 #include "store/index/index_entry.h"
 #include "win/types.h"
 
@@ -25,12 +27,14 @@ class RecordChain {
 
   static DWORD makeId(WORD block, int slot) { return block | (static_cast<DWORD>(slot) << 16); }
   static int slotsPerBlock(int blockSize) { return (blockSize - kSlotBase - 1) / kSlotSize; }
+  static constexpr size_t kRememberedChains = 1 << 16;
 
   void bind(BlockPool* pool) {
     pool_ = pool;
     block_ = 0;
     slot_ = 0;
     broken_ = false;
+    tails_.clear();
   }
 
   // Appends a value. With `chainId` 0 a new chain is started (in the chain
@@ -55,6 +59,9 @@ class RecordChain {
   BYTE* chainBlock(WORD block);
   int walk(WORD block, int slot, bool skipFirst);
   int lastSlot(DWORD chainId, WORD& block, int& slot);
+  // The chain's last slot as remembered, when that slot still ends a chain.
+  bool rememberedEnd(DWORD chainId, WORD& block, int& slot);
+  void rememberEnd(DWORD chainId, WORD block, int slot);
   long walkLimit() const;
   int fail();
 
@@ -65,4 +72,11 @@ class RecordChain {
   // chain share one bound, however the caller steps through it.
   long stepsLeft_ = 0;
   bool broken_ = false;
+  // Where the chains this object appended to end, so that adding to a long
+  // chain (a common word, a large collection's members) does not walk it
+  // from its head each time: appending would slow down as the file grows.
+  // Only ever appended after, never overwritten by another chain, a chain's
+  // last slot stays its last until this object appends to it; a new binding
+  // (another writer changed the file) forgets them all.
+  std::unordered_map<DWORD, DWORD> tails_;
 };

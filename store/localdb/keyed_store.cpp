@@ -6,6 +6,7 @@
 
 #include "mfc/cstring.h"
 #include "store/fulltext/fold.h"
+#include "store/index/block_io.h"
 #include "store/fulltext/language_file.h"
 #include "win/kernel.h"
 #include "win/path_map.h"
@@ -207,6 +208,7 @@ bool KeyedStore::append(WriteItem& item, const char* data, long n) {
     return false;
   }
   item.written += static_cast<std::uint32_t>(n);
+  block_io::noteWrite();
   return true;
 }
 
@@ -234,9 +236,60 @@ IndexFile* KeyedStore::index(int dataSet) {
   return f.index.get();
 }
 
+void KeyedStore::joinOperation(IndexFile& idx) {
+  if (operationDepth_ == 0 || std::find(inOperation_.begin(), inOperation_.end(), &idx) != inOperation_.end()) return;
+  idx.pool().beginChange();
+  inOperation_.push_back(&idx);
+}
+
+bool KeyedStore::endOperation() {
+  if (operationDepth_ == 0 || --operationDepth_ > 0) return true;
+  bool ok = true;
+  for (IndexFile* idx : inOperation_) ok = idx->pool().endChange() == 0 && ok;
+  inOperation_.clear();
+  return ok;
+}
+
+std::string KeyedStore::checkFiles() {
+  for (int number : dataSets()) {
+    const DictionaryRecord* r = record(number);
+    if (!r || r->indexFiles.empty()) continue;
+    IndexFile* idx = index(number);
+    if (!idx) return r->indexFiles.front().path;
+    if (const DictionaryDataFile* cut = cutDataFile(number, *idx)) return cut->path;
+    if (idx->damaged()) return r->indexFiles.front().path;
+  }
+  return {};
+}
+
+const DictionaryDataFile* KeyedStore::cutDataFile(int dataSet, IndexFile& idx) {
+  // Every key is read once, so that a damaged block anywhere in the tree
+  // shows now rather than as missing objects later. Every version of every
+  // record is reached through its record key: the data must reach as far as
+  // the furthest one begins.
+  const std::string recordPrefix = "%O0X";
+  std::uint32_t furthest = 0;
+  bool any = false;
+  for (int rc = idx.find("", BTree::kAtOrAfter); rc == 0; rc = idx.next(true)) {
+    if (idx.key().compare(0, recordPrefix.size(), recordPrefix) != 0) continue;
+    if (idx.entry().highFlags == DataItem::kText && (!any || idx.entry().value > furthest)) {
+      furthest = idx.entry().value;
+      any = true;
+    }
+  }
+  const DictionaryRecord* r = record(dataSet);
+  const DictionaryDataFile* file = any && r ? r->dataFileAt(furthest) : nullptr;
+  if (!file) return nullptr;
+  HFILE h = dataFile(dataSet, static_cast<size_t>(file - r->dataFiles.data()));
+  const LONG length = h == HFILE_ERROR ? -1 : _llseek(h, 0, 2);
+  const std::uint64_t offset = furthest - static_cast<std::uint32_t>(file->first);
+  return length < 0 || offset >= static_cast<std::uint64_t>(length) ? file : nullptr;
+}
+
 bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind, std::uint32_t value, bool unique) {
   IndexFile* idx = index(dataSet);
   if (!idx || key.empty()) return false;
+  joinOperation(*idx);
   if (unique) {
     std::vector<Hit> present;
     collect(dataSet, key, false, present);
@@ -254,6 +307,7 @@ bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind,
 bool KeyedStore::removeKey(int dataSet, std::string_view key, std::uint32_t value) {
   IndexFile* idx = index(dataSet);
   if (!idx || key.empty()) return false;
+  joinOperation(*idx);
   std::string k = normalKey(key);
   k = k.substr(0, std::min<size_t>(k.size(), static_cast<size_t>(idx->maxKeyLength())));
   bool removed = false;
@@ -355,11 +409,16 @@ std::vector<std::uint32_t> KeyedStore::allObjects(int dataSet) {
 bool KeyedStore::damaged() const {
   if (damaged_) return true;
   for (const auto& [n, f] : files_)
-    if (f.index && f.index->damaged()) return true;
+    if (f.indexFailed || (f.index && f.index->damaged())) return true;
   return false;
 }
 
 void KeyedStore::closeAll() {
+  // An operation still running is complete as far as it went.
+  if (operationDepth_ > 0) {
+    operationDepth_ = 1;
+    (void)endOperation();
+  }
   for (auto& [n, f] : files_) {
     for (auto& [i, h] : f.data) _lclose(h);
     f.data.clear();

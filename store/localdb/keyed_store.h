@@ -102,7 +102,43 @@ class KeyedStore {
   static std::string foldWord(std::string_view word);
   static std::string normalKey(std::string_view key);
 
-  // Whether an index met damage (a block that is not what it should be).
+  // Groups the index writes of one operation of the database: every key
+  // added or removed between the outermost begin and its end belongs to one
+  // change of each index it touches, so a process killed in between leaves
+  // none of them (the index's journal takes them back on the next open).
+  // Operations nest; the outermost end completes them. False when a change
+  // could not be completed: the journal keeps it, and the next open takes it
+  // back.
+  void beginOperation() { ++operationDepth_; }
+  [[nodiscard]] bool endOperation();
+  // An operation for the life of a scope; end() reports how it completed.
+  class Operation {
+   public:
+    explicit Operation(KeyedStore& store) : store_(&store) { store.beginOperation(); }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+    ~Operation() { (void)end(); }
+    [[nodiscard]] bool end() {
+      if (!store_) return ok_;
+      ok_ = store_->endOperation();
+      store_ = nullptr;
+      return ok_;
+    }
+
+   private:
+    KeyedStore* store_;
+    bool ok_ = true;
+  };
+
+  // Opens the index of every open data set, as a write will, and checks that
+  // every record the index leads to lies inside its data file. An empty
+  // string when all is sound; otherwise the path of the first file that is
+  // not: an index that cannot be opened (missing, cut short, its journal not
+  // to be taken back), or a data file shorter than its index says.
+  std::string checkFiles();
+
+  // Whether an index met damage (a block that is not what it should be) or
+  // could not be opened.
   bool damaged() const;
   // Writes every index and data file out and closes them.
   void closeAll();
@@ -115,11 +151,18 @@ class KeyedStore {
   };
   const DictionaryRecord* record(int dataSet) const;
   IndexFile* index(int dataSet);
+  // The index's writes join the running operation, if any.
+  void joinOperation(IndexFile& index);
   HFILE dataFile(int dataSet, size_t fileIndex);
+  // The data file of the data set that is shorter than a record key says,
+  // or null.
+  const DictionaryDataFile* cutDataFile(int dataSet, IndexFile& index);
   int fileOfMode(int dataSet, int mode) const;
   void soundsLike(int dataSet, const std::string& tag, const std::string& word, int language, std::vector<Hit>& out);
 
   DictionaryContext dict_;
   std::map<int, Files> files_;
   bool damaged_ = false;
+  int operationDepth_ = 0;
+  std::vector<IndexFile*> inOperation_;
 };

@@ -58,10 +58,21 @@ LocalDatabase::LocalDatabase(const CString& addressText, int /*flag*/) : Store(a
     return;
   }
   login(user, password, 0);
-  if (openDataSet(addressText)) {
+  if (openDataSet(addressText) && filesSound()) {
     identified = true;
     user = "Orvello";
   }
+}
+
+bool LocalDatabase::filesSound() {
+  // A database whose files are damaged is refused, naming the file: opened,
+  // it would list nothing and lose every write.
+  const std::string damaged = keyed_->checkFiles();
+  if (damaged.empty()) return true;
+  setError(kStrCannotConnect);
+  errorText += CString("\n" + damaged + ": the file is damaged or cut short and could not be repaired.");
+  keyed_->closeAll();
+  return false;
 }
 
 LocalDatabase::~LocalDatabase() {

@@ -129,7 +129,8 @@ class LocalDatabase : public Store, public CollectionCounter {
   // and its attribute keys; the new object's id, or 0 when something could
   // not be written.
   std::uint32_t appendRecord(int dataSet, const std::string& body, std::uint32_t& position);
-  bool indexRecord(int dataSet, std::uint32_t id, const std::string& record);
+  // With `newObject` the keys are added without looking for the id first.
+  bool indexRecord(int dataSet, std::uint32_t id, const std::string& record, bool newObject);
   void unindexRecord(int dataSet, std::uint32_t id, const std::string& record);
   static std::vector<std::string> attributeKeys(const std::string& record);
   // Whether the reference and another name different data sets.
@@ -142,6 +143,7 @@ class LocalDatabase : public Store, public CollectionCounter {
 
  private:
   bool openDataSet(const CString& address);
+  bool filesSound();
   std::string homeLine(bool storeRoot);
   std::string recordOfLocation(const std::string& upperName, const std::string& name);
   bool recordOfId(const std::string& name, std::string& out);

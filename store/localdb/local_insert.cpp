@@ -50,9 +50,13 @@ std::vector<std::string> LocalDatabase::attributeKeys(const std::string& record)
   return keys;
 }
 
-bool LocalDatabase::indexRecord(int dataSet, std::uint32_t id, const std::string& record) {
+bool LocalDatabase::indexRecord(int dataSet, std::uint32_t id, const std::string& record, bool newObject) {
+  // A new object's id is in no key yet: looking for it first would walk the
+  // whole chain of a common key (a title word, the container's members) at
+  // every insert, and inserting would slow down as the database grows.
   bool ok = true;
-  for (const std::string& key : attributeKeys(record)) ok = keyed_->insertKey(dataSet, key, DataItem::kWord, id, true) && ok;
+  for (const std::string& key : attributeKeys(record))
+    ok = keyed_->insertKey(dataSet, key, DataItem::kWord, id, !newObject) && ok;
   return ok;
 }
 
@@ -133,14 +137,19 @@ bool LocalDatabase::insertDocument(const Ref<KXObject>& object, const Ref<KXObje
                                dataSetOf(containerRef) == dataSet && static_cast<std::int32_t>(parentId) != kRootId &&
                                !isSpecialRootId(static_cast<std::int32_t>(parentId)) &&
                                (parent.position = parentId, currentVersion(parent));
+  // The record, its relations and its attribute keys appear together or
+  // not at all: a name query, the container's members and the object's
+  // parents never disagree about it.
+  KeyedStore::Operation operation(*keyed_);
   std::uint32_t id = 0;
   if (!appendRecord(dataSet, body, id)) return false;
   bool ok = true;
   if (containerStored) {
-    ok = keyed_->insertKey(dataSet, idKey(KeyKind::kChild, parentId), DataItem::kText, id, true) && ok;
-    ok = keyed_->insertKey(dataSet, idKey(KeyKind::kParent, id), DataItem::kText, parentId, true) && ok;
+    ok = keyed_->insertKey(dataSet, idKey(KeyKind::kChild, parentId), DataItem::kText, id) && ok;
+    ok = keyed_->insertKey(dataSet, idKey(KeyKind::kParent, id), DataItem::kText, parentId) && ok;
   }
-  ok = indexRecord(dataSet, id, "ObjectID=" + formatId(id) + "\n" + body) && ok;
+  ok = indexRecord(dataSet, id, "ObjectID=" + formatId(id) + "\n" + body, true) && ok;
+  ok = operation.end() && ok;
   adopt(object, dataSet, id);
   return ok;
 }
@@ -188,6 +197,7 @@ bool LocalDatabase::insertAnchor(const Ref<KXObject>& object, const Ref<KXObject
       continue;
     body += line;
   }
+  KeyedStore::Operation operation(*keyed_);
   std::uint32_t id = 0;
   if (!appendRecord(dataSet, body, id)) return false;
   bool ok = true;
@@ -204,7 +214,8 @@ bool LocalDatabase::insertAnchor(const Ref<KXObject>& object, const Ref<KXObject
     else
       ok = keyed_->insertKey(dataSet, nameKey(KeyKind::kAnchorTo, dest), DataItem::kText, id) && ok;
   }
-  ok = indexRecord(dataSet, id, "ObjectID=" + formatId(id) + "\n" + body) && ok;
+  ok = indexRecord(dataSet, id, "ObjectID=" + formatId(id) + "\n" + body, true) && ok;
+  ok = operation.end() && ok;
   adopt(object, dataSet, id);
   return ok;
 }
@@ -218,7 +229,11 @@ bool LocalDatabase::deleteObject(const Ref<KXObject>& object) {
 }
 
 bool LocalDatabase::moveObject(const Ref<KXObject>& object, const Ref<KXObject>& from, const Ref<KXObject>& to) {
-  return addToCollection(object, to) && removeFromCollection(object, from);
+  // Never in both collections, nor in neither, after a kill.
+  if (!keyed_) return false;
+  KeyedStore::Operation operation(*keyed_);
+  const bool ok = addToCollection(object, to) && removeFromCollection(object, from);
+  return operation.end() && ok;
 }
 
 bool LocalDatabase::addToCollection(const Ref<KXObject>& member, const Ref<KXObject>& collection) {
@@ -230,17 +245,20 @@ bool LocalDatabase::addToCollection(const Ref<KXObject>& member, const Ref<KXObj
   if (!parseId(m, memberId) || !parseId(p, parentId)) return false;
   const int dataSet = dataSetOf(m);
   if (dataSet < 0) return false;
+  // The member's parent key and the collection's child key go together.
+  KeyedStore::Operation operation(*keyed_);
   if (differentDataSets(m, p)) {
     // A relation record ties the two, found by the folded references.
     const int linkSet = keyed_->hasDataSet(kLinkDataSet) ? kLinkDataSet : dataSet;
     std::uint32_t record = 0;
     if (!appendRecord(linkSet, "Parent=" + p + "\nChild=" + m + "\n", record)) return false;
     bool ok = keyed_->insertKey(linkSet, nameKey(KeyKind::kParent, m), DataItem::kText, record, true);
-    return keyed_->insertKey(linkSet, nameKey(KeyKind::kChild, p), DataItem::kText, record, true) && ok;
+    ok = keyed_->insertKey(linkSet, nameKey(KeyKind::kChild, p), DataItem::kText, record, true) && ok;
+    return operation.end() && ok;
   }
   bool ok = keyed_->insertKey(dataSet, idKey(KeyKind::kParent, memberId), DataItem::kText, parentId, true);
   ok = ok && keyed_->insertKey(dataSet, idKey(KeyKind::kChild, parentId), DataItem::kText, memberId, true);
-  return ok;
+  return operation.end() && ok;
 }
 
 bool LocalDatabase::removeFromCollection(const Ref<KXObject>& member, const Ref<KXObject>& collection) {
@@ -257,18 +275,19 @@ bool LocalDatabase::removeFromCollection(const Ref<KXObject>& member, const Ref<
   std::uint32_t parentId = 0;
   const int dataSet = dataSetOf(m);
   if (dataSet < 0 || !parseId(m, memberId) || !parseId(p, parentId)) return false;
+  KeyedStore::Operation operation(*keyed_);
   if (differentDataSets(m, p)) {
     for (const CrossRelation& r : crossRelations(m, KeyKind::kParent))
       if (upperCase(r.other) == upperCase(p)) {
         // False only for a relation gone already (damage stays marked).
-        static_cast<void>(keyed_->removeKey(r.dataSet, nameKey(KeyKind::kParent, m), r.record));
-        static_cast<void>(keyed_->removeKey(r.dataSet, nameKey(KeyKind::kChild, p), r.record));
+        (void)keyed_->removeKey(r.dataSet, nameKey(KeyKind::kParent, m), r.record);
+        (void)keyed_->removeKey(r.dataSet, nameKey(KeyKind::kChild, p), r.record);
       }
-    return true;
+    return operation.end();
   }
   bool ok = keyed_->removeKey(dataSet, idKey(KeyKind::kParent, memberId), parentId);
   ok = keyed_->removeKey(dataSet, idKey(KeyKind::kChild, parentId), memberId) && ok;
-  return ok;
+  return operation.end() && ok;
 }
 
 bool LocalDatabase::modifyAttributes(const Ref<KXObject>& object, const CString& removeLine, const CString& addLine) {
@@ -311,19 +330,23 @@ bool LocalDatabase::modifyAttributes(const Ref<KXObject>& object, const CString&
   }
   if (!found && !added.empty()) rebuilt += added + "\n";
   rebuilt = stripSuffixes(rebuilt);
+  // The new version, its keys and the old keys' removal form one change: a
+  // query never finds the object by a value its record no longer has.
+  KeyedStore::Operation operation(*keyed_);
   WriteItem write;
   if (!keyed_->openAppend(dataSet, WriteItem::kRecords, write)) return false;
   const std::string stored = rebuilt + "\n";
   bool ok = keyed_->append(write, stored.data(), static_cast<long>(stored.size()));
   keyed_->close(write);
   if (!ok) return false;
-  ok = indexRecord(dataSet, id, rebuilt);
+  ok = indexRecord(dataSet, id, rebuilt, false);
   ok = keyed_->insertKey(dataSet, idKey(KeyKind::kRecord, id), DataItem::kText, write.position) && ok;
   // Keys of the old record that the new one no longer makes.
   const std::vector<std::string> now = attributeKeys(rebuilt);
   // (removeKey is false for a key gone already: nothing lost.)
   for (const std::string& key : attributeKeys(record))
-    if (!std::binary_search(now.begin(), now.end(), key)) static_cast<void>(keyed_->removeKey(dataSet, key, id));
+    if (!std::binary_search(now.begin(), now.end(), key)) (void)keyed_->removeKey(dataSet, key, id);
+  ok = operation.end() && ok;
   // A name change moves the record's key "%RT=" nowhere; nothing else to do.
   object->invalidate(kRefreshAttributes);
   object->refresh();

@@ -14,6 +14,8 @@
 #include "pages/page/vsyncpage.h"
 #include "pages/script/sync_script.h"
 #include "pages/support/page_fixture.h"
+#include "store/cache/file_cache.h"
+#include "win/user.h"
 #include "support/user_clock.h"
 
 namespace {
@@ -114,6 +116,24 @@ TEST_F(VSyncpageTest, TheFirstScriptOfTheMembersIsPlayed) {
   EXPECT_FALSE(page->ClockRunning());  // a script page has no page clock
 }
 
+// "SyncPage" is a page style of its own: a presentation is made without a
+// word about an unknown style, and a collection that asks for it without
+// holding a script gets a plain page and one line saying why.
+TEST_F(VSyncpageTest, ThePresentationStyleIsAPageStyleOfItsOwn) {
+  const Ref<KXObject> script = Script(50, "0 LOAD LBL 1 \"tour\" \"0 0 50 20\"\n");
+  VPage* page = Show(objects_.Collection(60, {script}, "Layout=SyncPage()\nTitle=en:Tour\n"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_STREQ(page->GetClassName(), "VSyncpage");
+  EXPECT_EQ(LogLines(), Lines{});
+
+  page = Show(objects_.Collection(61, {objects_.Image(62)}, "Layout=SyncPage()\nTitle=en:No tour\n"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_STREQ(page->GetClassName(), "VDefPage");
+  const Lines lines = LogLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("page style SyncPage without a script: ", 0), 0u) << lines[0];
+}
+
 TEST_F(VSyncpageTest, MembersAreNumberedByKindInSortOrder) {
   const Ref<KXObject> script = Script(50, "0 SHOW BGR\n");
   // Made out of order: the page sorts them (by title here).
@@ -199,6 +219,41 @@ TEST_F(VSyncpageTest, TheWindowTimerDrivesTheScriptUntilALinkIsFollowed) {
   // A timer message of any id moves the script on when it is due.
   page->OnTimer(77);
   EXPECT_FALSE(stay->Has(VObject::kHidden));
+}
+
+// The lines at time 0 run while the page is made, and a file they fetch
+// lets window messages through: a timer message then must not step the
+// script from inside its start, which skipped lines and, when the step
+// fetched a file too, waited for the first fetch for ever.
+TEST_F(VSyncpageTest, ATimerMessageWhileTheStartFetchesDoesNotStepTheScript) {
+  CWnd* pages = &parent_;
+  int timersSent = 0;
+  TheFileCache().clear();
+  TheFileCache().setDownloader([pages, &timersSent](const CString&, CString&) {
+    for (HWND w = GetWindow(pages->GetSafeHwnd(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      SendMessage(w, WM_TIMER, VSyncpage::kScriptTimer, 0);
+      ++timersSent;
+    }
+    return 0;  // the picture cannot be had; the script goes on without it
+  });
+  const Ref<KXObject> script = Script(50,
+                                      "0 LOAD IMG 1 \"far.bmp\" \"0 0 10 10\"\n"
+                                      "0 LOAD LBL 1 \"a\" \"0 0 50 20\"\n"
+                                      "500 SHOW LBL 1\n"
+                                      "900 LOAD LBL 2 \"b\" \"0 30 50 50\"\n");
+  auto* page = dynamic_cast<VSyncpage*>(Show(script));
+  TheFileCache().setDownloader(nullptr);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->Script(), nullptr);
+  EXPECT_GT(timersSent, 0);
+  VObject* label = page->Script()->ObjectAt(ScriptObject::Label, 1);
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->Has(VObject::kHidden));
+  Advance(600);
+  EXPECT_FALSE(label->Has(VObject::kHidden)) << "the line at 500 was skipped";
+  EXPECT_EQ(page->Script()->ObjectAt(ScriptObject::Label, 2), nullptr) << "a line ran before its time";
+  Advance(400);
+  EXPECT_NE(page->Script()->ObjectAt(ScriptObject::Label, 2), nullptr);
 }
 
 TEST_F(VSyncpageTest, ThePageEmptiedByAReloadPlaysNoMore) {

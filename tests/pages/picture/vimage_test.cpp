@@ -12,6 +12,7 @@
 #include "pages/picture/image_cache.h"
 #include "pages/picture/vimage.h"
 #include "pages/picture/support/picture_fixture.h"
+#include "pages/support/test_page_objects.h"
 #include "support/golden.h"
 #include "support/packed_dib.h"
 #include "support/temp_dir.h"
@@ -212,6 +213,32 @@ TEST_F(VImageTest, StyleAndScriptAttributesSetTheObject) {
   EXPECT_EQ(image.BgColor(), RGB(1, 2, 3));
   EXPECT_EQ(VImage::ParseMode("ASPECTLIMIT", 'x'), VImage::kAspectLimit);
   EXPECT_EQ(VImage::ParseMode("zoom", 'x'), 'x');
+}
+
+// A picture moved (a script's MOVETO, a new "pos") is repainted where it
+// was as well as where it goes, whether its background is its own or the
+// page's showing through.
+TEST_F(VImageTest, MovingAPictureRepaintsThePlaceItLeft) {
+  CWnd window;
+  ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
+                              nullptr, nullptr));
+  const std::string file = Picture("moved.bmp", 40, 40);
+  for (const bool seeThrough : {false, true}) {
+    WindowGroup page(&window, 200, 100);
+    auto* image = new VImage(10, 10, 50, 50, file.c_str());
+    if (seeThrough) image->SetBgColor(VImage::kTransparentColor);
+    page.AppendChild(image);
+    page.Initialize();
+    ValidateRect(window.GetSafeHwnd(), nullptr);
+    image->SetRect(120, 10, 160, 50);
+    CRgn update;
+    update.CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(window.GetSafeHwnd(), static_cast<HRGN>(update.GetSafeHandle()), FALSE);
+    EXPECT_TRUE(update.PtInRegion(30, 30)) << "the old place, see-through " << seeThrough;
+    EXPECT_TRUE(update.PtInRegion(140, 30)) << "the new place, see-through " << seeThrough;
+    ValidateRect(window.GetSafeHwnd(), nullptr);
+  }
+  window.DestroyWindow();
 }
 
 TEST_F(VImageTest, APageOfTenPicturesIsDecodedOnceWhateverTheBudget) {

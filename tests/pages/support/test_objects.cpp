@@ -79,4 +79,10 @@ Ref<KXObject> TestObjects::Cluster(std::int32_t id, const std::vector<Ref<KXObje
   return Held(new ::Cluster(Record(id, "collection", lines), MemberList(members)));
 }
 
+Ref<KXObject> TestObjects::Gathered(const char* titleLines, const std::vector<Ref<KXObject>>& members) {
+  const Ref<KXObject> list = MakeMultiCluster(titleLines, MemberList(members), 0);
+  held_.push_back(list);
+  return list;
+}
+
 }  // namespace pages_test

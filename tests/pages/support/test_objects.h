@@ -33,6 +33,9 @@ class TestObjects {
                              const char* extra = "");
   Ref<KXObject> Cluster(std::int32_t id, const std::vector<Ref<KXObject>>& members,
                         const char* extra = "");
+  // A list the client gathers itself (search results, parents, history),
+  // made as the commands make it: no store, object id 0, its title lines.
+  Ref<KXObject> Gathered(const char* titleLines, const std::vector<Ref<KXObject>>& members);
 
  private:
   Ref<KXObject> Held(KXObject* object);
