@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -89,11 +90,12 @@ std::unique_ptr<Ours> BuildOurs(const std::vector<std::string>& corpus, const st
   Ref<Store> store(ours->db.get());
   Ref<KXObject> shelf(createObject("Type=Document\nDocumentType=collection\nName=corpus\n"));
   shelf->setStore(store);
-  ours->db->insertObject(shelf, nullptr, 0);
+  // A corpus that is not all in the database would time a smaller search.
+  if (!ours->db->insertObject(shelf, nullptr, 0)) throw std::runtime_error("the benchmark shelf was not stored");
   for (size_t i = 0; i < corpus.size(); ++i) {
     Ref<KXObject> doc(createObject(CString("Type=Document\nDocumentType=text\nName=d" + std::to_string(i) + "\n")));
     doc->setStore(store);
-    ours->db->insertObject(doc, shelf, 0);
+    if (!ours->db->insertObject(doc, shelf, 0)) throw std::runtime_error("a benchmark document was not stored");
     StoreEntry* entry = ours->db->openRequest(doc, kRequestWrite, nullptr, CString("0"));
     if (!entry) continue;
     ours->db->writeRequest(entry, corpus[i].data(), static_cast<std::int32_t>(corpus[i].size()));

@@ -51,8 +51,8 @@ const Murvik& Plugin() {
     win::SetModuleSearchDirectories({bin.string()});
     p.lib = LoadLibrary("MURVIK.DLL");
     if (p.lib) {
-      p.read = reinterpret_cast<ReadFn>(GetProcAddress(p.lib, MAKEINTRESOURCE(2)));
-      p.writeEx = reinterpret_cast<WriteExFn>(GetProcAddress(p.lib, MAKEINTRESOURCE(6)));
+      p.read = ProcAs<ReadFn>(GetProcAddress(p.lib, MAKEINTRESOURCE(2)));
+      p.writeEx = ProcAs<WriteExFn>(GetProcAddress(p.lib, MAKEINTRESOURCE(6)));
     }
     return p;
   }();

@@ -63,11 +63,11 @@ bool LoadPixolt() {
     std::printf("Pixolt not found at %s (build the Pixolt target)\n", lib.c_str());
     return false;
   }
-  api.readDib = reinterpret_cast<decltype(&ReadDIB)>(GetProcAddress(pixolt, MAKEINTRESOURCE(PIXOLT_ORD_ReadDIB)));
-  api.reduce = reinterpret_cast<decltype(&ReduceColors)>(GetProcAddress(pixolt, MAKEINTRESOURCE(PIXOLT_ORD_ReduceColors)));
-  api.rleToDib = reinterpret_cast<decltype(&RLEtoDIB)>(GetProcAddress(pixolt, MAKEINTRESOURCE(PIXOLT_ORD_RLEtoDIB)));
+  api.readDib = ProcAs<decltype(&ReadDIB)>(GetProcAddress(pixolt, MAKEINTRESOURCE(PIXOLT_ORD_ReadDIB)));
+  api.reduce = ProcAs<decltype(&ReduceColors)>(GetProcAddress(pixolt, MAKEINTRESOURCE(PIXOLT_ORD_ReduceColors)));
+  api.rleToDib = ProcAs<decltype(&RLEtoDIB)>(GetProcAddress(pixolt, MAKEINTRESOURCE(PIXOLT_ORD_RLEtoDIB)));
   api.readMemDib =
-      reinterpret_cast<decltype(&ReadMemDIBEx)>(GetProcAddress(pixolt, MAKEINTRESOURCE(PIXOLT_ORD_ReadMemDIBEx)));
+      ProcAs<decltype(&ReadMemDIBEx)>(GetProcAddress(pixolt, MAKEINTRESOURCE(PIXOLT_ORD_ReadMemDIBEx)));
   return api.readDib && api.reduce && api.rleToDib && api.readMemDib;
 }
 

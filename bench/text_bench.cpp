@@ -152,7 +152,7 @@ class FreeTypeCanvas {
         if (width > 400 && fit > start) break;
         fit = word;
         end = word;
-        if (end < n) width += glyphs_[' '].advance, ++end;
+        if (end < n) width += glyphs_[static_cast<unsigned char>(' ')].advance, ++end;
       }
       Draw(kParagraph + start, fit - start, 10, y);
       start = fit < n ? fit + 1 : n;

@@ -111,11 +111,11 @@ bool Cluster::collectVisibleMembers(List& out, bool recursive) {
 
   // Each single-title member learns its language alternatives.
   for (const TypeGroup& g : groups) {
-    List names;
+    List alternatives;
     for (const Ref<KXObject>& member : g.members)
-      names.append(new NameElement(member->getIdentifier()));
-    for (const Ref<KXObject>& member : g.members) member->setNameList(names);
-    names.clearAndDelete();
+      alternatives.append(new NameElement(member->getIdentifier()));
+    for (const Ref<KXObject>& member : g.members) member->setNameList(alternatives);
+    alternatives.clearAndDelete();
   }
   for (const TypeGroup& g : groups) place(g.chosen);
   return true;

@@ -113,9 +113,9 @@ CString Document::getRecord() { return KXObject::getRecord(); }
 void Document::removeChild(ListElement* child) { KXObject::removeChild(child); }
 
 CString Document::getAttributeNames() {
-  CString names = KXObject::getAttributeNames() + "Name\nPresentationHints\nMimeType\nBody\nVhtml\n";
-  if (getDocumentType() == kxdoc::kRemote) names += "Protocol\nHost\nPort\nPath\n";
-  return names;
+  CString attributeNames = KXObject::getAttributeNames() + "Name\nPresentationHints\nMimeType\nBody\nVhtml\n";
+  if (getDocumentType() == kxdoc::kRemote) attributeNames += "Protocol\nHost\nPort\nPath\n";
+  return attributeNames;
 }
 
 bool Document::refresh() {

@@ -34,7 +34,7 @@ const void* Referent(const ListElement* element) {
 
 // --- TextDocument ---
 
-TextDocument::TextDocument(const CString& record) : Document(record) {
+TextDocument::TextDocument(const CString& recordText) : Document(recordText) {
   classCode = kClassText;
   CheckDocumentType(*this, "TextDocument", kxdoc::kText, kxdoc::kRemote);
 }
@@ -66,8 +66,8 @@ void TextDocument::removeChild(ListElement* child) {
 }
 
 bool TextDocument::loadContent(int mode, const CString& fileName, const CString& commandTemplate,
-                               const CString& requestText) {
-  return Document::loadContent(mode, fileName, commandTemplate, requestText);
+                               const CString& request) {
+  return Document::loadContent(mode, fileName, commandTemplate, request);
 }
 
 void TextDocument::loadAnchors() {
@@ -95,49 +95,49 @@ void TextDocument::loadAnchors() {
 
 // --- The media kinds ---
 
-PICDocument::PICDocument(const CString& record) : Document(record) {
+PICDocument::PICDocument(const CString& recordText) : Document(recordText) {
   classCode = kClassPIC;
   CheckDocumentType(*this, "PICDocument", "PIC");
 }
 
-ImageDocument::ImageDocument(const CString& record) : Document(record) {
+ImageDocument::ImageDocument(const CString& recordText) : Document(recordText) {
   classCode = kClassImage;
   CheckDocumentType(*this, "ImageDocument", "Image");
 }
 
-SoundDocument::SoundDocument(const CString& record) : Document(record) {
+SoundDocument::SoundDocument(const CString& recordText) : Document(recordText) {
   classCode = kClassSound;
   CheckDocumentType(*this, "SoundDocument", "Sound");
 }
 
-MovieDocument::MovieDocument(const CString& record) : Document(record) {
+MovieDocument::MovieDocument(const CString& recordText) : Document(recordText) {
   classCode = kClassMovie;
   CheckDocumentType(*this, "MovieDocument", "Movie");
 }
 
-PostScriptDocument::PostScriptDocument(const CString& record) : Document(record) {
+PostScriptDocument::PostScriptDocument(const CString& recordText) : Document(recordText) {
   classCode = kClassPostScript;
   CheckDocumentType(*this, "PostScriptDocument", kxdoc::kPostScript);
 }
 
-SceneDocument::SceneDocument(const CString& record) : Document(record) {
+SceneDocument::SceneDocument(const CString& recordText) : Document(recordText) {
   classCode = kClassScene;
   CheckDocumentType(*this, "SceneDocument", "Scene");
 }
 
 // --- Remote kinds ---
 
-RemoteDocument::RemoteDocument(const CString& record) : Document(record) {
+RemoteDocument::RemoteDocument(const CString& recordText) : Document(recordText) {
   classCode = kClassRemote;
 }
 
 List* RemoteDocument::getLinkDestinations(List* list, std::int32_t) { return list; }
 
-TelnetSession::TelnetSession(const CString& record) : RemoteDocument(record) {
+TelnetSession::TelnetSession(const CString& recordText) : RemoteDocument(recordText) {
   classCode = kClassTelnetSession;
 }
 
-SQLDocument::SQLDocument(const CString& record) : RemoteDocument(record) {
+SQLDocument::SQLDocument(const CString& recordText) : RemoteDocument(recordText) {
   classCode = kClassSQL;
 }
 
@@ -147,11 +147,11 @@ CString SQLDocument::getAttributeNames() {
 
 // --- CGIDocument ---
 
-CGIDocument::CGIDocument(const CString& record) : Document(record) { classCode = kClassCGI; }
+CGIDocument::CGIDocument(const CString& recordText) : Document(recordText) { classCode = kClassCGI; }
 
 CString CGIDocument::getAttributeNames() { return Document::getAttributeNames() + "Path\n"; }
 
 bool CGIDocument::loadContent(int mode, const CString& fileName, const CString& commandTemplate,
-                              const CString& requestText) {
-  return Document::loadContent(mode, fileName, commandTemplate, requestText);
+                              const CString& request) {
+  return Document::loadContent(mode, fileName, commandTemplate, request);
 }

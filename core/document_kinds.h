@@ -13,7 +13,7 @@
 class TextDocument : public Document {
  public:
   // DocumentType "text" or "Remote".
-  explicit TextDocument(const CString& record);
+  explicit TextDocument(const CString& recordText);
 
   // --- Replaced virtual operations, in slot order ---
   ~TextDocument() override;
@@ -32,46 +32,46 @@ class TextDocument : public Document {
 // The media kinds: each accepts only its own DocumentType.
 class PICDocument : public Document {
  public:
-  explicit PICDocument(const CString& record);
+  explicit PICDocument(const CString& recordText);
 };
 class ImageDocument : public Document {
  public:
-  explicit ImageDocument(const CString& record);
+  explicit ImageDocument(const CString& recordText);
 };
 class SoundDocument : public Document {
  public:
-  explicit SoundDocument(const CString& record);
+  explicit SoundDocument(const CString& recordText);
 };
 class MovieDocument : public Document {
  public:
-  explicit MovieDocument(const CString& record);
+  explicit MovieDocument(const CString& recordText);
 };
 class PostScriptDocument : public Document {
  public:
-  explicit PostScriptDocument(const CString& record);
+  explicit PostScriptDocument(const CString& recordText);
 };
 class SceneDocument : public Document {
  public:
-  explicit SceneDocument(const CString& record);
+  explicit SceneDocument(const CString& recordText);
 };
 
 // A document elsewhere, reached through a protocol; its DocumentType is not
 // checked.
 class RemoteDocument : public Document {
  public:
-  explicit RemoteDocument(const CString& record);
+  explicit RemoteDocument(const CString& recordText);
   // No link destinations: the list comes back as given.
   List* getLinkDestinations(List* list, std::int32_t unused) override;
 };
 
 class TelnetSession : public RemoteDocument {
  public:
-  explicit TelnetSession(const CString& record);
+  explicit TelnetSession(const CString& recordText);
 };
 
 class SQLDocument : public RemoteDocument {
  public:
-  explicit SQLDocument(const CString& record);
+  explicit SQLDocument(const CString& recordText);
   CString getAttributeNames() override;
 };
 
@@ -79,7 +79,7 @@ class SQLDocument : public RemoteDocument {
 // request method and the query string with its content request.
 class CGIDocument : public Document {
  public:
-  explicit CGIDocument(const CString& record);
+  explicit CGIDocument(const CString& recordText);
   CString getAttributeNames() override;
   bool loadContent(int mode, const CString& fileName, const CString& commandTemplate,
                    const CString& requestText) override;

@@ -134,7 +134,7 @@ void DeleteObjectList(List* list);
 // language alternatives (setNameList).
 class NameElement : public ListElement {
  public:
-  explicit NameElement(const CString& text) : text(text) {}
+  explicit NameElement(const CString& name) : text(name) {}
   CString text;
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "chars/ascii.h"
 #include "core/magic.h"
 
 namespace {
@@ -12,12 +13,10 @@ constexpr int kMaxFieldDigits = 3;
 
 enum class Shape { kPlain, kOneConversion, kLiteral };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Reads past up to kMaxFieldDigits digits; false when there are more.
 bool skipField(const char*& p) {
   int n = 0;
-  for (; isDigit(*p); ++p)
+  for (; ascii::IsDigit(*p); ++p)
     if (++n > kMaxFieldDigits) return false;
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "chars/ascii.h"
 #include "core/magic.h"
 #include "core/magic_table.h"
 #include "core/message_boxes.h"
@@ -14,30 +15,19 @@ namespace {
 
 bool gOverflowShown = false;
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 void skipSpace(const char*& p) {
-  while (isSpace(*p)) ++p;
+  while (ascii::IsSpace(*p)) ++p;
 }
 
 bool startsWith(const char* p, const char* word) {
   return std::strncmp(p, word, std::strlen(word)) == 0;
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // One byte of a string value at p (an escape or a plain character); p moves
 // behind it. False at the end of the value: white space, the end of the
 // line, or a backslash that ends the line.
 bool nextStringByte(const char*& p, char& out) {
-  if (*p == '\0' || isSpace(*p)) return false;
+  if (*p == '\0' || ascii::IsSpace(*p)) return false;
   if (*p != '\\') {
     out = *p++;
     return true;
@@ -72,7 +62,7 @@ bool nextStringByte(const char*& p, char& out) {
     case 'x': {
       ++p;
       int value = 0, digits = 0;
-      for (int d; digits < 3 && (d = hexDigit(*p)) >= 0; ++digits, ++p) value = value * 16 + d;
+      for (int d; digits < 3 && (d = ascii::HexValue(*p)) >= 0; ++digits, ++p) value = value * 16 + d;
       out = digits ? static_cast<char>(value & 0xff) : 'x';
       return true;
     }

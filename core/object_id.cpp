@@ -3,24 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chars/ascii.h"
+
 namespace {
-
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // One integer conversion of the old scanf: leading blanks, an optional sign,
 // for base 16 an optional "0x"/"0X" prefix, then digits accumulated in 32
 // bits with wrap-around. False when no digit was read.
 bool scanNumber(std::string_view s, size_t pos, int base, LONG& out) {
-  while (pos < s.size() && isBlank(s[pos])) ++pos;
+  while (pos < s.size() && ascii::IsSpace(s[pos])) ++pos;
   bool negative = false;
   if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
     negative = s[pos] == '-';
@@ -31,7 +22,7 @@ bool scanNumber(std::string_view s, size_t pos, int base, LONG& out) {
   DWORD value = 0;
   bool any = false;
   for (; pos < s.size(); ++pos) {
-    int d = base == 16 ? hexDigit(s[pos]) : (s[pos] >= '0' && s[pos] <= '9' ? s[pos] - '0' : -1);
+    int d = base == 16 ? ascii::HexValue(s[pos]) : (s[pos] >= '0' && s[pos] <= '9' ? s[pos] - '0' : -1);
     if (d < 0) break;
     value = value * static_cast<DWORD>(base) + static_cast<DWORD>(d);
     any = true;

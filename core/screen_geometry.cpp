@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "chars/ascii.h"
 #include "win/user.h"
 
 RectSink::~RectSink() = default;
@@ -18,12 +19,8 @@ ScreenState& screen() {
   return s;
 }
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 void skipSpace(const char*& p) {
-  while (isSpace(*p)) ++p;
+  while (ascii::IsSpace(*p)) ++p;
 }
 
 int clampToInt(std::int64_t v) {

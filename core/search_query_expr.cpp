@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "chars/ascii.h"
+
 namespace {
 
 enum class Op { And, Or, AndNot };
@@ -22,11 +24,9 @@ const char* opText(Op op) {
 
 bool isStructural(char c) { return c == '!' || c == '&' || c == '(' || c == '|' || c == ')'; }
 
-bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 bool onlyWhite(std::string_view run) {
   for (char c : run)
-    if (!isWhite(c)) return false;
+    if (!ascii::IsBlankOrLineEnd(c)) return false;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "chars/ascii.h"
 #include "core/attr_keys.h"
 #include "core/entities.h"
 #include "core/str_helpers.h"
@@ -17,20 +18,17 @@ constexpr const char* kParentKey = "Parent=";
 constexpr int kSequenceDigits = 10;  // every 32-bit magnitude
 constexpr int kYearDigits = 4;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // The text read as a 32-bit long, the way the runtime's atol does: leading
 // white space, an optional sign, the digits that follow; out-of-range values
 // stop at the limits.
 std::int64_t ReadLong(const CString& s) {
   const int n = s.GetLength();
   int i = 0;
-  while (i < n && IsSpace(s[i])) ++i;
+  while (i < n && ascii::IsSpace(s[i])) ++i;
   bool negative = false;
   if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   std::int64_t value = 0;
-  for (; i < n && IsDigit(s[i]); ++i) {
+  for (; i < n && ascii::IsDigit(s[i]); ++i) {
     value = value * 10 + (s[i] - '0');
     if (value > INT32_MAX + std::int64_t{1}) break;  // clamped below
   }
@@ -64,7 +62,7 @@ CString SequenceSortValue(const CString& stored) {
 
 CString TimeSortValue(const CString& stored) {
   int digits = 0;
-  while (digits < stored.GetLength() && IsDigit(stored[digits])) ++digits;
+  while (digits < stored.GetLength() && ascii::IsDigit(stored[digits])) ++digits;
   if (digits < 1 || digits >= kYearDigits || stored[digits] != '/') return stored;
   int years = 0;
   for (int i = 0; i < digits; ++i) years = years * 10 + (stored[i] - '0');

@@ -109,7 +109,7 @@ class Store : public ObjRef {
   virtual bool handlesUrl(const CString& url);
   virtual bool login(const CString& name, const CString& pass, std::int32_t flag);
   virtual bool isIdentified();
-  virtual bool changePassword(const CString& oldPassword, const CString& newPassword);
+  [[nodiscard]] virtual bool changePassword(const CString& oldPassword, const CString& newPassword);
   // A new handle for a request of `kind` (StoreRequestKind) about `object`,
   // within the listed collections when `collections` is given; null when
   // there is nothing to deliver. The caller gives it back to closeRequest.
@@ -127,17 +127,17 @@ class Store : public ObjRef {
   // handle's `delivered`, and returns the list; null on failure.
   virtual List* getResults(StoreEntry* entry, std::int32_t n, List* list);
   virtual bool testPair(const CString& first, const CString& second);
-  virtual bool insertObject(const Ref<KXObject>& object, const Ref<KXObject>& parent,
-                            std::int32_t flag);
-  virtual bool deleteObject(const Ref<KXObject>& object);
-  virtual bool moveObject(const Ref<KXObject>& object, const Ref<KXObject>& from,
-                          const Ref<KXObject>& to);
-  virtual bool addToCollection(const Ref<KXObject>& object, const Ref<KXObject>& collection);
-  virtual bool removeFromCollection(const Ref<KXObject>& object, const Ref<KXObject>& collection);
+  [[nodiscard]] virtual bool insertObject(const Ref<KXObject>& object, const Ref<KXObject>& parent,
+                                          std::int32_t flag);
+  [[nodiscard]] virtual bool deleteObject(const Ref<KXObject>& object);
+  [[nodiscard]] virtual bool moveObject(const Ref<KXObject>& object, const Ref<KXObject>& from,
+                                        const Ref<KXObject>& to);
+  [[nodiscard]] virtual bool addToCollection(const Ref<KXObject>& object, const Ref<KXObject>& collection);
+  [[nodiscard]] virtual bool removeFromCollection(const Ref<KXObject>& object, const Ref<KXObject>& collection);
   virtual bool lockObject(const Ref<KXObject>& object);
   virtual bool unlockObject(const Ref<KXObject>& object);
-  virtual bool modifyAttributes(const Ref<KXObject>& object, const CString& removeLine,
-                                const CString& addLine);
+  [[nodiscard]] virtual bool modifyAttributes(const Ref<KXObject>& object, const CString& removeLine,
+                                              const CString& addLine);
   // True for the text of object id 0 ("0x00000000") and for "korvexroot";
   // exact, case-sensitive.
   virtual bool isRoot(const CString& name);

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "chars/ascii.h"
+
 namespace uri_chars {
 namespace {
 
@@ -40,12 +42,6 @@ constexpr Table kPchar = Union(kPcharCore, Build("&:=@", false, false, false));
 constexpr Table kUchar = Union(kPchar, Build("/;?", false, false, false));
 constexpr Table kParamChar = Union(kPchar, Build("/", false, false, false));
 
-int HexValue(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
-
 }  // namespace
 
 bool IsHex(unsigned char c) { return kHex[c]; }
@@ -72,7 +68,7 @@ int DecodeEscapeAt(std::string_view text, std::size_t i) {
   const auto hi = static_cast<unsigned char>(text[i + 1]);
   const auto lo = static_cast<unsigned char>(text[i + 2]);
   if (!kHex[hi] || !kHex[lo]) return -1;
-  return HexValue(hi) * 16 + HexValue(lo);
+  return ascii::HexValue(hi) * 16 + ascii::HexValue(lo);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "core/uri_scan.h"
 
+#include "chars/ascii.h"
+
 namespace uri_scan {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A NUL ends the stretch a search looks at.
 std::string_view UpToNul(std::string_view text) {
@@ -16,7 +16,7 @@ std::string_view UpToNul(std::string_view text) {
 bool IsDigits(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text)
-    if (!IsDigit(c)) return false;
+    if (!ascii::IsDigit(c)) return false;
   return true;
 }
 
@@ -28,7 +28,7 @@ bool IsDottedAddress(std::string_view text) {
       ++i;
     }
     const std::size_t start = i;
-    while (i < text.size() && IsDigit(text[i])) ++i;
+    while (i < text.size() && ascii::IsDigit(text[i])) ++i;
     if (i == start) return false;
   }
   return i == text.size();

@@ -1,6 +1,6 @@
-// The user-break flag as the foundation and the network layer use it (the
-// flag itself lives in app/framework/user_break.h), and the window-message
-// step that polling the flag runs.
+// The window-message step that polling the user-break flag runs. The flag
+// itself is the framework's (framework/user_break.h), the one the
+// foundation, the network layer and the progress reporter share.
 //
 // Every source file that includes this header installs the step through a
 // header-defined guard, so the progress reporter's poll pumps messages in any

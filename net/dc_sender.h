@@ -85,7 +85,7 @@ class DcSender : public IOHandler {
 
  private:
   // Writes pending bytes; false when the connection failed.
-  bool flushPending();
+  [[nodiscard]] bool flushPending();
   int endWith(State state);  // closes the connection; -1
   void unlinkSocket(int socket);
 

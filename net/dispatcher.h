@@ -9,14 +9,17 @@
 // ends it, the next instance() makes a fresh one). The dispatcher owns no
 // handler: owners unlink their sockets, and a handler that is deleted is
 // forgotten by the dispatcher on its own (see IOHandler).
+//
+// A waiting caller polls the user-break flag with PollUserBreak
+// (framework/user_break.h), which first runs the window-message step that
+// core/user_break.h installs. A new dispatcher starts with the flag clear.
 #pragma once
-
 
 #include <list>
 #include <memory>
 
-#include "framework/user_break.h"
 #include "core/environ.h"
+#include "core/user_break.h"
 #include "net/io_handler.h"
 #include "net/socket_set.h"
 
@@ -138,15 +141,3 @@ class Dispatcher {
   LinkError lastLinkError_ = LinkError::kNone;
   bool dying_ = false;  // destroyed inside a pass: freed when it returns
 };
-
-// ---- The user-break flag ------------------------------------------------------
-// Set by the application shell when the user breaks a running request,
-// polled by the waiting caller. Cleared when a Dispatcher is made.
-
-// The flag is the framework's (SetAbortFlag, ClearAbortFlag,
-// TestAbortFlag), shared with the object model and the progress reporter.
-//
-// Runs one window-message step without sleeping (the application's exit
-// hook is called when the quit message arrives), then returns the flag and
-// clears it.
-bool PollMessages();

@@ -126,9 +126,9 @@ int KxBodyReader::read(char* buffer, int size) {
     // The block is empty here, so it can be replaced by a larger one
     // without copying.
     if (!ahead_ || (aheadEnd_ == aheadSize_ && aheadSize_ < kReadAhead)) {
-      const int size = ahead_ ? aheadSize_ * 2 : kFirstReadAhead;
-      ahead_.reset(new (std::nothrow) char[static_cast<size_t>(size)]);
-      aheadSize_ = ahead_ ? size : 0;
+      const int aheadBytes = ahead_ ? aheadSize_ * 2 : kFirstReadAhead;
+      ahead_.reset(new (std::nothrow) char[static_cast<size_t>(aheadBytes)]);
+      aheadSize_ = ahead_ ? aheadBytes : 0;
       aheadStart_ = aheadEnd_ = 0;
     }
     std::int64_t want = announced >= 0 ? announced - delivered_ : aheadSize_;

@@ -408,7 +408,7 @@ std::unique_ptr<Reply> KxConnection::waitReply(DWORD id, int code) {
   for (;;) {
     Dispatcher::instance()->dispatch();
     if ((reply = takeArrived(id, code))) break;
-    if (PollMessages()) {
+    if (PollUserBreak()) {
       SetAbortFlag();  // outer waits see the break too
       reply = std::make_unique<Reply>(id, code);
       reply->status = kx_error::kUserBreak;

@@ -15,6 +15,7 @@
 #include "net/crypt.h"
 #include "net/dispatcher.h"
 #include "net/error_texts.h"
+#include "net/open_store.h"
 
 namespace {
 
@@ -151,10 +152,10 @@ bool KxSession::ParseConnectionOptions(const CString& address, std::uint8_t opti
 
 // ---- Login and identity ----------------------------------------------------
 
-bool KxSession::login(const CString& name, const CString& pass, std::int32_t flag) {
+bool KxSession::login(const CString& name, const CString& pass, std::int32_t loginFlag) {
   if (!connected()) return false;
   const bool answered = pass.IsEmpty() ? connection_->identifyUser(name, kNoPassword, 0)
-                                       : connection_->identifyUser(name, pass, flag);
+                                       : connection_->identifyUser(name, pass, loginFlag);
   // Without an answer the identification text is the previous one, which
   // must not pass for a confirmation.
   if (!answered) return false;

@@ -108,8 +108,8 @@ class KxSession : public Store {
   // The password sent when there is none.
   static constexpr const char* kNoPassword = "XNIL";
 
-  // String-table ids of the session's messages.
-  static constexpr std::int32_t kStrCannotConnect = 125;
+  // String-table ids of the session's messages (and kStrCannotConnect of
+  // net/open_store.h).
   static constexpr std::int32_t kStrKorvexOnly = 126;
   static constexpr std::int32_t kStrNoOwnAddress = 134;
   static constexpr std::int32_t kStrWrongProtocol = 142;
@@ -217,7 +217,7 @@ class KxSession : public Store {
 
   // ---- content (kx_session_content.cpp) ----
   StoreEntry* openContent(const Ref<KXObject>& object, const CString& text);
-  bool sendContentRequest(KXObject& object, const CString& text, const CString& address,
+  bool sendContentRequest(KXObject& object, const CString& text, const CString& localAddress,
                           int dataPort);
   // Reports a refused request: the interruption notice for a user break,
   // else "Error: " and the server's text of the connection's error.

@@ -71,16 +71,16 @@ bool KxSession::unlockObject(const Ref<KXObject>& object) {
 
 // ---- Membership ----------------------------------------------------------------
 
-bool KxSession::changeMembership(const Ref<KXObject>& object, LONG flag, ObjectId from,
+bool KxSession::changeMembership(const Ref<KXObject>& object, LONG membershipFlag, ObjectId from,
                                  ObjectId to) {
   if (!connected() || !object) return false;
   const CString type = object->getType();
   IdArray ids;
   ids.Insert(ObjectId(object->getObjectId()));
   if (type == kDocumentType && IsCollection(*object))
-    return connection_->changeCollectionMembership(flag, from, to, ids);
+    return connection_->changeCollectionMembership(membershipFlag, from, to, ids);
   if (type == kDocumentType || type == kAnchorType)
-    return connection_->changeMembership(flag, from, to, ids);
+    return connection_->changeMembership(membershipFlag, from, to, ids);
   return false;  // users and groups belong to no collection
 }
 

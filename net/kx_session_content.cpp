@@ -65,7 +65,7 @@ enum class WaitEnd { kReady, kBroken, kTimedOut };
 // Whether the message step found the user's break (set again for the outer
 // waits).
 bool BrokenByUser() {
-  if (!PollMessages()) return false;
+  if (!PollUserBreak()) return false;
   SetAbortFlag();
   return true;
 }
@@ -268,7 +268,7 @@ WaitEnd WaitAccepted(DataEndpoint& endpoint, int limitMs) {
     const bool served =
         Dispatcher::instance()->dispatchWithin(static_cast<DWORD>(left > 0 ? left : 0));
     if (endpoint.accepted) break;
-    if (PollMessages()) {
+    if (PollUserBreak()) {
       SetAbortFlag();
       return WaitEnd::kBroken;
     }
@@ -359,7 +359,7 @@ void KxSession::reportRefusal() {
   ShowErrorText(("Error: " + ::errorText(code)).c_str());
 }
 
-bool KxSession::sendContentRequest(KXObject& object, const CString& text, const CString& address,
+bool KxSession::sendContentRequest(KXObject& object, const CString& text, const CString& localAddress,
                                    int dataPort) {
   const bool isDocument = object.getType() == kxdoc::kTypeName;
   const CString documentType = object.getAttribute(kxdoc::kDocumentTypeKey);
@@ -389,7 +389,7 @@ bool KxSession::sendContentRequest(KXObject& object, const CString& text, const 
         }
       }
     }
-    return connection_->requestRemoteContent(address, dataPort, record, body, 1);
+    return connection_->requestRemoteContent(localAddress, dataPort, record, body, 1);
   }
 
   if (isDocument && documentType == kxdoc::kCGI) {
@@ -407,16 +407,16 @@ bool KxSession::sendContentRequest(KXObject& object, const CString& text, const 
       record += "\nCGI_REQUEST_METHOD=POST\n";
       body = queryString;
     }
-    return connection_->requestCgiContent(address, dataPort, record, body, 1);
+    return connection_->requestCgiContent(localAddress, dataPort, record, body, 1);
   }
 
-  return connection_->requestReference(address, dataPort, ObjectId(object.getObjectId()), 1);
+  return connection_->requestReference(localAddress, dataPort, ObjectId(object.getObjectId()), 1);
 }
 
 StoreEntry* KxSession::openContent(const Ref<KXObject>& object, const CString& text) {
   if (!object) return nullptr;
-  const CString address = ownAddress();
-  if (address.IsEmpty()) {
+  const CString localAddress = ownAddress();
+  if (localAddress.IsEmpty()) {
     ShowMessageId(kStrNoOwnAddress);
     return nullptr;
   }
@@ -425,7 +425,7 @@ StoreEntry* KxSession::openContent(const Ref<KXObject>& object, const CString& t
     LogTransfer("no port to listen on", *object);
     return nullptr;
   }
-  if (!sendContentRequest(*object, text, address, endpoint->port())) {
+  if (!sendContentRequest(*object, text, localAddress, endpoint->port())) {
     reportRefusal();
     return nullptr;
   }

@@ -59,4 +59,4 @@ class MessageBuffer {
 // goes out when the stream is flushed. A stream that is not good, a
 // request that cannot be opened or a failed buffer mark the stream failed;
 // false then.
-bool send(rpcstream* stream, const MessageBuffer& buffer);
+[[nodiscard]] bool send(rpcstream* stream, const MessageBuffer& buffer);

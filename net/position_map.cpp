@@ -10,7 +10,7 @@ namespace {
 
 class PositionNode : public TreapNode {
  public:
-  PositionNode(ObjectId id, const PositionEntry& entry) : id(id), entry(entry) {}
+  PositionNode(ObjectId nodeId, const PositionEntry& nodeEntry) : id(nodeId), entry(nodeEntry) {}
   ObjectId id;
   PositionEntry entry;
 };

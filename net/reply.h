@@ -15,7 +15,7 @@
 
 class Reply : public ListElement {
  public:
-  Reply(DWORD id, int code) : id(id), code(code) {}
+  Reply(DWORD requestId, int replyCode) : id(requestId), code(replyCode) {}
 
   LONG firstInt = 0;
   LONG secondInt = 0;

@@ -1,16 +1,10 @@
 #include "net/reply_handlers_body.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
+#include "chars/ascii.h"
 
 bool ReplyBody::readInt(LONG& out) { return binary_ ? readBinaryInt(out) : readTextInt(out); }
 
@@ -29,7 +23,7 @@ bool ReplyBody::readBinaryInt(LONG& out) {
 // wrap to their signed 32-bit meaning; anything wider is malformed.
 bool ReplyBody::readTextInt(LONG& out) {
   size_t i = at_;
-  while (i < bytes_.size() && isSpace(bytes_[i])) ++i;
+  while (i < bytes_.size() && ascii::IsSpace(bytes_[i])) ++i;
   bool negative = false;
   if (i < bytes_.size() && (bytes_[i] == '-' || bytes_[i] == '+')) {
     negative = bytes_[i] == '-';
@@ -37,7 +31,7 @@ bool ReplyBody::readTextInt(LONG& out) {
   }
   uint64_t value = 0;
   size_t digits = 0;
-  while (i < bytes_.size() && isDigit(bytes_[i])) {
+  while (i < bytes_.size() && ascii::IsDigit(bytes_[i])) {
     value = value * 10 + static_cast<uint64_t>(bytes_[i] - '0');
     if (value > 0xFFFFFFFFull) return false;
     ++digits;
@@ -55,11 +49,11 @@ bool ReplyBody::readTextInt(LONG& out) {
 
 bool ReplyBody::readFloat(float& out) {
   size_t i = at_;
-  while (i < bytes_.size() && isSpace(bytes_[i])) ++i;
+  while (i < bytes_.size() && ascii::IsSpace(bytes_[i])) ++i;
   // A float's text is short; a bounded copy gives strtof its terminator.
   char text[64];
   size_t n = 0;
-  while (i + n < bytes_.size() && n < sizeof text - 1 && !isSpace(bytes_[i + n]) &&
+  while (i + n < bytes_.size() && n < sizeof text - 1 && !ascii::IsSpace(bytes_[i + n]) &&
          bytes_[i + n] != '\0')
     text[n] = bytes_[i + n], ++n;
   text[n] = '\0';

@@ -145,7 +145,7 @@ class rpcbuf : public oldio::streambuf {
   bool growPut();
   bool growGet();
   // Writes out the bytes before the open request (all when none is open).
-  bool writeOut();
+  [[nodiscard]] bool writeOut();
   // Reads into the get area behind the unread bytes; the count, 0 at the
   // end of the stream, -1 on error (the WinSock error is then current).
   int fill(bool compact);

@@ -67,8 +67,8 @@ rpcistream& rpcistream::operator>>(float& value) {
   return *this;
 }
 
-rpcistream& rpcistream::operator>>(CString& out) {
-  out.Empty();
+rpcistream& rpcistream::operator>>(CString& value) {
+  value.Empty();
   if (!ipfx(1)) return *this;
   oldio::streambuf* sb = rdbuf();
   std::string text;
@@ -86,7 +86,7 @@ rpcistream& rpcistream::operator>>(CString& out) {
     }
     text.push_back(static_cast<char>(c));
   }
-  out = CString(std::move(text));
+  value = CString(std::move(text));
   return *this;
 }
 

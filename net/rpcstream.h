@@ -56,9 +56,9 @@ class rpcistream : public oldio::istream, virtual public rpcios {
   // Text in both forms: the number and one separator.
   rpcistream& operator>>(float& value);
   // A string up to its NUL, which is taken and dropped. A string whose NUL
-  // is missing (the body ends first) fails the stream and leaves `out`
+  // is missing (the body ends first) fails the stream and leaves `value`
   // empty.
-  rpcistream& operator>>(CString& out);
+  rpcistream& operator>>(CString& value);
   // The same into a buffer of `size` bytes: a string that does not fit
   // with its NUL fails the stream (its bytes up to the NUL are still
   // taken, so the stream stays in step) and `buf` gets what fitted.

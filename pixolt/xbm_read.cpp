@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chars/ascii.h"
 #include "dib_block.h"
 #include "pixolt.h"
 
@@ -70,14 +71,7 @@ class TextChars : public Chars {
 };
 
 // NUL separates the strings of a memory text: a blank like any other.
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == 0; }
-
-int HexValue(int c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+bool IsBlank(int c) { return ascii::IsSpace(c) || c == 0; }
 
 // An integer as scanf's %i reads it: blanks, a sign, then hexadecimal after
 // "0x", octal after a leading 0, else decimal. Saturates far above any side
@@ -86,7 +80,7 @@ bool ReadInteger(Chars& in, std::int64_t& out) {
   while (IsBlank(in.Peek()) && in.Peek() != 0) in.Get();
   bool negative = false;
   if (in.Peek() == '+' || in.Peek() == '-') negative = in.Get() == '-';
-  if (HexValue(in.Peek()) < 0 || in.Peek() > '9') return false;
+  if (ascii::HexValue(in.Peek()) < 0 || in.Peek() > '9') return false;
   int base = 10;
   std::int64_t value = 0;
   if (in.Peek() == '0') {
@@ -98,7 +92,7 @@ bool ReadInteger(Chars& in, std::int64_t& out) {
     }
   }
   for (;;) {
-    int d = HexValue(in.Peek());
+    int d = ascii::HexValue(in.Peek());
     if (d < 0 || d >= base) break;
     in.Get();
     if (value < (std::int64_t{1} << 40)) value = value * base + d;
@@ -175,13 +169,13 @@ bool ReadHex(Chars& in, std::uint64_t& out) {
   while (IsBlank(in.Peek()) && in.Peek() != '\n' && in.Peek() != 0) in.Get();
   bool negative = false;
   if (in.Peek() == '+' || in.Peek() == '-') negative = in.Get() == '-';
-  if (HexValue(in.Peek()) < 0) return false;
+  if (ascii::HexValue(in.Peek()) < 0) return false;
   std::uint64_t value = 0;
   if (in.Peek() == '0') {
     in.Get();
     if (in.Peek() == 'x' || in.Peek() == 'X') in.Get();
   }
-  for (int d; (d = HexValue(in.Peek())) >= 0; in.Get()) value = (value << 4) | static_cast<unsigned>(d);
+  for (int d; (d = ascii::HexValue(in.Peek())) >= 0; in.Get()) value = (value << 4) | static_cast<unsigned>(d);
   out = negative ? (~value + 1) : value;
   return true;
 }

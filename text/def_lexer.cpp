@@ -2,16 +2,11 @@
 
 #include <cstring>
 
+#include "chars/ascii.h"
 #include "text/string_translator.h"
 
-namespace {
-
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-}  // namespace
-
 bool DefLexer::IsDelimiter(char c) const {
-  return IsWhite(c) || c == '"' || (c != '\0' && std::strchr(separators_, c) != nullptr);
+  return ascii::IsBlankOrLineEnd(c) || c == '"' || (c != '\0' && std::strchr(separators_, c) != nullptr);
 }
 
 bool ReadDefinitionLine(std::istream& in, std::string& out) {
@@ -80,7 +75,7 @@ bool DefLexer::NextItem(CString& out) {
   for (;;) {
     while (RemainderEmpty())
       if (!ReadLine()) return false;
-    while (pos_ < line_.size() && IsWhite(line_[pos_])) ++pos_;
+    while (pos_ < line_.size() && ascii::IsBlankOrLineEnd(line_[pos_])) ++pos_;
     if (!RemainderEmpty()) break;
   }
   const size_t begin = pos_;
@@ -133,4 +128,44 @@ bool DefLexer::PushBack(const CString& text) {
   line_ = text.str() + line_.substr(pos_);
   pos_ = 0;
   return true;
+}
+
+bool ReadBlockName(DefLexer& lexer, OpeningBrace brace, CString& name) {
+  CString item;
+  if (!lexer.NextItem(item)) return false;
+  if (lexer.lastWasSeparator()) {
+    lexer.PushBack(item);
+    return false;
+  }
+  name = item;
+  return brace == OpeningBrace::kNextSeparator ? lexer.NextSeparator() == '{' : lexer.NextSeparator("{") != 0;
+}
+
+bool ReadNamedPairs(DefLexer& lexer, OpeningBrace brace, CString& name,
+                    const std::function<void(const CString& key, const CString& value)>& pair) {
+  if (!ReadBlockName(lexer, brace, name)) return false;
+  for (;;) {
+    CString key;
+    bool haveKey = lexer.NextItem(key);
+    if (haveKey && lexer.lastWasSeparator()) {
+      lexer.PushBack(key);
+      haveKey = false;
+    }
+    if (haveKey) {
+      const char sep = lexer.NextSeparator("=,}");
+      if (sep == 0) return true;
+      if (sep == '=') {
+        CString value;
+        if (lexer.NextItem(value)) {
+          if (lexer.lastWasSeparator())
+            lexer.PushBack(value);
+          else
+            pair(key, value);
+        }
+      } else {
+        lexer.PushBack(CString(sep));
+      }
+    }
+    if (lexer.NextSeparator(",}") != ',') return true;
+  }
 }

@@ -5,6 +5,7 @@
 // list references in a file are expanded before the items are formed.
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <string>
 
@@ -66,3 +67,21 @@ class DefLexer {
   bool inComment_ = false;
   StringTranslator* translator_ = nullptr;
 };
+
+// How the "{" after the name of a "NAME { key = value, ... }" block is
+// found: the next separator must be it (event definitions), or everything
+// up to the next "{" is skipped (translation lists).
+enum class OpeningBrace { kNextSeparator, kSkipToBrace };
+
+// Reads the "NAME {" that opens a block after its keyword: the name into
+// `name`. False when no name or no "{" was found (a separator in the name's
+// place is left).
+bool ReadBlockName(DefLexer& lexer, OpeningBrace brace, CString& name);
+
+// Reads "NAME { key = value, ... }" after the keyword that starts it: the
+// name into `name`, then `pair` for every key given a value, until "}" or
+// the end of the input. A key without "=" is passed over; a separator in a
+// key's or value's place is left for the next read. False when no name or
+// no "{" was found (a separator in the name's place is left).
+bool ReadNamedPairs(DefLexer& lexer, OpeningBrace brace, CString& name,
+                    const std::function<void(const CString& key, const CString& value)>& pair);

@@ -231,14 +231,7 @@ bool ReadKeyValue(DefLexer& lexer, Key key, StyleDefinition& def) {
 }  // namespace
 
 bool StyleDefinition::Read(DefLexer& lexer) {
-  CString item;
-  if (!lexer.NextItem(item)) return false;
-  if (lexer.lastWasSeparator()) {
-    lexer.PushBack(item);
-    return false;
-  }
-  name = item;
-  if (lexer.NextSeparator("{") == 0) return false;
+  if (!ReadBlockName(lexer, OpeningBrace::kSkipToBrace, name)) return false;
   for (;;) {
     CString keyItem;
     if (!lexer.NextItem(keyItem) || lexer.lastWasSeparator()) return true;

@@ -52,38 +52,8 @@ const CString* TokenEvent::FindPair(const char* pairName) const {
 }
 
 bool TokenEvent::ReadDefinition(DefLexer& lexer) {
-  CString item;
-  if (!lexer.NextItem(item)) return false;
-  if (lexer.lastWasSeparator()) {
-    lexer.PushBack(item);
-    return false;
-  }
-  name = item;
-  if (lexer.NextSeparator() != '{') return false;
-  for (;;) {
-    CString key;
-    bool haveKey = lexer.NextItem(key);
-    if (haveKey && lexer.lastWasSeparator()) {
-      lexer.PushBack(key);
-      haveKey = false;
-    }
-    if (haveKey) {
-      const char c = lexer.NextSeparator("=,}");
-      if (c == 0) return true;
-      if (c == '=') {
-        CString value;
-        if (lexer.NextItem(value)) {
-          if (lexer.lastWasSeparator())
-            lexer.PushBack(value);
-          else
-            AddPair(key, value);
-        }
-      } else {
-        lexer.PushBack(CString(c));
-      }
-    }
-    if (lexer.NextSeparator(",}") != ',') return true;
-  }
+  return ReadNamedPairs(lexer, OpeningBrace::kNextSeparator, name,
+                        [this](const CString& key, const CString& value) { AddPair(key, value); });
 }
 
 OpenElement::~OpenElement() { attributes.clearAndDelete(); }

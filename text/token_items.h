@@ -22,7 +22,7 @@ enum TokenKind : int { kTextItem = 0, kDiagnosticItem = 1, kEventItem = 2, kAnch
 
 class TokenItem : public ListElement {
  public:
-  explicit TokenItem(LONG start = 0) : start(start) {}
+  explicit TokenItem(LONG at = 0) : start(at) {}
   ~TokenItem() override;
 
   virtual int Kind() const = 0;
@@ -40,7 +40,7 @@ class TokenItem : public ListElement {
 // A name and a value: the attributes of an event, and of an open element.
 class AttributePair : public ListElement {
  public:
-  AttributePair(const CString& name, const CString& value) : name(name), value(value) {}
+  AttributePair(const CString& key, const CString& text) : name(key), value(text) {}
   ZEMRA_POOLED(AttributePair)
   CString GetName() const { return name; }
 
@@ -53,7 +53,7 @@ void CopyPairs(const List& from, List& to);
 
 class TextToken : public TokenItem {
  public:
-  TextToken(LONG start, const CString& text, LONG owner) : TokenItem(start), text(text), owner(owner) {}
+  TextToken(LONG at, const CString& content, LONG ownerId) : TokenItem(at), text(content), owner(ownerId) {}
   ZEMRA_POOLED(TextToken)
   int Kind() const override { return kTextItem; }
   bool IsText() const override { return true; }
@@ -71,8 +71,8 @@ class TokenDiagnostic : public TokenItem {
  public:
   static constexpr LONG kCode = 202;
 
-  TokenDiagnostic(LONG start, LONG line, LONG column, const CString& message)
-      : TokenItem(start), column(column), line(line), message(message) {}
+  TokenDiagnostic(LONG at, LONG atLine, LONG atColumn, const CString& text)
+      : TokenItem(at), column(atColumn), line(atLine), message(text) {}
   int Kind() const override { return kDiagnosticItem; }
 
   LONG code = kCode;
@@ -85,7 +85,7 @@ class TokenDiagnostic : public TokenItem {
 class TokenEvent : public TokenItem {
  public:
   TokenEvent() = default;
-  TokenEvent(LONG start, const CString& name) : TokenItem(start), name(name) {}
+  TokenEvent(LONG at, const CString& eventName) : TokenItem(at), name(eventName) {}
   // A copy with the same name, link and pairs (new pair objects) at the
   // source's offset or at `newStart`.
   TokenEvent(const TokenEvent& other);
@@ -117,7 +117,7 @@ class TokenEvent : public TokenItem {
 struct TagRow;
 class OpenElement : public ListElement {
  public:
-  explicit OpenElement(const TagRow* row) : row(row) {}
+  explicit OpenElement(const TagRow* tagRow) : row(tagRow) {}
   ~OpenElement() override;
 
   const TagRow* row;

@@ -20,36 +20,6 @@ const CString* TranslationList::Lookup(std::string_view key) const {
 }
 
 bool TranslationList::Read(DefLexer& lexer) {
-  CString item;
-  if (!lexer.NextItem(item)) return false;
-  if (lexer.lastWasSeparator()) {
-    lexer.PushBack(item);
-    return false;
-  }
-  name_ = item;
-  if (lexer.NextSeparator("{") == 0) return false;
-  for (;;) {
-    CString key;
-    bool haveKey = lexer.NextItem(key);
-    if (haveKey && lexer.lastWasSeparator()) {
-      lexer.PushBack(key);
-      haveKey = false;
-    }
-    if (haveKey) {
-      const char sep = lexer.NextSeparator("=,}");
-      if (sep == 0) return true;
-      if (sep == '=') {
-        CString value;
-        if (lexer.NextItem(value)) {
-          if (lexer.lastWasSeparator())
-            lexer.PushBack(value);
-          else
-            Set(key, value);
-        }
-      } else {
-        lexer.PushBack(CString(sep));
-      }
-    }
-    if (lexer.NextSeparator(",}") != ',') return true;
-  }
+  return ReadNamedPairs(lexer, OpeningBrace::kSkipToBrace, name_,
+                        [this](const CString& key, const CString& value) { Set(key, value); });
 }

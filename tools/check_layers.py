@@ -5,8 +5,11 @@ The folders and their order come from tools/layers.txt (bottom first): a
 folder's sources may include headers of their own folder and of the folders
 listed before it. An include names its folder by its first component
 ("core/uri.h"); headers of the platform's own include directory ("win/...",
-"mfc/...", "oldio/...") are the platform's. Tests, benchmarks and tools are
-not layers and may include anything.
+"mfc/...", "oldio/...") are the platform's. Above the platform only those
+public headers may be reached: an include that names one of the platform's
+own folders ("gdi/...", "user/...", "platform/...") and is not in
+platform/include fails too. Tests, benchmarks and tools are not layers and
+may include anything.
 
 Usage: check_layers.py [source root]   (the root holding tools/layers.txt)
 """
@@ -36,10 +39,31 @@ def platform_include_names(root):
     return {name for name in os.listdir(include) if os.path.isdir(os.path.join(include, name))}
 
 
+def platform_internal_names(root):
+    """The first components that reach into the platform's own folders."""
+    top = os.path.join(root, 'platform')
+    if not os.path.isdir(top):
+        return set()
+    names = {name for name in os.listdir(top) if os.path.isdir(os.path.join(top, name))}
+    names.discard('include')
+    return names | {'platform'}
+
+
+def platform_internal(root, include, internal_names):
+    """Whether `include`, seen from above the platform, is none of its public headers."""
+    if include.startswith('platform/include/'):
+        return False
+    first = include.split('/', 1)[0]
+    if first not in internal_names:
+        return False
+    return not os.path.isfile(os.path.join(root, 'platform', 'include', include))
+
+
 def wrong_way_includes(root):
     layers = read_layers(root)
     rank = {name: i for i, name in enumerate(layers)}
     platform_names = platform_include_names(root)
+    internal_names = platform_internal_names(root)
     faults = []
     for layer in layers:
         top = os.path.join(root, layer)
@@ -55,11 +79,18 @@ def wrong_way_includes(root):
                         if not m:
                             continue
                         first = m.group(1).split('/', 1)[0]
-                        if '/' not in m.group(1) or first in platform_names:
+                        if '/' not in m.group(1):
                             continue
                         # A folder of the source's own layer that happens to
-                        # share a layer's name is the source's own.
+                        # share a name is the source's own.
                         if os.path.exists(os.path.join(folder, m.group(1))):
+                            continue
+                        if layer != 'platform' and platform_internal(root, m.group(1), internal_names):
+                            faults.append('%s:%d: %s includes "%s", inside the platform (only platform/include '
+                                          'is reachable from above)' %
+                                          (os.path.relpath(path, root), number, layer, m.group(1)))
+                            continue
+                        if first in platform_names:
                             continue
                         if first in rank and rank[first] > rank[layer]:
                             faults.append('%s:%d: %s includes "%s" of the %s layer above it' %

@@ -17,9 +17,9 @@ class GotoCommand : public NavigationCommand {
   static constexpr int kMaxAnchorChain = 32;
 
   GotoCommand() = default;
-  explicit GotoCommand(const CString& name) : kind(kName), name(name) {}
-  explicit GotoCommand(const Ref<KXObject>& target) : kind(kObject), target(target) {}
-  explicit GotoCommand(ObjectId id) : kind(kId), id(id) {}
+  explicit GotoCommand(const CString& objectName) : kind(kName), name(objectName) {}
+  explicit GotoCommand(const Ref<KXObject>& destination) : kind(kObject), target(destination) {}
+  explicit GotoCommand(ObjectId objectId) : kind(kId), id(objectId) {}
 
   int GetType() const override { return kCommandGoto; }
   BOOL Execute() override;
@@ -35,8 +35,8 @@ class ParentsCommand : public NavigationCommand {
   enum Kind : int { kId = 0, kObject = 1, kName = 2 };
   // The parents of the current history object.
   ParentsCommand();
-  explicit ParentsCommand(const Ref<KXObject>& target) : kind(kObject), target(target) {}
-  explicit ParentsCommand(const CString& name) : kind(kName), name(name) {}
+  explicit ParentsCommand(const Ref<KXObject>& child) : kind(kObject), target(child) {}
+  explicit ParentsCommand(const CString& objectName) : kind(kName), name(objectName) {}
 
   int GetType() const override { return kCommandParents; }
   BOOL Execute() override;
@@ -113,7 +113,7 @@ class PrevCommand : public NavigationCommand {
 
 class HistoryCommand : public NavigationCommand {
  public:
-  explicit HistoryCommand(int limit) : limit(limit) {}
+  explicit HistoryCommand(int entries) : limit(entries) {}
   int GetType() const override { return kCommandHistory; }
   BOOL Execute() override;
   static BOOL IsEnabled();

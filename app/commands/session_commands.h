@@ -8,8 +8,8 @@
 
 class ConnectCommand : public Command {
  public:
-  ConnectCommand(const CString& login, const CString& password, int autologin)
-      : login(login), password(password), autologin(autologin) {}
+  ConnectCommand(const CString& user, const CString& secret, int automatic)
+      : login(user), password(secret), autologin(automatic) {}
   int GetType() const override { return kCommandConnect; }
   BOOL IsNavigation() const override { return TRUE; }
   BOOL Execute() override;
@@ -24,8 +24,8 @@ class SearchCommand : public NavigationCommand {
  public:
   // Mode 0 searches titles, keywords and attributes; any other mode the
   // full text. Without an expression the search dialog asks for one.
-  explicit SearchCommand(int mode, const CString& expression = CString())
-      : mode(mode), expression(expression) {}
+  explicit SearchCommand(int searchMode, const CString& query = CString())
+      : mode(searchMode), expression(query) {}
   int GetType() const override { return kCommandSearch; }
   BOOL Execute() override;
   static BOOL IsEnabled() { return TRUE; }
@@ -39,7 +39,7 @@ class LanguageCommand : public Command {
   // Asks in the Language Options dialog.
   LanguageCommand() = default;
   // One language code (it becomes the most preferred) or a whole order.
-  explicit LanguageCommand(const CString& code) : mode(1), code(code) {}
+  explicit LanguageCommand(const CString& languageCode) : mode(1), code(languageCode) {}
   int GetType() const override { return kCommandLanguage; }
   BOOL Execute() override;
 

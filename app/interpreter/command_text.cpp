@@ -4,29 +4,16 @@
 #include <cstring>
 #include <string>
 
+#include "chars/ascii.h"
 #include "core/screen_geometry.h"
 
 namespace command_text {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool Readable(const char* const* cursor) { return cursor && *cursor; }
 
 }  // namespace
-
-bool IsSpace(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return u == ' ' || (u >= '\t' && u <= '\r');
-}
 
 bool IsIdentifierChar(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
@@ -35,7 +22,7 @@ bool IsIdentifierChar(char c) {
 
 void SkipSpace(const char** cursor) {
   if (!Readable(cursor)) return;
-  while (IsSpace(**cursor)) ++*cursor;
+  while (ascii::IsSpace(**cursor)) ++*cursor;
 }
 
 CString ReadIdentifier(const char** cursor) {
@@ -50,9 +37,9 @@ int ReadNumber(const char** cursor) {
   if (!Readable(cursor)) return 0;
   SkipSpace(cursor);
   const char* p = *cursor;
-  if (IsDigit(*p)) {
+  if (ascii::IsDigit(*p)) {
     long long value = 0;
-    for (; IsDigit(*p); ++p) {
+    for (; ascii::IsDigit(*p); ++p) {
       value = value * 10 + (*p - '0');
       if (value > INT_MAX) value = INT_MAX;
     }
@@ -78,8 +65,8 @@ COLORREF ReadColor(const char** cursor) {
   if (p[0] != '0' || p[1] != 'x') return 0;
   p += 2;
   unsigned rgb = 0;
-  for (int digits = 0; HexDigit(*p) >= 0; ++p, ++digits)
-    if (digits < 6) rgb = rgb * 16 + static_cast<unsigned>(HexDigit(*p));
+  for (int digits = 0; ascii::HexValue(*p) >= 0; ++p, ++digits)
+    if (digits < 6) rgb = rgb * 16 + static_cast<unsigned>(ascii::HexValue(*p));
   *cursor = p;
   const unsigned red = (rgb >> 16) & 0xFF, green = (rgb >> 8) & 0xFF, blue = rgb & 0xFF;
   return static_cast<COLORREF>(red | (green << 8) | (blue << 16));
@@ -110,7 +97,7 @@ CString ReadArgument(const char** cursor, const char* arguments) {
     if (!item) return {};
     ++item;
   }
-  while (IsSpace(*item)) ++item;
+  while (ascii::IsSpace(*item)) ++item;
   const char* end = std::strchr(item, ',');
   return end ? CString(item, static_cast<int>(end - item)) : CString(item);
 }

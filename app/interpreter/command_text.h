@@ -14,7 +14,6 @@
 
 namespace command_text {
 
-bool IsSpace(char c);
 // A letter, a digit or an underscore.
 bool IsIdentifierChar(char c);
 

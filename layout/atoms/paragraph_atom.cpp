@@ -39,9 +39,9 @@ void MoveRecords(const LayoutLine* line, PlacementRecord* from, LONG dx) {
 
 // ---- ParagraphLine
 
-ParagraphLine::ParagraphLine(RecordStore& store, const Position& start, PositionItem* breakItem, LONG left,
+ParagraphLine::ParagraphLine(RecordStore& store, const Position& from, PositionItem* lineBreak, LONG indent,
                              TabSettings* settings)
-    : LayoutLine(store, start, breakItem, left), tabs_(settings) {
+    : LayoutLine(store, from, lineBreak, indent), tabs_(settings) {
   if (tabs_) tabs_->AddRef();
 }
 

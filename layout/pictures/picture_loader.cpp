@@ -260,7 +260,7 @@ FARPROC bind(HMODULE lib, WORD ordinal) {
 HGLOBAL ConvertFile(const char* fileName, const char* plugin, HWND progress) {
   HMODULE lib = loadPlugin(plugin);
   if (!lib) return nullptr;
-  auto read = reinterpret_cast<plugins::ReadFileFn>(bind(lib, plugins::kOrdToDib));
+  auto read = ProcAs<plugins::ReadFileFn>(bind(lib, plugins::kOrdToDib));
   if (!read) return nullptr;
   HGLOBAL block = newBlock();
   int result = -1;
@@ -273,7 +273,7 @@ HGLOBAL ConvertFile(const char* fileName, const char* plugin, HWND progress) {
 HGLOBAL ConvertMemory(const void* data, LONG size, const char* plugin, LONG& transparent) {
   HMODULE lib = loadPlugin(plugin);
   if (!lib) return nullptr;
-  auto read = reinterpret_cast<plugins::ReadMemoryFn>(bind(lib, plugins::kOrdMemToDib));
+  auto read = ProcAs<plugins::ReadMemoryFn>(bind(lib, plugins::kOrdMemToDib));
   if (!read) return nullptr;
   HGLOBAL block = newBlock();
   int index = -1;

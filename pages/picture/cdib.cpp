@@ -183,7 +183,7 @@ HGLOBAL CDib::LoadWithConverter(const char* fileName, const char* plugin, HWND p
     ShowMessageId(kStrInformation);
     return nullptr;
   }
-  auto read = reinterpret_cast<plugins::ReadFileFn>(GetProcAddress(library, MAKEINTRESOURCE(plugins::kOrdToDib)));
+  auto read = ProcAs<plugins::ReadFileFn>(GetProcAddress(library, MAKEINTRESOURCE(plugins::kOrdToDib)));
   if (!read) {
     ShowMessageId(kStrInformation);
     FreeLibrary(library);

@@ -9,10 +9,10 @@
 #include "core/dib_view.h"
 #include "core/empty_dib.h"
 #include "framework/app_services.h"
-#include "gdi/vector_width.h"
 #include "pages/picture/dither_table.h"
 #include "win/kernel.h"
 #include "win/user.h"
+#include "win/vector_width.h"
 
 namespace {
 

@@ -182,17 +182,17 @@ int VImage::DrawImage(CDC* dc, const RECT&, const RECT& r, const char* fileName,
     src = RECT{sx, sy, sx + rw, sy + rh};
     dst = r;
   } else {
-    auto axis = [](int extent, int picture, LONG origin, LONG* s0, LONG* s1, LONG* d0, LONG* d1) {
-      if (extent < picture) {
-        *s0 = (picture - extent) / 2;
+    auto axis = [](int extent, int size, LONG origin, LONG* s0, LONG* s1, LONG* d0, LONG* d1) {
+      if (extent < size) {
+        *s0 = (size - extent) / 2;
         *s1 = *s0 + extent;
         *d0 = origin;
         *d1 = origin + extent;
       } else {
         *s0 = 0;
-        *s1 = picture;
-        *d0 = origin + (extent - picture) / 2;
-        *d1 = *d0 + picture;
+        *s1 = size;
+        *d0 = origin + (extent - size) / 2;
+        *d1 = *d0 + size;
       }
     };
     axis(rw, pw, r.left, &src.left, &src.right, &dst.left, &dst.right);

@@ -1,19 +1,7 @@
 #include "pages/rules/rule_lexer.h"
 
+#include "chars/ascii.h"
 #include "core/logbook.h"
-
-namespace {
-
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-int hexDigit(char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 RuleLexer::RuleLexer(const char* text) : position_(text ? text : "") {}
 
@@ -61,22 +49,22 @@ RuleToken RuleLexer::Next() {
       SkipToLineEnd();
       continue;
     }
-    if (isLetter(c)) {
+    if (ascii::IsLetter(c)) {
       const char* q = p;
-      while (isLetter(*q) || isDigit(*q) || *q == '_') ++q;
+      while (ascii::IsLetter(*q) || ascii::IsDigit(*q) || *q == '_') ++q;
       text_ = CString(p, static_cast<int>(q - p));
       position_ = q;
       return kind_ = kRuleIdentifier;
     }
-    if (isDigit(c)) {
+    if (ascii::IsDigit(c)) {
       const char* q = p;
-      if (q[0] == '0' && q[1] == 'x' && hexDigit(q[2]) >= 0) {
+      if (q[0] == '0' && q[1] == 'x' && ascii::HexValue(q[2]) >= 0) {
         std::uint32_t v = 0;
-        for (q += 2; hexDigit(*q) >= 0; ++q) v = v * 16 + static_cast<std::uint32_t>(hexDigit(*q));
+        for (q += 2; ascii::HexValue(*q) >= 0; ++q) v = v * 16 + static_cast<std::uint32_t>(ascii::HexValue(*q));
         number_ = static_cast<std::int32_t>(v);
       } else {
         long long v = 0;
-        for (; isDigit(*q); ++q) v = v > INT32_MAX ? v : v * 10 + (*q - '0');
+        for (; ascii::IsDigit(*q); ++q) v = v > INT32_MAX ? v : v * 10 + (*q - '0');
         number_ = v > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(v);
       }
       text_ = CString(p, static_cast<int>(q - p));

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "chars/ascii.h"
 #include "core/screen_geometry.h"
 
 namespace {
@@ -76,12 +77,6 @@ constexpr const char* kTokenMismatch = "tokentype doesn\xb4t match command";
 constexpr const char* kPageObjectMismatch = "invalid command or tokentype for background or toolbar";
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool Digit(char c) { return c >= '0' && c <= '9'; }
-bool Letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool HexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-std::uint32_t HexValue(char c) {
-  return static_cast<std::uint32_t>(Digit(c) ? c - '0' : (std::toupper(static_cast<unsigned char>(c)) - 'A' + 10));
-}
 
 bool ArgumentFree(ScriptCommand c) {
   switch (c) {
@@ -207,21 +202,21 @@ SyncScriptReader::Token SyncScriptReader::ReadToken() {
   if (c == '0' && at_ + 1 < text_.size() && (text_[at_ + 1] == 'x' || text_[at_ + 1] == 'X')) {
     at_ += 2;
     std::size_t digits = at_;
-    while (at_ < text_.size() && HexDigit(text_[at_])) {
-      if (at_ - digits < 6) tokenValue_ = tokenValue_ * 16 + HexValue(text_[at_]);
+    while (at_ < text_.size() && ascii::IsHexDigit(text_[at_])) {
+      if (at_ - digits < 6) tokenValue_ = tokenValue_ * 16 + ascii::HexValue(text_[at_]);
       ++at_;
     }
     std::size_t count = at_ - digits;
     tokenText_ = text_.substr(start, at_ - start);
     return token_ = (count >= 1 && count <= 6 && AtDelimiter()) ? Token::Hex : Token::Invalid;
   }
-  if (Digit(c)) {
-    while (at_ < text_.size() && Digit(text_[at_])) {
+  if (ascii::IsDigit(c)) {
+    while (at_ < text_.size() && ascii::IsDigit(text_[at_])) {
       tokenValue_ = std::min<std::uint64_t>(kMaxNumber, std::uint64_t{tokenValue_} * 10 + static_cast<std::uint32_t>(text_[at_] - '0'));
       ++at_;
     }
-    if (at_ < text_.size() && Letter(text_[at_])) {
-      while (at_ < text_.size() && (Letter(text_[at_]) || Digit(text_[at_]))) ++at_;
+    if (at_ < text_.size() && ascii::IsLetter(text_[at_])) {
+      while (at_ < text_.size() && (ascii::IsLetter(text_[at_]) || ascii::IsDigit(text_[at_]))) ++at_;
       for (std::size_t i = start; i < at_; ++i)
         tokenText_.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(text_[i]))));
       return token_ = Token::Mixed;
@@ -229,8 +224,8 @@ SyncScriptReader::Token SyncScriptReader::ReadToken() {
     tokenText_ = text_.substr(start, at_ - start);
     return token_ = AtDelimiter() ? Token::Decimal : Token::Invalid;
   }
-  if (Letter(c)) {
-    while (at_ < text_.size() && Letter(text_[at_])) {
+  if (ascii::IsLetter(c)) {
+    while (at_ < text_.size() && ascii::IsLetter(text_[at_])) {
       tokenText_.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(text_[at_]))));
       ++at_;
     }

@@ -66,7 +66,7 @@ class PropertyStruct : public Property {
   std::int32_t typeId = kNoName;
 
  protected:
-  explicit PropertyStruct(PropertyKind kind) : Property(kind) {}
+  explicit PropertyStruct(PropertyKind k) : Property(k) {}
 
  private:
   friend class StructLink;

@@ -5,19 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "chars/ascii.h"
 #include "core/logbook.h"
 #include "pages/style/property_table.h"
 
 namespace {
-
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-int hexDigit(char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 struct Keyword {
   const char* word;
@@ -136,11 +128,11 @@ void PropertyTable::ReadToken() {
       ++p;
       return;
     }
-    if (isLetter(c)) {
+    if (ascii::IsLetter(c)) {
       ReadWord();
       return;
     }
-    if (isDigit(c)) {
+    if (ascii::IsDigit(c)) {
       ReadNumber();
       return;
     }
@@ -155,7 +147,7 @@ void PropertyTable::ReadWord() {
   StyleLexState& s = state_;
   const char* start = s.position;
   const char* q = start;
-  while (isLetter(*q) || isDigit(*q) || *q == '_') ++q;
+  while (ascii::IsLetter(*q) || ascii::IsDigit(*q) || *q == '_') ++q;
   s.text = CString(start, static_cast<int>(q - start));
   s.position = q;
   s.kind = kTokenIdentifier;
@@ -174,18 +166,18 @@ void PropertyTable::ReadNumber() {
   StyleLexState& s = state_;
   const char* start = s.position;
   const char* q = start;
-  if (q[0] == '0' && q[1] == 'x' && hexDigit(q[2]) >= 0) {
+  if (q[0] == '0' && q[1] == 'x' && ascii::HexValue(q[2]) >= 0) {
     std::uint32_t v = 0;
-    for (q += 2; hexDigit(*q) >= 0; ++q) v = v * 16 + static_cast<std::uint32_t>(hexDigit(*q));
+    for (q += 2; ascii::HexValue(*q) >= 0; ++q) v = v * 16 + static_cast<std::uint32_t>(ascii::HexValue(*q));
     s.kind = kTokenInteger;
     s.integer = static_cast<std::int32_t>(v);
     s.real = v;
   } else {
     double whole = 0.0;
-    for (; isDigit(*q); ++q) whole = whole * 10 + (*q - '0');
+    for (; ascii::IsDigit(*q); ++q) whole = whole * 10 + (*q - '0');
     if (*q == '.') {
       ++q;
-      while (isDigit(*q)) ++q;
+      while (ascii::IsDigit(*q)) ++q;
       s.kind = kTokenReal;
       s.real = std::strtod(CString(start, static_cast<int>(q - start)).c_str(), nullptr);
       s.integer = 0;

@@ -1,11 +1,10 @@
 #include "pages/style/property_struct.h"
+#include "chars/ascii.h"
 #include "pages/style/property_table.h"
 
 namespace {
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isNameChar(char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isNameChar(char c) { return ascii::IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
 }  // namespace
 
@@ -15,9 +14,9 @@ Property* PropertyStruct::StyleQuery(const char* path) const {
   const PropertyStruct* current = this;
   const char* p = path;
   for (;;) {
-    while (isBlank(*p)) ++p;
+    while (ascii::IsBlankOrLineEnd(*p)) ++p;
     if (!*p) return result;
-    if (!isLetter(*p)) {
+    if (!ascii::IsLetter(*p)) {
       StyleTable().ReportError("identifier expected in query");
       return nullptr;
     }

@@ -149,13 +149,13 @@ void PropertyTable::ParseMemberStatement(PropertyStruct* target) {
   constFlag_ = outerConst;
 }
 
-void PropertyTable::ParseTypedDeclaration(PropertyKind kind, PropertyStruct* target) {
+void PropertyTable::ParseTypedDeclaration(PropertyKind leafKind, PropertyStruct* target) {
   NextToken();
   if (state_.kind != kTokenIdentifier) {
     ReportError("identifier expected");
     return;
   }
-  Property* entry = NewLeafProperty(kind);
+  Property* entry = NewLeafProperty(leafKind);
   target->SetMember(state_.text, entry);
   NextToken();
   ParseValue(entry);

@@ -7,8 +7,8 @@
 #include "gdi/paint.h"
 #include "gdi/rop.h"
 #include "gdi/stretch.h"
-#include "gdi/vector_width.h"
 #include "win/gdi.h"
+#include "win/vector_width.h"
 
 using namespace win::gdi;
 

@@ -6,7 +6,7 @@
 
 #include "gdi/color.h"
 #include "gdi/dc_internal.h"
-#include "gdi/vector_width.h"
+#include "win/vector_width.h"
 
 namespace win::gdi {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "gdi/rop.h"
-#include "gdi/vector_width.h"
+#include "win/vector_width.h"
 
 namespace win::gdi {
 namespace {

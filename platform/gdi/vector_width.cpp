@@ -1,4 +1,4 @@
-#include "gdi/vector_width.h"
+#include "win/vector_width.h"
 
 #if defined(__x86_64__)
 #include <cpuid.h>

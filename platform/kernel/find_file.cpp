@@ -96,7 +96,7 @@ HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA data) {
   const std::string namePattern = cut == std::string::npos ? text : text.substr(cut + 1);
   auto search = new Search;
   search->hostDirectory = win::HostPath(directory);
-  if (search->hostDirectory.empty()) search->hostDirectory = ".";
+  if (search->hostDirectory.empty()) search->hostDirectory = std::string(1, '.');
   DIR* dir = ::opendir(search->hostDirectory.c_str());
   if (!dir) {
     delete search;

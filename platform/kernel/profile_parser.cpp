@@ -102,7 +102,7 @@ Document Parse(std::string_view bytes) {
       // change meaning once a line feed is written after it.
       bool cr = bytes.back() == '\r';
       line.raw = std::string(bytes.substr(0, bytes.size() - (cr ? 1 : 0)));
-      if (cr) line.eol = "\r";
+      if (cr) line.eol = std::string(1, '\r');
       bytes = {};
     } else {
       bool crlf = lf > 0 && bytes[lf - 1] == '\r';

@@ -1,9 +1,10 @@
 #include "mci/command_words.h"
 
+#include "chars/ascii.h"
+
 namespace win::mci {
 
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 }  // namespace
 
@@ -11,7 +12,7 @@ MCIERROR SplitWords(std::string_view command, std::vector<Word>* out) {
   out->clear();
   std::size_t i = 0;
   while (i < command.size()) {
-    if (IsBlank(command[i])) {
+    if (ascii::IsBlankOrLineEnd(command[i])) {
       ++i;
       continue;
     }
@@ -24,7 +25,7 @@ MCIERROR SplitWords(std::string_view command, std::vector<Word>* out) {
       w.quoted = true;
       i = close + 1;
     } else {
-      while (i < command.size() && !IsBlank(command[i])) ++i;
+      while (i < command.size() && !ascii::IsBlankOrLineEnd(command[i])) ++i;
       w.text = std::string(command.substr(w.begin, i - w.begin));
     }
     w.end = i;

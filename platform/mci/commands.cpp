@@ -280,7 +280,7 @@ MCIERROR Status(Request& r, Device* d) {
   else if (c.Take("ready") || c.TakeAll({"media", "present"}))
     r.reply = Bool(true);
   else if (c.TakeAll({"number", "of", "tracks"}))
-    r.reply = "1";
+    r.reply = std::to_string(1);
   else if (c.TakeAll({"frame", "rate"})) {
     if (!d->hasVideo()) return MCIERR_UNSUPPORTED_FUNCTION;
     r.reply = std::to_string(d->FrameRateMilli());

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "chars/ascii.h"
 #include "win/kernel.h"
 
 namespace {
-
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 int compareBytes(const char* a, const char* b) {
   int r = std::strcmp(a ? a : "", b ? b : "");
@@ -147,12 +144,12 @@ void CString::MakeReverse() { std::reverse(s_.begin(), s_.end()); }
 
 void CString::TrimLeft() {
   size_t i = 0;
-  while (i < s_.size() && isSpace(s_[i])) ++i;
+  while (i < s_.size() && ascii::IsSpace(s_[i])) ++i;
   s_.erase(0, i);
 }
 void CString::TrimRight() {
   size_t n = s_.size();
-  while (n > 0 && isSpace(s_[n - 1])) --n;
+  while (n > 0 && ascii::IsSpace(s_[n - 1])) --n;
   s_.resize(n);
 }
 void CString::TrimLeft(char ch) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "chars/ascii.h"
 #include "mfc/afxres.h"
 #include "mfc/app.h"
 #include "mfc/dialog.h"
@@ -49,13 +50,11 @@ std::string TextOf(HWND control) {
   return text;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // The whole text is one whole number (blanks around it allowed) within
 // [min, max]; a sign only when negative numbers are allowed.
 bool ParseInteger(const std::string& text, long long min, long long max, long long& out) {
   size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && ascii::IsBlank(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
@@ -69,7 +68,7 @@ bool ParseInteger(const std::string& text, long long min, long long max, long lo
     if (value > (1LL << 40)) return false;  // far beyond any member's range
   }
   if (i == digits) return false;
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && ascii::IsBlank(text[i])) ++i;
   if (i != text.size()) return false;
   if (negative) value = -value;
   if (value < min || value > max) return false;
@@ -79,13 +78,13 @@ bool ParseInteger(const std::string& text, long long min, long long max, long lo
 
 bool ParseReal(const std::string& text, double limit, double& out) {
   const char* start = text.c_str();
-  while (IsBlank(*start)) ++start;
+  while (ascii::IsBlank(*start)) ++start;
   if (!*start) return false;
   char* end = nullptr;
   errno = 0;
   const double value = std::strtod(start, &end);
   if (end == start || errno == ERANGE || !std::isfinite(value) || std::fabs(value) > limit) return false;
-  while (IsBlank(*end)) ++end;
+  while (ascii::IsBlank(*end)) ++end;
   if (*end) return false;
   out = value;
   return true;

@@ -31,13 +31,12 @@ constexpr size_t kMaxLineChunk = 256u << 20;
 // appends when the content is kept ("a"); writing without creating appends;
 // anything else reads. "+" is added where reading and writing are both asked.
 std::string streamMode(UINT flags) {
-  std::string mode;
+  const char* access = "r";
   if (flags & CFile::modeCreate)
-    mode = (flags & CFile::modeNoTruncate) ? "a" : "w";
+    access = (flags & CFile::modeNoTruncate) ? "a" : "w";
   else if (flags & CFile::modeWrite)
-    mode = "a";
-  else
-    mode = "r";
+    access = "a";
+  std::string mode(access);
   if ((mode == "r" && (flags & CFile::modeReadWrite)) || (mode != "r" && !(flags & CFile::modeWrite)))
     mode += '+';
   return mode;

@@ -1,12 +1,11 @@
 #include <charconv>
 #include <cstdint>
 
+#include "chars/ascii.h"
 #include "oldio/iostream.h"
 
 namespace oldio {
 namespace {
-
-bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 int digitValue(int c, int base) {
   int v = 99;
@@ -37,7 +36,7 @@ int istream::ipfx(int need) {
   if (need == 0 && (flags() & skipws)) {
     streambuf* sb = rdbuf();
     int c = sb->sgetc();
-    while (c != kEof && isSpace(c)) c = sb->snextc();
+    while (c != kEof && ascii::IsSpace(c)) c = sb->snextc();
     if (c == kEof) {
       setstate(eofbit | failbit);
       return 0;
@@ -56,13 +55,13 @@ bool istream::readInteger(DWORD& bits, bool& negative) {
     c = sb->snextc();
   }
   int base = 10;
-  const LONG basefield = flags() & ios::basefield;
-  if (basefield == ios::hex) base = 16;
-  else if (basefield == ios::oct) base = 8;
+  const LONG baseFlags = flags() & ios::basefield;
+  if (baseFlags == ios::hex) base = 16;
+  else if (baseFlags == ios::oct) base = 8;
   std::uint64_t value = 0;
   bool digits = false;
   bool over = false;
-  if ((basefield == 0 || base == 16) && c == '0') {
+  if ((baseFlags == 0 || base == 16) && c == '0') {
     // "0x" before hexadecimal digits; with no base set the prefix tells,
     // as C does (a leading 0 alone is octal). The 0 itself is a digit.
     c = sb->snextc();
@@ -70,7 +69,7 @@ bool istream::readInteger(DWORD& bits, bool& negative) {
       base = 16;
       c = sb->snextc();
     } else {
-      if (basefield == 0) base = 8;
+      if (baseFlags == 0) base = 8;
       digits = true;
     }
   }
@@ -319,7 +318,7 @@ istream& ws(istream& in) {
   streambuf* sb = in.rdbuf();
   if (!sb || !in.good()) return in;
   int c = sb->sgetc();
-  while (c != kEof && isSpace(c)) c = sb->snextc();
+  while (c != kEof && ascii::IsSpace(c)) c = sb->snextc();
   if (c == kEof) in.setstate(ios::eofbit);
   return in;
 }

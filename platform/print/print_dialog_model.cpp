@@ -188,8 +188,8 @@ HGLOBAL WriteDevNames(HGLOBAL devNames, const PrinterSetup& setup) {
   std::vector<char> text;
   auto add = [&](const std::string& s) {
     const std::size_t at = sizeof(DEVNAMES) + text.size();
-    text.insert(text.end(), s.begin(), s.end());
-    text.push_back('\0');
+    // The name and its terminating NUL.
+    text.insert(text.end(), s.c_str(), s.c_str() + s.size() + 1);
     return static_cast<WORD>(at);
   };
   DEVNAMES dn{};

@@ -6,34 +6,35 @@
 #include <cstdint>
 
 #include "common/dib_block.h"
+#include "common/scratch_block.h"
 #include "win/kernel.h"
 
 namespace plugins {
 
-enum class FileReadStatus { kOk, kCannotOpen, kCannotRead, kNoMemory };
+enum class [[nodiscard]] FileReadStatus { kOk, kCannotOpen, kCannotRead, kNoMemory };
 
-// A whole file in a global block (zero-filled, moveable), freed with the
-// object.
+// A whole file in a global block (moveable, from the heap the plug-ins'
+// working memory comes from), freed with the object.
 class FileImage {
  public:
   FileImage() = default;
-  ~FileImage() { Release(); }
   FileImage(const FileImage&) = delete;
   FileImage& operator=(const FileImage&) = delete;
 
   // Reads `name` (Windows or host form). Files larger than a global block
   // can hold are reported as kNoMemory, as an allocation that failed.
   FileReadStatus Load(const char* name) {
-    Release();
+    block_.Free();
     HFILE file = name ? _lopen(name, OF_READ | OF_SHARE_DENY_NONE) : HFILE_ERROR;
     if (file == HFILE_ERROR) return FileReadStatus::kCannotOpen;
     FileReadStatus status = LoadFrom(file);
     _lclose(file);
+    if (status != FileReadStatus::kOk) block_.Free();
     return status;
   }
 
-  const std::uint8_t* data() const { return data_; }
-  std::size_t size() const { return size_; }
+  const std::uint8_t* data() const { return block_.data(); }
+  std::size_t size() const { return block_.size(); }
 
  private:
   FileReadStatus LoadFrom(HFILE file) {
@@ -41,33 +42,18 @@ class FileImage {
     if (end < 0 || _llseek(file, 0, 0) != 0) return FileReadStatus::kCannotRead;
     if (static_cast<std::uint64_t>(end) > kMaxDibBytes) return FileReadStatus::kNoMemory;
     // Not zero-filled: the whole file is read over it, or it is not used.
-    block_ = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD_PTR>(end));
-    if (!block_) return FileReadStatus::kNoMemory;
-    data_ = static_cast<std::uint8_t*>(GlobalLock(block_));
-    if (!data_) return FileReadStatus::kNoMemory;
-    UINT got = end > 0 ? _lread(file, data_, static_cast<UINT>(end)) : 0;
+    if (!block_.Allocate(static_cast<std::uint64_t>(end))) return FileReadStatus::kNoMemory;
+    UINT got = end > 0 ? _lread(file, block_.data(), static_cast<UINT>(end)) : 0;
     if (got != static_cast<UINT>(end)) return FileReadStatus::kCannotRead;
-    size_ = static_cast<std::size_t>(end);
     return FileReadStatus::kOk;
   }
-  void Release() {
-    if (block_) {
-      if (data_) GlobalUnlock(block_);
-      GlobalFree(block_);
-    }
-    block_ = nullptr;
-    data_ = nullptr;
-    size_ = 0;
-  }
 
-  HGLOBAL block_ = nullptr;
-  std::uint8_t* data_ = nullptr;
-  std::size_t size_ = 0;
+  ScratchBlock block_;
 };
 
 // Reads the first `count` bytes of a file into `out`; false when the file
 // cannot be opened or is shorter (the format tests).
-inline bool ReadFileStart(const char* name, std::uint8_t* out, UINT count) {
+[[nodiscard]] inline bool ReadFileStart(const char* name, std::uint8_t* out, UINT count) {
   HFILE file = name ? _lopen(name, OF_READ | OF_SHARE_DENY_NONE) : HFILE_ERROR;
   if (file == HFILE_ERROR) return false;
   UINT got = _lread(file, out, count);
@@ -76,17 +62,19 @@ inline bool ReadFileStart(const char* name, std::uint8_t* out, UINT count) {
 }
 
 // A file being written. Every write is checked; once one came short the
-// writer stays failed and writes nothing more.
+// writer stays failed and writes nothing more, and Close() says so: a
+// run of writes may leave their results unread when Close() is checked.
 class FileWriter {
  public:
   FileWriter() = default;
-  ~FileWriter() { Close(); }
+  // A writer closed only here cannot report: callers that care Close().
+  ~FileWriter() { static_cast<void>(Close()); }
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
   // Creates (or truncates) the file.
-  bool Create(const char* name) {
-    Close();
+  [[nodiscard]] bool Create(const char* name) {
+    static_cast<void>(Close());  // a file still open is given up
     file_ = name ? _lcreat(name, 0) : HFILE_ERROR;
     failed_ = file_ == HFILE_ERROR;
     position_ = 0;
@@ -118,7 +106,7 @@ class FileWriter {
                          static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
     return Write(b, 4);
   }
-  bool Seek(std::uint64_t position) {
+  [[nodiscard]] bool Seek(std::uint64_t position) {
     if (failed_ || file_ == HFILE_ERROR || position > 0x7FFFFFFF) return false;
     if (_llseek(file_, static_cast<LONG>(position), 0) != static_cast<LONG>(position)) {
       failed_ = true;
@@ -129,7 +117,7 @@ class FileWriter {
   }
   std::uint64_t position() const { return position_; }
   bool failed() const { return failed_; }
-  bool Close() {
+  [[nodiscard]] bool Close() {
     bool ok = !failed_;
     if (file_ != HFILE_ERROR) {
       if (_lclose(file_) != 0) ok = false;

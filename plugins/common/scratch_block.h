@@ -14,14 +14,15 @@ class ScratchBlock {
  public:
   ScratchBlock() = default;
   // `zeroed`: the bytes start as zeros.
-  explicit ScratchBlock(std::uint64_t bytes, bool zeroed = false) { Allocate(bytes, zeroed); }
-  ~ScratchBlock() { Release(); }
+  // Test with operator bool whether the heap gave that much.
+  explicit ScratchBlock(std::uint64_t bytes, bool zeroed = false) { static_cast<void>(Allocate(bytes, zeroed)); }
+  ~ScratchBlock() { Free(); }
   ScratchBlock(const ScratchBlock&) = delete;
   ScratchBlock& operator=(const ScratchBlock&) = delete;
 
-  // False when the heap cannot give that much.
-  bool Allocate(std::uint64_t bytes, bool zeroed = false) {
-    Release();
+  // False when the heap cannot give that much (the block is then empty).
+  [[nodiscard]] bool Allocate(std::uint64_t bytes, bool zeroed = false) {
+    Free();
     if (bytes > (std::uint64_t{1} << 30)) return false;
     block_ = GlobalAlloc(zeroed ? GHND : GMEM_MOVEABLE, static_cast<DWORD_PTR>(bytes ? bytes : 1));
     if (block_) data_ = static_cast<std::uint8_t*>(GlobalLock(block_));
@@ -32,8 +33,8 @@ class ScratchBlock {
   std::size_t size() const { return size_; }
   explicit operator bool() const { return data_ != nullptr; }
 
- private:
-  void Release() {
+  // Gives the block back; the object is empty afterwards.
+  void Free() {
     if (block_) {
       if (data_) GlobalUnlock(block_);
       GlobalFree(block_);
@@ -42,6 +43,8 @@ class ScratchBlock {
     data_ = nullptr;
     size_ = 0;
   }
+
+ private:
   HGLOBAL block_ = nullptr;
   std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;

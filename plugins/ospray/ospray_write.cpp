@@ -155,8 +155,9 @@ BOOL ConvertDIBtoEPSEx(LPCSTR fileName, HGLOBAL dib, void* options) {
     if (previewProblem) tiffOffset = tiffLength = 0;
     if (!WriteDosHeader(file, psLength, tiffOffset, tiffLength)) return Fail(msg::kWriteFailed);
     if (previewProblem) {
-      // The EPS stands without its preview; the call still reports it.
-      file.Close();
+      // The EPS stands without its preview; the call still reports it,
+      // whatever closing says.
+      static_cast<void>(file.Close());
       return Fail(previewProblem);
     }
   }

@@ -6,11 +6,11 @@
 
 namespace block_io {
 
-bool seekTo(HFILE file, LONG offset);
-bool readAt(HFILE file, LONG offset, void* buffer, UINT bytes);
-bool writeAt(HFILE file, LONG offset, const void* buffer, UINT bytes);
+[[nodiscard]] bool seekTo(HFILE file, LONG offset);
+[[nodiscard]] bool readAt(HFILE file, LONG offset, void* buffer, UINT bytes);
+[[nodiscard]] bool writeAt(HFILE file, LONG offset, const void* buffer, UINT bytes);
 // Cuts (or extends) the file to `length` bytes.
-bool truncateTo(HFILE file, LONG length);
+[[nodiscard]] bool truncateTo(HFILE file, LONG length);
 // -1 when the end cannot be found.
 LONG lengthOf(HFILE file);
 

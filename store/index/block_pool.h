@@ -112,7 +112,7 @@ class BlockPool {
   int load(WORD block, int weight);
   void touch(Slot& slot, int weight);
   int writeSlot(Slot& slot);
-  bool writeFileAt(WORD block, LONG offset, const BYTE* data, UINT bytes);
+  [[nodiscard]] bool writeFileAt(WORD block, LONG offset, const BYTE* data, UINT bytes);
   void noteOwnWrite();
   void computeLastBlock();
 

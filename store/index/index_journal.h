@@ -42,13 +42,13 @@ class IndexJournal {
   // the journal cannot take the old contents: the index must not be written.
   bool beforeWrite(WORD block);
   // The change is complete: the journal is emptied. False when it could not.
-  bool commit();
+  [[nodiscard]] bool commit();
   // Whether the current change has written anything to the index yet.
   bool touched() const { return started_; }
 
  private:
   bool start();
-  bool save(WORD block);
+  [[nodiscard]] bool save(WORD block);
 
   std::string indexName_;
   std::string path_;

@@ -71,16 +71,16 @@ class KeyedStore {
   int kindOf(int dataSet, std::uint32_t position) const;
 
   // An append to the data set's file of `mode` (WriteItem::Mode).
-  bool openAppend(int dataSet, int mode, WriteItem& out);
-  bool append(WriteItem& item, const char* data, long n);
+  [[nodiscard]] bool openAppend(int dataSet, int mode, WriteItem& out);
+  [[nodiscard]] bool append(WriteItem& item, const char* data, long n);
   void close(WriteItem& item);
 
   // Keys are upper-cased alike for every operation. A second value of a key
   // joins its chain; with `unique`, a value the key holds live already is
   // not added again.
-  bool insertKey(int dataSet, std::string_view key, std::uint8_t kind, std::uint32_t value, bool unique = false);
+  [[nodiscard]] bool insertKey(int dataSet, std::string_view key, std::uint8_t kind, std::uint32_t value, bool unique = false);
   // Deletes the live value `value` of the key; false when there is none.
-  bool removeKey(int dataSet, std::string_view key, std::uint32_t value);
+  [[nodiscard]] bool removeKey(int dataSet, std::string_view key, std::uint32_t value);
   // The newest live value of the key.
   bool lookupKey(int dataSet, std::string_view key, DataItem& out);
   // Every live value of the key (or, with `prefix`, of every key beginning

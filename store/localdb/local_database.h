@@ -36,8 +36,9 @@ class LocalDatabase : public Store, public CollectionCounter {
     std::string name;
     std::int32_t id;
   };
+  // (String 125, the database could not be opened, is kStrCannotConnect of
+  // net/open_store.h.)
   enum : std::int32_t {
-    kStrCannotConnect = 125,
     kStrWrongProtocol = 142,
     kStrNotConnected = 225,
     kStrConnected = 226,

@@ -61,7 +61,9 @@ bool LocalDatabase::indexRecord(int dataSet, std::uint32_t id, const std::string
 }
 
 void LocalDatabase::unindexRecord(int dataSet, std::uint32_t id, const std::string& record) {
-  for (const std::string& key : attributeKeys(record)) keyed_->removeKey(dataSet, key, id);
+  // removeKey is false when the key is gone already, which is the aim; a
+  // damaged index stays marked in the keyed store.
+  for (const std::string& key : attributeKeys(record)) static_cast<void>(keyed_->removeKey(dataSet, key, id));
 }
 
 std::uint32_t LocalDatabase::appendRecord(int dataSet, const std::string& body, std::uint32_t& position) {
@@ -277,6 +279,7 @@ bool LocalDatabase::removeFromCollection(const Ref<KXObject>& member, const Ref<
   if (differentDataSets(m, p)) {
     for (const CrossRelation& r : crossRelations(m, KeyKind::kParent))
       if (upperCase(r.other) == upperCase(p)) {
+        // False only for a relation gone already (damage stays marked).
         (void)keyed_->removeKey(r.dataSet, nameKey(KeyKind::kParent, m), r.record);
         (void)keyed_->removeKey(r.dataSet, nameKey(KeyKind::kChild, p), r.record);
       }
@@ -340,6 +343,7 @@ bool LocalDatabase::modifyAttributes(const Ref<KXObject>& object, const CString&
   ok = keyed_->insertKey(dataSet, idKey(KeyKind::kRecord, id), DataItem::kText, write.position) && ok;
   // Keys of the old record that the new one no longer makes.
   const std::vector<std::string> now = attributeKeys(rebuilt);
+  // (removeKey is false for a key gone already: nothing lost.)
   for (const std::string& key : attributeKeys(record))
     if (!std::binary_search(now.begin(), now.end(), key)) (void)keyed_->removeKey(dataSet, key, id);
   ok = operation.end() && ok;

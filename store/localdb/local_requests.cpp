@@ -129,11 +129,11 @@ bool LocalDatabase::locateBody(DocumentRequest& request, const Ref<KXObject>& ob
     MessageBox(nullptr, shown.c_str(), kLocalErrorCaption, MB_OK | MB_ICONSTOP);
     return false;
   }
-  const std::string path = attrs.getAttribute("Path=").str();
-  if (path.compare(0, 2, "LD") == 0) {
+  const std::string bodyPath = attrs.getAttribute("Path=").str();
+  if (bodyPath.compare(0, 2, "LD") == 0) {
     unsigned long position = 0;
     unsigned long size = 0;
-    const int fields = std::sscanf(path.c_str() + 2, "%lx %lx", &position, &size);
+    const int fields = std::sscanf(bodyPath.c_str() + 2, "%lx %lx", &position, &size);
     if (fields < 1) return false;
     const int dataSet = dataSetOfObject(object);
     if (dataSet < 0) return false;
@@ -151,8 +151,8 @@ bool LocalDatabase::locateBody(DocumentRequest& request, const Ref<KXObject>& ob
       request.size = static_cast<std::int32_t>(std::min(size, 0x7FFFFFFFul));
     return true;
   }
-  if (path.compare(0, 2, "LF") == 0) {
-    const std::string rest = path.substr(2);
+  if (bodyPath.compare(0, 2, "LF") == 0) {
+    const std::string rest = bodyPath.substr(2);
     const size_t blank = rest.find_last_of(' ');
     if (blank == std::string::npos) return false;
     std::string name = rest.substr(0, blank);
@@ -309,7 +309,10 @@ int LocalDatabase::indexTextLine(DocumentRequest& request, const std::string& li
   for (int i = 0; i < terms.count(); ++i) {
     const std::string word = KeyedStore::foldWord(terms.at(i).str());
     if (word.empty()) continue;
-    keyed_->insertKey(request.item.dataSet, word, DataItem::kWord, request.item.position);
+    if (!keyed_->insertKey(request.item.dataSet, word, DataItem::kWord, request.item.position)) {
+      request.indexFailed = true;
+      continue;
+    }
     ++count;
   }
   return count;
@@ -352,5 +355,5 @@ bool LocalDatabase::finishBody(DocumentRequest& request) {
   bool ok = keyed_->append(write, stored.data(), static_cast<long>(stored.size()));
   keyed_->close(write);
   ok = ok && keyed_->insertKey(dataSet, idKey(KeyKind::kRecord, id), DataItem::kText, write.position);
-  return ok;
+  return ok && !request.indexFailed;
 }

@@ -23,6 +23,9 @@ struct DocumentRequest : StoreEntry {
   std::string pendingLine;
   bool outsideTag = true;
   bool indexText = false;
+  // A word of the text could not be put in the index: the body is stored
+  // but a search would miss it, so finishing the body fails.
+  bool indexFailed = false;
   HFILE file = HFILE_ERROR;
   // Reading a dictionary entry: its end mark was met, and the last byte
   // delivered (a mark may begin in one piece and end in the next).

@@ -1,6 +1,8 @@
 #include "store/localdb/query_expr.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "core/entities.h"
 #include "store/localdb/local_names.h"
@@ -227,15 +229,35 @@ std::string prepareQuery(std::string_view text) {
 
 ParsedQuery parseQuery(std::string_view prepared, QueryMode mode) { return Parser(prepared, mode).run(); }
 
+namespace {
+
+// The description of `operand` after `prefix`.
+std::string describePrefixed(std::string_view prefix, const QueryNode* operand) {
+  std::string out(prefix);
+  out += describeQuery(operand);
+  return out;
+}
+
+// The operands of a binary node in brackets, joined by `op`.
+std::string describePair(const QueryNode* node, std::string_view op) {
+  std::string out(1, '(');
+  out += describeQuery(node->left.get());
+  out += op;
+  out += describeQuery(node->right.get());
+  out += ')';
+  return out;
+}
+
+}  // namespace
+
 std::string describeQuery(const QueryNode* node) {
   if (!node) return {};
   switch (node->op) {
     case QueryNode::kTerm: return node->term + (node->prefix ? "*" : "");
-    case QueryNode::kNot: return "!" + describeQuery(node->left.get());
-    case QueryNode::kAnd: return "(" + describeQuery(node->left.get()) + "&" + describeQuery(node->right.get()) + ")";
-    case QueryNode::kAndNot:
-      return "(" + describeQuery(node->left.get()) + "&!" + describeQuery(node->right.get()) + ")";
-    case QueryNode::kOr: return "(" + describeQuery(node->left.get()) + "|" + describeQuery(node->right.get()) + ")";
+    case QueryNode::kNot: return describePrefixed("!", node->left.get());
+    case QueryNode::kAnd: return describePair(node, "&");
+    case QueryNode::kAndNot: return describePair(node, "&!");
+    case QueryNode::kOr: return describePair(node, "|");
   }
   return {};
 }

@@ -206,7 +206,7 @@ TEST_F(InfoDrawTest, ExportsByOrdinalAndName) {
   }
   for (int unused : {20, 23, 42, 90, 92}) EXPECT_EQ(GetProcAddress(lib, MAKEINTRESOURCE(unused)), nullptr) << unused;
   // Called through the ordinal like the client does.
-  auto version = reinterpret_cast<WORD (*)()>(GetProcAddress(lib, MAKEINTRESOURCE(22)));
+  auto version = ProcAs<WORD (*)()>(GetProcAddress(lib, MAKEINTRESOURCE(22)));
   EXPECT_EQ(version(), 0x0400);
   EXPECT_EQ(FreeLibrary(lib), TRUE);
 }

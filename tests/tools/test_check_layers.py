@@ -17,6 +17,9 @@ class LayerCheck(unittest.TestCase):
         files = dict(files)
         files.setdefault('tools/layers.txt', '# bottom first\nplatform\ncore\nnet # the wire\napp\n')
         files.setdefault('platform/include/win/kernel.h', '')
+        files.setdefault('platform/include/mfc/cstring.h', '')
+        files.setdefault('platform/gdi/dc_internal.h', '')
+        files.setdefault('platform/mfc/afx_state.h', '')
         for name, text in files.items():
             path = os.path.join(root.name, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -27,9 +30,13 @@ class LayerCheck(unittest.TestCase):
     def test_cases(self):
         cases = [
             # (what, file, text, faults)
-            ('down', 'net/a.cpp', '#include "core/b.h"\n#include "platform/c.h"\n', 0),
+            ('down', 'net/a.cpp', '#include "core/b.h"\n#include "platform/include/win/kernel.h"\n', 0),
             ('own folder', 'core/a.cpp', '#include "core/b.h"\n#include "b.h"\n', 0),
-            ('platform headers', 'core/a.h', '#include "win/kernel.h"\n', 0),
+            ('platform headers', 'core/a.h', '#include "win/kernel.h"\n#include "mfc/cstring.h"\n', 0),
+            ('platform internals from above', 'core/a.cpp', '#include "gdi/dc_internal.h"\n', 1),
+            ('platform internals by the full path', 'app/a.cpp', '#include "platform/gdi/dc_internal.h"\n', 1),
+            ('internals beside a public folder', 'net/a.cpp', '#include "mfc/afx_state.h"\n', 1),
+            ('platform internals from the platform', 'platform/user/a.cpp', '#include "gdi/dc_internal.h"\n', 0),
             ('system header', 'core/a.cpp', '#include <net/if.h>\n', 0),
             ('up one', 'core/a.cpp', '#include "net/csocket.h"\n', 1),
             ('up two, indented, in a subfolder', 'platform/x/y.h', '  #  include "app/shell.h"\n', 1),

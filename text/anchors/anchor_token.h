@@ -11,7 +11,7 @@ class AnchorToken : public TokenItem {
  public:
   enum SubKind : LONG { kBegin = 0, kEnd = 1, kInline = 2, kBackground = 3 };
 
-  AnchorToken(LONG start, LONG subKind, AnchorRecord* record) : TokenItem(start), subKind(subKind), record(record) {}
+  AnchorToken(LONG at, LONG kind, AnchorRecord* anchor) : TokenItem(at), subKind(kind), record(anchor) {}
   int Kind() const override { return kAnchorItem; }
 
   LONG subKind;

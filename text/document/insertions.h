@@ -18,7 +18,7 @@ class TokenSource;
 
 class Insertion : public ListElement {
  public:
-  explicit Insertion(LONG position) : position(position) {}
+  explicit Insertion(LONG at) : position(at) {}
   // The anchor item this insertion puts into the stream, if it wraps one.
   virtual const TokenItem* WrappedItem() const { return nullptr; }
   // The item to dispatch now, called after the load put its current item
@@ -38,7 +38,7 @@ class Insertion : public ListElement {
 // Attributes given to the tag that starts at the position ("intag" links).
 class TagInsertion : public Insertion {
  public:
-  TagInsertion(LONG position, AnchorRecord* record) : Insertion(position), record(record) {}
+  TagInsertion(LONG at, AnchorRecord* anchor) : Insertion(at), record(anchor) {}
   ~TagInsertion() override;
   // The tag that starts at the position, or whose span holds it; not an
   // item that merely ends where the tag begins.

@@ -18,7 +18,7 @@
 // A caller binds an export by ordinal and casts it to its real type:
 //
 //   HMODULE lib = LoadLibrary("C:\\zemra\\Tevrin.DLL");
-//   auto read = reinterpret_cast<ReadFn>(GetProcAddress(lib, MAKEINTRESOURCE(2)));
+//   auto read = ProcAs<ReadFn>(GetProcAddress(lib, MAKEINTRESOURCE(2)));
 //   ...
 //   FreeLibrary(lib);
 #pragma once
@@ -45,6 +45,14 @@ struct ZemraExport {
         name(exportName),
         proc(reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(fn))) {}
 };
+
+// An export found by GetProcAddress as its real function type (null stays
+// null). Through void(*)() as above: a direct cast from FARPROC would claim
+// the two function types agree.
+template <class Fn>
+Fn ProcAs(FARPROC proc) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
+}
 
 // The table as GetProcAddress finds it. `version` guards against a library
 // built with another layout of this record.

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "chars/ascii.h"
+
 namespace win::user {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineChar(char c) { return c == '\r' || c == '\n'; }
 
 // How far the break starting at `pos` reaches (0: no break there): CR LF,
@@ -123,9 +124,9 @@ size_t EditModel::WordLeft(size_t pos) const {
   if (pos == 0) return 0;
   // A line break is a word of its own.
   if (IsLineChar(text_[pos - 1])) return Left(pos);
-  while (pos > 0 && IsBlank(text_[pos - 1])) --pos;
+  while (pos > 0 && ascii::IsBlank(text_[pos - 1])) --pos;
   if (pos > 0 && IsLineChar(text_[pos - 1])) return pos;
-  while (pos > 0 && !IsBlank(text_[pos - 1]) && !IsLineChar(text_[pos - 1])) --pos;
+  while (pos > 0 && !ascii::IsBlank(text_[pos - 1]) && !IsLineChar(text_[pos - 1])) --pos;
   return pos;
 }
 
@@ -134,8 +135,8 @@ size_t EditModel::WordRight(size_t pos) const {
   const size_t n = text_.size();
   if (pos >= n) return n;
   if (IsLineChar(text_[pos])) return Right(pos);
-  while (pos < n && !IsBlank(text_[pos]) && !IsLineChar(text_[pos])) ++pos;
-  while (pos < n && IsBlank(text_[pos])) ++pos;
+  while (pos < n && !ascii::IsBlank(text_[pos]) && !IsLineChar(text_[pos])) ++pos;
+  while (pos < n && ascii::IsBlank(text_[pos])) ++pos;
   return pos;
 }
 
@@ -143,7 +144,7 @@ void EditModel::WordAt(size_t pos, size_t* start, size_t* end) const {
   pos = Snap(pos);
   size_t s = pos, e = pos;
   const size_t n = text_.size();
-  auto word = [&](char c) { return !IsBlank(c) && !IsLineChar(c); };
+  auto word = [&](char c) { return !ascii::IsBlank(c) && !IsLineChar(c); };
   if (pos < n && word(text_[pos])) {
     while (s > 0 && word(text_[s - 1])) --s;
     while (e < n && word(text_[e])) ++e;
@@ -151,7 +152,7 @@ void EditModel::WordAt(size_t pos, size_t* start, size_t* end) const {
     while (s > 0 && word(text_[s - 1])) --s;
   }
   // The blanks after a word go with it.
-  while (e < n && IsBlank(text_[e])) ++e;
+  while (e < n && ascii::IsBlank(text_[e])) ++e;
   *start = s;
   *end = e;
 }
@@ -177,13 +178,13 @@ void EditModel::Layout(const TextWidths& w, int wrapWidth) {
           if (x + adv > wrapWidth && i > s) break;
           x += adv;
           ++i;
-          if (IsBlank(static_cast<char>(c))) lastBlankEnd = i;
+          if (ascii::IsBlank(static_cast<char>(c))) lastBlankEnd = i;
         }
         if (i >= hardEnd) break;
         // Break after the last blank that fits, else where the line is full;
         // blanks at the break stay at the end of the line.
         size_t cut = lastBlankEnd > s ? lastBlankEnd : i;
-        while (cut < hardEnd && IsBlank(text_[cut])) ++cut;
+        while (cut < hardEnd && ascii::IsBlank(text_[cut])) ++cut;
         if (cut >= hardEnd) break;
         lines_.push_back(EditLine{s, cut - s, cut});
         s = cut;

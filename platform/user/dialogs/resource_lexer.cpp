@@ -1,16 +1,12 @@
 #include "resource_lexer.h"
 
+#include "chars/ascii.h"
+
 namespace win::user {
 namespace {
 
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -71,8 +67,8 @@ Token ResourceLexer::Next() {
     if (c == '0' && pos_ + 1 < text_.size() && (text_[pos_ + 1] == 'x' || text_[pos_ + 1] == 'X')) {
       pos_ += 2;
       size_t digits = 0;
-      while (pos_ < text_.size() && HexValue(text_[pos_]) >= 0) {
-        v = v * 16 + static_cast<unsigned>(HexValue(text_[pos_]));
+      while (pos_ < text_.size() && ascii::HexValue(text_[pos_]) >= 0) {
+        v = v * 16 + static_cast<unsigned>(ascii::HexValue(text_[pos_]));
         if (v > 0xFFFFFFFFu) return Fail("number too large");
         ++pos_;
         ++digits;
@@ -127,8 +123,8 @@ Token ResourceLexer::Next() {
           case '"': ch = '"'; break;
           case 'x': {
             int v = 0, n = 0;
-            while (n < 2 && pos_ < text_.size() && HexValue(text_[pos_]) >= 0) {
-              v = v * 16 + HexValue(text_[pos_++]);
+            while (n < 2 && pos_ < text_.size() && ascii::HexValue(text_[pos_]) >= 0) {
+              v = v * 16 + ascii::HexValue(text_[pos_++]);
               ++n;
             }
             if (!n) return Fail("\\x without digits");

@@ -413,8 +413,8 @@ TEST_F(DispatcherTest, ASocketClosedUnderneathIsDroppedNotFatal) {
 TEST_F(DispatcherTest, TheUserBreakFlag) {
   EXPECT_FALSE(SetAbortFlag());
   EXPECT_TRUE(SetAbortFlag());
-  EXPECT_TRUE(PollMessages());  // answered once, then cleared
-  EXPECT_FALSE(PollMessages());
+  EXPECT_TRUE(PollUserBreak());  // answered once, then cleared
+  EXPECT_FALSE(PollUserBreak());
   SetAbortFlag();
   EXPECT_TRUE(ClearAbortFlag());
   EXPECT_FALSE(ClearAbortFlag());
@@ -423,10 +423,10 @@ TEST_F(DispatcherTest, TheUserBreakFlag) {
   Dispatcher::destroy();
   Dispatcher::instance();
   EXPECT_FALSE(ClearAbortFlag());
-  // PollMessages runs a window step.
+  // PollUserBreak runs a window step.
   const HWND wnd = makeWindow();
   PostMessage(wnd, WM_USER + 3, 0, 0);
-  EXPECT_FALSE(PollMessages());
+  EXPECT_FALSE(PollUserBreak());
   EXPECT_EQ(gMessages, std::vector<UINT>({WM_USER + 3}));
 }
 

@@ -52,7 +52,7 @@ TEST_F(VProgressIndicatorTest, TheSamePercentageAgainNeitherRedrawsNorPumps) {
 
 TEST_F(VProgressIndicatorTest, TheBarFillsTheFaceUpToTwoPixelsFromTheFrame) {
   // 100 pixels wide: the inner bar runs from 12 to 12 + 96 x p / 100.
-  VProgressIndicator* empty = Bar(10, 10, 110, 30);
+  Bar(10, 10, 110, 30);  // left at 0 %
   VProgressIndicator* half = Bar(10, 40, 110, 60);
   VProgressIndicator* full = Bar(10, 70, 110, 90);
   VProgressIndicator* thin = Bar(10, 100, 12, 120);  // no room for a bar

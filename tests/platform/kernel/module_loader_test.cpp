@@ -34,15 +34,15 @@ TEST_F(ModuleLoaderTest, BindsByOrdinalAndNameThroughTheTable) {
   // Another case, another extension, the Windows form: lib<base>.so is found.
   HMODULE lib = LoadLibrary((Windows(ModuleDir()) + "\\ZEMRAFIXTURE.DLL").c_str());
   ASSERT_NE(lib, nullptr) << GetLastError();
-  auto add = reinterpret_cast<AddFn>(GetProcAddress(lib, MAKEINTRESOURCE(2)));
+  auto add = ProcAs<AddFn>(GetProcAddress(lib, MAKEINTRESOURCE(2)));
   ASSERT_NE(add, nullptr);
   EXPECT_EQ(add(2, 3), 5);
-  EXPECT_EQ(reinterpret_cast<AddFn>(GetProcAddress(lib, "FixtureAdd")), add);
+  EXPECT_EQ(ProcAs<AddFn>(GetProcAddress(lib, "FixtureAdd")), add);
   // A function that is no C symbol at all, by either key.
-  auto twice = reinterpret_cast<IntFn>(GetProcAddress(lib, MAKEINTRESOURCE(7)));
+  auto twice = ProcAs<IntFn>(GetProcAddress(lib, MAKEINTRESOURCE(7)));
   ASSERT_NE(twice, nullptr);
   EXPECT_EQ(twice(21), 42);
-  EXPECT_EQ(reinterpret_cast<IntFn>(GetProcAddress(lib, "Twice")), twice);
+  EXPECT_EQ(ProcAs<IntFn>(GetProcAddress(lib, "Twice")), twice);
   // Not in the table: not found, whatever the library holds.
   struct Missing {
     const char* what;
@@ -89,7 +89,7 @@ TEST_F(ModuleLoaderTest, ReferencesAreCounted) {
 TEST_F(ModuleLoaderTest, LibraryWithoutTableAnswersOnlyItsOwnSymbols) {
   HMODULE plain = LoadLibrary((ModuleDir() + "/zemraplain").c_str());  // no extension: ".so" is tried
   ASSERT_NE(plain, nullptr) << GetLastError();
-  auto value = reinterpret_cast<ValueFn>(GetProcAddress(plain, "PlainValue"));
+  auto value = ProcAs<ValueFn>(GetProcAddress(plain, "PlainValue"));
   ASSERT_NE(value, nullptr);
   EXPECT_EQ(value(), 42);
   // What its dependencies define is theirs, table and symbols alike.

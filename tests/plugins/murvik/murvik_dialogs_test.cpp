@@ -67,11 +67,11 @@ TEST_F(MurvikDialogs, OptionsDialogStartsWithRunLengthAndStoresTheChoice) {
 }
 
 TEST_F(MurvikDialogs, ProgressDialogOfTemplate200) {
-  auto conversion = reinterpret_cast<DLGPROC>(GetProcAddress(lib_, MAKEINTRESOURCE(16)));
-  auto options = reinterpret_cast<DLGPROC>(GetProcAddress(lib_, MAKEINTRESOURCE(14)));
+  auto conversion = ProcAs<DLGPROC>(GetProcAddress(lib_, MAKEINTRESOURCE(16)));
+  auto options = ProcAs<DLGPROC>(GetProcAddress(lib_, MAKEINTRESOURCE(14)));
   ASSERT_NE(conversion, nullptr);
   ASSERT_NE(options, nullptr);
-  auto writeEx = reinterpret_cast<murvik::ConvertDIBtoPCXExFn>(GetProcAddress(lib_, MAKEINTRESOURCE(6)));
+  auto writeEx = ProcAs<murvik::ConvertDIBtoPCXExFn>(GetProcAddress(lib_, MAKEINTRESOURCE(6)));
   HGLOBAL dib = ToBlock(MakeDib(8, 4, 24, {}, [](int x, int) { return static_cast<std::uint32_t>(x * 0x10101); }));
   ASSERT_TRUE(writeEx(dir_.file("p.pcx").c_str(), dib, nullptr));
   // Nothing of the write's own progress dialog is left.

@@ -84,8 +84,8 @@ TEST_F(TevrinDialogs, OptionsDialogShowsTheDefaultsAndStoresTheChoice) {
 }
 
 TEST_F(TevrinDialogs, ProgressDialogLivesForTheWrite) {
-  auto writeEx = reinterpret_cast<tevrin::ConvertDIBtoTIFExFn>(GetProcAddress(lib_, MAKEINTRESOURCE(6)));
-  auto conversion = reinterpret_cast<DLGPROC>(GetProcAddress(lib_, MAKEINTRESOURCE(16)));
+  auto writeEx = ProcAs<tevrin::ConvertDIBtoTIFExFn>(GetProcAddress(lib_, MAKEINTRESOURCE(6)));
+  auto conversion = ProcAs<DLGPROC>(GetProcAddress(lib_, MAKEINTRESOURCE(16)));
   HGLOBAL dib = plugin_test::MakeDib(8, 4, 24, {}, [](int x, int) { return static_cast<std::uint32_t>(x * 0x10101); });
   ASSERT_TRUE(writeEx(dir_.file("p.tif").c_str(), dib, nullptr));
   // Template 200 of the plug-in's resources with its DlgConversion.

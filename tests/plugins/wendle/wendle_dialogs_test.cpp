@@ -37,7 +37,7 @@ TEST(WendleDialogs, OptionsDialogNeedsAHostTemplate) {
   win::SetModuleSearchDirectories({plugin_test::ModuleDirectory()});
   HMODULE lib = LoadLibrary("WENDLE.DLL");
   ASSERT_NE(lib, nullptr);
-  auto write = reinterpret_cast<wendle::ConvertDIBtoGIFFn>(GetProcAddress(lib, MAKEINTRESOURCE(4)));
+  auto write = ProcAs<wendle::ConvertDIBtoGIFFn>(GetProcAddress(lib, MAKEINTRESOURCE(4)));
   testing_support::TempDir dir;
   HGLOBAL dib = plugin_test::MakeDib(12, 9, 8, std::vector<std::uint32_t>(256, 0x336699),
                                      [](int x, int y) { return static_cast<std::uint32_t>(x + y); });

@@ -73,8 +73,8 @@ TEST_F(SuffixFile, EntriesAreSortedReversedAndKeepTheirSlot) {
   EXPECT_EQ(order, (std::vector<std::string>{"GNU", "GNU", "N", "NE", std::string(11, 'X')}));
   EXPECT_EQ(t->entries[0].limit, 0);  // equal suffixes keep file order
   EXPECT_EQ(t->entries[1].limit, 1);
-  EXPECT_EQ(t->first['N'], 2);
-  EXPECT_EQ(t->first['A'], -1);
+  EXPECT_EQ(t->first[static_cast<unsigned char>('N')], 2);
+  EXPECT_EQ(t->first[static_cast<unsigned char>('A')], -1);
 }
 
 TEST_F(SuffixFile, AFileWithoutEntriesOrMissingGivesNoTable) {

@@ -83,7 +83,7 @@ std::string PictureTest::WriteBmp(const std::string& name, const std::vector<uns
 std::string PictureTest::WriteEps(const std::string& name, const std::vector<unsigned char>& dib) {
   HMODULE library = LoadLibrary("OSPRAY.DLL");
   if (!library) return "";
-  auto write = reinterpret_cast<plugins::WriteExFn>(GetProcAddress(library, MAKEINTRESOURCE(plugins::kOrdFromDibEx)));
+  auto write = ProcAs<plugins::WriteExFn>(GetProcAddress(library, MAKEINTRESOURCE(plugins::kOrdFromDibEx)));
   const std::string path = tmp_.file(name);
   // The plug-in's write options record: colour, no preview, no frame.
   struct {

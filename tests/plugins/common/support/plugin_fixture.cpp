@@ -69,7 +69,7 @@ void PluginDialogTest::SetUp() {
   win::SetModuleSearchDirectories({ModuleDirectory()});
   lib_ = LoadLibrary(moduleName_);
   ASSERT_NE(lib_, nullptr);
-  write_ = reinterpret_cast<WriteFn>(GetProcAddress(lib_, MAKEINTRESOURCE(4)));
+  write_ = ProcAs<WriteFn>(GetProcAddress(lib_, MAKEINTRESOURCE(4)));
   win::ClearMessageBoxLog();
 }
 

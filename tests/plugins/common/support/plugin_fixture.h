@@ -38,7 +38,7 @@ class PluginTest : public testing::Test {
   Fn Bind(WORD ordinal) {
     FARPROC p = GetProcAddress(lib_, MAKEINTRESOURCE(ordinal));
     EXPECT_NE(p, nullptr) << "ordinal " << ordinal;
-    return reinterpret_cast<Fn>(p);
+    return ProcAs<Fn>(p);
   }
   // The texts of the boxes shown since the last check, each checked as a
   // plug-in box; the log is emptied.
