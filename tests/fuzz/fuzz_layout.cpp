@@ -54,10 +54,12 @@ struct FixedOutput : TextOutput {
   long drawn = 0;
 };
 
-// Lays out and draws what the build has made so far at each report.
+// Lays out and draws what the build has made so far at each report, on
+// the input's one output, as a view draws on its own every time.
 struct GrowingView : DocumentView {
   void ForwardRequest(const CString&, const CString&) override {}
   void ContentAdded(MarkupDocument& document, LONG) override;
+  FixedOutput* out = nullptr;
 };
 
 struct NoPictures : BuildListener {
@@ -113,11 +115,10 @@ void GrowingView::ContentAdded(MarkupDocument& document, LONG) {
   if (!root) return;
   root->Reset(1);
   DocumentLayout layout(root);
-  FixedOutput out;
-  layout.Layout(&out, 200);
+  layout.Layout(out, 200);
   LayoutRect bounds = layout.Bounds();
-  layout.Draw(&out, LayoutPoint{0, 0}, LayoutRect::Of(0, 200, 0, bounds.Height()), nullptr);
-  std::unique_ptr<Position> hit(layout.HitTest(&out, LayoutPoint{60, bounds.Height() / 2}, 1));
+  layout.Draw(out, LayoutPoint{0, 0}, LayoutRect::Of(0, 200, 0, bounds.Height()), nullptr);
+  std::unique_ptr<Position> hit(layout.HitTest(out, LayoutPoint{60, bounds.Height() / 2}, 1));
 }
 
 }  // namespace
@@ -126,6 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Layout time grows with the text; a few kilobytes show every construct.
   if (size > 8 * 1024) return 0;
   static Shared shared;
+  // One output for every layout of the input: a new one would start with
+  // an empty measurement cache each time, which no view does.
+  FixedOutput out;
+  shared.view.out = &out;
   const std::string body(reinterpret_cast<const char*>(data), size);
   for (bool ktf : {false, true}) {
     FuzzDocument doc(ktf, shared);
@@ -137,7 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!doc.GetRoot()) continue;
     DocumentLayout layout(doc.GetRoot());
     for (LONG width : {640, 40}) {
-      FixedOutput out;
       layout.Layout(&out, width);
       LayoutRect bounds = layout.Bounds();
       layout.Draw(&out, LayoutPoint{0, 0}, LayoutRect::Of(0, width, 0, bounds.Height()), nullptr);
@@ -150,5 +154,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
+  shared.view.out = nullptr;
   return 0;
 }
