@@ -2,8 +2,6 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "mci/media/media_parts.h"
@@ -24,81 +22,28 @@ void QuietenFluidSynth() {
   }();
   (void)done;
 }
-// A synthesizer with its sound font loaded. Loading the font is most of
-// what opening a MIDI file costs, so a source that closes hands its
-// synthesizer back and the next open of the same font takes it, reset to
-// the state of a fresh one.
-class LoadedSynth {
- public:
-  ~LoadedSynth() {
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
-  }
-
-  static std::unique_ptr<LoadedSynth> Load(const std::string& font) {
-    std::unique_ptr<LoadedSynth> s(new LoadedSynth(font));
-    s->settings_ = new_fluid_settings();
-    if (!s->settings_) return nullptr;
-    // The player follows the sound rendered, not the wall clock: the
-    // mixer decides when that sound is due.
-    fluid_settings_setstr(s->settings_, "player.timing-source", "sample");
-    fluid_settings_setnum(s->settings_, "synth.sample-rate", kOutputRate);
-    fluid_settings_setint(s->settings_, "synth.cpu-cores", 1);
-    s->synth_ = new_fluid_synth(s->settings_);
-    if (!s->synth_ || fluid_synth_sfload(s->synth_, font.c_str(), 1) == FLUID_FAILED) return nullptr;
-    return s;
-  }
-
-  // Silent, every channel and controller as after loading.
-  void Reset() {
-    fluid_synth_all_sounds_off(synth_, -1);
-    fluid_synth_system_reset(synth_);
-  }
-
-  fluid_synth_t* synth() const { return synth_; }
-  const std::string& font() const { return font_; }
-
- private:
-  explicit LoadedSynth(std::string font) : font_(std::move(font)) {}
-  std::string font_;
-  fluid_settings_t* settings_ = nullptr;
-  fluid_synth_t* synth_ = nullptr;
-};
-
-// The synthesizer of the last source that closed, kept for the next open
-// (one is enough: the client plays one MIDI file at a time). It stays until
-// the program ends, reachable, as the loaded module does.
-std::unique_ptr<LoadedSynth>& IdleSynth() {
-  static auto* idle = new std::unique_ptr<LoadedSynth>();
-  return *idle;
-}
-
-std::unique_ptr<LoadedSynth> TakeSynth(const std::string& font) {
-  std::unique_ptr<LoadedSynth>& idle = IdleSynth();
-  if (idle && idle->font() == font) {
-    std::unique_ptr<LoadedSynth> s = std::move(idle);
-    s->Reset();
-    return s;
-  }
-  return LoadedSynth::Load(font);
-}
-
-void GiveBackSynth(std::unique_ptr<LoadedSynth> s) {
-  if (s) IdleSynth() = std::move(s);
-}
-
 class MidiSource : public AudioSource {
  public:
   MidiSource(std::vector<char> bytes, MidiTiming timing) : bytes_(std::move(bytes)), timing_(timing) {}
   ~MidiSource() override {
-    StopPlayer();
-    GiveBackSynth(std::move(loaded_));
+    if (player_) {
+      fluid_player_stop(player_);
+      delete_fluid_player(player_);
+    }
+    if (synth_) delete_fluid_synth(synth_);
+    if (settings_) delete_fluid_settings(settings_);
   }
 
   bool Start(const std::string& font) {
-    loaded_ = TakeSynth(font);
-    if (!loaded_) return false;
-    synth_ = loaded_->synth();
+    settings_ = new_fluid_settings();
+    if (!settings_) return false;
+    // The player follows the sound rendered, not the wall clock: the
+    // mixer decides when that sound is due.
+    fluid_settings_setstr(settings_, "player.timing-source", "sample");
+    fluid_settings_setnum(settings_, "synth.sample-rate", kOutputRate);
+    fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+    synth_ = new_fluid_synth(settings_);
+    if (!synth_ || fluid_synth_sfload(synth_, font.c_str(), 1) == FLUID_FAILED) return false;
     length_ = timing_.LengthMicros() * kOutputRate / 1000000;
     return Restart();
   }
@@ -130,15 +75,12 @@ class MidiSource : public AudioSource {
   }
 
  private:
-  void StopPlayer() {
-    if (!player_) return;
-    fluid_player_stop(player_);
-    delete_fluid_player(player_);
-    player_ = nullptr;
-  }
-
   bool Restart() {
-    StopPlayer();
+    if (player_) {
+      fluid_player_stop(player_);
+      delete_fluid_player(player_);
+      player_ = nullptr;
+    }
     fluid_synth_system_reset(synth_);
     player_ = new_fluid_player(synth_);
     if (!player_) return false;
@@ -150,8 +92,8 @@ class MidiSource : public AudioSource {
 
   std::vector<char> bytes_;
   MidiTiming timing_;
-  std::unique_ptr<LoadedSynth> loaded_;
-  fluid_synth_t* synth_ = nullptr;  // loaded_'s
+  fluid_settings_t* settings_ = nullptr;
+  fluid_synth_t* synth_ = nullptr;
   fluid_player_t* player_ = nullptr;
   std::int64_t length_ = 0;
   std::int64_t cursor_ = 0;
