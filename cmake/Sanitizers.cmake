@@ -13,3 +13,13 @@ if(ZEMRA_FUZZ)
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# Coverage feedback serves only the code a fuzz target runs: the tests and
+# the benchmarks, added after this in the calling directory, are compiled
+# without it (quicker to build and to run). A fuzz target's own source gets
+# it with -fsanitize=fuzzer.
+function(zemra_without_fuzz_coverage)
+  get_directory_property(options COMPILE_OPTIONS)
+  list(REMOVE_ITEM options -fsanitize=fuzzer-no-link)
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${options}")
+endfunction()

@@ -277,7 +277,7 @@ CString URI::toString() const {
   CString out = scheme + ":";
   if (!noHost) {
     if (scheme == kHttp || scheme == kKorvex) {
-      out += "//" + host;
+      out += "//" + UriHostText(host);
       if (!port.IsEmpty()) out += ":" + port;
       out += "/";
       out += path;

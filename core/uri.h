@@ -86,3 +86,10 @@ class URI {
 // Drops "." and "name/.." steps from a path, the way Parse does after a
 // successful parse (a leading "../" that climbs above the start is dropped).
 void NormaliseUriPath(CString& path);
+
+// A host as link text that reads back as the same host. The parser decodes
+// an escaped "." inside a label ("h%2e2m" is the one label "h.2m"), so a
+// "." that would not read back as a label separator (the last character,
+// one before another ".", one before a last label that starts with a digit)
+// is written "%2e" again. Other hosts are written as they are.
+CString UriHostText(const CString& host);

@@ -1,5 +1,7 @@
 // Host, port, path, params and search checks of the URI parser.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/uri.h"
 #include "core/uri_chars.h"
@@ -40,6 +42,33 @@ bool PlainLabels(std::string_view name) {
 }
 
 }  // namespace
+
+CString UriHostText(const CString& host) {
+  const std::string_view name = host.view();
+  if (name.find('.') == std::string_view::npos || uri_scan::IsDottedAddress(name) ||
+      (name.size() < 4 && uri_scan::IsDots(name)))
+    return host;
+  // Decided from the end: the first separator met starts the last label,
+  // which must start with a letter; every other one must be followed by a
+  // letter or digit.
+  std::vector<bool> separator(name.size());
+  bool lastLabelFound = false;
+  for (std::size_t i = name.size(); i-- > 0;) {
+    if (name[i] != '.') continue;
+    const auto next = static_cast<unsigned char>(i + 1 < name.size() ? name[i + 1] : '\0');
+    separator[i] = lastLabelFound ? uri_chars::IsAlnum(next) : uri_chars::IsAlpha(next);
+    lastLabelFound = lastLabelFound || separator[i];
+  }
+  std::string out;
+  out.reserve(name.size() + 8);
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '.' && !separator[i])
+      out += "%2e";
+    else
+      out.push_back(name[i]);
+  }
+  return CString(std::move(out));
+}
 
 // host [":" port]; the port is kept only when it is not the scheme's default.
 bool URI::hostport(const CString& text) {

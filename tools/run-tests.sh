@@ -8,8 +8,13 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh"
 build="$top/build/tests"
 jobs=$(nproc)
+# Line tables are all the sanitizers need for stacks with function names,
+# files and lines (inlined calls included); full debug information would
+# double the objects and the link time.
+flags="-O2 -gline-tables-only -DNDEBUG"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
   -DZEMRA_SANITIZE=ON -DZEMRA_FUZZ=ON -DZEMRA_TESTS=ON -DZEMRA_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
@@ -18,4 +23,7 @@ export ZEMRA_HEADLESS=1
 # Every outside tool is installed above: a test that would skip for want of
 # one (or of a working Xvfb) fails instead.
 export ZEMRA_REQUIRE_TOOLS=1
-cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 600
+# Each test program runs in shards; their reports show that every test ran.
+rm -rf "$build/test-results"
+(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 600)
+python3 "$top/tools/check_test_shards.py" "$build"

@@ -2,6 +2,7 @@
 // it names.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -209,9 +210,13 @@ MCIERROR Play(Request& r, Device* d) {
   r.notify = false;  // the device notifies when the play ends
   if (r.wait) {
     // Returns when the clock reaches the end; a test's clock must move.
+    // Nothing changes before the pump is next due (the end of the play or
+    // the sound's next block), so the wait sleeps until then.
+    DeviceTable& table = DeviceTable::Get();
+    table.Pump();
     while (d->mode() == PlayMode::Playing) {
-      DeviceTable::Get().Pump();
-      if (d->mode() == PlayMode::Playing) Sleep(1);
+      Sleep(std::max<UINT>(1, table.WantedPeriod(user::Now())));
+      table.Pump();
     }
   }
   return 0;

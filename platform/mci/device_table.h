@@ -32,11 +32,12 @@ class DeviceTable {
   // as often as frames need while a film plays, less often for sound
   // alone, and always in time for the end of a play.
   void Pump();
+  // How often the pump should run now; 0 when nothing plays or sounds.
+  // Never later than the end of a play.
+  UINT WantedPeriod(DWORD now) const;
 
  private:
   void UpdateTimer();
-  // How often the pump should run now; 0 when nothing plays or sounds.
-  UINT WantedPeriod(DWORD now) const;
 
   // Before the devices: a device closed at exit takes its sound out of it.
   Mixer mixer_;

@@ -169,6 +169,23 @@ void ReadFields(const TiffFile& file, std::uint64_t ifd, std::uint16_t count, Fi
   }
 }
 
+// "II" or "MM": the byte order every TIFF file starts with.
+bool HasByteOrder(const std::uint8_t* data, std::size_t size) {
+  return size >= 2 && ((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M'));
+}
+
+// Where the first IFD lies and how many entries it has, all inside the
+// file; else the message that says why not.
+const char* FindFirstIfd(const TiffFile& file, std::uint32_t& ifd, std::uint16_t& entryCount) {
+  std::uint16_t magic;
+  if (!file.U16(2, magic) || !file.U32(4, ifd)) return text::kReadError;
+  if (magic != 42) return text::kMagic;
+  if (ifd == 0) return text::kNoIfd;
+  if (!file.U16(ifd, entryCount) || !file.span().Has(std::uint64_t{ifd} + 2, 12ull * entryCount))
+    return text::kReadError;
+  return nullptr;
+}
+
 enum class Model { kGrey, kPalette, kRgb };
 
 // The DIB depth and colour model, or 0 after the colour model's message.
@@ -277,29 +294,27 @@ bool IsTiffSignature(const std::uint8_t* bytes, std::size_t count) {
   return std::memcmp(bytes, "II*\0", 4) == 0 || std::memcmp(bytes, "MM\0*", 4) == 0;
 }
 
+TiffSize ReadTiffSize(const std::uint8_t* data, std::size_t size) {
+  if (!HasByteOrder(data, size)) return {};
+  TiffFile file(data, size, data[0] == 'M');
+  std::uint32_t ifd = 0;
+  std::uint16_t entryCount = 0;
+  if (FindFirstIfd(file, ifd, entryCount)) return {};
+  Fields f;
+  ReadFields(file, ifd, entryCount, f);
+  return TiffSize{f.width, f.height};
+}
+
 HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND progressWindow) {
-  if (size < 2 || !((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M'))) {
+  if (!HasByteOrder(data, size)) {
     Warn(text::kByteOrder);
     return nullptr;
   }
   TiffFile file(data, size, data[0] == 'M');
-  std::uint16_t magic;
-  std::uint32_t ifd;
-  if (!file.U16(2, magic) || !file.U32(4, ifd)) {
-    Warn(text::kReadError);
-    return nullptr;
-  }
-  if (magic != 42) {
-    Warn(text::kMagic);
-    return nullptr;
-  }
-  if (ifd == 0) {
-    Warn(text::kNoIfd);
-    return nullptr;
-  }
-  std::uint16_t entryCount;
-  if (!file.U16(ifd, entryCount) || !file.span().Has(std::uint64_t{ifd} + 2, 12ull * entryCount)) {
-    Warn(text::kReadError);
+  std::uint32_t ifd = 0;
+  std::uint16_t entryCount = 0;
+  if (const char* problem = FindFirstIfd(file, ifd, entryCount)) {
+    Warn(problem);
     return nullptr;
   }
   Fields f;

@@ -30,10 +30,12 @@ std::string dataFile(const char* name) { return std::string(ZEMRA_SOURCE_DIR) + 
 
 using FixedOutput = FixedMetricsOutput;
 
-// Lays out and draws what the build has made so far at each report.
+// Lays out and draws what the build has made so far at each report, on
+// the input's one output, as a view draws on its own every time.
 struct GrowingView : DocumentView {
   void ForwardRequest(const CString&, const CString&) override {}
   void ContentAdded(MarkupDocument& document, LONG) override;
+  FixedOutput* out = nullptr;
 };
 
 struct NoPictures : BuildListener {
@@ -89,11 +91,10 @@ void GrowingView::ContentAdded(MarkupDocument& document, LONG) {
   if (!root) return;
   root->Reset(1);
   DocumentLayout layout(root);
-  FixedOutput out;
-  layout.Layout(&out, 200);
+  layout.Layout(out, 200);
   LayoutRect bounds = layout.Bounds();
-  layout.Draw(&out, LayoutPoint{0, 0}, LayoutRect::Of(0, 200, 0, bounds.Height()), nullptr);
-  std::unique_ptr<Position> hit(layout.HitTest(&out, LayoutPoint{60, bounds.Height() / 2}, 1));
+  layout.Draw(out, LayoutPoint{0, 0}, LayoutRect::Of(0, 200, 0, bounds.Height()), nullptr);
+  std::unique_ptr<Position> hit(layout.HitTest(out, LayoutPoint{60, bounds.Height() / 2}, 1));
 }
 
 }  // namespace
@@ -102,6 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Layout time grows with the text; a few kilobytes show every construct.
   if (size > 8 * 1024) return 0;
   static Shared shared;
+  // One output for every layout of the input: a new one would start with
+  // an empty measurement cache each time, which no view does.
+  FixedOutput out;
+  shared.view.out = &out;
   const std::string body(reinterpret_cast<const char*>(data), size);
   for (bool ktf : {false, true}) {
     FuzzDocument doc(ktf, shared);
@@ -113,7 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!doc.GetRoot()) continue;
     DocumentLayout layout(doc.GetRoot());
     for (LONG width : {640, 40}) {
-      FixedOutput out;
       layout.Layout(&out, width);
       LayoutRect bounds = layout.Bounds();
       layout.Draw(&out, LayoutPoint{0, 0}, LayoutRect::Of(0, width, 0, bounds.Height()), nullptr);
@@ -126,5 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
+  shared.view.out = nullptr;
   return 0;
 }

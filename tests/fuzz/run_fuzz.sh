@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # run_fuzz.sh <fuzzer> <seed dir> <crash-regression dir> <work dir> <seconds>
-# Replays the kept crash inputs, then fuzzes from the seeds. The run is
-# repeatable: a fixed random seed, a fixed number of inputs and a fresh work
-# corpus, so the same code explores the same inputs every time; <seconds>
-# only caps a slow target. Any crash, leak or sanitizer report fails the
+# Replays the kept crash inputs, then every seed, then fuzzes from the seeds
+# for <seconds> (the target's budget), or until ZEMRA_FUZZ_RUNS inputs
+# (5000) have run, whichever comes first. A fixed random seed and a fresh
+# work corpus: a target that finishes its inputs within the budget explores
+# the same inputs every time. Any crash, leak or sanitizer report fails the
 # test; the input that caused it is left in the work dir (copy it to the
 # regression dir to keep it). A target with a dictionary
 # (dictionaries/<seed dir name>.dict beside the seed dirs' parent) uses it.

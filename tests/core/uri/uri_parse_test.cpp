@@ -113,6 +113,38 @@ TEST(UriParse, AbsoluteLinksOfEveryScheme) {
   }
 }
 
+// A "." decoded from an escape belongs to its label: the composed text
+// escapes it again where a plain "." would end the host or start a label
+// the grammar refuses, so the host reads back as it was.
+TEST(UriParse, EscapedDotsInTheHostReadBackAsTheyWere) {
+  struct Case {
+    const char* input;
+    const char* host;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"http://h%2e", "h.", "http://h%2e/"},
+      {"http://h%2e2m", "h.2m", "http://h%2e2m/"},
+      {"http://1.h%2e/x", "1.h.", "http://1.h%2e/x"},
+      {"http://h%2e.k/", "h..k", "http://h%2e.k/"},
+      {"korvex://srv%2e:4000/0x00000005", "srv.", "korvex://srv%2e:4000/0x00000005"},
+      // Where a plain "." reads the same, it is written plain.
+      {"http://a.b%2Ec/", "a.b.c", "http://a.b.c/"},
+      {"http://a%2e1b.c/", "a.1b.c", "http://a.1b.c/"},
+  };
+  for (const Case& c : cases) {
+    URI u;
+    ASSERT_TRUE(u.Parse(c.input)) << c.input;
+    EXPECT_EQ(u.host, c.host) << c.input;
+    const CString once = u.toString();
+    EXPECT_EQ(once, c.text) << c.input;
+    URI again;
+    ASSERT_TRUE(again.Parse(once)) << once;
+    EXPECT_EQ(again.host, c.host) << once;
+    EXPECT_EQ(again.toString(), once) << c.input;
+  }
+}
+
 TEST(UriParse, MalformedLinksFailWithTheirMessage) {
   struct Case {
     const char* input;
