@@ -2,8 +2,8 @@
 // it: documents are downloaded into it by reference, waiting up to the
 // bounded time for a running request.
 #include "app/commands/load_commands.h"
-#include "net/references.h"
-#include "store/cache/file_cache.h"
+#include "net/open/references.h"
+#include "storage/cache/file_cache.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "app/commands/command_queue.h"
 #include "app/commands/session_commands.h"
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 
 namespace {
 

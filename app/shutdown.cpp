@@ -17,7 +17,7 @@
 #include "pages/rules/rule_set.h"
 #include "pages/style/property_table.h"
 #include "pages/text/shell_picture_fetcher.h"
-#include "store/cache/file_pool.h"
+#include "storage/cache/file_pool.h"
 #include "text/resources/viewer_resources.h"
 
 void ZemraApp::ClearFileCacheAtExit() {

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "store/index/index_file.h"
+#include "storage/index/index_file.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "tests/text/support/counting_atoms.h"
 #include "tests/text/support/html_pages.h"
 #include "text/document/html_document.h"
-#include "text/memory_stream.h"
+#include "text/tokenizer/memory_stream.h"
 
 // Every allocation is counted, so that the peak of one load can be read.
 namespace {

@@ -15,10 +15,10 @@
 
 // Our headers first: the WinSock names are ours before the system's socket
 // headers make macros of some of them.
-#include "core/kx_object.h"
-#include "core/store_registry.h"
-#include "net/open_store.h"
-#include "net/references.h"
+#include "core/objects/kx_object.h"
+#include "core/stores/store_registry.h"
+#include "net/open/open_by_address.h"
+#include "net/open/references.h"
 
 #include <unistd.h>
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "core/store_registry.h"
-#include "net/open_store.h"
-#include "store/localdb/local_database.h"
+#include "core/stores/store_registry.h"
+#include "net/open/open_by_address.h"
+#include "storage/localdb/local_database.h"
 #include "support/median.h"
 
 namespace {

@@ -34,11 +34,11 @@
 #include <string>
 #include <vector>
 
-#include "core/result_set.h"
-#include "core/store_registry.h"
-#include "store/dictionary/dictionary_writer.h"
-#include "net/open_store.h"
-#include "store/localdb/local_database.h"
+#include "core/search/result_set.h"
+#include "core/stores/store_registry.h"
+#include "storage/dictionary/dictionary_writer.h"
+#include "net/open/open_by_address.h"
+#include "storage/localdb/local_database.h"
 #include "support/median.h"
 
 namespace {

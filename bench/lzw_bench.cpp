@@ -21,8 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "net/lzw.h"
-#include "tests/net/lzw/lzw_samples.h"
+#include "net/codecs/lzw.h"
+#include "tests/net/codecs/lzw_samples.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "net/lzw.h"
+#include "net/codecs/lzw.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "pages/picture/dither_table.h"
 #include "pages/picture/image_cache.h"
 #include "pages/picture/scale_dib.h"
-#include "store/cache/file_cache.h"
+#include "storage/cache/file_cache.h"
 #include "win/gdi.h"
 #include "win/kernel.h"
 

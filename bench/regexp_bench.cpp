@@ -15,7 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/regexp.h"
+#include "core/regexp/regexp.h"
 
 namespace {
 

@@ -36,13 +36,13 @@
 
 #include <time.h>
 
-#include "core/kx_object.h"
-#include "core/message_pump.h"
-#include "core/store_registry.h"
-#include "net/dispatcher.h"
-#include "net/kx_connection.h"
-#include "net/open_store.h"
-#include "net/references.h"
+#include "core/objects/kx_object.h"
+#include "core/services/message_pump.h"
+#include "core/stores/store_registry.h"
+#include "net/connection/kx_connection.h"
+#include "net/dispatch/dispatcher.h"
+#include "net/open/open_by_address.h"
+#include "net/open/references.h"
 #include "support/minimal_client.h"
 #include "support/reference_peer.h"
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <thread>
 
-#include "core/attr_record.h"
-#include "core/collection.h"
-#include "core/document.h"
-#include "core/document_kinds.h"
-#include "core/store_registry.h"
-#include "net/dispatcher.h"
-#include "net/kx_session.h"
+#include "core/objects/collection.h"
+#include "core/objects/document.h"
+#include "core/objects/document_kinds.h"
+#include "core/records/attr_record.h"
+#include "core/stores/store_registry.h"
+#include "net/dispatch/dispatcher.h"
+#include "net/session/kx_session.h"
 #include "support/reference_peer.h"
 
 namespace {

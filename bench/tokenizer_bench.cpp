@@ -24,8 +24,8 @@
 
 #include "support/turns.h"
 #include "tests/text/support/html_pages.h"
-#include "text/html_tokenizer.h"
-#include "text/memory_stream.h"
+#include "text/tokenizer/html_tokenizer.h"
+#include "text/tokenizer/memory_stream.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/uri.h"
+#include "core/uri/uri.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // Polling also runs one window-message step so that the window stays alive
 // while a caller waits. The step itself belongs to the foundation's message
 // pump, which this library cannot call: the foundation installs it (see
-// core/user_break.h); until then a poll runs no step.
+// core/services/user_break.h); until then a poll runs no step.
 #pragma once
 
 // Set the flag; the previous value.

@@ -7,9 +7,9 @@
 // and detaches it, so a delivery that still comes finds no owner.
 #pragma once
 
-#include "core/kx_object.h"
-#include "core/list.h"
-#include "core/objref.h"
+#include "core/containers/list.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "mfc/cstring.h"
 
 class VObject;

@@ -6,8 +6,8 @@
 // base answers every call with "nothing done".
 #pragma once
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "win/types.h"
 
 class CWnd;

@@ -4,7 +4,7 @@
 The folders and their order come from tools/layers.txt (bottom first): a
 folder's sources may include headers of their own folder and of the folders
 listed before it. An include names its folder by its first component
-("core/uri.h"); headers of the platform's own include directory ("win/...",
+("core/uri/uri.h"); headers of the platform's own include directory ("win/...",
 "mfc/...", "oldio/...") are the platform's. Above the platform only those
 public headers may be reached: an include that names one of the platform's
 own folders ("gdi/...", "user/...", "platform/...") and is not in

@@ -7,8 +7,8 @@
 // overrides them by that order.
 #pragma once
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "win/types.h"
 
 // The type ids; a command's GetType answers one of them.

@@ -4,7 +4,7 @@
 
 #include "app/commands/load_commands.h"
 #include "app/shell_state.h"
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 
 CommandQueue::~CommandQueue() { Clear(); }
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/commands/command.h"
-#include "core/static_guard.h"
-#include "core/store_registry.h"
+#include "core/stores/store_registry.h"
+#include "core/types/static_guard.h"
 
 class LoadTarget;
 

@@ -1,7 +1,7 @@
 // The texts the commands show or log, in every language they exist in.
 #pragma once
 
-#include "core/multilang_string.h"
+#include "core/languages/multilang_string.h"
 
 const MultiLangString& NoParentText();
 const MultiLangString& NoMatchText();

@@ -1,6 +1,6 @@
 #include "app/commands/load_commands.h"
 
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 #include "framework/temp_files.h"
 #include "pages/load_target.h"
 

@@ -4,12 +4,12 @@
 #include "app/commands/command_texts.h"
 #include "app/commands/remote_documents.h"
 #include "app/history/nav_history.h"
-#include "core/anchor.h"
-#include "core/collection.h"
-#include "core/logbook.h"
-#include "core/object_utils.h"
-#include "core/store_registry.h"
-#include "net/references.h"
+#include "core/objects/anchor.h"
+#include "core/objects/collection.h"
+#include "core/objects/object_utils.h"
+#include "core/services/logbook.h"
+#include "core/stores/store_registry.h"
+#include "net/open/references.h"
 #include "win/user.h"
 
 namespace {

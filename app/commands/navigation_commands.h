@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/commands/command.h"
-#include "core/object_id.h"
+#include "core/records/object_id.h"
 #include "mfc/cstring.h"
 
 class GotoCommand : public NavigationCommand {

@@ -1,6 +1,6 @@
 #include "app/commands/remote_documents.h"
 
-#include "core/store.h"
+#include "core/stores/store.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // the navigation does not arrive (no empty page enters the history).
 #pragma once
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "mfc/cstring.h"
 
 // Why the object cannot be shown; empty when it can (or is no remote

@@ -4,7 +4,7 @@
 // opened with; OK keeps the order as chosen.
 #pragma once
 
-#include "core/languages.h"
+#include "core/languages/languages.h"
 #include "mfc/afx.h"
 
 class CLanguageOptionsDlg : public CDialog {

@@ -1,7 +1,7 @@
 #include "app/dialogs/search_dialog.h"
 
 #include "app/dialogs/dialog_resources.h"
-#include "core/multilang_string.h"
+#include "core/languages/multilang_string.h"
 #include "pages/style/property_getters.h"
 #include "pages/style/property_table.h"
 

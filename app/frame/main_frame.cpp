@@ -5,7 +5,7 @@
 #include "app/frame/page_printing.h"
 #include "app/idle_tasks.h"
 #include "app/shell_ui.h"
-#include "core/screen_geometry.h"
+#include "core/pictures/screen_geometry.h"
 #include "framework/user_break.h"
 #include "framework/viewer_app.h"
 #include "mfc/afxres.h"

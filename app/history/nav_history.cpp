@@ -1,6 +1,6 @@
 #include "app/history/nav_history.h"
 
-#include "net/references.h"
+#include "net/open/references.h"
 
 namespace {
 

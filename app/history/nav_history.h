@@ -3,12 +3,12 @@
 // current object that the idle processing and the page switch show.
 #pragma once
 
-#include "core/kx_object.h"
-#include "core/list.h"
-#include "core/object_id.h"
-#include "core/objref.h"
-#include "core/static_guard.h"
-#include "core/store_registry.h"
+#include "core/containers/list.h"
+#include "core/objects/kx_object.h"
+#include "core/records/object_id.h"
+#include "core/records/objref.h"
+#include "core/stores/store_registry.h"
+#include "core/types/static_guard.h"
 #include "mfc/cstring.h"
 
 class NavHistoryEntry : public ListElement {

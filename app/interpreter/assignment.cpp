@@ -6,8 +6,8 @@
 
 #include "app/interpreter/command_text.h"
 #include "app/interpreter/interpreter.h"
-#include "core/logbook.h"
-#include "core/screen_geometry.h"
+#include "core/pictures/screen_geometry.h"
+#include "core/services/logbook.h"
 #include "pages/objects/vgroup.h"
 #include "pages/style/property_struct.h"
 

@@ -5,7 +5,7 @@
 // toolbar's are independent of it.
 #pragma once
 
-#include "core/multilang_string.h"
+#include "core/languages/multilang_string.h"
 
 inline constexpr int kCommandNameSlots = 70;
 // Slots built from texts; the rest are empty.

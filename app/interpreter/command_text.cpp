@@ -5,7 +5,7 @@
 #include <string>
 
 #include "chars/ascii.h"
-#include "core/screen_geometry.h"
+#include "core/pictures/screen_geometry.h"
 
 namespace command_text {
 

@@ -4,7 +4,7 @@
 #include "app/commands/load_commands.h"
 #include "app/commands/navigation_commands.h"
 #include "app/history/nav_history.h"
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 #include "framework/app_services.h"
 #include "pages/page/page_switch.h"
 #include "pages/page/vpage.h"

@@ -2,7 +2,7 @@
 
 #include "app/dialogs/interpreter_dialog.h"
 #include "app/history/nav_history.h"
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 #include "mfc/afx.h"
 #include "pages/media/vmci.h"
 #include "pages/objects/page_event.h"

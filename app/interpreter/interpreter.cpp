@@ -8,8 +8,8 @@
 #include "app/interpreter/deferred_commands.h"
 #include "app/interpreter/immediate_statements.h"
 #include "app/interpreter/statement.h"
-#include "core/logbook.h"
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
+#include "core/services/logbook.h"
 #include "pages/page/page_switch.h"
 #include "pages/page/vpage.h"
 

@@ -12,8 +12,8 @@
 // own except the status report.
 #pragma once
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "mfc/cstring.h"
 
 class VObject;

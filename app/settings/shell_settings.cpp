@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "app/shell_state.h"
-#include "core/languages.h"
-#include "core/logbook.h"
-#include "core/sort_order.h"
+#include "core/languages/languages.h"
+#include "core/services/logbook.h"
+#include "core/sort/sort_order.h"
 #include "framework/temp_files.h"
 #include "framework/viewer_app.h"
 

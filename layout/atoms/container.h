@@ -5,7 +5,7 @@
 // on the current output).
 #pragma once
 
-#include "core/list.h"
+#include "core/containers/list.h"
 #include "layout/atoms/window_object_atom.h"
 #include "text/atom/position_item.h"
 

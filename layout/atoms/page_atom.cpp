@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/named_list.h"
+#include "core/containers/named_list.h"
 #include "layout/atoms/text_output.h"
 
 BackgroundItem::BackgroundItem(LONG position, NamedObject* picture) : PositionItem(position), picture_(picture) {

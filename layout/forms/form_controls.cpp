@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/entities.h"
+#include "core/strings/entities.h"
 #include "layout/view/text_view.h"
 #include "win/gdi.h"
 #include "win/user.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "core/objref.h"
+#include "core/records/objref.h"
 #include "layout/atoms/text_output.h"
 #include "layout/atoms/text_run.h"
 #include "mfc/cstring.h"

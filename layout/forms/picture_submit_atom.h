@@ -4,7 +4,7 @@
 // pixels from its top-left corner. It is laid out and drawn as any picture.
 #pragma once
 
-#include "core/objref.h"
+#include "core/records/objref.h"
 #include "layout/atoms/text_output.h"
 #include "layout/pictures/picture_atom.h"
 #include "text/form/form.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/named_list.h"
+#include "core/containers/named_list.h"
 #include "layout/atoms/text_output.h"
 #include "win/gdi.h"
 #include "win/kernel.h"

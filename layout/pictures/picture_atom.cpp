@@ -4,7 +4,7 @@
 #include <new>
 
 #include "layout/atoms/text_output.h"
-#include "core/named_list.h"
+#include "core/containers/named_list.h"
 
 namespace {
 

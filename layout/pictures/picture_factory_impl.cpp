@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/named_list.h"
+#include "core/containers/named_list.h"
 #include "layout/pictures/dib_picture.h"
 #include "layout/pictures/picture_loader.h"
 #include "pixolt.h"

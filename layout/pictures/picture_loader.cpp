@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/dib_dither.h"
-#include "core/magic.h"
+#include "core/magic/magic.h"
+#include "core/pictures/dib_dither.h"
 #include "pixolt.h"
 #include "plugins/common/plugin_exports.h"
 #include "text/draw/draw_styles.h"

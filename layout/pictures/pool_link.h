@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "store/cache/file_pool.h"
+#include "storage/cache/file_pool.h"
 #include "text/build/build_listener.h"
 
 class ViewPoolPictures : public PoolPictures {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/rect_sink.h"
+#include "core/pictures/rect_sink.h"
 #include "mfc/object.h"
 #include "win/types.h"
 

@@ -1,8 +1,8 @@
 #include "pages/media/media_load_target.h"
 
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 #include "pages/media/vkx_media.h"
-#include "store/cache/file_cache.h"
+#include "storage/cache/file_cache.h"
 #include "win/kernel.h"
 
 MediaLoadTarget::MediaLoadTarget(VKxMedia* owner) : LoadTarget(owner) {}

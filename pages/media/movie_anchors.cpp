@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/anchor.h"
+#include "core/objects/anchor.h"
 #include "pages/media/media_positions.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "win/types.h"
 
 class MovieAnchors {

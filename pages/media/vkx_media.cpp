@@ -1,9 +1,9 @@
 #include "pages/media/vkx_media.h"
 
-#include "core/anchor.h"
-#include "core/multilang_string.h"
-#include "core/object_utils.h"
-#include "core/screen_geometry.h"
+#include "core/languages/multilang_string.h"
+#include "core/objects/anchor.h"
+#include "core/objects/object_utils.h"
+#include "core/pictures/screen_geometry.h"
 #include "pages/area/area.h"
 #include "pages/load_target.h"
 #include "pages/media/vmci.h"

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "pages/media/media_positions.h"
 #include "pages/objects/vgroup.h"
 #include "pages/shell_link.h"

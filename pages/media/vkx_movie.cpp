@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/anchor_positions.h"
-#include "core/document.h"
-#include "core/object_utils.h"
+#include "core/objects/anchor_positions.h"
+#include "core/objects/document.h"
+#include "core/objects/object_utils.h"
 #include "framework/user_break.h"
-#include "net/references.h"
+#include "net/open/references.h"
 #include "pages/media/media_load_target.h"
 #include "pages/media/media_positions.h"
 #include "pages/media/vmci.h"

@@ -1,6 +1,6 @@
 #include "pages/media/vkx_sound.h"
 
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 #include "pages/media/media_load_target.h"
 #include "pages/media/media_positions.h"
 #include "pages/media/vmci.h"

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstdint>
 
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 #include "mfc/wnd.h"
 #include "pages/media/media_globals.h"
 #include "pages/media/vmci.h"
 #include "pages/objects/background_sound.h"
-#include "store/cache/file_cache.h"
+#include "storage/cache/file_cache.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/logbook.h"
-#include "core/magic.h"
+#include "core/services/logbook.h"
+#include "core/magic/magic.h"
 #include "pages/media/media_globals.h"
 #include "pages/media/mci_port.h"
 #include "pages/media/media_notices.h"

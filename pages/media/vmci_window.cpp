@@ -2,7 +2,7 @@
 // object's area by the fit mode, and told to the device.
 #include <cstdio>
 
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 #include "mfc/wnd.h"
 #include "pages/media/media_globals.h"
 #include "pages/media/vmci.h"

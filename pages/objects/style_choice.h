@@ -3,8 +3,8 @@
 // its own (which then replaces the first) or only refines the first.
 #pragma once
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "pages/style/property_struct.h"
 
 // Whether the leading name of "name(...)" is a struct of the context or of

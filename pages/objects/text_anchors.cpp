@@ -1,10 +1,10 @@
 #include "pages/objects/text_anchors.h"
 
-#include "core/anchor.h"
-#include "core/attr_record.h"
-#include "core/logbook.h"
-#include "core/object_utils.h"
-#include "core/store_registry.h"
+#include "core/objects/anchor.h"
+#include "core/objects/object_utils.h"
+#include "core/records/attr_record.h"
+#include "core/services/logbook.h"
+#include "core/stores/store_registry.h"
 #include "pages/shell_link.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/list.h"
-#include "core/logbook.h"
-#include "core/object_utils.h"
-#include "core/sort_order.h"
+#include "core/containers/list.h"
+#include "core/objects/object_utils.h"
+#include "core/services/logbook.h"
+#include "core/sort/sort_order.h"
 #include "pages/objects/vlabel.h"
 #include "pages/objects/vtitle.h"
 #include "pages/shell_link.h"

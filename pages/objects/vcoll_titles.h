@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "pages/area/area.h"
 #include "pages/objects/vgroup.h"
 

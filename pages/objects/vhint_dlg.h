@@ -4,7 +4,7 @@
 // "hint" hand it their text as the mouse enters them.
 #pragma once
 
-#include "core/multilang_string.h"
+#include "core/languages/multilang_string.h"
 #include "pages/objects/vdialog.h"
 
 class VLabel;

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/multilang_string.h"
+#include "core/languages/multilang_string.h"
 #include "mfc/cstring.h"
 #include "pages/objects/vobject.h"
 

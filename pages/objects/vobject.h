@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "mfc/cstring.h"
 #include "pages/objects/page_event.h"
 #include "win/types.h"

@@ -4,8 +4,8 @@
 // is invalidated, so that a new language order shows at once.
 #pragma once
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "pages/objects/vlabel.h"
 
 class Area;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 #include "pages/objects/vlabel.h"
 #include "pages/shell_link.h"
 #include "pages/style/property_getters.h"

@@ -2,8 +2,8 @@
 // A maker answers null when it cannot make its object.
 #pragma once
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "pages/area/area.h"
 #include "win/types.h"
 

@@ -6,8 +6,8 @@
 // page then goes without that part, as it does when memory runs out.
 #pragma once
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "pages/area/area.h"
 #include "win/types.h"
 

@@ -1,6 +1,6 @@
 // Page parts made of the standard page objects: the tool bar, the
 // progress bar and the title list of a collection.
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 #include "pages/objects/vcoll_titles.h"
 #include "pages/objects/vprogress_indicator.h"
 #include "pages/objects/vtoolbar.h"

@@ -1,6 +1,6 @@
 // Page parts made of pictures: a server picture, a cluster of tiles, the
 // CAD page, the background picture and the palette of the cached pictures.
-#include "core/multilang_string.h"
+#include "core/languages/multilang_string.h"
 #include "pages/objects/vlabel.h"
 #include "pages/objects/vtitle.h"
 #include "pages/page/page_members.h"

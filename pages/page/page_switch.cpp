@@ -1,7 +1,7 @@
 #include "pages/page/page_switch.h"
 
-#include "core/logbook.h"
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
+#include "core/services/logbook.h"
 #include "mfc/afx.h"
 #include "pages/objects/background_sound.h"
 #include "pages/objects/vhint_dlg.h"

@@ -3,7 +3,7 @@
 // named after the member and styled by it.
 #include <cstring>
 
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 #include "pages/media/vkx_movie.h"
 #include "pages/media/vmci.h"
 #include "pages/objects/vaction.h"

@@ -1,7 +1,7 @@
 #include "pages/page/vdefpage.h"
 
-#include "core/object_utils.h"
-#include "core/screen_geometry.h"
+#include "core/objects/object_utils.h"
+#include "core/pictures/screen_geometry.h"
 #include "mfc/afx.h"
 #include "pages/page/page_parts.h"
 #include "pages/style/property_getters.h"

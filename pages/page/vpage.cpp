@@ -1,7 +1,7 @@
 #include "pages/page/vpage.h"
 
-#include "core/object_utils.h"
-#include "core/screen_geometry.h"
+#include "core/objects/object_utils.h"
+#include "core/pictures/screen_geometry.h"
 #include "framework/progress_reporter.h"
 #include "framework/user_break.h"
 #include "mfc/afx.h"

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "core/cluster.h"
-#include "core/collection.h"
-#include "core/document.h"
-#include "core/object_utils.h"
+#include "core/objects/cluster.h"
+#include "core/objects/collection.h"
+#include "core/objects/document.h"
+#include "core/objects/object_utils.h"
 #include "mfc/afx.h"
 #include "pages/objects/background_sound.h"
 #include "pages/objects/vlabel.h"

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "pages/page/vpage.h"
 
 class List;

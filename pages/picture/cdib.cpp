@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "plugins/common/plugin_exports.h"
-#include "core/dib_dither.h"
-#include "core/dib_stretch.h"
-#include "core/dib_view.h"
-#include "core/empty_dib.h"
-#include "core/magic.h"
-#include "core/message_boxes.h"
+#include "core/magic/magic.h"
+#include "core/pictures/dib_dither.h"
+#include "core/pictures/dib_stretch.h"
+#include "core/pictures/dib_view.h"
+#include "core/pictures/empty_dib.h"
+#include "core/services/message_boxes.h"
 #include "framework/app_services.h"
 #include "pages/picture/dither_table.h"
 #include "pages/picture/scale_dib.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/list.h"
+#include "core/containers/list.h"
 #include "mfc/dc.h"
 #include "mfc/object.h"
 #include "win/types.h"

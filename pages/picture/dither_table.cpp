@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/message_boxes.h"
+#include "core/services/message_boxes.h"
 #include "mfc/app.h"
 #include "win/kernel.h"
 #include "win/user.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 
 ImageAnchor::ImageAnchor(const char* text, std::int32_t anchorId, std::int32_t isActive)
     : id(anchorId), active(isActive) {

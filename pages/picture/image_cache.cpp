@@ -1,10 +1,10 @@
 #include "pages/picture/image_cache.h"
 
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 #include "pages/page/page_switch.h"
 #include "pages/page/vpage.h"
 #include "pages/picture/cdib.h"
-#include "store/cache/file_cache.h"
+#include "storage/cache/file_cache.h"
 
 ImageCache::ImageCache() = default;
 

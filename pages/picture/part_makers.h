@@ -4,8 +4,8 @@
 // made and the picture objects go without titles and buttons.
 #pragma once
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 
 class Area;
 class PropertyStruct;

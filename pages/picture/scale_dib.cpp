@@ -6,8 +6,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/dib_view.h"
-#include "core/empty_dib.h"
+#include "core/pictures/dib_view.h"
+#include "core/pictures/empty_dib.h"
 #include "framework/app_services.h"
 #include "pages/picture/dither_table.h"
 #include "win/kernel.h"

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "core/cluster.h"
-#include "core/collection.h"
-#include "core/object_utils.h"
-#include "core/screen_geometry.h"
+#include "core/objects/cluster.h"
+#include "core/objects/collection.h"
+#include "core/objects/object_utils.h"
+#include "core/pictures/screen_geometry.h"
 #include "pages/page/page_members.h"
 #include "pages/page/page_parts.h"
 #include "pages/picture/vkx_image.h"

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "core/cluster.h"
-#include "core/collection.h"
-#include "core/logbook.h"
-#include "core/object_utils.h"
-#include "core/screen_geometry.h"
+#include "core/objects/cluster.h"
+#include "core/objects/collection.h"
+#include "core/objects/object_utils.h"
+#include "core/pictures/screen_geometry.h"
+#include "core/services/logbook.h"
 #include "pages/page/page_members.h"
 #include "pages/picture/part_makers.h"
 #include "pages/picture/vkx_image.h"

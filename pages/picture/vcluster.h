@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/kx_object.h"
-#include "core/list.h"
-#include "core/objref.h"
+#include "core/containers/list.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "pages/area/area.h"
 #include "pages/objects/vgroup.h"
 

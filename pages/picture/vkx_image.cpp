@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core/anchor.h"
-#include "core/document.h"
-#include "core/kx_object.h"
-#include "core/object_utils.h"
+#include "core/objects/anchor.h"
+#include "core/objects/document.h"
+#include "core/objects/kx_object.h"
+#include "core/objects/object_utils.h"
 #include "framework/user_break.h"
 #include "pages/area/area.h"
 #include "pages/picture/image_cache.h"
@@ -14,7 +14,7 @@
 #include "pages/shell_link.h"
 #include "pages/style/property_getters.h"
 #include "pages/style/property_struct.h"
-#include "store/cache/file_cache.h"
+#include "storage/cache/file_cache.h"
 #include "win/kernel.h"
 
 ImageLoadTarget::ImageLoadTarget(VKxImage* owner) : LoadTarget(owner) {}

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "pages/load_target.h"
 #include "pages/objects/vgroup.h"
 

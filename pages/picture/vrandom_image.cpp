@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/collection.h"
-#include "core/kx_object.h"
-#include "core/list.h"
-#include "core/object_utils.h"
+#include "core/containers/list.h"
+#include "core/objects/collection.h"
+#include "core/objects/kx_object.h"
+#include "core/objects/object_utils.h"
 #include "framework/user_break.h"
 #include "pages/area/area.h"
 #include "pages/page/vpage.h"

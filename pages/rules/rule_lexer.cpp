@@ -1,7 +1,7 @@
 #include "pages/rules/rule_lexer.h"
 
 #include "chars/ascii.h"
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 
 RuleLexer::RuleLexer(const char* text) : position_(text ? text : "") {}
 

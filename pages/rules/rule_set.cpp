@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/logbook.h"
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
+#include "core/services/logbook.h"
 #include "pages/rules/rule_lexer.h"
 #include "win/kernel.h"
 

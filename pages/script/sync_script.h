@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 #include "mfc/cstring.h"
 #include "pages/script/sync_script_reader.h"
 

@@ -1,6 +1,6 @@
 // Running one entry of a script: the objects it makes and changes, the
 // page's background and toolbar, the cursor and the navigation it queues.
-#include "core/multilang_string.h"
+#include "core/languages/multilang_string.h"
 #include "pages/objects/vlabel.h"
 #include "pages/page/vsyncpage.h"
 #include "pages/picture/vimage.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "chars/ascii.h"
-#include "core/screen_geometry.h"
+#include "core/pictures/screen_geometry.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "pages/style/property.h"
 
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 #include "pages/style/property_log.h"
 #include "pages/style/property_struct.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/string_hash_set.h"
+#include "core/containers/string_hash_set.h"
 #include "mfc/cstring.h"
 #include "pages/area/area.h"
 #include "win/types.h"

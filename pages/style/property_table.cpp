@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 #include "pages/style/property_log.h"
 
 PropertyTable& StyleTable() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 #include "mfc/cstring.h"
 #include "pages/style/property_table.h"
 #include "win/kernel.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "chars/ascii.h"
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 #include "pages/style/property_table.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // and reading goes on; nothing already added is undone.
 #include <cstring>
 
-#include "core/logbook.h"
-#include "core/screen_geometry.h"
+#include "core/pictures/screen_geometry.h"
+#include "core/services/logbook.h"
 #include "pages/style/property_table.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <deque>
 
 #include "mfc/cstring.h"
-#include "store/cache/file_pool.h"
+#include "storage/cache/file_pool.h"
 
 class ShellPictureFetcher : public PictureFetcher {
  public:

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "layout/view/text_view_listener.h"
 #include "mfc/cstring.h"
 #include "pages/objects/vobject.h"

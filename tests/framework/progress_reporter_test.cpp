@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "framework/user_break.h"
-#include "core/message_pump.h"
-#include "core/user_break.h"  // installs the message step of a poll
+#include "core/services/message_pump.h"
+#include "core/services/user_break.h"  // installs the message step of a poll
 #include "mfc/app.h"
 #include "win/user.h"
 

@@ -10,7 +10,7 @@
 
 #include "framework/app_hooks.h"
 #include "framework/temp_files.h"
-#include "core/paths.h"
+#include "core/services/paths.h"
 #include "support/temp_dir.h"
 #include "win/kernel.h"
 #include "win/user.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "core/anchor_positions.h"
+#include "core/objects/anchor_positions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > 4096) return 0;

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/attr_record.h"
-#include "core/object_id.h"
-#include "core/string_array.h"
+#include "core/containers/string_array.h"
+#include "core/records/attr_record.h"
+#include "core/records/object_id.h"
 
 namespace {
 

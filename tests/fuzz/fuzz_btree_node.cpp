@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "store/index/btree_node.h"
+#include "storage/index/btree_node.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/interpreter/command_text.h"
 #include "app/interpreter/interpreter.h"
 #include "app/interpreter/statement.h"
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 #include "pages/objects/vgroup.h"
 #include "pages/style/property_getters.h"
 #include "pages/style/property_table.h"

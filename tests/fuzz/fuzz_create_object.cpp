@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/attr_record.h"
-#include "core/fatal.h"
-#include "core/kx_object.h"
-#include "net/open_store.h"
+#include "core/objects/kx_object.h"
+#include "core/records/attr_record.h"
+#include "core/services/fatal.h"
+#include "net/open/open_by_address.h"
 #include "win/user.h"
 
 namespace {

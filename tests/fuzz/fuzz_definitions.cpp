@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "text/definition_set.h"
-#include "text/html_tokenizer.h"
-#include "text/tag_definition_table.h"
-#include "text/value_table.h"
+#include "text/definitions/definition_set.h"
+#include "text/definitions/tag_definition_table.h"
+#include "text/definitions/value_table.h"
+#include "text/tokenizer/html_tokenizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 32 * 1024) return 0;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "scratch_file.h"
-#include "store/dictionary/dictionary_context.h"
+#include "storage/dictionary/dictionary_context.h"
 #include "win/user.h"
 
 namespace {

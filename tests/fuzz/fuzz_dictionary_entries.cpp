@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "core/store_registry.h"
-#include "net/open_store.h"
-#include "store/index/record_file.h"
-#include "store/localdb/local_database.h"
-#include "store/localdb/local_names.h"
+#include "core/stores/store_registry.h"
+#include "net/open/open_by_address.h"
+#include "storage/index/record_file.h"
+#include "storage/localdb/local_database.h"
+#include "storage/localdb/local_names.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 #include <sstream>
 #include <string>
 
-#include "core/named_list.h"
+#include "core/containers/named_list.h"
 #include "tests/text/support/counting_atoms.h"
 #include "text/anchors/anchor_range.h"
 #include "text/build/build_listener.h"
-#include "text/definition_set.h"
+#include "text/definitions/definition_set.h"
+#include "text/definitions/tag_definition_table.h"
 #include "text/document/markup_document.h"
-#include "text/html_tokenizer.h"
 #include "text/resources/dingbat_table.h"
 #include "text/resources/picture_factory.h"
-#include "text/tag_definition_table.h"
+#include "text/tokenizer/html_tokenizer.h"
 
 namespace {
 

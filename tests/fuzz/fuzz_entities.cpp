@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/entities.h"
-#include "core/str_helpers.h"
+#include "core/strings/entities.h"
+#include "core/strings/str_helpers.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "net/feature_vector.h"
-#include "net/position_map.h"
+#include "net/replies/feature_vector.h"
+#include "net/replies/position_map.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "store/cache/file_cache.h"
+#include "storage/cache/file_cache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "store/fulltext/char_class.h"
-#include "store/fulltext/fold.h"
+#include "storage/fulltext/char_class.h"
+#include "storage/fulltext/fold.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/id_array.h"
-#include "net/rpcstream.h"
+#include "core/containers/id_array.h"
+#include "net/connection/rpcstream.h"
 
 namespace {
 

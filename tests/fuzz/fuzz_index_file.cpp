@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "scratch_file.h"
-#include "store/index/index_file.h"
+#include "storage/index/index_file.h"
 
 namespace {
 

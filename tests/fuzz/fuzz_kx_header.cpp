@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "net/kx_body_reader.h"
-#include "net/kx_header.h"
+#include "net/data_connection/kx_body_reader.h"
+#include "net/data_connection/kx_header.h"
 
 namespace {
 

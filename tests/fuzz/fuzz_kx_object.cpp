@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/kx_object.h"
+#include "core/objects/kx_object.h"
 
 namespace {
 

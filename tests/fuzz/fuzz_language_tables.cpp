@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "scratch_file.h"
-#include "store/fulltext/phonetic_tables.h"
-#include "store/fulltext/suffix_tables.h"
+#include "storage/fulltext/phonetic_tables.h"
+#include "storage/fulltext/suffix_tables.h"
 
 namespace {
 

@@ -12,17 +12,17 @@
 #include <sstream>
 #include <string>
 
-#include "core/named_list.h"
+#include "core/containers/named_list.h"
 #include "layout/atoms/document_layout.h"
 #include "layout/atoms/layout_atom_factory.h"
 #include "layout/atoms/text_output.h"
 #include "tests/layout/support/fixed_metrics_output.h"
 #include "text/build/build_listener.h"
-#include "text/definition_set.h"
+#include "text/definitions/definition_set.h"
+#include "text/definitions/tag_definition_table.h"
 #include "text/document/document_view.h"
 #include "text/document/markup_document.h"
-#include "text/html_tokenizer.h"
-#include "text/tag_definition_table.h"
+#include "text/tokenizer/html_tokenizer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "store/localdb/query_expr.h"
+#include "storage/localdb/query_expr.h"
 
 namespace {
 

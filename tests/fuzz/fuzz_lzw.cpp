@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "net/lzw.h"
+#include "net/codecs/lzw.h"
 #include "win/user.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/magic.h"
+#include "core/magic/magic.h"
 #include "win/user.h"
 
 namespace {

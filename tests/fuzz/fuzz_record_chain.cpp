@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "scratch_file.h"
-#include "store/index/block_pool.h"
-#include "store/index/index_header.h"
-#include "store/index/record_chain.h"
+#include "storage/index/block_pool.h"
+#include "storage/index/index_header.h"
+#include "storage/index/record_chain.h"
 #include "win/kernel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

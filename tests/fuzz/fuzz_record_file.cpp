@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "scratch_file.h"
-#include "store/index/record_file.h"
+#include "storage/index/record_file.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/regexp.h"
+#include "core/regexp/regexp.h"
 
 namespace {
 

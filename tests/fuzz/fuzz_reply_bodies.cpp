@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "net/lzw.h"
-#include "net/reply_handlers.h"
-#include "net/requests_echo.h"
+#include "net/codecs/lzw.h"
+#include "net/replies/reply_handlers.h"
+#include "net/requests/requests_echo.h"
 
 namespace {
 

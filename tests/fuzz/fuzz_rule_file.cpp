@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/logbook.h"
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
+#include "core/services/logbook.h"
 #include "pages/rules/rule_set.h"
 
 namespace {

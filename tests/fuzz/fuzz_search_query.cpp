@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/search_query.h"
+#include "core/search/search_query.h"
 #include "tests/core/search/query_shape.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/store.h"
+#include "core/stores/store.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 #include "pages/style/property_getters.h"
 #include "pages/style/property_table.h"
 #include "pages/style/style_expressions.h"

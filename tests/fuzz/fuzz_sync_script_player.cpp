@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 #include "pages/page/vpage.h"
 #include "pages/page/vsyncpage.h"
 #include "pages/script/sync_script.h"
-#include "store/cache/file_cache.h"
+#include "storage/cache/file_cache.h"
 #include "win/user.h"
 
 namespace {

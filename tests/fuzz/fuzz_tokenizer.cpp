@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "text/html_tokenizer.h"
-#include "text/tag_definition_table.h"
+#include "text/definitions/tag_definition_table.h"
+#include "text/tokenizer/html_tokenizer.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "text/string_translator.h"
-#include "text/translation_list.h"
-#include "text/value_table.h"
+#include "text/definitions/string_translator.h"
+#include "text/definitions/translation_list.h"
+#include "text/definitions/value_table.h"
 
 namespace {
 

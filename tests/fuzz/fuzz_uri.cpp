@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/uri.h"
-#include "core/uri_chars.h"
+#include "core/uri/uri.h"
+#include "core/uri/uri_chars.h"
 
 namespace {
 

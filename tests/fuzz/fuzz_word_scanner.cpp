@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "store/fulltext/word_scanner.h"
+#include "storage/fulltext/word_scanner.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "layout/atoms/paragraph_atom.h"
 #include "layout/support/fake_output.h"
 #include "layout/support/test_atoms.h"
-#include "core/named_list.h"
+#include "core/containers/named_list.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "layout/support/fake_output.h"
-#include "text/style_definition.h"
+#include "text/definitions/style_definition.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/message_pump.h"
+#include "core/services/message_pump.h"
 #include "win/user.h"
 
 namespace testing_support {

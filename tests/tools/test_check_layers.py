@@ -38,7 +38,7 @@ class LayerCheck(unittest.TestCase):
             ('internals beside a public folder', 'net/a.cpp', '#include "mfc/afx_state.h"\n', 1),
             ('platform internals from the platform', 'platform/user/a.cpp', '#include "gdi/dc_internal.h"\n', 0),
             ('system header', 'core/a.cpp', '#include <net/if.h>\n', 0),
-            ('up one', 'core/a.cpp', '#include "net/csocket.h"\n', 1),
+            ('up one', 'core/a.cpp', '#include "net/dispatch/csocket.h"\n', 1),
             ('up two, indented, in a subfolder', 'platform/x/y.h', '  #  include "app/shell.h"\n', 1),
             ('a folder of its own that shares a name', 'core/a.cpp', '#include "net/own.h"\n', 0),
             ('not a layer', 'core/a.cpp', '#include "tests/support/x.h"\n', 0),

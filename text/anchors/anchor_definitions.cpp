@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/attr_record.h"
+#include "core/records/attr_record.h"
 #include "text/anchors/anchor_range.h"
 #include "text/anchors/anchor_record.h"
 #include "text/anchors/anchor_styles.h"

@@ -4,7 +4,7 @@
 // fragment links) are kept apart, with private records holding their names.
 #pragma once
 
-#include "core/list.h"
+#include "core/containers/list.h"
 #include "mfc/cstring.h"
 #include "win/types.h"
 

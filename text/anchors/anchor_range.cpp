@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "core/attr_record.h"
+#include "core/records/attr_record.h"
 #include "text/anchors/anchor_record.h"
 
 AnchorRange* AnchorRange::FromPosition(AnchorRecord* record) {

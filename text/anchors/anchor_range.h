@@ -4,7 +4,7 @@
 // them; the searches below serve the mouse and the Tab key.
 #pragma once
 
-#include "core/list.h"
+#include "core/containers/list.h"
 #include "text/position/position.h"
 
 class AnchorRecord;

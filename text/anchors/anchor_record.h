@@ -5,7 +5,7 @@
 // anchors, links written in the text) hold whatever their maker put there.
 #pragma once
 
-#include "core/list.h"
+#include "core/containers/list.h"
 #include "mfc/cstring.h"
 
 class AnchorRecord : public ListElement {

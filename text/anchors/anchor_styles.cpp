@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "text/string_hash_table.h"
-#include "text/style_definition.h"
+#include "text/definitions/string_hash_table.h"
+#include "text/definitions/style_definition.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "mfc/cstring.h"
-#include "text/text_style.h"
+#include "text/style/text_style.h"
 #include "win/types.h"
 
 class StyleDefinition;

@@ -3,7 +3,7 @@
 // carries the anchor's link record (borrowed from the document's list).
 #pragma once
 
-#include "text/token_items.h"
+#include "text/tokenizer/token_items.h"
 
 class AnchorRecord;
 

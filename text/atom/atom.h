@@ -12,7 +12,7 @@
 
 #include <string_view>
 
-#include "core/list.h"
+#include "core/containers/list.h"
 #include "text/atom/atom_pool.h"
 #include "mfc/cstring.h"
 #include "oldio/iostream.h"

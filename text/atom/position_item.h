@@ -6,7 +6,7 @@
 // is its kind.
 #pragma once
 
-#include "core/list.h"
+#include "core/containers/list.h"
 #include "mfc/cstring.h"
 #include "text/atom/atom_pool.h"
 #include "text/position/position.h"

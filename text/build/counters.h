@@ -4,7 +4,7 @@
 // formatted from the current level and the joined levels below it ("2.5 ").
 #pragma once
 
-#include "core/list.h"
+#include "core/containers/list.h"
 #include "mfc/cstring.h"
 #include "win/types.h"
 

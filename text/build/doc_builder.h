@@ -15,7 +15,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/objref.h"
+#include "core/records/objref.h"
 #include "mfc/cstring.h"
 #include "text/atom/position_item.h"
 #include "text/atom/table_attrs.h"

@@ -8,12 +8,12 @@
 
 #include <string_view>
 
-#include "core/list.h"
+#include "core/containers/list.h"
 #include "mfc/cstring.h"
 #include "text/atom/position_item.h"
 #include "text/atom/table_attrs.h"
 #include "text/form/form_field_record.h"
-#include "text/color_record.h"
+#include "text/style/color_record.h"
 #include "win/types.h"
 
 class Atom;

@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "core/attr_record.h"
-#include "core/object_id.h"
+#include "core/records/attr_record.h"
+#include "core/records/object_id.h"
 #include "text/anchors/anchor_record.h"
 #include "text/anchors/anchor_token.h"
 #include "text/build/build_listener.h"
 #include "text/build/viewer_document.h"
-#include "text/definition_set.h"
-#include "text/link_maker.h"
-#include "text/style_property.h"
-#include "text/token_items.h"
+#include "text/definitions/definition_set.h"
+#include "text/document/link_maker.h"
+#include "text/style/style_property.h"
+#include "text/tokenizer/token_items.h"
 
 TokenDispatcher::~TokenDispatcher() = default;
 

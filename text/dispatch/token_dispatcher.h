@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "mfc/cstring.h"
-#include "text/definition_set.h"
-#include "text/value_table.h"
+#include "text/definitions/definition_set.h"
+#include "text/definitions/value_table.h"
 #include "win/types.h"
 
 class AnchorToken;

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "text/definition_set.h"
+#include "text/definitions/definition_set.h"
 #include "text/draw/draw_styles.h"
 #include "win/path_map.h"
 

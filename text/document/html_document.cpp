@@ -1,10 +1,10 @@
 #include "text/document/html_document.h"
 
-#include "core/attr_record.h"
+#include "core/records/attr_record.h"
 #include "text/anchors/anchor_styles.h"
+#include "text/definitions/tag_definition_table.h"
 #include "text/document/document_types.h"
-#include "text/html_tokenizer.h"
-#include "text/tag_definition_table.h"
+#include "text/tokenizer/html_tokenizer.h"
 
 namespace {
 

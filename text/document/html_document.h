@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "text/document/markup_document.h"
-#include "text/html_tokenizer.h"
+#include "text/tokenizer/html_tokenizer.h"
 
 class HtmlDocument : public MarkupDocument {
  public:

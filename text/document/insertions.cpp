@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/attr_record.h"
+#include "core/records/attr_record.h"
 #include "text/anchors/anchor_record.h"
 #include "text/anchors/anchor_token.h"
-#include "text/token_items.h"
-#include "text/token_source.h"
+#include "text/tokenizer/token_items.h"
+#include "text/tokenizer/token_source.h"
 
 std::unique_ptr<TokenItem> Insertion::MakeItem(TokenSource& source) { return source.NextToken(); }
 

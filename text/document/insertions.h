@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "core/list.h"
+#include "core/containers/list.h"
 #include "win/types.h"
 
 class AnchorRecord;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/attr_record.h"
-#include "core/uri.h"
+#include "core/records/attr_record.h"
+#include "core/uri/uri.h"
 #include "text/document/markup_document.h"
 #include "text/form/form.h"
 

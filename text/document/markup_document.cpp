@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/attr_record.h"
+#include "core/records/attr_record.h"
 #include "text/anchors/anchor_range.h"
 #include "text/atom/atom.h"
 #include "text/build/build_listener.h"
-#include "text/definition_set.h"
+#include "text/definitions/definition_set.h"
+#include "text/definitions/style_definition.h"
 #include "text/document/document_view.h"
 #include "text/document/insertions.h"
-#include "text/style_definition.h"
-#include "text/token_items.h"
-#include "text/token_source.h"
+#include "text/tokenizer/token_items.h"
+#include "text/tokenizer/token_source.h"
 
 DocumentView::~DocumentView() = default;
 

@@ -14,11 +14,11 @@
 #include <istream>
 #include <memory>
 
-#include "core/list.h"
+#include "core/containers/list.h"
 #include "mfc/cstring.h"
 #include "text/anchors/anchor_record.h"
 #include "text/build/viewer_document.h"
-#include "text/link_maker.h"
+#include "text/document/link_maker.h"
 #include "text/dispatch/token_dispatcher.h"
 #include "text/form/form.h"
 #include "text/layout_support/layout_rect.h"

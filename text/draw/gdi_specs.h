@@ -4,7 +4,7 @@
 #pragma once
 
 #include "mfc/cstring.h"
-#include "text/color_record.h"
+#include "text/style/color_record.h"
 #include "text/style/font_descriptor.h"
 #include "win/types.h"
 

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "core/list.h"
-#include "core/objref.h"
+#include "core/containers/list.h"
+#include "core/records/objref.h"
 #include "mfc/cstring.h"
 #include "win/types.h"
 

@@ -9,7 +9,7 @@
 // leaves the list and is deleted.
 #pragma once
 
-#include "core/list.h"
+#include "core/containers/list.h"
 #include "mfc/cstring.h"
 #include "win/types.h"
 

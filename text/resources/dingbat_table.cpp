@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "text/def_lexer.h"
+#include "text/definitions/def_lexer.h"
 #include "text/resources/picture_factory.h"
 #include "win/path_map.h"
 

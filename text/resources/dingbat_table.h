@@ -5,8 +5,8 @@
 // Names are not case-sensitive.
 #pragma once
 
-#include "core/list.h"
-#include "core/named_list.h"
+#include "core/containers/list.h"
+#include "core/containers/named_list.h"
 #include "mfc/cstring.h"
 
 class DingbatEntry : public ListElement {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/named_list.h"
+#include "core/containers/named_list.h"
 
 bool ParseHexColor(const char* text, DWORD& rgb) {
   if (!text) return false;

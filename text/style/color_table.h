@@ -7,9 +7,9 @@
 #pragma once
 
 #include "mfc/cstring.h"
-#include "text/color_record.h"
-#include "text/string_hash_table.h"
-#include "text/token_source.h"
+#include "text/definitions/string_hash_table.h"
+#include "text/style/color_record.h"
+#include "text/tokenizer/token_source.h"
 
 class NamedObject;
 

@@ -8,7 +8,7 @@
 // is why the field is signed); 0 itself names no style.
 #pragma once
 
-#include "text/color_record.h"
+#include "text/style/color_record.h"
 #include "win/types.h"
 
 struct FontDescriptor {

@@ -4,9 +4,9 @@
 #include <new>
 #include <vector>
 
-#include "core/string_array.h"
+#include "core/containers/string_array.h"
+#include "text/definitions/style_definition.h"
 #include "text/style/output_metrics.h"
-#include "text/style_definition.h"
 
 OutputMetrics::~OutputMetrics() = default;
 

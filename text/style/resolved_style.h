@@ -15,7 +15,7 @@
 
 #include "text/layout_support/layout_rect.h"
 #include "text/style/font_descriptor.h"
-#include "text/text_style.h"
+#include "text/style/text_style.h"
 #include "win/types.h"
 
 class OutputMetrics;

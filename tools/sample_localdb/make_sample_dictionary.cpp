@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "store/dictionary/dictionary_writer.h"
+#include "storage/dictionary/dictionary_writer.h"
 
 namespace {
 

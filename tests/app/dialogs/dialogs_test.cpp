@@ -10,7 +10,7 @@
 #include "app/dialogs/language_options_dialog.h"
 #include "app/dialogs/login_dialog.h"
 #include "app/dialogs/search_dialog.h"
-#include "core/languages.h"
+#include "core/languages/languages.h"
 #include "app/dialogs/support/ui_fixture.h"
 #include "display/headless.h"
 

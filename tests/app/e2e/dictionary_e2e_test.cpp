@@ -13,7 +13,7 @@
 #include "app/e2e/support/two_sources.h"
 #include "app/history/nav_history.h"
 #include "app/support/page_clicks.h"
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 #include "display/headless.h"
 #include "mfc/app.h"
 #include "pages/page/page_switch.h"

@@ -14,8 +14,8 @@
 #include "app/history/nav_history.h"
 #include "app/shell_state.h"
 #include "app/support/shell_fixture.h"
-#include "core/kx_object.h"
-#include "core/object_utils.h"
+#include "core/objects/kx_object.h"
+#include "core/objects/object_utils.h"
 #include "mfc/app.h"
 
 namespace app_test {

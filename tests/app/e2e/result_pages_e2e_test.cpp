@@ -14,7 +14,7 @@
 #include "app/commands/session_commands.h"
 #include "app/history/nav_history.h"
 #include "app/support/page_clicks.h"
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 #include "display/headless.h"
 #include "mfc/app.h"
 #include "pages/objects/vcoll_titles.h"

@@ -13,11 +13,11 @@
 #include "app/e2e/support/two_sources.h"
 #include "app/history/nav_history.h"
 #include "app/interpreter/interpreter.h"
-#include "core/anchor.h"
-#include "core/document.h"
-#include "core/kx_object.h"
-#include "core/object_utils.h"
-#include "core/store.h"
+#include "core/objects/anchor.h"
+#include "core/objects/document.h"
+#include "core/objects/kx_object.h"
+#include "core/objects/object_utils.h"
+#include "core/stores/store.h"
 
 namespace app_test {
 namespace {

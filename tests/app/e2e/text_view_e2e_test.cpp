@@ -18,7 +18,7 @@
 #include "app/history/nav_history.h"
 #include "app/interpreter/interpreter.h"
 #include "app/support/shell_fixture.h"
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 #include "display/headless.h"
 #include "layout/view/text_view.h"
 #include "mfc/afxres.h"

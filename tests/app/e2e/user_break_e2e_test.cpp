@@ -12,7 +12,7 @@
 #include "app/commands/session_commands.h"
 #include "app/history/nav_history.h"
 #include "app/support/shell_fixture.h"
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 #include "framework/progress_reporter.h"
 #include "framework/user_break.h"
 #include "support/patience.h"

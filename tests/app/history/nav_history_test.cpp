@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/history/nav_history.h"
-#include "core/kx_object.h"
-#include "core/store.h"
+#include "core/objects/kx_object.h"
+#include "core/stores/store.h"
 
 namespace app_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/interpreter/command_names.h"
-#include "core/languages.h"
+#include "core/languages/languages.h"
 #include "app/dialogs/support/ui_fixture.h"
 
 namespace {

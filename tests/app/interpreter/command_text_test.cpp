@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/interpreter/command_text.h"
-#include "core/screen_geometry.h"
+#include "core/pictures/screen_geometry.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "app/history/nav_history.h"
 #include "app/interpreter/interpreter.h"
 #include "app/shell_state.h"
-#include "core/object_utils.h"
-#include "core/store.h"
+#include "core/objects/object_utils.h"
+#include "core/stores/store.h"
 #include "app/dialogs/support/ui_fixture.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "app/interpreter/immediate_statements.h"
 #include "app/interpreter/interpreter.h"
 #include "app/shell_state.h"
-#include "core/kx_object.h"
-#include "core/store.h"
-#include "core/object_id.h"
+#include "core/objects/kx_object.h"
+#include "core/stores/store.h"
+#include "core/records/object_id.h"
 #include "app/dialogs/support/ui_fixture.h"
 #include "pages/objects/vgroup.h"
 

@@ -13,7 +13,7 @@
 #include "app/shell_state.h"
 #include "app/shell_ui.h"
 #include "app/dialogs/support/ui_fixture.h"
-#include "core/languages.h"
+#include "core/languages/languages.h"
 
 namespace {
 

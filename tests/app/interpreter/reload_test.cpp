@@ -16,7 +16,7 @@
 #include "app/interpreter/interpreter.h"
 #include "app/shell_state.h"
 #include "app/dialogs/support/ui_fixture.h"
-#include "core/object_id.h"
+#include "core/records/object_id.h"
 #include "pages/rules/rule_set.h"
 #include "pages/style/property_table.h"
 #include "win/kernel.h"

@@ -7,9 +7,9 @@
 
 #include "app/settings/shell_settings.h"
 #include "app/shell_state.h"
-#include "core/languages.h"
-#include "core/logbook.h"
-#include "core/sort_order.h"
+#include "core/languages/languages.h"
+#include "core/services/logbook.h"
+#include "core/sort/sort_order.h"
 #include "framework/viewer_app.h"
 #include "support/temp_dir.h"
 #include "win/user.h"

@@ -1,4 +1,4 @@
-#include "core/chunk_list.h"
+#include "core/containers/chunk_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/id_array.h"
+#include "core/containers/id_array.h"
 
 #include <gtest/gtest.h>
 

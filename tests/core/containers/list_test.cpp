@@ -1,4 +1,4 @@
-#include "core/list.h"
+#include "core/containers/list.h"
 
 #include <gtest/gtest.h>
 

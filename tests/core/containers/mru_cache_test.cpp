@@ -1,4 +1,4 @@
-#include "core/mru_cache.h"
+#include "core/containers/mru_cache.h"
 
 #include <gtest/gtest.h>
 

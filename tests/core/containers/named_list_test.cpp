@@ -1,4 +1,4 @@
-#include "core/named_list.h"
+#include "core/containers/named_list.h"
 
 #include <gtest/gtest.h>
 

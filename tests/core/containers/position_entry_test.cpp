@@ -1,4 +1,4 @@
-#include "core/position_entry.h"
+#include "core/containers/position_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/record_list.h"
+#include "core/containers/record_list.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/handler_array.h"
-#include "core/id_array.h"
-#include "core/int_sorted_array.h"
-#include "core/string_array.h"
+#include "core/containers/handler_array.h"
+#include "core/containers/id_array.h"
+#include "core/containers/int_sorted_array.h"
+#include "core/containers/string_array.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/string_hash_set.h"
+#include "core/containers/string_hash_set.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/string_tree.h"
+#include "core/containers/string_tree.h"
 
 #include <gtest/gtest.h>
 

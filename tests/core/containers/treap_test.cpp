@@ -1,4 +1,4 @@
-#include "core/treap.h"
+#include "core/containers/treap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/language_id.h"
+#include "core/languages/language_id.h"
 
 #include <gtest/gtest.h>
 

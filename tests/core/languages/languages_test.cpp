@@ -1,6 +1,6 @@
 // The language list: its table, ranks, preference changes, the order string
 // and the reading of the "LanguageOrder" setting.
-#include "core/languages.h"
+#include "core/languages/languages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Multi-language strings: adding parts, choosing the part to show by the
 // language order, the title attribute lines and the comparisons.
-#include "core/multilang_string.h"
+#include "core/languages/multilang_string.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/magic.h"
+#include "core/magic/magic.h"
 #include "win/user.h"
 
 namespace magic_testing {

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/anchor.h"
-#include "core/attr_record.h"
-#include "core/document.h"
-#include "core/object_id.h"
-#include "core/object_services.h"
-#include "core/object_utils.h"
+#include "core/objects/anchor.h"
+#include "core/objects/document.h"
+#include "core/objects/object_services.h"
+#include "core/objects/object_utils.h"
 #include "core/objects/support/fake_store.h"
+#include "core/records/attr_record.h"
+#include "core/records/object_id.h"
 
 namespace {
 

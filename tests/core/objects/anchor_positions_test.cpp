@@ -1,16 +1,16 @@
 // Anchor positions: the three written forms of a place, the record a
 // document's kind makes of an anchor, the order of the list and the
 // destinations attached to its records.
-#include "core/anchor_positions.h"
+#include "core/objects/anchor_positions.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/document_kinds.h"
+#include "core/objects/document_kinds.h"
 #include "core/objects/document_test_fixture.h"
-#include "core/store_registry.h"
+#include "core/stores/store_registry.h"
 
 namespace {
 

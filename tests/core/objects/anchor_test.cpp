@@ -1,6 +1,6 @@
 // Anchors: the source flag, the type check, the forwarding operations with
 // their choice of store, the parents walk, the destination and the title.
-#include "core/anchor.h"
+#include "core/objects/anchor.h"
 
 #include <functional>
 #include <map>
@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/attr_record.h"
-#include "core/fatal.h"
-#include "core/object_id.h"
 #include "core/objects/support/fake_store.h"
+#include "core/records/attr_record.h"
+#include "core/records/object_id.h"
+#include "core/services/fatal.h"
 #include "win/user.h"
 
 namespace {

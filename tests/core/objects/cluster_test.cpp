@@ -2,17 +2,17 @@
 // document type by language, text first, hidden ones left out, nested
 // clusters expanded), the invalidation by the earlier flags, and clusters
 // that contain themselves.
-#include "core/cluster.h"
+#include "core/objects/cluster.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/fatal.h"
-#include "core/languages.h"
-#include "core/object_id.h"
+#include "core/languages/languages.h"
 #include "core/objects/support/fake_store.h"
+#include "core/records/object_id.h"
+#include "core/services/fatal.h"
 #include "win/user.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Collections: the type check, lazy members from the stores, refresh and
 // invalidation by flags, the member count and the forwarded changes.
-#include "core/collection.h"
+#include "core/objects/collection.h"
 
 #include <cstring>
 #include <functional>
@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/content_listener.h"
-#include "core/fatal.h"
-#include "core/object_id.h"
+#include "core/objects/content_listener.h"
 #include "core/objects/support/fake_store.h"
+#include "core/records/object_id.h"
+#include "core/services/fatal.h"
 #include "win/user.h"
 
 namespace {

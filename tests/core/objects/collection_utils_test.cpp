@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/anchor.h"
-#include "core/attr_record.h"
-#include "core/cluster.h"
-#include "core/collection.h"
-#include "core/object_id.h"
-#include "core/object_services.h"
-#include "core/object_utils.h"
+#include "core/objects/anchor.h"
+#include "core/objects/cluster.h"
+#include "core/objects/collection.h"
+#include "core/objects/object_services.h"
+#include "core/objects/object_utils.h"
 #include "core/objects/support/fake_store.h"
+#include "core/records/attr_record.h"
+#include "core/records/object_id.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Document content: loading into a file (streamed or named by the store),
 // the listeners, the viewer command, reading into memory, and new content
 // sent to a local store or uploaded to a server.
-#include "core/content_transfer.h"
+#include "core/objects/content_transfer.h"
 
 #include <filesystem>
 #include <functional>
@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/document.h"
-#include "core/document_kinds.h"
+#include "core/objects/document.h"
+#include "core/objects/document_kinds.h"
 #include "core/objects/document_test_fixture.h"
 
 namespace {

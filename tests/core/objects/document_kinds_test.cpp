@@ -1,7 +1,7 @@
 // The document kinds: class codes, the DocumentType checks, attribute
 // names, the pseudo anchors of remote HTTP text, link destinations of remote
 // kinds, and inline children of text documents.
-#include "core/document_kinds.h"
+#include "core/objects/document_kinds.h"
 
 #include <functional>
 #include <string>
@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/generic_document.h"
 #include "core/objects/document_test_fixture.h"
-#include "core/store_registry.h"
+#include "core/objects/generic_document.h"
+#include "core/stores/store_registry.h"
 
 namespace {
 

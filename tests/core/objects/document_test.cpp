@@ -1,8 +1,8 @@
 // Documents: attributes, the identifier of remote documents, anchors and
 // the queries built on them, refresh and invalidation, and the operations
 // forwarded to a store.
-#include "core/document.h"
-#include "core/document_kinds.h"
+#include "core/objects/document.h"
+#include "core/objects/document_kinds.h"
 
 #include <functional>
 #include <string>
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/objects/document_test_fixture.h"
-#include "core/store_registry.h"
+#include "core/stores/store_registry.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "framework/viewer_app.h"
-#include "core/content_listener.h"
-#include "core/document.h"
-#include "core/fatal.h"
+#include "core/objects/content_listener.h"
+#include "core/objects/document.h"
 #include "core/objects/support/fake_store.h"
+#include "core/services/fatal.h"
 #include "support/temp_dir.h"
 #include "win/user.h"
 

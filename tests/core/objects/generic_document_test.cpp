@@ -1,7 +1,7 @@
 // Generic documents and viewer command templates: expansion of the
 // variables, templates from the settings file, the arguments' file name
 // (kept inside the temporary directory), refresh, and starting a viewer.
-#include "core/generic_document.h"
+#include "core/objects/generic_document.h"
 
 #include <filesystem>
 #include <string>
@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/content_transfer.h"
+#include "core/objects/content_transfer.h"
 #include "core/objects/document_test_fixture.h"
-#include "core/viewer_launch.h"
-#include "core/viewer_templates.h"
+#include "core/services/viewer_launch.h"
+#include "core/services/viewer_templates.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // to the store (or answer without one).
 #include <gtest/gtest.h>
 
-#include "core/kx_object.h"
+#include "core/objects/kx_object.h"
 #include "core/objects/support/fake_store.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // KXObject: the global groups of marked objects.
 #include <gtest/gtest.h>
 
-#include "core/kx_object.h"
+#include "core/objects/kx_object.h"
 #include "core/objects/support/fake_store.h"
-#include "core/store_registry.h"
+#include "core/stores/store_registry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/user_break.h"
-#include "core/kx_object.h"
+#include "core/objects/kx_object.h"
 #include "core/objects/support/fake_store.h"
 
 namespace {

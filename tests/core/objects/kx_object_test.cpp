@@ -1,12 +1,12 @@
 // KXObject: parsing the record, titles, key getters, local record changes,
 // children and the name list.
-#include "core/kx_object.h"
+#include "core/objects/kx_object.h"
 
 #include <ctime>
 
 #include <gtest/gtest.h>
 
-#include "core/languages.h"
+#include "core/languages/languages.h"
 #include "core/objects/support/fake_store.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/user_break.h"
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 #include "core/objects/support/fake_store.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // Object utilities: links, type names, member counts, addresses,
 // descriptions, collection kinds and heads. What needs anchors, documents
 // and collections goes through stand-in services.
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 
 #include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "core/logbook.h"
 #include "core/objects/support/fake_store.h"
+#include "core/services/logbook.h"
 #include "support/temp_dir.h"
 
 namespace {

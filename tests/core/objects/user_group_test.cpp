@@ -1,6 +1,6 @@
 // Users and groups: their type from "TType=", their lists, and the group and
 // member queries through the store.
-#include "core/user_group.h"
+#include "core/objects/user_group.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Ordered dithering to the halftone palette: pure colours land on their
 // palette slots at every position, mixed values follow the threshold
 // matrix, 8-bit sources go through their colour table, bad DIBs are refused.
-#include "core/dib_dither.h"
+#include "core/pictures/dib_dither.h"
 
 #include <cstring>
 #include <functional>

@@ -1,9 +1,9 @@
 // Nearest-neighbour scaling of 24-bit and 8-bit DIBs.
-#include "core/dib_stretch.h"
+#include "core/pictures/dib_stretch.h"
 
 #include <functional>
 
-#include "core/empty_dib.h"
+#include "core/pictures/empty_dib.h"
 #include "dib_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // CreateEmptyDib: the header, the colour table and the zeroed rows, with
 // the block and biSizeImage in agreement; bad requests refused.
-#include "core/empty_dib.h"
+#include "core/pictures/empty_dib.h"
 
 #include "dib_fixture.h"
 

@@ -1,6 +1,6 @@
 // Screen-relative coordinates: numbers, fractions of the screen, points,
 // rectangles and areas.
-#include "core/screen_geometry.h"
+#include "core/pictures/screen_geometry.h"
 
 #include <gtest/gtest.h>
 

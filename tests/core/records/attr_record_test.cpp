@@ -1,4 +1,4 @@
-#include "core/attr_record.h"
+#include "core/records/attr_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/object_id.h"
+#include "core/records/object_id.h"
 
 #include <gtest/gtest.h>
 

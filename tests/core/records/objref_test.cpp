@@ -1,4 +1,4 @@
-#include "core/objref.h"
+#include "core/records/objref.h"
 
 #include <gtest/gtest.h>
 

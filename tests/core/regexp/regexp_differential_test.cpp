@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/regexp.h"
+#include "core/regexp/regexp.h"
 #include "random_patterns.h"
 #include "support/temp_dir.h"
 #include "support/tools.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/regexp.h"
+#include "core/regexp/regexp.h"
 
 namespace {
 

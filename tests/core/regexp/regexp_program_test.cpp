@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/regexp_program.h"
+#include "core/regexp/regexp_program.h"
 
 namespace {
 

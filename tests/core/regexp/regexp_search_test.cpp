@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/regexp.h"
+#include "core/regexp/regexp.h"
 #include "random_patterns.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/search_query_strings.h"
+#include "core/search/search_query_strings.h"
 
 namespace {
 

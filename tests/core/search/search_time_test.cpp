@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "core/search_query.h"
+#include "core/search/search_query.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/environ.h"
+#include "core/services/environ.h"
 
 #include <gtest/gtest.h>
 

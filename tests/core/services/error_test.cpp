@@ -1,4 +1,4 @@
-#include "core/error.h"
+#include "core/services/error.h"
 
 #include <gtest/gtest.h>
 

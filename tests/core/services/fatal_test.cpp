@@ -1,4 +1,4 @@
-#include "core/fatal.h"
+#include "core/services/fatal.h"
 
 #include <gtest/gtest.h>
 

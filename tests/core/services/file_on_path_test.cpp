@@ -1,4 +1,4 @@
-#include "core/file_on_path.h"
+#include "core/services/file_on_path.h"
 
 #include <gtest/gtest.h>
 

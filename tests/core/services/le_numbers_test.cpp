@@ -1,4 +1,4 @@
-#include "core/le_numbers.h"
+#include "core/services/le_numbers.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/logbook.h"
+#include "core/services/logbook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/marker_file.h"
+#include "core/services/marker_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "core/message_boxes.h"
+#include "core/services/message_boxes.h"
 
 #include <gtest/gtest.h>
 

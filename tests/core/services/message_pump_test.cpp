@@ -1,4 +1,4 @@
-#include "core/message_pump.h"
+#include "core/services/message_pump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/paths.h"
+#include "core/services/paths.h"
 
 #include <gtest/gtest.h>
 

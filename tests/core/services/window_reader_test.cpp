@@ -1,4 +1,4 @@
-#include "core/window_reader.h"
+#include "core/services/window_reader.h"
 
 #include <gtest/gtest.h>
 

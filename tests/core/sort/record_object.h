@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstdio>
 
-#include "core/attr_record.h"
-#include "core/sort_order.h"
+#include "core/records/attr_record.h"
+#include "core/sort/sort_order.h"
 
 namespace sort_test {
 

@@ -1,4 +1,4 @@
-#include "core/sort_keys.h"
+#include "core/sort/sort_keys.h"
 
 #include <gtest/gtest.h>
 

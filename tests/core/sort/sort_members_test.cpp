@@ -1,4 +1,4 @@
-#include "core/sort_order.h"
+#include "core/sort/sort_order.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/entities.h"
+#include "core/strings/entities.h"
 
 #include <gtest/gtest.h>
 

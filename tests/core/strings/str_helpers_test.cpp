@@ -1,4 +1,4 @@
-#include "core/str_helpers.h"
+#include "core/strings/str_helpers.h"
 
 #include <gtest/gtest.h>
 

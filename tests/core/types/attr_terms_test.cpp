@@ -1,13 +1,13 @@
 // Index terms made from attribute values, through the registry's dispatch
 // by attribute name and through the term makers themselves.
-#include "core/attr_terms.h"
+#include "core/types/attr_terms.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/type_registry.h"
+#include "core/types/type_registry.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/attr_keys.h"
-#include "core/languages.h"
-#include "core/type_registry.h"
+#include "core/languages/languages.h"
+#include "core/types/attr_keys.h"
+#include "core/types/type_registry.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "core/static_guard.h"
+#include "core/types/static_guard.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "core/type_registry.h"
+#include "core/types/type_registry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/uri_chars.h"
+#include "core/uri/uri_chars.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/uri.h"
+#include "core/uri/uri.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The plain scans answer exactly what the regular expressions they stand
 // for answer, on every text of a small alphabet up to a length that covers
 // each shape with room around it.
-#include "core/uri_scan.h"
+#include "core/uri/uri_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/regexp.h"
+#include "core/regexp/regexp.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "net/dispatcher.h"
-#include "net/io_handler.h"
-#include "net/kx_connection.h"
+#include "net/connection/kx_connection.h"
+#include "net/dispatch/dispatcher.h"
+#include "net/dispatch/io_handler.h"
 #include "net/support/peer_process.h"
 #include "peer_log.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "connection_fixture.h"
-#include "net/rpcbuf.h"
+#include "net/connection/rpcbuf.h"
 #include "support/patience.h"
 
 namespace net_test {

@@ -6,9 +6,9 @@
 #include <string>
 #include <thread>
 
-#include "core/fatal.h"
-#include "core/message_pump.h"
-#include "net/csocket.h"
+#include "core/services/fatal.h"
+#include "core/services/message_pump.h"
+#include "net/dispatch/csocket.h"
 #include "win/kernel.h"
 #include "win/user.h"
 #include "support/patience.h"

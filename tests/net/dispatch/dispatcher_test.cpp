@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/fatal.h"
-#include "core/logbook.h"
-#include "core/message_pump.h"
-#include "net/dispatcher.h"
+#include "core/services/fatal.h"
+#include "core/services/logbook.h"
+#include "core/services/message_pump.h"
+#include "net/dispatch/dispatcher.h"
 #include "net/support/socket_pair.h"
 #include "support/temp_dir.h"
 #include "win/user.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/local_host.h"
-#include "net/csocket.h"
-#include "net/dispatcher.h"
-#include "net/listening_endpoint.h"
+#include "core/services/local_host.h"
+#include "net/dispatch/csocket.h"
+#include "net/dispatch/dispatcher.h"
+#include "net/dispatch/listening_endpoint.h"
 #include "support/temp_dir.h"
 #include "win/user.h"
 #include "support/patience.h"

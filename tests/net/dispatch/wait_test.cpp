@@ -10,8 +10,8 @@
 #include <chrono>
 #include <thread>
 
-#include "core/message_pump.h"
-#include "net/dispatcher.h"
+#include "core/services/message_pump.h"
+#include "net/dispatch/dispatcher.h"
 #include "net/support/socket_pair.h"
 #include "support/counting_window.h"
 #include "support/patience.h"

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "core/anchor.h"
-#include "core/attr_record.h"
-#include "core/fatal.h"
-#include "core/kx_object.h"
-#include "core/store_registry.h"
-#include "net/dispatcher.h"
-#include "net/kx_session.h"
-#include "net/open_store.h"
+#include "core/objects/anchor.h"
+#include "core/objects/kx_object.h"
+#include "core/records/attr_record.h"
+#include "core/services/fatal.h"
+#include "core/stores/store_registry.h"
+#include "net/dispatch/dispatcher.h"
+#include "net/open/open_by_address.h"
+#include "net/session/kx_session.h"
 #include "net/support/peer_process.h"
 #include "win/user.h"
 

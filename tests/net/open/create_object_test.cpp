@@ -5,10 +5,10 @@
 #include <regex>
 #include <string>
 
-#include "core/attr_record.h"
-#include "core/document.h"
-#include "core/kx_object.h"
-#include "net/open_store.h"
+#include "core/objects/document.h"
+#include "core/objects/kx_object.h"
+#include "core/records/attr_record.h"
+#include "net/open/open_by_address.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "core/document.h"
-#include "core/kx_object.h"
-#include "core/store_registry.h"
+#include "core/objects/document.h"
+#include "core/objects/kx_object.h"
+#include "core/stores/store_registry.h"
 #include "net/connection/peer_log.h"
-#include "net/kx_session.h"
+#include "net/open/open_by_address.h"
 #include "net/open/support/scripted_store.h"
-#include "net/open_store.h"
+#include "net/session/kx_session.h"
 #include "net/support/peer_process.h"
 
 namespace open_test {

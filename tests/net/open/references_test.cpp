@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/collection.h"
-#include "core/kx_object.h"
-#include "core/object_utils.h"
-#include "core/store_registry.h"
+#include "core/objects/collection.h"
+#include "core/objects/kx_object.h"
+#include "core/objects/object_utils.h"
+#include "core/stores/store_registry.h"
+#include "net/open/open_by_address.h"
+#include "net/open/references.h"
 #include "net/open/support/scripted_store.h"
-#include "net/open_store.h"
-#include "net/references.h"
 
 namespace open_test {
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "net/dispatcher.h"
-#include "net/kx_connection.h"
-#include "net/reply_receiver.h"
+#include "net/connection/kx_connection.h"
+#include "net/dispatch/dispatcher.h"
+#include "net/replies/reply_receiver.h"
 
 // The system's socket headers after the WinSock stand-in, whose constants
 // they would otherwise turn into macros.

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "net/reply_handlers.h"
+#include "net/replies/reply_handlers.h"
 #include "body_writer.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../connection/peer_log.h"
-#include "core/attr_record.h"
+#include "core/records/attr_record.h"
 #include "support/session_fixture.h"
 
 namespace session_test {

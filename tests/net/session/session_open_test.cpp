@@ -6,9 +6,9 @@
 #include <string>
 
 #include "../connection/peer_log.h"
-#include "core/attr_record.h"
-#include "net/crypt.h"
-#include "net/dispatcher.h"
+#include "core/records/attr_record.h"
+#include "net/codecs/crypt.h"
+#include "net/dispatch/dispatcher.h"
 #include "support/session_fixture.h"
 
 namespace session_test {

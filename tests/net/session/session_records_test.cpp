@@ -5,8 +5,8 @@
 #include <string>
 
 #include "../connection/peer_log.h"
-#include "core/attr_record.h"
-#include "core/document.h"
+#include "core/objects/document.h"
+#include "core/records/attr_record.h"
 #include "support/session_fixture.h"
 
 namespace session_test {

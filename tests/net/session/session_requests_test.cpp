@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../connection/peer_log.h"
-#include "core/attr_record.h"
-#include "core/list.h"
+#include "core/containers/list.h"
+#include "core/records/attr_record.h"
 #include "support/session_fixture.h"
 
 namespace session_test {

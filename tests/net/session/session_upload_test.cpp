@@ -7,8 +7,8 @@
 #include <string>
 
 #include "../connection/peer_log.h"
-#include "core/document.h"
-#include "net/content_upload.h"
+#include "core/objects/document.h"
+#include "net/data_connection/content_upload.h"
 #include "support/session_fixture.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 #include "pages/rules/rule_set.h"
 #include "pages/style/property_getters.h"
 #include "pages/style/property_table.h"

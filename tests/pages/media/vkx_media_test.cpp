@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 #include "core/objects/support/fake_store.h"
 #include "pages/load_target.h"
 #include "pages/media/media_load_target.h"
@@ -19,7 +19,7 @@
 #include "pages/style/property_table.h"
 #include "pages/style/style_expressions.h"
 #include "pages/support/test_objects.h"
-#include "store/cache/file_cache.h"
+#include "storage/cache/file_cache.h"
 #include "support/temp_dir.h"
 
 namespace pages_test {

@@ -13,7 +13,7 @@
 #include "pages/objects/background_sound.h"
 #include "pages/style/property_table.h"
 #include "pages/style/style_expressions.h"
-#include "store/cache/file_cache.h"
+#include "storage/cache/file_cache.h"
 
 namespace pages_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/store_registry.h"
+#include "core/stores/store_registry.h"
 #include "pages/load_target.h"
 #include "pages/objects/text_anchors.h"
 #include "pages/support/pages_fixture.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/object_utils.h"
-#include "core/sort_order.h"
+#include "core/objects/object_utils.h"
+#include "core/sort/sort_order.h"
 #include "pages/objects/vlabel.h"
 #include "pages/page/page_switch.h"
 #include "pages/page/vsyncpage.h"
 #include "pages/script/sync_script.h"
 #include "pages/support/page_fixture.h"
-#include "store/cache/file_cache.h"
+#include "storage/cache/file_cache.h"
 #include "win/user.h"
 #include "support/user_clock.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <set>
 
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 #include "core/objects/support/fake_store.h"
 #include "framework/user_break.h"
 #include "pages/load_target.h"
@@ -15,7 +15,7 @@
 #include "pages/picture/vimage.h"
 #include "pages/picture/vkx_image.h"
 #include "pages/picture/vrandom_image.h"
-#include "store/cache/file_cache.h"
+#include "storage/cache/file_cache.h"
 #include "pages/support/test_objects.h"
 #include "support/packed_dib.h"
 #include "pages/page/vpage.h"

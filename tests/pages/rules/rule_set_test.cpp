@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/object_utils.h"
+#include "core/objects/object_utils.h"
 #include "pages/rules/rule_set.h"
 #include "pages/support/pages_fixture.h"
 #include "pages/support/test_objects.h"

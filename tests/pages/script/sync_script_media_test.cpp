@@ -13,7 +13,7 @@
 #include "pages/objects/vlabel.h"
 #include "pages/picture/vimage.h"
 #include "pages/script/support/script_fixture.h"
-#include "store/cache/file_cache.h"
+#include "storage/cache/file_cache.h"
 
 namespace pages_test {
 namespace {

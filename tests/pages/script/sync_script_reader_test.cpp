@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/screen_geometry.h"
+#include "core/pictures/screen_geometry.h"
 #include "pages/script/sync_script_reader.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "pages/support/page_fixture.h"
 
-#include "core/screen_geometry.h"
+#include "core/pictures/screen_geometry.h"
 #include "display/headless.h"
 #include "pages/objects/background_sound.h"
 #include "pages/page/page_switch.h"

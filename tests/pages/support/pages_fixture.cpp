@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/logbook.h"
-#include "core/screen_geometry.h"
+#include "core/pictures/screen_geometry.h"
+#include "core/services/logbook.h"
 #include "mfc/afx.h"
 #include "mfc/wnd.h"
 #include "pages/objects/background_sound.h"
@@ -13,7 +13,7 @@
 #include "pages/page/vpage.h"
 #include "pages/rules/rule_set.h"
 #include "pages/style/property_table.h"
-#include "store/cache/file_cache.h"
+#include "storage/cache/file_cache.h"
 #include "support/temp_dir.h"
 #include "support/window_system.h"
 #include "win/gdi.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/kx_object.h"
-#include "core/objref.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
 #include "pages/shell_link.h"
 #include "support/temp_dir.h"
 

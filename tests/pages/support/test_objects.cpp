@@ -1,10 +1,10 @@
 #include "pages/support/test_objects.h"
 
-#include "core/cluster.h"
-#include "core/collection.h"
-#include "core/store.h"
-#include "net/open_store.h"
-#include "net/references.h"
+#include "core/objects/cluster.h"
+#include "core/objects/collection.h"
+#include "core/stores/store.h"
+#include "net/open/open_by_address.h"
+#include "net/open/references.h"
 
 namespace pages_test {
 

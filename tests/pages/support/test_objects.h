@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/kx_object.h"
-#include "core/object_utils.h"
-#include "core/objref.h"
-#include "core/store.h"
-#include "core/store_registry.h"
+#include "core/objects/kx_object.h"
+#include "core/objects/object_utils.h"
+#include "core/records/objref.h"
+#include "core/stores/store.h"
+#include "core/stores/store_registry.h"
 
 namespace pages_test {
 

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "core/attr_record.h"
-#include "core/logbook.h"
+#include "core/records/attr_record.h"
+#include "core/services/logbook.h"
 #include "core/objects/support/fake_store.h"
-#include "core/store_registry.h"
+#include "core/stores/store_registry.h"
 #include "display/headless.h"
 #include "layout/view/text_view.h"
 #include "mfc/afx.h"
 #include "mfc/app.h"
 #include "mfc/dc.h"
-#include "net/open_store.h"
+#include "net/open/open_by_address.h"
 #include "text/anchors/anchor_range.h"
 #include "pages/shell_link.h"
 #include "pages/support/test_objects.h"

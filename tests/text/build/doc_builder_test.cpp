@@ -13,7 +13,7 @@
 #include "text/build/viewer_document.h"
 #include "text/form/form.h"
 #include "text/resources/dingbat_table.h"
-#include "text/style_definition.h"
+#include "text/definitions/style_definition.h"
 
 namespace {
 

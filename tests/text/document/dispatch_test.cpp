@@ -9,11 +9,11 @@
 
 #include "text/anchors/anchor_record.h"
 #include "text/anchors/anchor_token.h"
-#include "text/definition_set.h"
-#include "text/html_tokenizer.h"
-#include "text/link_maker.h"
+#include "text/definitions/definition_set.h"
+#include "text/document/link_maker.h"
 #include "text/support/document_fixture.h"
-#include "text/token_items.h"
+#include "text/tokenizer/html_tokenizer.h"
+#include "text/tokenizer/token_items.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/attr_record.h"
+#include "core/records/attr_record.h"
 #include "text/document/insertions.h"
 #include "text/anchors/anchor_record.h"
 #include "text/anchors/anchor_token.h"

@@ -10,7 +10,7 @@
 #include "text/anchors/anchor_record.h"
 #include "text/anchors/anchor_styles.h"
 #include "text/support/document_fixture.h"
-#include "text/token_source.h"
+#include "text/tokenizer/token_source.h"
 
 namespace {
 

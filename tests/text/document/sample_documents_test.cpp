@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "core/logbook.h"
-#include "text/html_tokenizer.h"
-#include "text/memory_stream.h"
+#include "core/services/logbook.h"
 #include "text/support/document_fixture.h"
-#include "text/token_items.h"
+#include "text/tokenizer/html_tokenizer.h"
+#include "text/tokenizer/memory_stream.h"
+#include "text/tokenizer/token_items.h"
 
 namespace {
 

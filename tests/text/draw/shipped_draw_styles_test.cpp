@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "text/definition_set.h"
+#include "text/definitions/definition_set.h"
 #include "text/draw/draw_styles.h"
 #include "text/support/profile_app.h"
 #include "win/gdi.h"

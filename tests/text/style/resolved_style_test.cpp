@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/definitions/style_definition.h"
 #include "text/style/output_metrics.h"
-#include "text/style_definition.h"
 
 namespace {
 

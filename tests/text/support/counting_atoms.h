@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/named_list.h"
+#include "core/containers/named_list.h"
 #include "text/atom/atom.h"
 #include "text/atom/atom_factory.h"
 #include "text/atom/position_item.h"

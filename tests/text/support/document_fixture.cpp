@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "text/memory_stream.h"
+#include "text/tokenizer/memory_stream.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/named_list.h"
+#include "core/containers/named_list.h"
 #include "text/atom/atom.h"
 #include "text/atom/atom_factory.h"
 #include "text/atom/position_item.h"

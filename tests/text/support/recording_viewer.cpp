@@ -1,8 +1,8 @@
 #include "text/support/recording_viewer.h"
 
 #include "text/anchors/anchor_record.h"
+#include "text/definitions/style_definition.h"
 #include "text/position/position.h"
-#include "text/style_definition.h"
 
 namespace {
 

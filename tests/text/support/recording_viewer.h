@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "text/build/viewer_interfaces.h"
-#include "text/style_property.h"
+#include "text/style/style_property.h"
 
 class RecordingViewer : public BuilderInterface,
                         public ElementInterface,

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "text/html_tokenizer.h"
+#include "text/tokenizer/html_tokenizer.h"
 
 // Every item of `source` from here to its end.
 std::string DumpItems(TokenSource& source, bool withOffsets = false);

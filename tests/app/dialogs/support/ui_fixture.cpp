@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "core/languages.h"
-#include "core/logbook.h"
+#include "core/languages/languages.h"
+#include "core/services/logbook.h"
 #include "display/headless.h"
 #include "pages/style/property_table.h"
 #include "support/temp_dir.h"

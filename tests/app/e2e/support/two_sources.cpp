@@ -5,9 +5,9 @@
 
 #include "app/commands/command_queue.h"
 #include "app/history/nav_history.h"
-#include "core/collection.h"
-#include "core/object_utils.h"
-#include "core/store_registry.h"
+#include "core/objects/collection.h"
+#include "core/objects/object_utils.h"
+#include "core/stores/store_registry.h"
 
 namespace app_test {
 

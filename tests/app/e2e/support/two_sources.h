@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/support/shell_fixture.h"
-#include "core/kx_object.h"
+#include "core/objects/kx_object.h"
 
 class Command;
 

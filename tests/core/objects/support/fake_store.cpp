@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "framework/user_break.h"
-#include "core/list.h"
-#include "core/object_id.h"
+#include "core/containers/list.h"
+#include "core/records/object_id.h"
 
 CString Record(std::int32_t id, const char* rest) {
   return "ObjectID=" + ObjectId(id).Format() + "\n" + rest;

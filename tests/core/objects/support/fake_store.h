@@ -22,10 +22,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/kx_object.h"
+#include "core/objects/kx_object.h"
 #include "core/objects/support/fake_progress.h"
-#include "core/store.h"
-#include "core/store_registry.h"
+#include "core/stores/store.h"
+#include "core/stores/store_registry.h"
 
 // "ObjectID=0x%08x\n" followed by `rest` (lines ending in "\n").
 CString Record(std::int32_t id, const char* rest = "");

@@ -1,4 +1,4 @@
-#include "core/fatal.h"
+#include "core/services/fatal.h"
 #include "net/open/support/scripted_store.h"
 
 #include <cstdlib>
@@ -7,11 +7,11 @@
 #include <fstream>
 
 #include "framework/user_break.h"
-#include "core/kx_object.h"
-#include "core/logbook.h"
-#include "net/dispatcher.h"
-#include "net/open_store.h"
-#include "net/references.h"
+#include "core/objects/kx_object.h"
+#include "core/services/logbook.h"
+#include "net/dispatch/dispatcher.h"
+#include "net/open/open_by_address.h"
+#include "net/open/references.h"
 #include "win/user.h"
 
 namespace open_test {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/objref.h"
-#include "core/store.h"
-#include "core/store_registry.h"
+#include "core/records/objref.h"
+#include "core/stores/store.h"
+#include "core/stores/store_registry.h"
 #include "mfc/cstring.h"
 #include "support/temp_dir.h"
 

@@ -5,15 +5,15 @@
 #include <sstream>
 
 #include "framework/user_break.h"
-#include "core/anchor.h"
-#include "core/attr_record.h"
-#include "core/cluster.h"
-#include "core/collection.h"
-#include "core/document.h"
-#include "core/document_kinds.h"
-#include "core/fatal.h"
-#include "core/user_group.h"
-#include "net/dispatcher.h"
+#include "core/objects/anchor.h"
+#include "core/objects/cluster.h"
+#include "core/objects/collection.h"
+#include "core/objects/document.h"
+#include "core/objects/document_kinds.h"
+#include "core/objects/user_group.h"
+#include "core/records/attr_record.h"
+#include "core/services/fatal.h"
+#include "net/dispatch/dispatcher.h"
 #include "win/user.h"
 
 namespace session_test {

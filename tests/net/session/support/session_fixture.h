@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/kx_object.h"
-#include "core/objref.h"
-#include "core/store_registry.h"
-#include "net/kx_session.h"
+#include "core/objects/kx_object.h"
+#include "core/records/objref.h"
+#include "core/stores/store_registry.h"
+#include "net/session/kx_session.h"
 #include "net/support/peer_process.h"
 
 namespace session_test {

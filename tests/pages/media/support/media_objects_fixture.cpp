@@ -8,7 +8,7 @@
 #include "pages/media/vmci.h"
 #include "pages/objects/background_sound.h"
 #include "pages/page/vpage.h"
-#include "store/cache/file_cache.h"
+#include "storage/cache/file_cache.h"
 #include "support/temp_dir.h"
 
 namespace pages_test {

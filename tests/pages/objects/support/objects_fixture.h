@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "core/languages.h"
+#include "core/languages/languages.h"
 #include "display/headless.h"
 #include "mfc/afx.h"
 #include "pages/support/pages_fixture.h"

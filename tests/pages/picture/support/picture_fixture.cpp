@@ -10,7 +10,7 @@
 #include "support/packed_dib.h"
 #include "pages/picture/image_cache.h"
 #include "pages/shell_link.h"
-#include "store/cache/file_cache.h"
+#include "storage/cache/file_cache.h"
 #include "win/gdi.h"
 #include "win/kernel.h"
 #include "win/module.h"

@@ -1,0 +1,283 @@
+// The index engine of the local database: the data sets the dictionary
+// context has open, each with its data files (records "SDO", text bodies
+// "SDT", binary bodies "SDB", each owning a range of the data set's data
+// space) and its B-tree index of upper-case keys. It reads and appends
+// data, adds, removes and looks up keys, and evaluates search queries over
+// the keys of the data sets in scope.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/search/result_set.h"
+#include "storage/dictionary/dictionary_context.h"
+#include "storage/index/index_file.h"
+#include "storage/localdb/data_item.h"
+
+class KeyedStore {
+ public:
+  enum : int {
+    kMaxHits = 32752,          // the most hits a search or a cursor serves
+    kMaxDataSetNumber = 254,   // 255 means "no data set" in a hit
+    kMaxKeyBytes = 200,
+    kMaxSoundsLikeCandidates = 5000,  // words compared per spelling variant
+  };
+  // One value of a key.
+  struct Hit {
+    std::string key;
+    std::uint8_t kind = 0;
+    std::uint32_t value = 0;
+  };
+  // How searched terms are matched beyond their exact keys.
+  struct SearchOptions {
+    bool fullText = false;   // words of bodies: folded, stemmed as a fallback
+    int language = 0;        // for stemming and phonetic forms
+  };
+
+  KeyedStore() = default;
+  KeyedStore(const KeyedStore&) = delete;
+  KeyedStore& operator=(const KeyedStore&) = delete;
+  ~KeyedStore();
+
+  // Writes the configuration, the empty data files and the index of a new
+  // data set `code` into `directory`; the configuration's path, or "" when
+  // a file cannot be written.
+  static std::string createDataSet(const std::string& directory, const std::string& code,
+                                   const std::string& title);
+
+  // Opens a data set's configuration under `number` (1..254). The same
+  // configuration open already keeps its number, which is returned; -1 when
+  // the number is out of range, taken by another data set, or the
+  // configuration cannot be read.
+  int openDataSet(const std::string& config, int number, const std::string& directory = {});
+  int loadList(const std::string& listFile);
+  bool hasDataSet(int number) const;
+  // The open data sets, by number.
+  std::vector<int> dataSets() const;
+  // By the data set's code, in any case; -1 when none is open so.
+  int dataSetNumber(std::string_view name) const;
+  std::string dataSetName(int number) const;
+  std::string dataSetTitle(int number) const;
+  DictionaryContext& dictionary() { return dict_; }
+
+  // Reads up to `n` bytes at `position` of the data set's data space; the
+  // bytes read (0 at the end of the data), -1 when no file holds it.
+  long read(int dataSet, std::uint32_t position, char* buffer, long n);
+  // 32 when the position lies in the binary-body file, else 16.
+  int kindOf(int dataSet, std::uint32_t position) const;
+
+  // An append to the data set's file of `mode` (WriteItem::Mode).
+  [[nodiscard]] bool openAppend(int dataSet, int mode, WriteItem& out);
+  [[nodiscard]] bool append(WriteItem& item, const char* data, long n);
+  void close(WriteItem& item);
+
+  // Keys are upper-cased alike for every operation. A second value of a key
+  // joins its chain; with `unique`, a value the key holds live already is
+  // not added again.
+  [[nodiscard]] bool insertKey(int dataSet, std::string_view key, std::uint8_t kind, std::uint32_t value, bool unique = false);
+  // Deletes the live value `value` of the key; false when there is none.
+  [[nodiscard]] bool removeKey(int dataSet, std::string_view key, std::uint32_t value);
+  // The newest live value of the key.
+  bool lookupKey(int dataSet, std::string_view key, DataItem& out);
+  // Every live value of the key (or, with `prefix`, of every key beginning
+  // with it), in key order and chain order, at most `limit`.
+  int collect(int dataSet, std::string_view key, bool prefix, std::vector<Hit>& out,
+              size_t limit = kMaxHits);
+
+  // The object ids a search term finds in one data set: the values of its
+  // key (every key beginning with it for a prefix term). Full-text terms are
+  // folded; one that finds nothing is tried again by its stems, then by the
+  // indexed words that sound like it.
+  std::vector<std::uint32_t> termHits(int dataSet, const std::string& term, bool prefix,
+                                      const SearchOptions& options);
+  // Every object of the data set that has a record key.
+  std::vector<std::uint32_t> allObjects(int dataSet);
+
+  // The folded form of a full-text word: upper case, accents and
+  // separators gone.
+  static std::string foldWord(std::string_view word);
+  static std::string normalKey(std::string_view key);
+
+  // ---- Dictionary data sets: read only, their entries a tree ----
+  // (keyed_store_entries.cpp, keyed_store_search.cpp)
+
+  // How readItem starts: at the item's position, going on where the last
+  // read stopped, at the position plus an offset, the first or going on
+  // (by the item's state), or with the dictionary's heading first.
+  enum ReadMode : int { kReadStart = 0, kReadOn = 1, kReadAt = 3, kReadStartOrOn = 5, kReadWithHeading = 6 };
+  // The data set of links.dat, the plain data file of the local data
+  // directory.
+  static constexpr int kLinksDataSet = 0;
+  static constexpr const char* kLinksFile = "links.dat";
+
+  // A dictionary: data that has no record file ("SDO"), whose first data
+  // file holds its entry tree.
+  bool isDictionary(int dataSet) const;
+  // Reads up to `n` bytes of the item's data (ReadMode); the bytes put into
+  // the buffer (with the heading in mode 6), or -1 when the data file
+  // cannot be opened (after the dictionary's message) or the mode is
+  // unknown. `start`, when given, receives the file offset read from.
+  long readItem(DataItem& item, char* buffer, long n, int mode, long offset = 0, long* start = nullptr);
+  // The data file that holds the item's position, made current; false when
+  // there is none or it does not open.
+  bool openDataFileOf(const DataItem& item);
+  HFILE currentDataFile() const { return currentData_; }
+  bool closeDataFile();
+  long seekDataFile(HFILE file, long offset);
+  long readDataFile(HFILE file, char* buffer, long n);
+  bool openLinks();
+  bool closeLinks();
+  // The text the dictionary puts before an entry read whole (its heading,
+  // " @ " and its code, then one blank); empty when it has no heading.
+  std::string entryLead(int dataSet) const;
+
+  // One entry of a dictionary's tree: entry numbers 0 and up name leaves
+  // (the position of their texts), -10002 and below inner entries.
+  struct EntryInfo {
+    std::int32_t number = 0;
+    bool inner = false;
+    int code = 0;
+    int depth = 0;
+    bool hasParent = false;
+    std::int32_t parent = 0;
+    std::string title;
+  };
+  bool entryInfo(int dataSet, std::int32_t number, EntryInfo& out);
+  // The children (or the first child) of the item's entry (its position an
+  // entry number) added to `results`, which is made when null. Each hit's
+  // key is the data set with the child's code as its type, its value the
+  // child's entry number. False when the entry is not there or has none.
+  bool entryChildren(const DataItem& item, std::unique_ptr<ResultSet>& results);
+  bool entryFirstChild(const DataItem& item, std::unique_ptr<ResultSet>& results);
+
+  // ---- Searching dictionaries, scope and cursor ----
+  struct DictionaryTerm {
+    std::string text;    // as the query writes it ("ENSTERN", "TITLE=GESTERN")
+    bool prefix = false;
+    bool attributes = false;  // an attribute query: only "...=GE" terms count
+    bool phonetic = false;    // compare every word by its sound
+  };
+  // The entry numbers a term finds in a dictionary, ascending: through each
+  // of its indexes, or by scanning its texts when it has none. A term that
+  // finds nothing is tried again by its stems, then by sound.
+  std::vector<std::uint32_t> dictionaryTermHits(int dataSet, const DictionaryTerm& term);
+  // The values of the index entries whose keys match `key` (matchMode 1
+  // exact, else prefix) in one index, at most `limit`.
+  int keySearch(IndexFile& index, const std::string& key, int matchMode, std::vector<Hit>& out, size_t limit);
+  // Entries whose words sound like `key` (matchMode 1: the same form, else
+  // forms beginning with the key's): the index is searched from each
+  // spelling that sounds like the key's beginning, and only words with an
+  // allowed character after that spelling are compared.
+  int phoneticSearch(IndexFile& index, const std::string& key, int matchMode, int language,
+                     std::vector<Hit>& out, size_t limit);
+  // One hit per entry of the data set's texts in which every word of
+  // `words` occurs (a word ending in "*" begins words; with `phonetic` the
+  // words are compared by their sound in `language`); the positions of
+  // the matches go with it. False when `words` holds none.
+  struct ScanHit {
+    std::uint32_t entry = 0;
+    std::vector<std::uint32_t> matches;
+  };
+  enum : long { kScanPiece = 0x2000, kScanLookBack = 1000 };
+  bool scanDataFiles(int dataSet, const std::string& words, std::vector<ScanHit>& out, bool phonetic = false,
+                     int language = 0, size_t limit = kMaxHits);
+
+  // Restricts searches: 1 every data set, 2 the one of that name, 3 the one
+  // item. False for another mode (or an unknown name).
+  bool setScope(int mode, const std::string& name = {}, const DataItem* item = nullptr);
+  // Whether the data set, and the position in it, lie in the scope.
+  bool inScope(int dataSet) const { return scopeSet_ < 0 || dataSet == scopeSet_; }
+  bool inScope(int dataSet, std::uint32_t position) const;
+  // Moves the cursor of the results (0 first, 1 next, 2 back, 3 to n, 4 by
+  // n) and gives the item there. The index is kept to 1..hits and to
+  // kMaxHits; a move beyond them leaves it at the limit and fails.
+  bool moveCursor(ResultSet* results, std::unique_ptr<DataItem>& out, int how, int n = 0);
+  int cursorIndex() const { return cursor_; }
+  static int count(const ResultSet* results, bool withHits = true, bool withEntries = false);
+  // The first `limit` (0: all) hits ranked by their word (the text each
+  // hit carries), in a new result set.
+  static std::unique_ptr<ResultSet> sortedCopy(const ResultSet& results, int limit);
+
+  // Groups the index writes of one operation of the database: every key
+  // added or removed between the outermost begin and its end belongs to one
+  // change of each index it touches, so a process killed in between leaves
+  // none of them (the index's journal takes them back on the next open).
+  // Operations nest; the outermost end completes them. False when a change
+  // could not be completed: the journal keeps it, and the next open takes it
+  // back.
+  void beginOperation() { ++operationDepth_; }
+  [[nodiscard]] bool endOperation();
+  // An operation for the life of a scope; end() reports how it completed.
+  class Operation {
+   public:
+    explicit Operation(KeyedStore& store) : store_(&store) { store.beginOperation(); }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+    ~Operation() { (void)end(); }
+    [[nodiscard]] bool end() {
+      if (!store_) return ok_;
+      ok_ = store_->endOperation();
+      store_ = nullptr;
+      return ok_;
+    }
+
+   private:
+    KeyedStore* store_;
+    bool ok_ = true;
+  };
+
+  // Opens the index of every open data set, as a write will, and checks that
+  // every record the index leads to lies inside its data file. An empty
+  // string when all is sound; otherwise the path of the first file that is
+  // not: an index that cannot be opened (missing, cut short, its journal not
+  // to be taken back), or a data file shorter than its index says.
+  std::string checkFiles();
+
+  // Whether an index met damage (a block that is not what it should be) or
+  // could not be opened.
+  bool damaged() const;
+  // Writes every index and data file out and closes them.
+  void closeAll();
+
+ private:
+  struct Files {
+    std::map<int, HFILE> data;  // by file index in the dictionary record
+    std::unique_ptr<IndexFile> index;
+    bool indexFailed = false;
+  };
+  const DictionaryRecord* record(int dataSet) const;
+  IndexFile* index(int dataSet);
+  // The index's writes join the running operation, if any.
+  void joinOperation(IndexFile& index);
+  HFILE dataFile(int dataSet, size_t fileIndex);
+  // The data file of the data set that is shorter than a record key says,
+  // or null.
+  const DictionaryDataFile* cutDataFile(int dataSet, IndexFile& index);
+  int fileOfMode(int dataSet, int mode) const;
+  // The dictionary's message for data it cannot open (string 224).
+  static void reportMissing(const std::string& config);
+  // The language tables beside a configuration, for languages that have none.
+  void loadTablesBeside(const std::string& configPath);
+  void soundsLike(int dataSet, const std::string& tag, const std::string& word, int language, std::vector<Hit>& out);
+
+  DictionaryContext dict_;
+  std::map<int, Files> files_;
+  bool damaged_ = false;
+
+  // Dictionaries: their indexes, opened read only; the data file read
+  // last; links.dat; the search scope; the cursor.
+  std::vector<IndexFile*> dictionaryIndexes(int dataSet);
+  std::map<int, std::vector<std::unique_ptr<IndexFile>>> dictionaryIndexes_;
+  HFILE currentData_ = HFILE_ERROR;
+  HFILE links_ = HFILE_ERROR;
+  int scopeSet_ = -1;  // -1 every data set
+  bool scopeItem_ = false;
+  DataItem scopeFilter_;
+  int cursor_ = 0;
+  int operationDepth_ = 0;
+  std::vector<IndexFile*> inOperation_;
+};

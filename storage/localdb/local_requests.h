@@ -1,0 +1,43 @@
+// The request handles of the local database: document transfers (reading a
+// body, storing one) and result lists of queries, relations and searches.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/search/result_set.h"
+#include "core/stores/store.h"
+#include "storage/localdb/data_item.h"
+
+struct DocumentRequest : StoreEntry {
+  ~DocumentRequest() override;
+
+  std::int32_t position = -1;  // bytes delivered; -1 before the first read
+  std::int32_t size = -1;  // -1: a dictionary entry, ended by its mark
+  std::string localFile;
+  bool hasItem = false;
+  DataItem item;
+  bool writing = false;
+  WriteItem write;
+  std::string pendingLine;
+  bool outsideTag = true;
+  bool indexText = false;
+  // A word of the text could not be put in the index: the body is stored
+  // but a search would miss it, so finishing the body fails.
+  bool indexFailed = false;
+  HFILE file = HFILE_ERROR;
+  // Reading a dictionary entry: its end mark was met, and the last byte
+  // delivered (a mark may begin in one piece and end in the next).
+  bool entryEnded = false;
+  char lastDelivered = 0;
+  // The bytes of the dictionary's heading delivered before the entry's
+  // text, and those of it still to deliver when the first piece was small.
+  std::int32_t lead = 0;
+  std::string leadLeft;
+};
+
+struct QueryRequest : StoreEntry {
+  std::string query;
+  std::unique_ptr<ResultSet> results;
+};
