@@ -22,9 +22,7 @@ CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 
 }  // namespace
 
-void AppShellLink::PushGoto(const Ref<KXObject>& object) {
-  TheCommandQueue().Push(new GotoCommand(object));
-}
+void AppShellLink::PushGoto(const Ref<KXObject>& object) { TheCommandQueue().Push(new GotoCommand(object)); }
 
 void AppShellLink::RunCommandLine(const char* line, const Ref<KXObject>& anchor) {
   const CString context = anchor ? ObjectId(anchor->getObjectId()).Format() : CString();
@@ -37,22 +35,13 @@ void AppShellLink::ExecuteAnchorAction(const Ref<KXObject>& anchor) {
   Interpreter::ExecuteAnchorAction(anchor);
 }
 
-void AppShellLink::PushLoad(LoadKind kind, const Ref<KXObject>& document, LoadTarget* target,
-                            const char* name) {
+void AppShellLink::PushLoad(LoadKind kind, const Ref<KXObject>& document, LoadTarget* target, const char* name) {
   Command* c = nullptr;
   switch (kind) {
-    case LoadKind::Image:
-      c = new LoadImageCommand(document, target);
-      break;
-    case LoadKind::Movie:
-      c = new LoadMovieCommand(document, target);
-      break;
-    case LoadKind::Sound:
-      c = new LoadSoundCommand(document, target);
-      break;
-    case LoadKind::Inline:
-      c = new LoadInlineCommand(document, target, name ? name : "");
-      break;
+    case LoadKind::Image: c = new LoadImageCommand(document, target); break;
+    case LoadKind::Movie: c = new LoadMovieCommand(document, target); break;
+    case LoadKind::Sound: c = new LoadSoundCommand(document, target); break;
+    case LoadKind::Inline: c = new LoadInlineCommand(document, target, name ? name : ""); break;
   }
   TheCommandQueue().Push(c);
 }

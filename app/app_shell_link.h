@@ -10,8 +10,7 @@ class AppShellLink : public ShellLink {
   void PushGoto(const Ref<KXObject>& object) override;
   void RunCommandLine(const char* line, const Ref<KXObject>& anchor) override;
   void ExecuteAnchorAction(const Ref<KXObject>& anchor) override;
-  void PushLoad(LoadKind kind, const Ref<KXObject>& document, LoadTarget* target,
-                const char* name) override;
+  void PushLoad(LoadKind kind, const Ref<KXObject>& document, LoadTarget* target, const char* name) override;
   void CancelLoads(LoadTarget* target) override;
   bool CanRunCommand(const char* word) override;
   Ref<KXObject> CurrentObject() override;

@@ -20,8 +20,7 @@ class ProgramFileCache : public DocumentFileCache {
   CString Fetch(const CString& key) override { return TheFileCache().fetch(key); }
   CString Acquire(const CString& key) override { return TheFileCache().acquire(key); }
   void Unlock(const CString& key) override { TheFileCache().unlock(key); }
-  void Insert(const CString& key, const CString& file, bool temporary,
-              const CString& label) override {
+  void Insert(const CString& key, const CString& file, bool temporary, const CString& label) override {
     TheFileCache().insert(key, file, temporary ? 1 : 0, label);
   }
 };
@@ -30,7 +29,6 @@ class ProgramFileCache : public DocumentFileCache {
 
 void InstallProgramFileCache() {
   static ProgramFileCache cache;
-  TheFileCache().setDownloader(
-      [](const CString& key, CString& file) { return DownloadByUrl(key, file, 1); });
+  TheFileCache().setDownloader([](const CString& key, CString& file) { return DownloadByUrl(key, file, 1); });
   if (!LoadCache()) SetLoadCache(&cache);
 }

@@ -36,7 +36,6 @@ BOOL RunInterpreterLine(const char* text, const char* args) {
     TheCommandQueue().Push(new QuitCommand);
     return TRUE;
   }
-  TheLogbook().Write(CString("command interpreter not available: '") + (text ? text : "") +
-                     "' not run");
+  TheLogbook().Write(CString("command interpreter not available: '") + (text ? text : "") + "' not run");
   return FALSE;
 }

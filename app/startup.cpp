@@ -57,8 +57,7 @@ void ZemraApp::StartTextViewer() {
   // shell; it is made here, before any page, and its fetcher is the viewer's
   // companion. Inline documents of text anchors go to LoadTextAnchor.
   EnsureViewerPool();
-  ViewerResources::Shared().SetDingbats(
-      std::make_unique<DingbatTable>(ViewerResources::DingbatPath()));
+  ViewerResources::Shared().SetDingbats(std::make_unique<DingbatTable>(ViewerResources::DingbatPath()));
 }
 
 void ZemraApp::StartPageServices() {
@@ -97,8 +96,7 @@ BOOL ZemraApp::InitInstance() {
   // Registered whenever the main menu is missing, not once per process: a
   // window system started afresh (as tests do between programs) has lost it.
   if (!FindResource(nullptr, MAKEINTRESOURCE(kMainResourceId), RT_MENU))
-    win::RegisterResourceScript(nullptr, zemra_res_app_app,
-                                static_cast<size_t>(zemra_res_app_app_size));
+    win::RegisterResourceScript(nullptr, zemra_res_app_app, static_cast<size_t>(zemra_res_app_app_size));
   StartLogbook();
   // Without its home directory the program has nothing to build pages of.
   if (!ViewerApp::InitInstance()) return FALSE;

@@ -16,9 +16,7 @@ BEGIN_MESSAGE_MAP(ZemraApp, CWinApp)
   ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
 
-ZemraApp::ZemraApp() : ViewerApp("Tolm"), mainWindow_(std::make_unique<MainWindow>()) {
-  SetLongOperationFlag(0);
-}
+ZemraApp::ZemraApp() : ViewerApp("Tolm"), mainWindow_(std::make_unique<MainWindow>()) { SetLongOperationFlag(0); }
 
 ZemraApp::~ZemraApp() {
   SetMainWindow(nullptr);

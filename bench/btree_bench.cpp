@@ -55,7 +55,8 @@ const std::vector<Pair>& Pairs() {
 }
 
 std::string scratch(const char* name) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zemra_btree_bench_" + std::to_string(getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zemra_btree_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::string path = (dir / name).string();
   std::filesystem::remove(path);
@@ -174,7 +175,8 @@ void BM_BTreeLookup100k(benchmark::State& state) {
     state.SkipWithError("could not build the files");
     return;
   }
-  Versus(state, [&] { return ZemraLookup(ours); }, [&] { return SqliteLookup(theirs); });
+  Versus(
+      state, [&] { return ZemraLookup(ours); }, [&] { return SqliteLookup(theirs); });
 }
 BENCHMARK(BM_BTreeLookup100k)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -39,9 +39,7 @@ constexpr int kLinkX = 150, kLinkY = 92;
 
 std::string SocketPath(int display) { return "/tmp/.X11-unix/X" + std::to_string(display); }
 
-bool DisplayFree(int n) {
-  return !fs::exists(SocketPath(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock");
-}
+bool DisplayFree(int n) { return !fs::exists(SocketPath(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"); }
 
 int FreeDisplay(int from) {
   for (int n = from; n < from + 200; ++n)
@@ -49,8 +47,7 @@ int FreeDisplay(int from) {
   return -1;
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& dir) {
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
@@ -84,8 +81,7 @@ long PeakKb(pid_t pid) {
 
 // The settings file as run-client.sh writes it: the shipped one with this
 // run's server and home directory.
-bool WriteSettings(const fs::path& shipped, const fs::path& out, const std::string& server,
-                   const std::string& home) {
+bool WriteSettings(const fs::path& shipped, const fs::path& out, const std::string& server, const std::string& home) {
   std::ifstream in(shipped);
   std::ofstream o(out);
   if (!in || !o) return false;
@@ -95,9 +91,12 @@ bool WriteSettings(const fs::path& shipped, const fs::path& out, const std::stri
     while (!t.empty() && (t.back() == '\r' || t.back() == ' ')) t.pop_back();
     std::string lower = t;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (t.size() > 1 && t.front() == '[' && t.back() == ']') section = lower.substr(1, lower.size() - 2);
-    else if (section == "connect" && lower.rfind("server=", 0) == 0) line = "Server=" + server;
-    else if (section == "tolm" && lower.rfind("homedir=", 0) == 0) line = "HomeDir=" + home;
+    if (t.size() > 1 && t.front() == '[' && t.back() == ']')
+      section = lower.substr(1, lower.size() - 2);
+    else if (section == "connect" && lower.rfind("server=", 0) == 0)
+      line = "Server=" + server;
+    else if (section == "tolm" && lower.rfind("homedir=", 0) == 0)
+      line = "HomeDir=" + home;
     o << line << "\n";
   }
   return static_cast<bool>(o);
@@ -227,18 +226,19 @@ Figures MeasureOnce(const fs::path& build) {
   const fs::path run = tmpl, home = run / "home";
   fs::create_directories(home);
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(source / "data")) fs::create_symlink(e.path(), home / e.path().filename(), ec);
+  for (const auto& e : fs::directory_iterator(source / "data"))
+    fs::create_symlink(e.path(), home / e.path().filename(), ec);
   for (const auto& e : fs::directory_iterator(build / "bin"))
     if (e.path().extension() == ".so") fs::create_symlink(e.path(), home / e.path().filename(), ec);
-  if (!WriteSettings(source / "data" / "Tolm.ini", run / "Tolm.ini", "kxlocal:" + database.string(),
-                     home.string())) {
+  if (!WriteSettings(source / "data" / "Tolm.ini", run / "Tolm.ini", "kxlocal:" + database.string(), home.string())) {
     f.error = "the settings cannot be written";
     fs::remove_all(run, ec);
     return f;
   }
 
   const int xn = FreeDisplay(150);
-  const pid_t xvfb = Spawn({"Xvfb", ":" + std::to_string(xn), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, "");
+  const pid_t xvfb =
+      Spawn({"Xvfb", ":" + std::to_string(xn), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, "");
   for (int i = 0; i < 100 && !fs::exists(SocketPath(xn)); ++i) usleep(100000);
   const int rn = FreeDisplay(xn + 1);
   {
@@ -247,17 +247,18 @@ Figures MeasureOnce(const fs::path& build) {
       f.error = "Xvfb or the relay did not start";
     } else {
       // The build's own libraries, whatever path the client was linked with.
-      const pid_t tolm = Spawn({client.string()},
-                               {"DISPLAY=:" + std::to_string(rn), "LD_LIBRARY_PATH=" + (build / "bin").string()},
-                               run.string());
+      const pid_t tolm =
+          Spawn({client.string()}, {"DISPLAY=:" + std::to_string(rn), "LD_LIBRARY_PATH=" + (build / "bin").string()},
+                run.string());
       auto alive = [&] { return waitpid(tolm, nullptr, WNOHANG) == 0; };
       if (!relay.RunUntilQuiet(kQuietMs, kMaxWaitMs, alive)) {
         f.error = "the client did not settle after starting";
       } else {
         f.startBytes = static_cast<double>(relay.written());
         // The click goes to the server directly: only the client is counted.
-        const pid_t click = Spawn({"xdotool", "mousemove", std::to_string(kLinkX), std::to_string(kLinkY), "click", "1"},
-                                  {"DISPLAY=:" + std::to_string(xn)}, "");
+        const pid_t click =
+            Spawn({"xdotool", "mousemove", std::to_string(kLinkX), std::to_string(kLinkY), "click", "1"},
+                  {"DISPLAY=:" + std::to_string(xn)}, "");
         if (!relay.RunUntilQuiet(kQuietMs, kMaxWaitMs, alive)) f.error = "the page did not switch";
         waitpid(click, nullptr, 0);
         f.switchBytes = static_cast<double>(relay.written()) - f.startBytes;
@@ -277,10 +278,11 @@ fs::path BuildDir() {
 }
 
 void Print(const char* name, const Figures& f) {
-  std::printf("%s: start-up %.0f bytes to the X server (goal under %.0f: %s), page switch %.0f bytes "
-              "(goal under %.0f: %s), peak memory %.0f KB\n",
-              name, f.startBytes, kStartGoal, f.startBytes < kStartGoal ? "met" : "missed", f.switchBytes,
-              kSwitchGoal, f.switchBytes < kSwitchGoal ? "met" : "missed", f.peakKb);
+  std::printf(
+      "%s: start-up %.0f bytes to the X server (goal under %.0f: %s), page switch %.0f bytes "
+      "(goal under %.0f: %s), peak memory %.0f KB\n",
+      name, f.startBytes, kStartGoal, f.startBytes < kStartGoal ? "met" : "missed", f.switchBytes, kSwitchGoal,
+      f.switchBytes < kSwitchGoal ? "met" : "missed", f.peakKb);
 }
 
 // ZEMRA_DISPLAY_BASELINE names another build (an older client) measured in
@@ -293,8 +295,10 @@ void BM_DisplayTraffic(benchmark::State& state) {
     f = MeasureOnce(BuildDir());
   }
   if (baseline) {
-    if (base.error.empty()) Print("baseline", base);
-    else std::printf("baseline: %s\n", base.error.c_str());
+    if (base.error.empty())
+      Print("baseline", base);
+    else
+      std::printf("baseline: %s\n", base.error.c_str());
   }
   if (!f.error.empty()) {
     state.SkipWithError(f.error.c_str());

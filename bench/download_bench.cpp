@@ -60,14 +60,15 @@ const std::string& payload() {
 
 // The reference peer serving one collection and the 10 MB document.
 bench_support::ReferencePeer& peer() {
-  static bench_support::ReferencePeer p("download-bench", [](const std::string& content) {
-    std::ofstream(content + "/root.rec")
-        << "ObjectID=0x00000001\nType=Document\nDocumentType=collection\nName=rootcollection\n";
-    std::ofstream(content + "/big.rec")
-        << "ObjectID=0x00000020\nType=Document\nDocumentType=text\nMimeType=text/plain\n"
-           "Name=big\nParent=0x00000001\n";
-    std::ofstream(content + "/big.body", std::ios::binary) << payload();
-  });
+  static bench_support::ReferencePeer p(
+      "download-bench", [](const std::string& content) {
+        std::ofstream(content + "/root.rec")
+            << "ObjectID=0x00000001\nType=Document\nDocumentType=collection\nName=rootcollection\n";
+        std::ofstream(content + "/big.rec")
+            << "ObjectID=0x00000020\nType=Document\nDocumentType=text\nMimeType=text/plain\n"
+               "Name=big\nParent=0x00000001\n";
+        std::ofstream(content + "/big.body", std::ios::binary) << payload();
+      });
   return p;
 }
 
@@ -130,8 +131,10 @@ struct SideBySide {
   void baseline(benchmark::State& state, bool toFile, size_t readSize = 65536) {
     state.PauseTiming();
     const double s = baselineFetch(toFile, readSize);
-    if (s > 0.0) minimal.push_back(s);
-    else baselineFailed = true;
+    if (s > 0.0)
+      minimal.push_back(s);
+    else
+      baselineFailed = true;
     state.ResumeTiming();
   }
   void report(benchmark::State& state, size_t bytes) const {

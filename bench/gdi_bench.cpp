@@ -47,8 +47,7 @@ Dib MakeDib(int bits) {
   std::size_t table = bits == 8 ? 256 * 4 : 0;
   d.bitsOffset = 40 + table;
   d.block.assign(d.bitsOffset + stride * kSrcH, 0);
-  BITMAPINFOHEADER h{40, kSrcW, -kSrcH, 1, WORD(bits), BI_RGB, DWORD(stride * kSrcH), 0, 0,
-                     bits == 8 ? 256u : 0u, 0};
+  BITMAPINFOHEADER h{40, kSrcW, -kSrcH, 1, WORD(bits), BI_RGB, DWORD(stride * kSrcH), 0, 0, bits == 8 ? 256u : 0u, 0};
   std::memcpy(d.block.data(), &h, 40);
   for (int i = 0; bits == 8 && i < 256; ++i) {
     std::uint8_t* q = d.block.data() + 40 + i * 4;
@@ -87,8 +86,7 @@ Target& TheTarget() {
 void OursStretch(const Dib& d) {
   Target& t = TheTarget();
   SetStretchBltMode(t.dc, COLORONCOLOR);
-  StretchDIBits(t.dc, 0, 0, kDstW, kDstH, 0, 0, kSrcW, kSrcH, d.bits(), d.info(), DIB_RGB_COLORS,
-                SRCCOPY);
+  StretchDIBits(t.dc, 0, 0, kDstW, kDstH, 0, 0, kSrcW, kSrcH, d.bits(), d.info(), DIB_RGB_COLORS, SRCCOPY);
 }
 
 void OursFill() {
@@ -104,8 +102,7 @@ PixmanApi::Image* PixmanDib(const Dib& d, int bits) {
   static PixmanApi::Indexed* indexed = nullptr;
   std::size_t stride = ((std::size_t(kSrcW) * bits + 31) / 32) * 4;
   auto* src = p.createBits(bits == 8 ? PixmanApi::kC8 : PixmanApi::kR8G8B8, kSrcW, kSrcH,
-                           reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(d.bits())),
-                           int(stride));
+                           reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(d.bits())), int(stride));
   if (bits == 8) {
     if (!indexed) {
       indexed = new PixmanApi::Indexed{};
@@ -179,9 +176,7 @@ CopySource& TheCopySource() {
   return c;
 }
 
-void OursCopy() {
-  BitBlt(TheTarget().dc, 0, 0, kDstW, kDstH, TheCopySource().dc, 0, 0, SRCCOPY);
-}
+void OursCopy() { BitBlt(TheTarget().dc, 0, 0, kDstW, kDstH, TheCopySource().dc, 0, 0, SRCCOPY); }
 
 void PixmanCopyComposite() {
   PixmanApi& p = Pixman();

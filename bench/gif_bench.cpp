@@ -40,9 +40,9 @@ const std::string& File(Kind kind) {
   const int colors = kind == kColors2 ? 2 : 256;
   std::vector<GifColorType> palette(static_cast<std::size_t>(colors));
   for (int i = 0; i < colors; ++i)
-    palette[static_cast<std::size_t>(i)] = GifColorType{static_cast<GifByteType>(i * 255 / (colors - 1)),
-                                                        static_cast<GifByteType>((i * 7) & 0xFF),
-                                                        static_cast<GifByteType>(255 - i * 255 / (colors - 1))};
+    palette[static_cast<std::size_t>(i)] =
+        GifColorType{static_cast<GifByteType>(i * 255 / (colors - 1)), static_cast<GifByteType>((i * 7) & 0xFF),
+                     static_cast<GifByteType>(255 - i * 255 / (colors - 1))};
   int error = 0;
   GifFileType* gif = EGifOpenFileName(name.c_str(), false, &error);
   ColorMapObject* map = GifMakeMapObject(colors, palette.data());

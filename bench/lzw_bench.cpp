@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-
 #include <benchmark/benchmark.h>
 
 #include "net/codecs/lzw.h"
@@ -27,8 +26,8 @@
 namespace {
 
 struct Sample {
-  std::string plain;    // what was compressed
-  std::string zfile;    // the .Z file
+  std::string plain;       // what was compressed
+  std::string zfile;       // the .Z file
   std::vector<BYTE> body;  // the code stream without the 3-byte header
   bool ok = false;
 };
@@ -91,8 +90,7 @@ bool DecodeOnce(const Sample& s) {
   BYTE* block = nullptr;
   LONG length = 0;
   LONG capacity = 0;
-  LzwStatus status = lzwExpand(s.body.data(), static_cast<LONG>(s.body.size()), block, length,
-                               capacity, kLzwReplyBits);
+  LzwStatus status = lzwExpand(s.body.data(), static_cast<LONG>(s.body.size()), block, length, capacity, kLzwReplyBits);
   bool same = status == LzwStatus::Ok && static_cast<size_t>(length) == s.plain.size();
   benchmark::DoNotOptimize(block);
   std::free(block);
@@ -183,4 +181,3 @@ void BM_LzwVsGzip(benchmark::State& state) {
 BENCHMARK(BM_LzwVsGzip)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
 
   static BYTE buffer[64 * 1024];
   LzwStream stream;
-  LzwStatus status = stream.start(z + kHeaderSize, static_cast<LONG>(size - kHeaderSize),
-                                  static_cast<WORD>(z[2] & kWidthMask));
+  LzwStatus status =
+      stream.start(z + kHeaderSize, static_cast<LONG>(size - kHeaderSize), static_cast<WORD>(z[2] & kWidthMask));
   bool written = true;
   while (status == LzwStatus::Ok && written) {
     LONG n = 0;

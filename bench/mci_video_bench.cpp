@@ -37,8 +37,7 @@ void BM_PlayVideoThroughMci(benchmark::State& state) {
   }
   win::SetUserClock(BenchClock);
   // The client area is the film's size: each frame goes across unstretched.
-  HWND wnd = CreateWindow("STATIC", "video", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr, nullptr,
-                          nullptr);
+  HWND wnd = CreateWindow("STATIC", "video", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr, nullptr, nullptr);
   const std::string window = "window v handle " + std::to_string(reinterpret_cast<std::uintptr_t>(wnd));
   char reply[64];
   std::vector<double> ours, ffmpeg;

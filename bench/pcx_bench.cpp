@@ -87,12 +87,15 @@ const std::string& File(int bits) {
   static std::map<int, std::string> files;
   auto it = files.find(bits);
   if (it != files.end()) return it->second;
-  std::string name = (std::filesystem::temp_directory_path() / ("zemra_pcx_bench_" + std::to_string(bits) + ".pcx")).string();
+  std::string name =
+      (std::filesystem::temp_directory_path() / ("zemra_pcx_bench_" + std::to_string(bits) + ".pcx")).string();
   std::vector<std::uint8_t> dib = Picture(2400, 1600, bits);
   HGLOBAL block = GlobalAlloc(GHND, dib.size());
   std::memcpy(GlobalLock(block), dib.data(), dib.size());
   GlobalUnlock(block);
-  struct { WORD version, pcxVersion, bits, rle; } options{0x0100, 5, static_cast<WORD>(bits), 1};
+  struct {
+    WORD version, pcxVersion, bits, rle;
+  } options{0x0100, 5, static_cast<WORD>(bits), 1};
   if (!Plugin().writeEx || !Plugin().writeEx(name.c_str(), block, &options)) name.clear();
   GlobalFree(block);
   return files[bits] = name;
@@ -143,12 +146,11 @@ void BM_MurvikDecode(benchmark::State& state) {
   const auto pixels = static_cast<std::int64_t>(2400) * 1600;
   state.SetItemsProcessed(state.iterations() * pixels);
   state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(file));
-  const std::string command =
-      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "pcx_to_ppm").string();
+  const std::string command = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "pcx_to_ppm").string();
   double peer = 0, ours = 0;
   if (std::system("command -v pcxtoppm >/dev/null 2>&1") == 0)
-    std::tie(peer, ours) = CommandSeconds("pcxtoppm '" + file + "' > /dev/null 2>&1",
-                                          "'" + command + "' '" + file + "' > /dev/null 2>&1");
+    std::tie(peer, ours) =
+        CommandSeconds("pcxtoppm '" + file + "' > /dev/null 2>&1", "'" + command + "' '" + file + "' > /dev/null 2>&1");
   if (n > 0) state.counters["decode_ms"] = total / static_cast<double>(n) * 1000;
   if (peer > 0 && ours > 0 && n > 0) {
     state.counters["pcxtoppm_ms"] = peer * 1000;

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   win::SetModuleSearchDirectories({(self.parent_path().parent_path() / "bin").string()});
   HMODULE lib = LoadLibrary("MURVIK.DLL");
   using ReadFn = HGLOBAL (*)(LPCSTR, int, HWND, HGLOBAL, DWORD, int*);
-  auto read = lib ? reinterpret_cast<ReadFn>(reinterpret_cast<void*>(GetProcAddress(lib, MAKEINTRESOURCE(2)))) : nullptr;
+  auto read =
+      lib ? reinterpret_cast<ReadFn>(reinterpret_cast<void*>(GetProcAddress(lib, MAKEINTRESOURCE(2)))) : nullptr;
   if (!read) return 1;
   HGLOBAL block = GlobalAlloc(GHND, 44);
   HGLOBAL dib = read(argv[1], 0, nullptr, block, 0, nullptr);

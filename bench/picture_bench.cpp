@@ -46,7 +46,8 @@ HGLOBAL MakePicture(int w, int h) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       BYTE* p = px + row * y + 3 * x;
-      p[0] = static_cast<BYTE>(x * 255 / w), p[1] = static_cast<BYTE>(y * 255 / h), p[2] = static_cast<BYTE>((x ^ y) & 255);
+      p[0] = static_cast<BYTE>(x * 255 / w), p[1] = static_cast<BYTE>(y * 255 / h),
+      p[2] = static_cast<BYTE>((x ^ y) & 255);
     }
   GlobalUnlock(block);
   return block;
@@ -136,7 +137,8 @@ bool MagickDither() {
     std::fprintf(f, "P6\n%d %d\n255\n", kSourceW, kSourceH);
     for (int y = 0; y < kSourceH; ++y)
       for (int x = 0; x < kSourceW; ++x) {
-        const unsigned char p[3] = {static_cast<unsigned char>((x ^ y) & 255), static_cast<unsigned char>(y * 255 / kSourceH),
+        const unsigned char p[3] = {static_cast<unsigned char>((x ^ y) & 255),
+                                    static_cast<unsigned char>(y * 255 / kSourceH),
                                     static_cast<unsigned char>(x * 255 / kSourceW)};
         std::fwrite(p, 1, 3, f);
       }
@@ -165,8 +167,20 @@ std::vector<CString>& PagePictures() {
       std::memcpy(&h, GlobalLock(picture), 40);
       FILE* f = std::fopen(path.c_str(), "wb");
       const DWORD size = 14 + 40 + h.biSizeImage;
-      const unsigned char head[14] = {'B', 'M', static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
-                                      static_cast<unsigned char>(size >> 16), 0, 0, 0, 0, 0, 54, 0, 0, 0};
+      const unsigned char head[14] = {'B',
+                                      'M',
+                                      static_cast<unsigned char>(size),
+                                      static_cast<unsigned char>(size >> 8),
+                                      static_cast<unsigned char>(size >> 16),
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      54,
+                                      0,
+                                      0,
+                                      0};
       std::fwrite(head, 1, 14, f);
       std::fwrite(GlobalLock(picture), 1, 40 + h.biSizeImage, f);
       std::fclose(f);

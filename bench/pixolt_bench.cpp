@@ -66,8 +66,7 @@ bool LoadPixolt() {
   api.readDib = ProcAs<decltype(&ReadDIB)>(GetProcAddress(pixolt, MAKEINTRESOURCE(PIXOLT_ORD_ReadDIB)));
   api.reduce = ProcAs<decltype(&ReduceColors)>(GetProcAddress(pixolt, MAKEINTRESOURCE(PIXOLT_ORD_ReduceColors)));
   api.rleToDib = ProcAs<decltype(&RLEtoDIB)>(GetProcAddress(pixolt, MAKEINTRESOURCE(PIXOLT_ORD_RLEtoDIB)));
-  api.readMemDib =
-      ProcAs<decltype(&ReadMemDIBEx)>(GetProcAddress(pixolt, MAKEINTRESOURCE(PIXOLT_ORD_ReadMemDIBEx)));
+  api.readMemDib = ProcAs<decltype(&ReadMemDIBEx)>(GetProcAddress(pixolt, MAKEINTRESOURCE(PIXOLT_ORD_ReadMemDIBEx)));
   return api.readDib && api.reduce && api.rleToDib && api.readMemDib;
 }
 

@@ -171,8 +171,8 @@ class Pcre2Search {
   explicit Pcre2Search(const char* pattern) {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED, PCRE2_DOLLAR_ENDONLY,
-                          &error, &offset, nullptr);
+    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED, PCRE2_DOLLAR_ENDONLY, &error,
+                          &offset, nullptr);
     if (code_) data_ = pcre2_match_data_create_from_pattern(code_, nullptr);
   }
   ~Pcre2Search() {
@@ -219,8 +219,12 @@ std::vector<std::string> VsSubjects(int kind) {
     case 1: return Paths();
     case 2: return {"ver=1", "type=7", "sz=1048576", "ref=-1", "Z=0", "extra=ignored", "sz=-1"};
     default:
-      return {"www.korvex.example.org", "192.168.10.254", "server-3.dept.uni.example.at", "localhost",
-              "bad..host", ".leading"};
+      return {"www.korvex.example.org",
+              "192.168.10.254",
+              "server-3.dept.uni.example.at",
+              "localhost",
+              "bad..host",
+              ".leading"};
   }
 }
 

@@ -52,7 +52,8 @@ using bench_support::ReferencePeer;
 
 // The reference peer on the test content, compressing its replies or not.
 ReferencePeer& plainPeer() {
-  static ReferencePeer peer("bench", nullptr, bench_support::SourceDir() + "/tests/peer/content", {"--compress", "off"});
+  static ReferencePeer peer("bench", nullptr, bench_support::SourceDir() + "/tests/peer/content",
+                            {"--compress", "off"});
   return peer;
 }
 ReferencePeer& compressingPeer() {
@@ -66,8 +67,7 @@ std::unique_ptr<KxConnection> open(benchmark::State& state, ReferencePeer& peer,
     return nullptr;
   }
   bool binary = state.range(0) != 0;
-  auto conn = std::make_unique<KxConnection>("alice", "wonder", "127.0.0.1", peer.port(), binary,
-                                             false, compress);
+  auto conn = std::make_unique<KxConnection>("alice", "wonder", "127.0.0.1", peer.port(), binary, false, compress);
   if (conn->error() != 0) {
     state.SkipWithError("the connection did not open");
     return nullptr;
@@ -113,9 +113,7 @@ void finish(benchmark::State& state, double seconds, const CeilingRequest& reque
 // Wall-clock seconds of a benchmark's loop.
 class Stopwatch {
  public:
-  double seconds() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  }
+  double seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
 
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -179,11 +177,7 @@ void BM_RecordsRoundTrip(benchmark::State& state) {
   conn.reset();
   finish(state, seconds, request);
 }
-BENCHMARK(BM_RecordsRoundTrip)
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->ArgNames({"binary", "compressed"})
-    ->UseRealTime();
+BENCHMARK(BM_RecordsRoundTrip)->Args({1, 0})->Args({1, 1})->ArgNames({"binary", "compressed"})->UseRealTime();
 
 // The ceiling itself: the minimal client's round trips.
 void BM_PeerCeiling(benchmark::State& state) {
@@ -245,14 +239,16 @@ BENCHMARK(BM_DelayedReplyWait)->Arg(1)->ArgName("binary")->Iterations(2)->UseRea
 // A peer that holds every data connection back for three seconds before
 // it sends the document.
 ReferencePeer& slowDataPeer() {
-  static ReferencePeer p("download-bench-slow", [](const std::string& content) {
-    std::ofstream(content + "/root.rec")
-        << "ObjectID=0x00000001\nType=Document\nDocumentType=collection\nName=rootcollection\n";
-    std::ofstream(content + "/small.rec")
-        << "ObjectID=0x00000030\nType=Document\nDocumentType=text\nMimeType=text/plain\n"
-           "Name=small\nParent=0x00000001\n";
-    std::ofstream(content + "/small.body", std::ios::binary) << "a short text\n";
-  }, "", {"--misbehave", "data-delay=3@36"});
+  static ReferencePeer p("download-bench-slow",
+                         [](const std::string& content) {
+                           std::ofstream(content + "/root.rec")
+                               << "ObjectID=0x00000001\nType=Document\nDocumentType=collection\nName=rootcollection\n";
+                           std::ofstream(content + "/small.rec")
+                               << "ObjectID=0x00000030\nType=Document\nDocumentType=text\nMimeType=text/plain\n"
+                                  "Name=small\nParent=0x00000001\n";
+                           std::ofstream(content + "/small.body", std::ios::binary) << "a short text\n";
+                         },
+                         "", {"--misbehave", "data-delay=3@36"});
   return p;
 }
 

@@ -39,8 +39,7 @@ bench_support::ReferencePeer& peer() {
       char name[64];
       std::snprintf(name, sizeof name, "/doc%03d.rec", i);
       std::ofstream(dir + name) << "ObjectID=0x" << std::hex << (0x100 + i) << std::dec
-                                << "\nType=Document\nDocumentType=text\nName=doc" << i
-                                << "\nTitle=en:Document " << i
+                                << "\nType=Document\nDocumentType=text\nName=doc" << i << "\nTitle=en:Document " << i
                                 << "\nKeyword=bench\nParent=0x00000001\nAuthor=system\n"
                                    "TimeCreated=96/05/01 12:00:00\n";
     }

@@ -44,8 +44,8 @@ class Canvas {
     dc_ = CreateCompatibleDC(nullptr);
     bitmap_ = CreateBitmap(640, 480, 1, 24, nullptr);
     old_ = SelectObject(dc_, bitmap_);
-    font_ = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, "Times New Roman");
+    font_ = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, 0, "Times New Roman");
     oldFont_ = SelectObject(dc_, font_);
     SetBkMode(dc_, TRANSPARENT);
   }
@@ -108,8 +108,7 @@ class FreeTypeCanvas {
     lineHeight_ = int(face_->size->metrics.height >> 6);
     for (int ch = 32; ch < 127; ++ch) {
       Cached& g = glyphs_[ch];
-      if (FT_Load_Char(face_, FT_ULong(ch), FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP | FT_LOAD_RENDER) != 0)
-        continue;
+      if (FT_Load_Char(face_, FT_ULong(ch), FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP | FT_LOAD_RENDER) != 0) continue;
       const FT_GlyphSlot slot = face_->glyph;
       g.advance = int((slot->advance.x + 32) >> 6);
       g.left = slot->bitmap_left;
@@ -148,7 +147,8 @@ class FreeTypeCanvas {
       std::size_t end = start, fit = start;
       while (end < n) {
         std::size_t word = end;
-        while (word < n && kParagraph[word] != ' ') width += glyphs_[static_cast<unsigned char>(kParagraph[word++])].advance;
+        while (word < n && kParagraph[word] != ' ')
+          width += glyphs_[static_cast<unsigned char>(kParagraph[word++])].advance;
         if (width > 400 && fit > start) break;
         fit = word;
         end = word;
@@ -228,8 +228,7 @@ void BM_WordExtents(benchmark::State& state) {
     pos = end + 1;
   }
   SIZE sz{};
-  for (const std::string& w : words)
-    GetTextExtentPoint32(canvas.dc(), w.c_str(), int(w.size()), &sz);
+  for (const std::string& w : words) GetTextExtentPoint32(canvas.dc(), w.c_str(), int(w.size()), &sz);
   for (auto _ : state) {
     for (const std::string& w : words) {
       GetTextExtentPoint32(canvas.dc(), w.c_str(), int(w.size()), &sz);

@@ -65,17 +65,20 @@ namespace {
 // paragraphs with links and character styles, a list and a small table.
 std::string section(int i) {
   const std::string n = std::to_string(i);
-  return "<H2>Quay " + n + " of Marrow Bay</H2>\n"
-         "<P>The boats of <A HREF=\"korvex://quay.example/berth" + n + "\">berth " + n +
+  return "<H2>Quay " + n +
+         " of Marrow Bay</H2>\n"
+         "<P>The boats of <A HREF=\"korvex://quay.example/berth" +
+         n + "\">berth " + n +
          "</A> leave at dawn for <B>Lindholm</B> and <I>Ardmore</I>; the harbour master, Ida Marsh, "
          "writes their names in the book of the quay and the tide tables of the week.</P>\n"
          "<UL><LI>salted herring from the north<LI>rope and tar<LI>nets of small mesh</UL>\n"
-         "<TABLE BORDER=1><TR><TD>berth</TD><TD>" + n + "</TD><TD>Heron</TD></TR>"
+         "<TABLE BORDER=1><TR><TD>berth</TD><TD>" +
+         n +
+         "</TD><TD>Heron</TD></TR>"
          "<TR><TD COLSPAN=2>owner</TD><TD>Tomas Brack</TD></TR></TABLE>\n"
          "<P>When the wind turns west the ferries wait in the lee of the mole until the water rises "
          "over the bar, and the market closes early.</P>\n";
 }
-
 
 // Tables nested `depth` deep, each level's cell holding a long paragraph
 // and a list beside the next table.
@@ -96,8 +99,10 @@ std::string NestedTables(int depth, int words) {
 
 // Elements of mixed kinds nested `depth` deep, a few words in each.
 std::string NestedMixed(int depth) {
-  static const char* const open[] = {"<DIV>", "<BLOCKQUOTE>", "<UL><LI>", "<B>", "<TABLE><TR><TD>", "<I>", "<P>", "<FONT SIZE=2>"};
-  static const char* const close[] = {"</DIV>", "</BLOCKQUOTE>", "</UL>", "</B>", "</TD></TR></TABLE>", "</I>", "</P>", "</FONT>"};
+  static const char* const open[] = {"<DIV>",           "<BLOCKQUOTE>", "<UL><LI>", "<B>",
+                                     "<TABLE><TR><TD>", "<I>",          "<P>",      "<FONT SIZE=2>"};
+  static const char* const close[] = {"</DIV>", "</BLOCKQUOTE>", "</UL>",  "</B>", "</TD></TR></TABLE>",
+                                      "</I>",   "</P>",          "</FONT>"};
   constexpr int kinds = sizeof open / sizeof open[0];
   std::string html = "<HTML><BODY>\n";
   for (int i = 0; i < depth; ++i) html += std::string(open[i % kinds]) + "deep " + std::to_string(i) + " ";
@@ -116,8 +121,7 @@ class Harness {
     app_->m_pszProfileName = strdup(ini_.c_str());
     DrawStyles::Unload();
     InstallTextViewFactories();
-    host_ = CreateWindow("STATIC", "host", WS_POPUP | WS_VISIBLE, 0, 0, 800, 700, nullptr, nullptr, nullptr,
-                         nullptr);
+    host_ = CreateWindow("STATIC", "host", WS_POPUP | WS_VISIBLE, 0, 0, 800, 700, nullptr, nullptr, nullptr, nullptr);
     view_ = std::make_unique<TextView>(nullptr);
     RECT r{0, 0, 640, 600};
     view_->CreateView(WS_CHILD | WS_VISIBLE, r, CWnd::FromHandle(host_));
@@ -523,7 +527,9 @@ void BM_NestedTablesDeep(benchmark::State& state) {
   for (auto _ : state) TheHarness().Show(path);
 }
 
-std::string NestedMixedFile() { return TheHarness().Made("mixed-10000.html", [] { return NestedMixed(10000); }); }
+std::string NestedMixedFile() {
+  return TheHarness().Made("mixed-10000.html", [] { return NestedMixed(10000); });
+}
 
 void BM_NestedMixed10000InTheView(benchmark::State& state) {
   const std::string path = NestedMixedFile();
@@ -587,8 +593,8 @@ void NestedTablesRatio() {
   }
   const double ours = bench_support::Median(ourTimes), theirs = bench_support::Median(theirTimes);
   std::printf("tables nested 8 deep, long cells: ours %8.1f ms  w3m -dump %8.1f ms  ratio %.2f (%.2f-%.2f)\n",
-              ours * 1e3, theirs * 1e3, bench_support::Median(ratios),
-              *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+              ours * 1e3, theirs * 1e3, bench_support::Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+              *std::max_element(ratios.begin(), ratios.end()));
 }
 
 // Each document beside w3m, in alternating turns: medians, ratio and the
@@ -670,9 +676,10 @@ int main(int argc, char** argv) {
         theirTimes.push_back(Seconds([&] { theirPeak = W3mDump(path); }, 1, false));
       }
       const double ours = bench_support::Median(ourTimes), theirs = bench_support::Median(theirTimes);
-      std::printf("load, lay out, paint %6ld KB: ours %8.1f ms  w3m -dump %8.1f ms  ratio %.2f"
-                  "  (peak: ours so far %ld KB, w3m %ld KB)\n",
-                  size >> 10, ours * 1e3, theirs * 1e3, ours / theirs, OwnPeakKb(), theirPeak);
+      std::printf(
+          "load, lay out, paint %6ld KB: ours %8.1f ms  w3m -dump %8.1f ms  ratio %.2f"
+          "  (peak: ours so far %ld KB, w3m %ld KB)\n",
+          size >> 10, ours * 1e3, theirs * 1e3, ours / theirs, OwnPeakKb(), theirPeak);
     }
   } else {
     std::printf("w3m not found: no load ratios\n");

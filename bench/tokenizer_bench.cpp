@@ -112,9 +112,10 @@ void PrintRatio(int turns) {
   const double mb = static_cast<double>(kSize) / (1024 * 1024);
   const bench_support::Spread r = bench_support::SpreadOf(ratios);
   const double o = bench_support::Median(ours), t = bench_support::Median(theirs);
-  std::printf("tokenizer %.0f MB, %d turns: ours %.1f ms (%.1f MB/s)  libxml2 SAX %.1f ms (%.1f MB/s)  "
-              "ratio %.2f (%.2f-%.2f)\n",
-              mb, turns, o * 1e3, mb / o, t * 1e3, mb / t, r.median, r.low, r.high);
+  std::printf(
+      "tokenizer %.0f MB, %d turns: ours %.1f ms (%.1f MB/s)  libxml2 SAX %.1f ms (%.1f MB/s)  "
+      "ratio %.2f (%.2f-%.2f)\n",
+      mb, turns, o * 1e3, mb / o, t * 1e3, mb / t, r.median, r.low, r.high);
 }
 
 // The number of turns from --ratio_turns=N (removed from the arguments).

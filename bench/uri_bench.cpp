@@ -32,12 +32,11 @@ std::uint32_t Next(std::uint32_t& seed) {
 // A reproducible mix; relative references follow an absolute http link.
 const std::vector<CString>& Links() {
   static const std::vector<CString> links = [] {
-    static const char* const kHosts[] = {"www.kx.example.org", "server-3.dept.uni.example.at",
-                                         "192.168.10.254", "hyper.example.com:8080", "localhost"};
-    static const char* const kSegments[] = {"docs", "guide", "images", "pub", "archive",
-                                            "1996", "reports", "~joe", "%7ejane", "cgi-bin"};
-    static const char* const kFiles[] = {"index.html", "logo.gif", "summary-final.html",
-                                         "chapter%2004.html", "a.txt"};
+    static const char* const kHosts[] = {"www.kx.example.org", "server-3.dept.uni.example.at", "192.168.10.254",
+                                         "hyper.example.com:8080", "localhost"};
+    static const char* const kSegments[] = {"docs", "guide",   "images", "pub",     "archive",
+                                            "1996", "reports", "~joe",   "%7ejane", "cgi-bin"};
+    static const char* const kFiles[] = {"index.html", "logo.gif", "summary-final.html", "chapter%2004.html", "a.txt"};
     std::vector<CString> out;
     std::uint32_t seed = 4711;
     char buffer[256];
@@ -78,8 +77,7 @@ const std::vector<CString>& Links() {
         out.emplace_back(buffer);
       } else {
         // Broken links: a bad escape, a bad port, an unknown character.
-        static const char* const kBroken[] = {"http://h/a%zz", "http://h:8o/", "http://h/a?b<c",
-                                              "korvex:0x00000001?x"};
+        static const char* const kBroken[] = {"http://h/a%zz", "http://h:8o/", "http://h/a?b<c", "korvex:0x00000001?x"};
         out.emplace_back(kBroken[id % 4]);
       }
     }

@@ -49,8 +49,7 @@ DWORD BenchClock() { return gTicks; }
 class Host : public VGroup {
  public:
   Host() : VGroup(0, 0, 320, 240) {
-    window_.CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr,
-                     nullptr);
+    window_.CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr);
   }
   ~Host() override {
     DeleteChildren();
@@ -67,8 +66,8 @@ class Host : public VGroup {
 const std::string& TestSound() {
   static const std::string path = [] {
     const std::string p = (std::filesystem::temp_directory_path() / "zemra-bench-tone.wav").string();
-    const std::string make = "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:duration=3 -ar 22050 '" +
-                             p + "'";
+    const std::string make =
+        "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:duration=3 -ar 22050 '" + p + "'";
     if (std::system(make.c_str()) != 0) return std::string();
     return p;
   }();

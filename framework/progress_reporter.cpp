@@ -74,19 +74,11 @@ void ProgressReporter::Notify(int kind) {
   if (!wnd) return;
   LPARAM param = 0;
   switch (kind) {
-    case kProgressStart:
-      break;
-    case kProgressFraction:
-      param = reinterpret_cast<LPARAM>(&fraction_);
-      break;
-    case kProgressCount:
-      param = CountParam(fraction_);
-      break;
-    case kProgressText:
-      param = reinterpret_cast<LPARAM>(text_.get());
-      break;
-    default:
-      return;
+    case kProgressStart: break;
+    case kProgressFraction: param = reinterpret_cast<LPARAM>(&fraction_); break;
+    case kProgressCount: param = CountParam(fraction_); break;
+    case kProgressText: param = reinterpret_cast<LPARAM>(text_.get()); break;
+    default: return;
   }
   SendMessage(wnd, kProgressMessage, static_cast<WPARAM>(kind), param);
 }

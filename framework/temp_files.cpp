@@ -35,8 +35,7 @@ CString MakeTempName(const CString& prefix, const CString& suffix, bool make) {
     if (!make) {
       CString probe = full;
       probe.Remove('*');
-      if (GetFileAttributes(base) == INVALID_FILE_ATTRIBUTES &&
-          GetFileAttributes(probe) == INVALID_FILE_ATTRIBUTES)
+      if (GetFileAttributes(base) == INVALID_FILE_ATTRIBUTES && GetFileAttributes(probe) == INVALID_FILE_ATTRIBUTES)
         return full;
       continue;
     }
@@ -57,8 +56,7 @@ std::vector<TempFileGuard*>& Guards() {
 }
 
 void DeleteIfThere(const CString& name) {
-  if (!name.IsEmpty() && GetFileAttributes(name.c_str()) != INVALID_FILE_ATTRIBUTES)
-    DeleteFile(name.c_str());
+  if (!name.IsEmpty() && GetFileAttributes(name.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFile(name.c_str());
 }
 
 }  // namespace

@@ -17,9 +17,7 @@ bool endsInSeparator(const CString& s) {
   return last == '\\' || last == '/';
 }
 
-CString withSeparator(const CString& dir) {
-  return dir.IsEmpty() || endsInSeparator(dir) ? dir : dir + "\\";
-}
+CString withSeparator(const CString& dir) { return dir.IsEmpty() || endsInSeparator(dir) ? dir : dir + "\\"; }
 
 // MFC owns these strings by malloc and frees them with free; replacing one
 // frees the old copy.
@@ -31,9 +29,7 @@ void replaceOwned(const char*& slot, const char* value) {
 
 }  // namespace
 
-ViewerApp::ViewerApp(const char* appName) : CWinApp(appName) {
-  startDir_ = currentDirectory();
-}
+ViewerApp::ViewerApp(const char* appName) : CWinApp(appName) { startDir_ = currentDirectory(); }
 
 ViewerApp::~ViewerApp() = default;
 
@@ -64,8 +60,8 @@ CString ViewerApp::ReadWholeValue(const char* section, const char* key, const CS
   // Read into a buffer that grows until the value fits.
   std::string buffer(kProfileValueChars + 1, '\0');
   for (;;) {
-    const DWORD n = GetPrivateProfileString(section, key, def, buffer.data(),
-                                            static_cast<DWORD>(buffer.size()), iniPath_);
+    const DWORD n =
+        GetPrivateProfileString(section, key, def, buffer.data(), static_cast<DWORD>(buffer.size()), iniPath_);
     if (n + 1 < buffer.size()) return CString(buffer.c_str());
     buffer.assign(buffer.size() * 2, '\0');
   }

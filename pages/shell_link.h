@@ -32,15 +32,12 @@ class ShellLink {
   }
   // Runs one line of the user command interpreter; `anchor` is the anchor
   // the line came from, or null.
-  virtual void RunCommandLine(const char* line, const Ref<KXObject>& anchor) {
-    (void)line, (void)anchor;
-  }
+  virtual void RunCommandLine(const char* line, const Ref<KXObject>& anchor) { (void)line, (void)anchor; }
   // Runs the action of a link anchor as the interpreter does for a click.
   virtual void ExecuteAnchorAction(const Ref<KXObject>& anchor) { (void)anchor; }
   // Queues a load command that hands the document's file to `target` (for
   // LoadKind::Inline, `name` is the name the waiting text object gave).
-  virtual void PushLoad(LoadKind kind, const Ref<KXObject>& document, LoadTarget* target,
-                        const char* name) {
+  virtual void PushLoad(LoadKind kind, const Ref<KXObject>& document, LoadTarget* target, const char* name) {
     (void)kind, (void)document, (void)target, (void)name;
   }
   // Forgets every queued load that would deliver to `target`; called before a
@@ -48,7 +45,10 @@ class ShellLink {
   virtual void CancelLoads(LoadTarget* target) { (void)target; }
   // Whether the navigation command that a tool button's words name could run
   // now ("back", "forward", "up", "home", ...).
-  virtual bool CanRunCommand(const char* word) { (void)word; return false; }
+  virtual bool CanRunCommand(const char* word) {
+    (void)word;
+    return false;
+  }
   // The object the history shows now, or null.
   virtual Ref<KXObject> CurrentObject() { return {}; }
   // The main frame's progress reporter, or null without a frame.
@@ -71,7 +71,10 @@ class ShellLink {
   virtual void ClearStartupPicture() {}
   // The local file of a document (a URL or document name) from the file
   // cache, downloaded into it when missing; "" when it cannot be had.
-  virtual CString FetchCached(const CString& reference) { (void)reference; return {}; }
+  virtual CString FetchCached(const CString& reference) {
+    (void)reference;
+    return {};
+  }
   // The same, but the cache keeps the file (it is never evicted) until
   // UnlockCached with the same reference; a base without a cache locks
   // nothing.

@@ -67,9 +67,7 @@ bool Supported(const BITMAPINFOHEADER& h) {
   DWORD c = h.biCompression;
   if (!(c == BI_RGB || (c == BI_RLE8 && bits == 8) || (c == BI_RLE4 && bits == 4))) return false;
   std::int64_t height = h.biHeight;
-  if (h.biWidth <= 0 || h.biWidth > kMaxSide || height == 0 || height > kMaxSide ||
-      height < -kMaxSide)
-    return false;
+  if (h.biWidth <= 0 || h.biWidth > kMaxSide || height == 0 || height > kMaxSide || height < -kMaxSide) return false;
   if (height < 0 && c != BI_RGB) return false;
   return h.biClrUsed <= MaxColorCount(bits);
 }
@@ -83,7 +81,9 @@ HGLOBAL ReadDibInfo(ByteSource& source, HGLOBAL block, BmpLayout& layout) {
     return nullptr;
   }
   if (file.type != kTypeBM) {
-    Report(kOp, "Keine g\xfc" "ltige BMP-Datei!");
+    Report(kOp,
+           "Keine g\xfc"
+           "ltige BMP-Datei!");
     return nullptr;
   }
   BITMAPINFOHEADER h{};

@@ -15,7 +15,7 @@ struct BmpLayout {
   std::uint64_t imageSize = 0;  // bytes of pixel data to read
   std::uint64_t rowBytes = 0;
   DWORD rows = 0;
-  bool topDown = false;  // stored top row first: turned over after reading
+  bool topDown = false;          // stored top row first: turned over after reading
   bool bitsUnreachable = false;  // the bits offset lies where no read can go
 };
 

@@ -27,7 +27,9 @@ class ReadOnlyFile {
 
 HGLOBAL ReadFromMemory(const void* image, std::uint64_t size, HGLOBAL block) {
   if (!image) {
-    Report("ReadDIBInfo", "Keine G\xfc" "ltige Dateihandle vorhanden!");
+    Report("ReadDIBInfo",
+           "Keine G\xfc"
+           "ltige Dateihandle vorhanden!");
     return nullptr;
   }
   MemorySource source(image, size);
@@ -54,7 +56,9 @@ HGLOBAL ReadDIB(LPCSTR fileName, HGLOBAL block) {
   }
   ReadOnlyFile file(fileName);
   if (!file.ok()) {
-    Report("ReadDIB", "Fehler beim \xd6" "ffnen der Datei!");
+    Report("ReadDIB",
+           "Fehler beim \xd6"
+           "ffnen der Datei!");
     return nullptr;
   }
   FileSource source(file.get());
@@ -77,6 +81,4 @@ HGLOBAL ReadMemDIB(const void* image, HGLOBAL block) {
   return ReadFromMemory(image, size, block);
 }
 
-HGLOBAL ReadMemDIBEx(const void* image, DWORD size, HGLOBAL block) {
-  return ReadFromMemory(image, size, block);
-}
+HGLOBAL ReadMemDIBEx(const void* image, DWORD size, HGLOBAL block) { return ReadFromMemory(image, size, block); }

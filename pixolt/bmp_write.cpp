@@ -74,7 +74,7 @@ BOOL WriteDIB(LPCSTR fileName, HGLOBAL dib) {
   if (!ok) {
     // No picture cut short stays behind under the name; only a plain file
     // is removed, never a device the name may stand for.
-    struct stat st{};
+    struct stat st {};
     const std::string host = win::HostPath(fileName);
     if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(host.c_str());
     Report("WriteDIB", "Fehler beim Schreiben in die Datei!");

@@ -35,8 +35,7 @@ class FileSource : public ByteSource {
 class MemorySource : public ByteSource {
  public:
   static constexpr std::uint64_t kUnbounded = std::numeric_limits<std::uint64_t>::max();
-  MemorySource(const void* image, std::uint64_t size)
-      : image_(static_cast<const std::uint8_t*>(image)), size_(size) {}
+  MemorySource(const void* image, std::uint64_t size) : image_(static_cast<const std::uint8_t*>(image)), size_(size) {}
   std::size_t Read(void* out, std::size_t n) override;
   bool Seek(std::uint64_t position) override;
 

@@ -66,8 +66,7 @@ HGLOBAL DDBtoDIB(HBITMAP bitmap, HPALETTE palette, WORD bitCount, DWORD compress
   WORD bits = bitCount != 0 ? bitCount : static_cast<WORD>(bm.bmPlanes * bm.bmBitsPixel);
   // Bit-field masks would need room the header does not count: refused.
   bool knownCompression = compression == BI_RGB || compression == BI_RLE8 || compression == BI_RLE4;
-  if ((bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) ||
-      !knownCompression) {
+  if ((bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) || !knownCompression) {
     Report(kOp, kUnknownFormat);
     return nullptr;
   }
@@ -85,15 +84,17 @@ HGLOBAL DDBtoDIB(HBITMAP bitmap, HPALETTE palette, WORD bitCount, DWORD compress
   std::memcpy(info.data(), &h, sizeof h);
   ScreenWithPalette screen(palette);
   if (!screen.dc()) {
-    Report(kOp, "Fehler in GetDIBits bei Daten\xfc" "bertragung!");
+    Report(kOp,
+           "Fehler in GetDIBits bei Daten\xfc"
+           "bertragung!");
     return nullptr;
   }
   // A first query without bits lets the system fill in the header.
   GetDIBits(screen.dc(), bitmap, 0, static_cast<UINT>(bm.bmHeight), nullptr,
             reinterpret_cast<LPBITMAPINFO>(info.data()), DIB_RGB_COLORS);
   std::memcpy(&h, info.data(), sizeof h);
-  std::uint64_t computed = RowBytes(static_cast<std::uint64_t>(bm.bmWidth), bits) *
-                           static_cast<std::uint64_t>(bm.bmHeight);
+  std::uint64_t computed =
+      RowBytes(static_cast<std::uint64_t>(bm.bmWidth), bits) * static_cast<std::uint64_t>(bm.bmHeight);
   if (h.biSizeImage == 0) {
     if (compression != BI_RGB) {
       Report(kOp, "Fehler in GetDIBits bei RLE-DIBs!");
@@ -110,11 +111,13 @@ HGLOBAL DDBtoDIB(HBITMAP bitmap, HPALETTE palette, WORD bitCount, DWORD compress
     return nullptr;
   }
   std::memcpy(out.data(), &h, sizeof h);
-  int lines = GetDIBits(screen.dc(), bitmap, 0, static_cast<UINT>(bm.bmHeight),
-                        out.data() + kInfoHeaderSize + 4ull * colors,
-                        reinterpret_cast<LPBITMAPINFO>(out.data()), DIB_RGB_COLORS);
+  int lines =
+      GetDIBits(screen.dc(), bitmap, 0, static_cast<UINT>(bm.bmHeight), out.data() + kInfoHeaderSize + 4ull * colors,
+                reinterpret_cast<LPBITMAPINFO>(out.data()), DIB_RGB_COLORS);
   if (lines == 0) {
-    Report(kOp, "Fehler in GetDIBits bei Daten\xfc" "bertragung!");
+    Report(kOp,
+           "Fehler in GetDIBits bei Daten\xfc"
+           "bertragung!");
     return nullptr;
   }
   // The query may have set the count to "all"; the header names it.

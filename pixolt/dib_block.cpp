@@ -33,11 +33,9 @@ bool LockedDib::Valid() {
   unsigned bits = header_.biBitCount;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
   DWORD compression = header_.biCompression;
-  if (!(compression == BI_RGB || (compression == BI_RLE8 && bits == 8) ||
-        (compression == BI_RLE4 && bits == 4)))
+  if (!(compression == BI_RGB || (compression == BI_RLE8 && bits == 8) || (compression == BI_RLE4 && bits == 4)))
     return false;
-  if (header_.biWidth < 0 || header_.biHeight < 0 || header_.biWidth > kMaxSide ||
-      header_.biHeight > kMaxSide)
+  if (header_.biWidth < 0 || header_.biHeight < 0 || header_.biWidth > kMaxSide || header_.biHeight > kMaxSide)
     return false;
   DWORD colors = ColorCount(header_);
   if (colors > MaxColorCount(bits)) return false;
@@ -51,8 +49,7 @@ bool LockedDib::Valid() {
     if (bitsBytes > available || bitsBytes > kMaxBitsBytes) return false;
   } else {
     // A stream never runs past the block, whatever its stored size says.
-    bitsBytes = header_.biSizeImage != 0 ? std::min<std::uint64_t>(header_.biSizeImage, available)
-                                         : available;
+    bitsBytes = header_.biSizeImage != 0 ? std::min<std::uint64_t>(header_.biSizeImage, available) : available;
   }
   colors_ = colors;
   rowBytes_ = rowBytes;
@@ -88,8 +85,8 @@ HGLOBAL NewBlock::Release() {
   return h;
 }
 
-void FillHeader(BITMAPINFOHEADER& h, LONG width, LONG height, WORD bitCount, DWORD sizeImage,
-                LONG xPels, LONG yPels, DWORD clrUsed, DWORD clrImportant) {
+void FillHeader(BITMAPINFOHEADER& h, LONG width, LONG height, WORD bitCount, DWORD sizeImage, LONG xPels, LONG yPels,
+                DWORD clrUsed, DWORD clrImportant) {
   h.biSize = kInfoHeaderSize;
   h.biWidth = width;
   h.biHeight = height;

@@ -19,9 +19,7 @@ inline constexpr std::int64_t kMaxSide = 32768;
 inline constexpr std::uint64_t kMaxBitsBytes = 256u * 1024u * 1024u;
 
 // Bytes of one stored row: padded to whole 32-bit words.
-inline std::uint64_t RowBytes(std::uint64_t width, unsigned bitCount) {
-  return ((width * bitCount + 31) / 32) * 4;
-}
+inline std::uint64_t RowBytes(std::uint64_t width, unsigned bitCount) { return ((width * bitCount + 31) / 32) * 4; }
 
 // Entries of the colour table: biClrUsed, else 2^bits up to 8 bits, else 0.
 DWORD ColorCount(const BITMAPINFOHEADER& header);
@@ -99,7 +97,7 @@ class NewBlock {
 };
 
 // Fills a 40-byte header of an uncompressed DIB.
-void FillHeader(BITMAPINFOHEADER& h, LONG width, LONG height, WORD bitCount, DWORD sizeImage,
-                LONG xPels, LONG yPels, DWORD clrUsed, DWORD clrImportant);
+void FillHeader(BITMAPINFOHEADER& h, LONG width, LONG height, WORD bitCount, DWORD sizeImage, LONG xPels, LONG yPels,
+                DWORD clrUsed, DWORD clrImportant);
 
 }  // namespace pixolt

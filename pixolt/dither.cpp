@@ -14,11 +14,10 @@ using namespace pixolt;
 namespace {
 
 // The 16 colours of the 4-bit result, (red, green, blue).
-constexpr std::uint8_t kFixed[16][3] = {
-    {0, 0, 0},       {0, 0, 128},     {0, 128, 0},     {0, 128, 128},
-    {128, 0, 0},     {128, 0, 128},   {128, 128, 0},   {128, 128, 128},
-    {192, 192, 192}, {0, 0, 255},     {0, 255, 0},     {0, 255, 255},
-    {255, 0, 0},     {255, 0, 255},   {255, 255, 0},   {255, 255, 255}};
+constexpr std::uint8_t kFixed[16][3] = {{0, 0, 0},       {0, 0, 128},   {0, 128, 0},   {0, 128, 128},
+                                        {128, 0, 0},     {128, 0, 128}, {128, 128, 0}, {128, 128, 128},
+                                        {192, 192, 192}, {0, 0, 255},   {0, 255, 0},   {0, 255, 255},
+                                        {255, 0, 0},     {255, 0, 255}, {255, 255, 0}, {255, 255, 255}};
 
 struct Owned {
   HGLOBAL h;
@@ -84,7 +83,10 @@ HGLOBAL Dither24To4(HGLOBAL work) {
   }
   NewBlock lookupBlock(kCells * 4ull);
   if (!lookupBlock.ok()) {
-    Report("_DIB24To4", "Zu wenig Speicher f\xfc" "r Farbw\xfc" "rfel vorhanden!");
+    Report("_DIB24To4",
+           "Zu wenig Speicher f\xfc"
+           "r Farbw\xfc"
+           "rfel vorhanden!");
     return nullptr;
   }
   auto* lookup = reinterpret_cast<std::uint32_t*>(lookupBlock.data());

@@ -30,14 +30,12 @@ class BackgroundPalette {
   bool selected_ = false;
 };
 
-bool IsBitmap(HBITMAP bitmap) {
-  return bitmap && GetObjectType(reinterpret_cast<HGDIOBJ>(bitmap)) == OBJ_BITMAP;
-}
+bool IsBitmap(HBITMAP bitmap) { return bitmap && GetObjectType(reinterpret_cast<HGDIOBJ>(bitmap)) == OBJ_BITMAP; }
 
 // The common part of DrawDDB and StretchDDB: a memory context holding the
 // bitmap, both contexts with the palette.
-BOOL BlitDdb(const char* op, HDC dc, HBITMAP bitmap, HPALETTE palette, int x, int y, int width,
-             int height, bool stretch) {
+BOOL BlitDdb(const char* op, HDC dc, HBITMAP bitmap, HPALETTE palette, int x, int y, int width, int height,
+             bool stretch) {
   if (!IsBitmap(bitmap)) {
     Report(op, kNoDdb);
     return FALSE;
@@ -84,8 +82,7 @@ BOOL StretchDIB(HDC dc, HGLOBAL dib, HPALETTE palette, int x, int y, int width, 
   GdiInfo info(d);
   BackgroundPalette selected(dc, palette);
   SetStretchBltMode(dc, COLORONCOLOR);
-  StretchDIBits(dc, x, y, width, height, 0, 0, d.width(), d.height(), d.bits(), info.info(),
-                DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(dc, x, y, width, height, 0, 0, d.width(), d.height(), d.bits(), info.info(), DIB_RGB_COLORS, SRCCOPY);
   return TRUE;
 }
 

@@ -69,8 +69,7 @@ HGLOBAL SmallSizeDIB(HGLOBAL dib) {
   }
   const BITMAPINFOHEADER& source = d.header();
   FillHeader(out.header(), static_cast<LONG>(width), static_cast<LONG>(height), static_cast<WORD>(bits),
-             static_cast<DWORD>(imageBytes), source.biXPelsPerMeter, source.biYPelsPerMeter, d.colors(),
-             d.colors());
+             static_cast<DWORD>(imageBytes), source.biXPelsPerMeter, source.biYPelsPerMeter, d.colors(), d.colors());
   std::memcpy(out.table(), d.table(), 4ull * d.colors());
   std::uint8_t* outBits = out.data() + kInfoHeaderSize + 4ull * d.colors();
   // Every second pixel of every second stored row.

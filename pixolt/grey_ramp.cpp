@@ -26,8 +26,8 @@ HGLOBAL DIB24To8(HGLOBAL dib, BOOL grey) {
     Report(kOp, kNoMemory);
     return nullptr;
   }
-  FillHeader(out.header(), d.width(), d.height(), 8, static_cast<DWORD>(outRow * height), kPelsPerMeter,
-             kPelsPerMeter, 256, 0);
+  FillHeader(out.header(), d.width(), d.height(), 8, static_cast<DWORD>(outRow * height), kPelsPerMeter, kPelsPerMeter,
+             256, 0);
   RGBQUAD* table = out.table();
   for (unsigned i = 0; i < 256; ++i) {
     auto v = static_cast<BYTE>(i);

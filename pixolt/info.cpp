@@ -26,9 +26,7 @@ DWORD GetDIBBitPerPixel(HGLOBAL dib) {
   return d.null() ? 0 : d.bitCount();
 }
 
-DWORD GetColorsInPalette(const BITMAPINFOHEADER* header) {
-  return header ? ColorCount(*header) : 0;
-}
+DWORD GetColorsInPalette(const BITMAPINFOHEADER* header) { return header ? ColorCount(*header) : 0; }
 
 WORD DIBGetVersion() { return PIXOLT_VERSION; }
 

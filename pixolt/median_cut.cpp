@@ -12,14 +12,12 @@ void Put(MedianCutState& s, unsigned red, unsigned green, unsigned blue) {
   s.table[s.written++] = RGBQUAD{static_cast<BYTE>(blue), static_cast<BYTE>(green), static_cast<BYTE>(red), 0};
 }
 
-std::uint32_t Count(const std::uint32_t* h, unsigned r, unsigned g, unsigned b) {
-  return h[r * 1024 + g * 32 + b];
-}
+std::uint32_t Count(const std::uint32_t* h, unsigned r, unsigned g, unsigned b) { return h[r * 1024 + g * 32 + b]; }
 
 }  // namespace
 
-void MedianCut(MedianCutState& state, const std::uint32_t* histogram, unsigned r0, unsigned r1,
-               unsigned g0, unsigned g1, unsigned b0, unsigned b1, DWORD colours, std::uint64_t pixels) {
+void MedianCut(MedianCutState& state, const std::uint32_t* histogram, unsigned r0, unsigned r1, unsigned g0,
+               unsigned g1, unsigned b0, unsigned b1, DWORD colours, std::uint64_t pixels) {
   // The upper box of each split is handled by the next turn of the loop.
   for (;;) {
     ++state.steps;
@@ -79,8 +77,7 @@ void MedianCut(MedianCutState& state, const std::uint32_t* histogram, unsigned r
       upperPixels = pixels > before ? pixels - before : 0;
     }
     colours /= 2;
-    MedianCut(state, histogram, lo[0], lowerHi[0], lo[1], lowerHi[1], lo[2], lowerHi[2], colours,
-              lowerPixels);
+    MedianCut(state, histogram, lo[0], lowerHi[0], lo[1], lowerHi[1], lo[2], lowerHi[2], colours, lowerPixels);
     r0 = upperLo[0];
     g0 = upperLo[1];
     b0 = upperLo[2];

@@ -19,7 +19,7 @@ struct MedianCutState {
 
 // The box: five-bit red r0..r1, green g0..g1, blue b0..b1, holding `pixels`
 // pixels, to be given `colours` colours.
-void MedianCut(MedianCutState& state, const std::uint32_t* histogram, unsigned r0, unsigned r1,
-               unsigned g0, unsigned g1, unsigned b0, unsigned b1, DWORD colours, std::uint64_t pixels);
+void MedianCut(MedianCutState& state, const std::uint32_t* histogram, unsigned r0, unsigned r1, unsigned g0,
+               unsigned g1, unsigned b0, unsigned b1, DWORD colours, std::uint64_t pixels);
 
 }  // namespace pixolt

@@ -118,8 +118,8 @@ HGLOBAL ReduceColors(HGLOBAL dib, UINT nBPP, UINT flags) {
     Report(kOp, kNoMemory);
     return nullptr;
   }
-  FillHeader(out.header(), d.width(), d.height(), 8, static_cast<DWORD>(outRow * height), kPelsPerMeter,
-             kPelsPerMeter, 256, 0);
+  FillHeader(out.header(), d.width(), d.height(), 8, static_cast<DWORD>(outRow * height), kPelsPerMeter, kPelsPerMeter,
+             256, 0);
   RGBQUAD* table = out.table();
 
   Pump();
@@ -138,8 +138,8 @@ HGLOBAL ReduceColors(HGLOBAL dib, UINT nBPP, UINT flags) {
     if (cell % 163 == 0) ProgressPercent(cell / 327);
     Pump();
     if (dither || histogram[cell] != 0) {
-      histogram[cell] = Nearest(table, colours, static_cast<int>(CellRed(cell)),
-                                static_cast<int>(CellGreen(cell)), static_cast<int>(CellBlue(cell)));
+      histogram[cell] = Nearest(table, colours, static_cast<int>(CellRed(cell)), static_cast<int>(CellGreen(cell)),
+                                static_cast<int>(CellBlue(cell)));
     }
   }
   const std::uint32_t* lookup = histogram;

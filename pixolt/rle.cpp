@@ -32,8 +32,7 @@ class Stream {
 
 class Canvas {
  public:
-  Canvas(std::uint8_t* bits, std::uint64_t rowBytes, std::uint64_t width, std::uint64_t height,
-         bool nibbles)
+  Canvas(std::uint8_t* bits, std::uint64_t rowBytes, std::uint64_t width, std::uint64_t height, bool nibbles)
       : bits_(bits), rowBytes_(rowBytes), width_(width), height_(height), nibbles_(nibbles) {}
 
   void Put(std::uint64_t row, std::uint64_t column, std::uint8_t value) {
@@ -118,8 +117,8 @@ HGLOBAL RLEtoDIB(HGLOBAL dib) {
     return nullptr;
   }
   const BITMAPINFOHEADER& src = d.header();
-  FillHeader(out.header(), src.biWidth, src.biHeight, static_cast<WORD>(bits),
-             static_cast<DWORD>(imageBytes), kPelsPerMeter, kPelsPerMeter, d.colors(), 0);
+  FillHeader(out.header(), src.biWidth, src.biHeight, static_cast<WORD>(bits), static_cast<DWORD>(imageBytes),
+             kPelsPerMeter, kPelsPerMeter, d.colors(), 0);
   std::memcpy(out.table(), d.table(), 4ull * d.colors());
   Stream in(d.bits(), d.bitsBytes());
   Canvas canvas(out.data() + kInfoHeaderSize + 4ull * d.colors(), rowBytes, width, height, bits == 4);

@@ -9,12 +9,12 @@
 namespace pixolt {
 
 struct SourceRule {
-  const char* op;           // the operation's name in every message
-  unsigned bits;            // the bit count it takes (0: any)
-  const char* wrongBits;    // the reason for another bit count
-  const char* rleOp;        // name in the compressed message (null: not tested)
+  const char* op;         // the operation's name in every message
+  unsigned bits;          // the bit count it takes (0: any)
+  const char* wrongBits;  // the reason for another bit count
+  const char* rleOp;      // name in the compressed message (null: not tested)
   const char* rleReason;
-  bool wantsRle = false;    // the RLE message is for a DIB that is not compressed
+  bool wantsRle = false;  // the RLE message is for a DIB that is not compressed
 };
 
 // True when the source may be converted; otherwise the message was shown.

@@ -111,8 +111,8 @@ HGLOBAL DIB8To24(HGLOBAL dib) {
   std::uint64_t width = static_cast<std::uint64_t>(h.biWidth);
   std::uint64_t outRow = RowBytes(width, 24);
   FillHeader(out.header(), h.biWidth, h.biHeight, 24,
-             static_cast<DWORD>(outRow * static_cast<std::uint64_t>(h.biHeight)), h.biXPelsPerMeter,
-             h.biYPelsPerMeter, 0, 0);
+             static_cast<DWORD>(outRow * static_cast<std::uint64_t>(h.biHeight)), h.biXPelsPerMeter, h.biYPelsPerMeter,
+             0, 0);
   std::array<RGBQUAD, 256> table{};
   std::memcpy(table.data(), d.table(), 4ull * d.colors());
   std::uint8_t* outBits = out.data() + kInfoHeaderSize;

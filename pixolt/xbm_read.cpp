@@ -216,16 +216,15 @@ void ReadTextData(Chars& in, BitSink& sink) {
 std::uint8_t* PrepareBlock(HGLOBAL& block, const XbmSize& size) {
   std::uint64_t rowBytes = RowBytes(static_cast<std::uint64_t>(size.width), 1);
   std::uint64_t bitsBytes = rowBytes * static_cast<std::uint64_t>(size.height);
-  HGLOBAL grown = block ? GlobalReAlloc(block, static_cast<DWORD_PTR>(48 + bitsBytes),
-                                        GMEM_MOVEABLE | GMEM_ZEROINIT)
-                        : nullptr;
+  HGLOBAL grown =
+      block ? GlobalReAlloc(block, static_cast<DWORD_PTR>(48 + bitsBytes), GMEM_MOVEABLE | GMEM_ZEROINIT) : nullptr;
   if (!grown) return nullptr;
   block = grown;
   auto* data = static_cast<std::uint8_t*>(GlobalLock(grown));
   if (!data) return nullptr;
   auto& h = *reinterpret_cast<BITMAPINFOHEADER*>(data);
-  FillHeader(h, static_cast<LONG>(size.width), static_cast<LONG>(size.height), 1,
-             static_cast<DWORD>(bitsBytes), 0, 0, 2, 2);
+  FillHeader(h, static_cast<LONG>(size.width), static_cast<LONG>(size.height), 1, static_cast<DWORD>(bitsBytes), 0, 0,
+             2, 2);
   static const std::uint8_t kColors[8] = {255, 255, 255, 0, 0, 0, 0, 0};
   std::memcpy(data + kInfoHeaderSize, kColors, sizeof kColors);
   std::memset(data + 48, 0, static_cast<std::size_t>(bitsBytes));

@@ -75,8 +75,7 @@ void CommandQueue::CancelLoads(LoadTarget* target) {
       delete load;
     }
   }
-  if (auto* load = dynamic_cast<LoadCommand*>(running_); load && load->Target() == target)
-    load->DropTarget();
+  if (auto* load = dynamic_cast<LoadCommand*>(running_); load && load->Target() == target) load->DropTarget();
 }
 
 void CommandQueue::ResetForTests() {

@@ -56,8 +56,7 @@ LoadMovieCommand::LoadMovieCommand(const Ref<KXObject>& document, LoadTarget* ta
 LoadSoundCommand::LoadSoundCommand(const Ref<KXObject>& document, LoadTarget* target)
     : MediaLoadCommand(document, target, kCommandLoadSound, kClassSound, "snd") {}
 
-LoadInlineCommand::LoadInlineCommand(const Ref<KXObject>& link, LoadTarget* target,
-                                     const CString& name)
+LoadInlineCommand::LoadInlineCommand(const Ref<KXObject>& link, LoadTarget* target, const CString& name)
     : LoadCommand(Ref<KXObject>(), target), link_(link), name_(name) {}
 
 BOOL LoadInlineCommand::Execute() {

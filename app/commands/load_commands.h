@@ -28,8 +28,7 @@ class DocumentFileCache {
   // The same, but the entry stays locked until Unlock.
   virtual CString Acquire(const CString& key) = 0;
   virtual void Unlock(const CString& key) = 0;
-  virtual void Insert(const CString& key, const CString& file, bool temporary,
-                      const CString& label) = 0;
+  virtual void Insert(const CString& key, const CString& file, bool temporary, const CString& label) = 0;
 };
 // The installed cache (null: none); Set returns the previous one. The caller
 // keeps ownership.
@@ -49,8 +48,7 @@ class LoadCommand : public Command {
   const Ref<KXObject>& Document() const { return document_; }
 
  protected:
-  LoadCommand(const Ref<KXObject>& document, LoadTarget* target)
-      : document_(document), target_(target) {}
+  LoadCommand(const Ref<KXObject>& document, LoadTarget* target) : document_(document), target_(target) {}
 
   Ref<KXObject> document_;
   LoadTarget* target_;
@@ -63,8 +61,7 @@ class MediaLoadCommand : public LoadCommand {
   BOOL Execute() override;
 
  protected:
-  MediaLoadCommand(const Ref<KXObject>& document, LoadTarget* target, int type, int classCode,
-                   const char* extension)
+  MediaLoadCommand(const Ref<KXObject>& document, LoadTarget* target, int type, int classCode, const char* extension)
       : LoadCommand(document, target), type_(type), classCode_(classCode), extension_(extension) {}
 
  private:

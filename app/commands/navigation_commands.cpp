@@ -26,8 +26,7 @@ Ref<KXObject> FollowAnchors(Ref<KXObject> target) {
   int links = 0;
   while (IsSourceAnchor(target)) {
     if (links++ == GotoCommand::kMaxAnchorChain) {
-      TheLogbook().Write(CString("goto: anchors lead to each other, gave up at ") +
-                         describeObject(target));
+      TheLogbook().Write(CString("goto: anchors lead to each other, gave up at ") + describeObject(target));
       return Ref<KXObject>();
     }
     target = followLink(target);
@@ -50,11 +49,8 @@ CString IdText(const Ref<KXObject>& o) { return ObjectId(o->getObjectId()).Forma
 BOOL GotoCommand::Execute() {
   if (executed) return TRUE;
   switch (kind) {
-    case kId:
-      target = id == ObjectId(0) ? Ref<KXObject>() : ObjectForId(id);
-      break;
-    case kObject:
-      break;
+    case kId: target = id == ObjectId(0) ? Ref<KXObject>() : ObjectForId(id); break;
+    case kObject: break;
     case kName:
       if (name == "korvexroot") {
         KorvexRootCommand root;
@@ -65,8 +61,7 @@ BOOL GotoCommand::Execute() {
       }
       target = fetchObject(name, Ref<Store>());
       break;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
   target = FollowAnchors(target);
   if (const CString problem = RemoteShowProblem(target); !problem.IsEmpty()) {
@@ -125,8 +120,7 @@ BOOL HomeCommand::Execute() {
   // before: a home that failed stays greyed out for the user.
   gHomeUser = user;
   gHomeOk = home.Execute();
-  if (!gHomeOk)
-    MessageBox(nullptr, FormatText(NoHomeText(), user).c_str(), kErrorCaption, MB_OK);
+  if (!gHomeOk) MessageBox(nullptr, FormatText(NoHomeText(), user).c_str(), kErrorCaption, MB_OK);
   return gHomeOk;
 }
 

@@ -26,7 +26,8 @@ CString RemoteShowProblem(const Ref<KXObject>& object) {
   const Ref<Store> store = object->getStore();
   if (store && store->getScheme() == "kxlocal")
     return "The local database cannot fetch documents from other servers, and this machine has no "
-           "network connection to " + Attribute(object, "Host=") + ".";
+           "network connection to " +
+           Attribute(object, "Host=") + ".";
   // A server fetches the content for the client; what the client can then
   // show is text (and collections of such sources). Pictures, sounds and
   // other kinds of a remote source have no viewer here.

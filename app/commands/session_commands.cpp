@@ -110,8 +110,8 @@ BOOL SearchCommand::Execute() {
       return TRUE;
     }
   }
-  List* hits = mode == 0 ? runSearch(expression, true, NewObjectList())
-                         : searchAllLanguages(expression, true, NewObjectList());
+  List* hits =
+      mode == 0 ? runSearch(expression, true, NewObjectList()) : searchAllLanguages(expression, true, NewObjectList());
   if (!hits) return FALSE;
   Ref<KXObject> found;
   if (hits->isEmpty()) {

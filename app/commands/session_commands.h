@@ -24,8 +24,7 @@ class SearchCommand : public NavigationCommand {
  public:
   // Mode 0 searches titles, keywords and attributes; any other mode the
   // full text. Without an expression the search dialog asks for one.
-  explicit SearchCommand(int searchMode, const CString& query = CString())
-      : mode(searchMode), expression(query) {}
+  explicit SearchCommand(int searchMode, const CString& query = CString()) : mode(searchMode), expression(query) {}
   int GetType() const override { return kCommandSearch; }
   BOOL Execute() override;
   static BOOL IsEnabled() { return TRUE; }

@@ -11,6 +11,5 @@ void RegisterShellDialogs() {
   // Tests reset the resource set between cases, so look rather than
   // remember.
   if (FindResource(nullptr, MAKEINTRESOURCE(kLoginDialog), RT_DIALOG)) return;
-  win::RegisterResourceScript(nullptr, zemra_res_shell_dialogs,
-                              static_cast<std::size_t>(zemra_res_shell_dialogs_size));
+  win::RegisterResourceScript(nullptr, zemra_res_shell_dialogs, static_cast<std::size_t>(zemra_res_shell_dialogs_size));
 }

@@ -2,9 +2,7 @@
 
 #include "app/dialogs/dialog_resources.h"
 
-InterpreterDialog::InterpreterDialog(CWnd* parent) : CDialog(kInterpreterDialog, parent) {
-  RegisterShellDialogs();
-}
+InterpreterDialog::InterpreterDialog(CWnd* parent) : CDialog(kInterpreterDialog, parent) { RegisterShellDialogs(); }
 
 InterpreterDialog::~InterpreterDialog() = default;
 

@@ -50,6 +50,4 @@ void CLanguageOptionsDlg::OnCancel() {
   CDialog::OnCancel();
 }
 
-BOOL CLanguageOptionsDlg::IsChanged() const {
-  return languages && languages->orderString() != initialOrder;
-}
+BOOL CLanguageOptionsDlg::IsChanged() const { return languages && languages->orderString() != initialOrder; }

@@ -42,8 +42,10 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* in
       return TRUE;
     }
     if (code == CN_COMMAND) {
-      if (id == ID_FILE_PRINT) PrintCurrentPage();
-      else PreviewCurrentPage();
+      if (id == ID_FILE_PRINT)
+        PrintCurrentPage();
+      else
+        PreviewCurrentPage();
       return TRUE;
     }
   }
@@ -98,8 +100,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   }
   ViewerApp* app = GetViewerApp();
   SetFrameBackground(
-      ParseWindowColor(app ? app->GetProfileString("INIT", "MainWindowColor", "0x000000")
-                           : CString("0x000000")));
+      ParseWindowColor(app ? app->GetProfileString("INIT", "MainWindowColor", "0x000000") : CString("0x000000")));
 
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;

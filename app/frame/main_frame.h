@@ -10,12 +10,7 @@
 #include "mfc/frame.h"
 
 // The frame's own commands (accelerator table 128).
-enum MainFrameCommand : UINT {
-  kCmdDebug = 32774,
-  kCmdReload = 32775,
-  kCmdMinimize = 32776,
-  kCmdEnd = 32777
-};
+enum MainFrameCommand : UINT { kCmdDebug = 32774, kCmdReload = 32775, kCmdMinimize = 32776, kCmdEnd = 32777 };
 
 class CMainFrame : public CSDIMainFrame {
   DECLARE_DYNCREATE(CMainFrame)

@@ -10,8 +10,6 @@ BEGIN_MESSAGE_MAP(CMDIMainFrame, CMDIFrameWnd)
   ON_COMMAND(ID_HELP, CMDIFrameWnd::OnHelp)
 END_MESSAGE_MAP()
 
-CMDIMainFrame::CMDIMainFrame() : progress_(std::make_unique<ProgressReporter>()) {
-  SetFrameProgress(progress_.get());
-}
+CMDIMainFrame::CMDIMainFrame() : progress_(std::make_unique<ProgressReporter>()) { SetFrameProgress(progress_.get()); }
 
 CMDIMainFrame::~CMDIMainFrame() { ClearFrameProgress(progress_.get()); }

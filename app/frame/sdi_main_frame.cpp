@@ -10,8 +10,6 @@ BEGIN_MESSAGE_MAP(CSDIMainFrame, CFrameWnd)
   ON_COMMAND(ID_HELP, CFrameWnd::OnHelp)
 END_MESSAGE_MAP()
 
-CSDIMainFrame::CSDIMainFrame() : progress_(std::make_unique<ProgressReporter>()) {
-  SetFrameProgress(progress_.get());
-}
+CSDIMainFrame::CSDIMainFrame() : progress_(std::make_unique<ProgressReporter>()) { SetFrameProgress(progress_.get()); }
 
 CSDIMainFrame::~CSDIMainFrame() { ClearFrameProgress(progress_.get()); }

@@ -20,8 +20,6 @@ BEGIN_MESSAGE_MAP(CZemraView, CView)
   ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
-
-
 BOOL CZemraView::PreCreateWindow(CREATESTRUCT& cs) {
   cs.x = 0;
   cs.y = 0;

@@ -43,9 +43,7 @@ Ref<KXObject> NavHistory::Forward() {
   return Current();
 }
 
-Ref<KXObject> NavHistory::ObjectAt(const List& list, int index) {
-  return ObjectOfEntry(list.at(index));
-}
+Ref<KXObject> NavHistory::ObjectAt(const List& list, int index) { return ObjectOfEntry(list.at(index)); }
 
 Ref<KXObject> NavHistory::At(int i) const {
   if (i == 0) return Current();

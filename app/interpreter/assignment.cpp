@@ -63,27 +63,22 @@ using Value = std::variant<CString, BoolValue, ColorValue, NumberValue, RectValu
 std::optional<Value> ReadValue(PropertyKind kind, const char** cursor) {
   switch (kind) {
     case kPropertyConst:
-    case kPropertyEnum:
-      return Value{ReadIdentifier(cursor)};
+    case kPropertyEnum: return Value{ReadIdentifier(cursor)};
     case kPropertyBoolean: {
       const CString word = ReadIdentifier(cursor);
       if (word == "TRUE" || word == "1") return Value{BoolValue{true}};
       if (word == "FALSE" || word == "0") return Value{BoolValue{false}};
       return std::nullopt;
     }
-    case kPropertyColor:
-      return Value{ColorValue{command_text::ReadColor(cursor)}};
-    case kPropertyValue:
-      return Value{NumberValue{command_text::ReadNumber(cursor)}};
+    case kPropertyColor: return Value{ColorValue{command_text::ReadColor(cursor)}};
+    case kPropertyValue: return Value{NumberValue{command_text::ReadNumber(cursor)}};
     case kPropertyString:
-    case kPropertyFile:
-      return Value{command_text::ReadQuotedString(cursor)};
+    case kPropertyFile: return Value{command_text::ReadQuotedString(cursor)};
     case kPropertyRect: {
       const CString text = command_text::ReadQuotedString(cursor);
       return Value{RectValue{ReadRect(text)}};
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -91,8 +86,7 @@ bool Apply(VObject* object, const CString& name, const Value& value) {
   if (const auto* text = std::get_if<CString>(&value)) return object->SetStringAttribute(name, *text);
   if (const auto* b = std::get_if<BoolValue>(&value)) return object->SetBoolAttribute(name, b->value);
   if (const auto* c = std::get_if<ColorValue>(&value)) return object->SetColorAttribute(name, c->color);
-  if (const auto* n = std::get_if<NumberValue>(&value))
-    return object->SetNumberAttribute(name, n->number);
+  if (const auto* n = std::get_if<NumberValue>(&value)) return object->SetNumberAttribute(name, n->number);
   const RECT& r = std::get<RectValue>(value).rect;
   return object->SetRectAttribute(name, r.left, r.top, r.right, r.bottom);
 }

@@ -78,15 +78,12 @@ Statement ParseStatement(const char* line, const char* arguments) {
       break;
     case StatementKind::Search:
     case StatementKind::FullTextSearch:
-    case StatementKind::SetBookmark:
-      s.argument = s.rest;
-      break;
+    case StatementKind::SetBookmark: s.argument = s.rest; break;
     case StatementKind::Language:
       // The code only; whatever follows it is ignored.
       if (!s.rest.IsEmpty()) s.argument = command_text::ReadIdentifier(&cursor);
       break;
-    default:
-      break;
+    default: break;
   }
   return s;
 }

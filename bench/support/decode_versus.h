@@ -36,8 +36,8 @@ double MedianSeconds(int runs, Once once) {
 // failed), nine times after the plug-in's runs. Reports `pixels` items per
 // read, the file's size, "<name>_ms" and "vs_<name>".
 template <class Read, class Reference>
-void DecodeVersus(benchmark::State& state, const std::string& file, std::int64_t pixels, Read read,
-                  const char* refusal, const std::string& name, Reference reference) {
+void DecodeVersus(benchmark::State& state, const std::string& file, std::int64_t pixels, Read read, const char* refusal,
+                  const std::string& name, Reference reference) {
   win::ShowMessageBoxWindows(0);
   std::vector<double> times;
   for (auto _ : state) {

@@ -23,17 +23,16 @@ struct PixmanApi {
   int (*setTransform)(Image*, const Transform*) = nullptr;
   int (*setFilter)(Image*, int filter, const Fixed* params, int n) = nullptr;
   void (*setIndexed)(Image*, const Indexed*) = nullptr;
-  void (*composite32)(int op, Image* src, Image* mask, Image* dst, std::int32_t sx, std::int32_t sy,
-                      std::int32_t mx, std::int32_t my, std::int32_t dx, std::int32_t dy, std::int32_t w,
-                      std::int32_t h) = nullptr;
+  void (*composite32)(int op, Image* src, Image* mask, Image* dst, std::int32_t sx, std::int32_t sy, std::int32_t mx,
+                      std::int32_t my, std::int32_t dx, std::int32_t dy, std::int32_t w, std::int32_t h) = nullptr;
   int (*fill)(std::uint32_t* bits, int stride, int bpp, int x, int y, int w, int h, std::uint32_t v) = nullptr;
   // pixman_filter_create_separable_convolution: the filter's parameters
   // (malloc'ed; the caller frees them) and their count.
   Fixed* (*separableFilter)(int* n, Fixed scaleX, Fixed scaleY, int reconstructX, int reconstructY, int sampleX,
                             int sampleY, int subsampleBitsX, int subsampleBitsY) = nullptr;
   // pixman_blt: strides in 32-bit words.
-  int (*blt)(std::uint32_t* src, std::uint32_t* dst, int srcStride, int dstStride, int srcBpp, int dstBpp,
-             int sx, int sy, int dx, int dy, int w, int h) = nullptr;
+  int (*blt)(std::uint32_t* src, std::uint32_t* dst, int srcStride, int dstStride, int srcBpp, int dstBpp, int sx,
+             int sy, int dx, int dy, int w, int h) = nullptr;
   bool ok = false;
 
   // Format codes: bpp << 24 | type << 16 | a << 12 | r << 8 | g << 4 | b.
@@ -60,9 +59,8 @@ struct PixmanApi {
     composite32 = reinterpret_cast<decltype(composite32)>(sym("pixman_image_composite32"));
     fill = reinterpret_cast<decltype(fill)>(sym("pixman_fill"));
     blt = reinterpret_cast<decltype(blt)>(sym("pixman_blt"));
-    separableFilter =
-        reinterpret_cast<decltype(separableFilter)>(sym("pixman_filter_create_separable_convolution"));
-    ok = createBits && unref && setTransform && setFilter && setIndexed && composite32 && fill && blt &&
-         separableFilter;
+    separableFilter = reinterpret_cast<decltype(separableFilter)>(sym("pixman_filter_create_separable_convolution"));
+    ok =
+        createBits && unref && setTransform && setFilter && setIndexed && composite32 && fill && blt && separableFilter;
   }
 };

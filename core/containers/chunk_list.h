@@ -13,9 +13,9 @@ class ChunkList {
   ChunkList& operator=(const ChunkList&) = delete;
   ~ChunkList() { freeChunks(); }
 
-  void* First();           // the first pointer, null when empty
-  void* Next();            // the following pointer, null at the end
-  void* Add(void* p);      // p, or null when p is null or memory failed
+  void* First();       // the first pointer, null when empty
+  void* Next();        // the following pointer, null at the end
+  void* Add(void* p);  // p, or null when p is null or memory failed
   void RemoveAll();
 
   // Chunks in use (at least the built-in first one).

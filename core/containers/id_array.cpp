@@ -62,8 +62,7 @@ void IdArray::Subtract(const IdArray& other) {
 bool IdArray::Read(IntSource& in) {
   LONG count = 0;
   if (!in.readInt(count)) return false;
-  if (count < 0 || static_cast<size_t>(count) > in.bytesLeft() || count > kMaxArrayCapacity)
-    return false;
+  if (count < 0 || static_cast<size_t>(count) > in.bytesLeft() || count > kMaxArrayCapacity) return false;
   std::unique_ptr<ObjectId[]> block(count > 0 ? new (std::nothrow) ObjectId[count] : nullptr);
   if (count > 0 && !block) return false;
   for (LONG i = 0; i < count; ++i) {

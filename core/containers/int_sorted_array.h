@@ -6,9 +6,7 @@
 
 struct IntTraits {
   using Key = int;
-  static int compare(const int& element, const int& key) {
-    return element < key ? -1 : (element > key ? 1 : 0);
-  }
+  static int compare(const int& element, const int& key) { return element < key ? -1 : (element > key ? 1 : 0); }
   static const int& keyOf(const int& element) { return element; }
 };
 

@@ -35,12 +35,8 @@ class ListElement : public ListLinks {
   // The neighbours on the list; null past either end or when unlinked. An
   // end is the only pair with a null link on one side: the front end has
   // no previous, the back end no next.
-  ListElement* next() const {
-    return next_ && next_->next_ ? static_cast<ListElement*>(next_) : nullptr;
-  }
-  ListElement* previous() const {
-    return prev_ && prev_->prev_ ? static_cast<ListElement*>(prev_) : nullptr;
-  }
+  ListElement* next() const { return next_ && next_->next_ ? static_cast<ListElement*>(next_) : nullptr; }
+  ListElement* previous() const { return prev_ && prev_->prev_ ? static_cast<ListElement*>(prev_) : nullptr; }
   bool isLinked() const { return next_ != nullptr; }
 };
 

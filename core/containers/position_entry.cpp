@@ -7,9 +7,7 @@ PositionEntry::PositionEntry(float weight, const IntSortedArray* positions) : we
   setPositions(positions);
 }
 
-PositionEntry::PositionEntry(const PositionEntry& other) : weight_(other.weight_) {
-  setPositions(other.positions());
-}
+PositionEntry::PositionEntry(const PositionEntry& other) : weight_(other.weight_) { setPositions(other.positions()); }
 
 PositionEntry& PositionEntry::operator=(const PositionEntry& other) {
   if (this != &other) {

@@ -21,8 +21,8 @@ class RecordList {
   // non-empty list without reset is refused with -1.
   int SetRecordSize(int n, bool reset);
 
-  int First();                  // cursor to the first record; 0 when empty
-  int Next();                   // 0 at the end (cursor unchanged)
+  int First();                     // cursor to the first record; 0 when empty
+  int Next();                      // 0 at the end (cursor unchanged)
   int Append(const void* record);  // to the end; the cursor ends on it
   int GetCurrent(void* out) const;
   // n > 0: the record n places after the first; n <= 0: the record under

@@ -28,9 +28,7 @@ int CompareMultibyte(const char* a, const char* b);
 
 struct SortedStringTraits {
   using Key = const char*;
-  static int compare(const CString& element, const char* key) {
-    return CompareMultibyte(element.c_str(), key);
-  }
+  static int compare(const CString& element, const char* key) { return CompareMultibyte(element.c_str(), key); }
   static const char* keyOf(const CString& element) { return element.c_str(); }
 };
 

@@ -69,13 +69,9 @@ void walkNode(const TreapNode* t, StringTreeVisitor& visitor) {
 
 }  // namespace
 
-bool StringTree::Lookup(const char* key, Ref<ObjRef>& out) {
-  return key && lookup(root_, key, out);
-}
+bool StringTree::Lookup(const char* key, Ref<ObjRef>& out) { return key && lookup(root_, key, out); }
 
-bool StringTree::Insert(const char* key, const Ref<ObjRef>& value) {
-  return key && insert(root_, key, value);
-}
+bool StringTree::Insert(const char* key, const Ref<ObjRef>& value) { return key && insert(root_, key, value); }
 
 bool StringTree::Remove(const char* key, Ref<ObjRef>& out) {
   if (!key) return false;

@@ -11,9 +11,8 @@ struct LanguageEntry {
 };
 
 constexpr LanguageEntry kLanguageIds[] = {
-    {3, "dan"},  {4, "deu"},  {5, "eng"},  {6, "enu"},  {7, "esn"},
-    {8, "esp"},  {9, "fin"},  {10, "fra"}, {11, "frc"}, {12, "isl"},
-    {13, "ita"}, {14, "nld"}, {15, "nor"}, {16, "ptg"}, {17, "sve"},
+    {3, "dan"},  {4, "deu"},  {5, "eng"},  {6, "enu"},  {7, "esn"},  {8, "esp"},  {9, "fin"},  {10, "fra"},
+    {11, "frc"}, {12, "isl"}, {13, "ita"}, {14, "nld"}, {15, "nor"}, {16, "ptg"}, {17, "sve"},
 };
 constexpr int kLanguageIdCount = sizeof kLanguageIds / sizeof kLanguageIds[0];
 
@@ -30,9 +29,7 @@ constinit LanguageId dictionaryLanguage{6};
 
 int LanguageId::tableSize() { return kLanguageIdCount; }
 
-int LanguageId::idAt(int index) {
-  return index >= 0 && index < kLanguageIdCount ? kLanguageIds[index].id : 0;
-}
+int LanguageId::idAt(int index) { return index >= 0 && index < kLanguageIdCount ? kLanguageIds[index].id : 0; }
 
 const char* LanguageId::abbreviationAt(int index) {
   return index >= 0 && index < kLanguageIdCount ? kLanguageIds[index].abbreviation : "";

@@ -16,7 +16,7 @@ class LanguageId {
 
   // The table's entries, in table order.
   static int tableSize();
-  static int idAt(int index);                  // 0 out of range
+  static int idAt(int index);                    // 0 out of range
   static const char* abbreviationAt(int index);  // "" out of range
 
   // Index of the id in the table (kSelf: of this object's id); an unknown

@@ -69,13 +69,9 @@ CString Languages::codeAtRank(int r) const {
   return CString();
 }
 
-CString Languages::codeAt(int index) const {
-  return index >= 0 && index < count_ ? code_[index] : CString();
-}
+CString Languages::codeAt(int index) const { return index >= 0 && index < count_ ? code_[index] : CString(); }
 
-CString Languages::nameAt(int index) const {
-  return index >= 0 && index < count_ ? name_[index] : CString();
-}
+CString Languages::nameAt(int index) const { return index >= 0 && index < count_ ? name_[index] : CString(); }
 
 bool Languages::isActive(int index) const { return index >= 0 && index < count_ && active_[index]; }
 
@@ -169,8 +165,7 @@ bool parseLanguageOrder(const char* setting, Languages* languages) {
   while (length - i >= 2) {
     codes += CString(setting + i, 2);
     i += 2;
-    while (i < length && (std::isspace(static_cast<unsigned char>(setting[i])) || setting[i] == ','))
-      ++i;
+    while (i < length && (std::isspace(static_cast<unsigned char>(setting[i])) || setting[i] == ',')) ++i;
   }
   return !codes.IsEmpty() && languages->setOrder(codes);
 }

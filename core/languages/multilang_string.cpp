@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-MultiLangString MultiLangString::Compose(const char* p1, const char* p2, const char* p3,
-                                         const char* p4, const char* p5, const char* p6) {
+MultiLangString MultiLangString::Compose(const char* p1, const char* p2, const char* p3, const char* p4, const char* p5,
+                                         const char* p6) {
   MultiLangString s;
   for (const char* p : {p1, p2, p3, p4, p5, p6}) s.AddParts(p);
   return s;
@@ -62,6 +62,4 @@ bool operator!=(const MultiLangString& a, const MultiLangString& b) {
   return CompareMultibyte(a.Text(), b.Text()) != 0;
 }
 
-bool operator==(const MultiLangString& a, const char* text) {
-  return CompareMultibyte(a.Text(), text) == 0;
-}
+bool operator==(const MultiLangString& a, const char* text) { return CompareMultibyte(a.Text(), text) == 0; }

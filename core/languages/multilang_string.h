@@ -14,9 +14,8 @@ class MultiLangString {
 
   // One variant per argument, each given to AddParts; null or empty
   // arguments add nothing. Callers with more variants call AddParts.
-  static MultiLangString Compose(const char* p1, const char* p2 = nullptr,
-                                 const char* p3 = nullptr, const char* p4 = nullptr,
-                                 const char* p5 = nullptr, const char* p6 = nullptr);
+  static MultiLangString Compose(const char* p1, const char* p2 = nullptr, const char* p3 = nullptr,
+                                 const char* p4 = nullptr, const char* p5 = nullptr, const char* p6 = nullptr);
 
   // The whole text as one variant (no splitting at "|", a short text
   // kept): as it stands when it begins with a two-letter code and ":",

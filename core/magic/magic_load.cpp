@@ -19,9 +19,7 @@ void skipSpace(const char*& p) {
   while (ascii::IsSpace(*p)) ++p;
 }
 
-bool startsWith(const char* p, const char* word) {
-  return std::strncmp(p, word, std::strlen(word)) == 0;
-}
+bool startsWith(const char* p, const char* word) { return std::strncmp(p, word, std::strlen(word)) == 0; }
 
 // One byte of a string value at p (an escape or a plain character); p moves
 // behind it. False at the end of the value: white space, the end of the
@@ -69,8 +67,7 @@ bool nextStringByte(const char*& p, char& out) {
     default:
       if (c >= '0' && c <= '7') {
         int value = 0;
-        for (int digits = 0; digits < 3 && *p >= '0' && *p <= '7'; ++digits, ++p)
-          value = value * 8 + (*p - '0');
+        for (int digits = 0; digits < 3 && *p >= '0' && *p <= '7'; ++digits, ++p) value = value * 8 + (*p - '0');
         out = static_cast<char>(value & 0xff);
         return true;
       }

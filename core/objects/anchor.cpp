@@ -25,8 +25,7 @@ AnchorDestinationQuery SetAnchorDestinationQuery(AnchorDestinationQuery query) {
 Anchor::Anchor(const CString& recordText) : KXObject(recordText, Ref<Store>()) {
   classCode = kClassAnchor;
   const CString type = getType();
-  if (type != kxanchor::kTypeName)
-    FatalErrorBox(("Fatal Error: Anchor with Type=" + type).c_str());
+  if (type != kxanchor::kTypeName) FatalErrorBox(("Fatal Error: Anchor with Type=" + type).c_str());
   Anchor::parseAttributes(recordText);
 }
 
@@ -53,13 +52,9 @@ CString Anchor::getTitle() {
   return title;
 }
 
-CString Anchor::getAttributeNames() {
-  return KXObject::getAttributeNames() + "Position\nLinkType\nTagAttr\n";
-}
+CString Anchor::getAttributeNames() { return KXObject::getAttributeNames() + "Position\nLinkType\nTagAttr\n"; }
 
-List* Anchor::getParents(List* list, std::int32_t) {
-  return fetchRelated(kRequestParents, list, storeIsServer());
-}
+List* Anchor::getParents(List* list, std::int32_t) { return fetchRelated(kRequestParents, list, storeIsServer()); }
 
 bool Anchor::removeFromStore() { return store ? store->deleteObject(self()) : false; }
 
@@ -69,15 +64,13 @@ bool Anchor::insertInto(const Ref<KXObject>& parent, const CString&, const char*
 }
 
 bool Anchor::moveBetween(const Ref<KXObject>& from, const Ref<KXObject>& to) {
-  const Ref<Store> target =
-      chooseStore(to ? to->getStore() : Ref<Store>(), from ? from->getStore() : Ref<Store>());
+  const Ref<Store> target = chooseStore(to ? to->getStore() : Ref<Store>(), from ? from->getStore() : Ref<Store>());
   return target ? target->moveObject(self(), from, to) : false;
 }
 
 bool Anchor::attachTo(const Ref<KXObject>& parent) {
   const Ref<Store> parentStore = parent ? parent->getStore() : Ref<Store>();
-  const Ref<Store> target =
-      parentStore && parentStore->getScheme() == kLocalScheme ? parentStore : store;
+  const Ref<Store> target = parentStore && parentStore->getScheme() == kLocalScheme ? parentStore : store;
   return target ? target->addToCollection(self(), parent) : false;
 }
 

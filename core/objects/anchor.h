@@ -30,8 +30,7 @@ inline constexpr const char* kHintKey = "Hint=";
 // with the anchor's object id). True with the destination's object id when
 // the server reports success. The server-session layer, which owns the
 // control connection, installs it; without one no server anchor resolves.
-using AnchorDestinationQuery =
-    std::function<bool(Store& store, std::int32_t anchorId, std::int32_t& destinationId)>;
+using AnchorDestinationQuery = std::function<bool(Store& store, std::int32_t anchorId, std::int32_t& destinationId)>;
 // Installs the query (an empty one removes it); returns the previous one.
 AnchorDestinationQuery SetAnchorDestinationQuery(AnchorDestinationQuery query);
 
@@ -54,8 +53,7 @@ class Anchor : public KXObject {
   List* getParents(List* list, std::int32_t unused) override;
   bool removeFromStore() override;
   // Only the parent is used; the store is chooseStore(own, parent's).
-  bool insertInto(const Ref<KXObject>& parent, const CString& fileName, const char* data,
-                  std::int32_t length) override;
+  bool insertInto(const Ref<KXObject>& parent, const CString& fileName, const char* data, std::int32_t length) override;
   // The store is chooseStore(to's, from's).
   bool moveBetween(const Ref<KXObject>& from, const Ref<KXObject>& to) override;
   // The parent's store when that is the local store, else the anchor's own.

@@ -36,9 +36,7 @@ class NumberReader {
   bool Literal(const char* word) {
     const char* q = p_;
     for (; *word; ++word, ++q)
-      if (std::tolower(static_cast<unsigned char>(*q)) !=
-          std::tolower(static_cast<unsigned char>(*word)))
-        return false;
+      if (std::tolower(static_cast<unsigned char>(*q)) != std::tolower(static_cast<unsigned char>(*word))) return false;
     p_ = q;
     return true;
   }
@@ -156,9 +154,7 @@ bool PageRegion::Less(const PositionKey& other) const {
   return false;
 }
 
-bool PageRegion::SecondCompare(const PositionKey& other) const {
-  return Same<PageRegion>(other) && !Less(other);
-}
+bool PageRegion::SecondCompare(const PositionKey& other) const { return Same<PageRegion>(other) && !Less(other); }
 
 ImageShape ImageShape::Parse(const CString& text) {
   ImageShape key;
@@ -196,9 +192,7 @@ bool ImageShape::Less(const PositionKey& other) const {
   return values[3] < o->values[3];
 }
 
-bool ImageShape::SecondCompare(const PositionKey& other) const {
-  return Same<ImageShape>(other) && !Less(other);
-}
+bool ImageShape::SecondCompare(const PositionKey& other) const { return Same<ImageShape>(other) && !Less(other); }
 
 // --- Records ---
 
@@ -221,9 +215,7 @@ Ref<KXObject> AnchorPosition::DestObject() const {
   return found;
 }
 
-std::unique_ptr<PositionKey> AnchorPosition::ParsePosition(const CString&) const {
-  return nullptr;
-}
+std::unique_ptr<PositionKey> AnchorPosition::ParsePosition(const CString&) const { return nullptr; }
 
 void AnchorPosition::Fill(const KXObject& anchor) {
   anchorId = anchor.getObjectIdText();
@@ -235,8 +227,7 @@ void AnchorPosition::Fill(const KXObject& anchor) {
   position = ParsePosition(anchor.getAttribute(kPositionKey));
 }
 
-TextAnchorPosition::TextAnchorPosition(std::int32_t start, std::int32_t end, const CString& id,
-                                       const CString& to)
+TextAnchorPosition::TextAnchorPosition(std::int32_t start, std::int32_t end, const CString& id, const CString& to)
     : TextAnchorPosition() {
   anchorId = id;
   dest = to;
@@ -259,17 +250,10 @@ AnchorPosition* CreateAnchorPosition(const Ref<KXObject>& anchor, const Document
   if (!anchor || !document) return nullptr;
   AnchorPosition* record = nullptr;
   switch (document->getClassCode()) {
-    case static_cast<std::int32_t>(AnchorDocumentKind::Text):
-      record = new TextAnchorPosition;
-      break;
-    case static_cast<std::int32_t>(AnchorDocumentKind::Image):
-      record = new ShapeAnchorPosition;
-      break;
-    case static_cast<std::int32_t>(AnchorDocumentKind::PostScript):
-      record = new AreaAnchorPosition;
-      break;
-    default:
-      return nullptr;
+    case static_cast<std::int32_t>(AnchorDocumentKind::Text): record = new TextAnchorPosition; break;
+    case static_cast<std::int32_t>(AnchorDocumentKind::Image): record = new ShapeAnchorPosition; break;
+    case static_cast<std::int32_t>(AnchorDocumentKind::PostScript): record = new AreaAnchorPosition; break;
+    default: return nullptr;
   }
   record->Fill(*anchor);
   return record;

@@ -114,8 +114,7 @@ class AnchorPosition : public ListElement {
 
  protected:
   AnchorPosition() = default;
-  friend AnchorPosition* CreateAnchorPosition(const Ref<KXObject>& anchor,
-                                              const Document* document);
+  friend AnchorPosition* CreateAnchorPosition(const Ref<KXObject>& anchor, const Document* document);
   // The fields every kind reads from the anchor, then the kind's key.
   void Fill(const KXObject& anchor);
 };
@@ -136,9 +135,7 @@ class ShapeAnchorPosition : public AnchorPosition {
 
 class AreaAnchorPosition : public AnchorPosition {
  public:
-  AreaAnchorPosition() {
-    documentKind = static_cast<std::int32_t>(AnchorDocumentKind::PostScript);
-  }
+  AreaAnchorPosition() { documentKind = static_cast<std::int32_t>(AnchorDocumentKind::PostScript); }
   std::unique_ptr<PositionKey> ParsePosition(const CString& text) const override;
 };
 

@@ -31,20 +31,17 @@ bool Eligible(KXObject& member) {
 
 }  // namespace
 
-Cluster::Cluster(const CString& recordText, List* initialMembers)
-    : Collection(recordText, initialMembers) {
+Cluster::Cluster(const CString& recordText, List* initialMembers) : Collection(recordText, initialMembers) {
   classCode = kClassCluster;
   const CString type = getCollectionType();
-  if (type != kxcoll::kClusterType)
-    FatalErrorBox(("Fatal Error: Cluster with CollectionType=" + type).c_str());
+  if (type != kxcoll::kClusterType) FatalErrorBox(("Fatal Error: Cluster with CollectionType=" + type).c_str());
 }
 
 Cluster::~Cluster() = default;
 
 void Cluster::invalidate(std::uint32_t flags) {
   const std::uint32_t before = refreshFlags;
-  if (members && !members->isEmpty() && (before & (kRefreshAll | kRefreshContent)))
-    dropMembers(before);
+  if (members && !members->isEmpty() && (before & (kRefreshAll | kRefreshContent))) dropMembers(before);
   Collection::invalidate(flags);
 }
 
@@ -112,8 +109,7 @@ bool Cluster::collectVisibleMembers(List& out, bool recursive) {
   // Each single-title member learns its language alternatives.
   for (const TypeGroup& g : groups) {
     List alternatives;
-    for (const Ref<KXObject>& member : g.members)
-      alternatives.append(new NameElement(member->getIdentifier()));
+    for (const Ref<KXObject>& member : g.members) alternatives.append(new NameElement(member->getIdentifier()));
     for (const Ref<KXObject>& member : g.members) member->setNameList(alternatives);
     alternatives.clearAndDelete();
   }

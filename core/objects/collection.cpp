@@ -2,7 +2,6 @@
 // member count and the operations forwarded to a store.
 #include "core/objects/collection.h"
 
-
 #include "core/records/attr_record.h"
 #include "core/services/fatal.h"
 
@@ -53,8 +52,7 @@ void Collection::dropMembers(std::uint32_t memberFlags) {
 void Collection::invalidate(std::uint32_t flags) {
   Document::invalidate(flags);
   memberCount = kxcoll::kCountNotAsked;
-  if (members && !members->isEmpty() &&
-      (flags & (kRefreshAll | kRefreshNoFetch | kRefreshMembers)))
+  if (members && !members->isEmpty() && (flags & (kRefreshAll | kRefreshNoFetch | kRefreshMembers)))
     dropMembers(kRefreshAttributes);
 }
 
@@ -71,8 +69,7 @@ List* Collection::getMembers(List* list, std::int32_t) {
 
 bool Collection::removeFromStore() { return store ? store->deleteObject(self()) : false; }
 
-bool Collection::insertInto(const Ref<KXObject>& parent, const CString&, const char*,
-                            std::int32_t) {
+bool Collection::insertInto(const Ref<KXObject>& parent, const CString&, const char*, std::int32_t) {
   if (!store) return false;
   const Ref<KXObject> keep = self();
   const Ref<Store> own = store;
@@ -82,15 +79,13 @@ bool Collection::insertInto(const Ref<KXObject>& parent, const CString&, const c
 }
 
 bool Collection::moveBetween(const Ref<KXObject>& from, const Ref<KXObject>& to) {
-  const Ref<Store> target =
-      chooseStore(to ? to->getStore() : Ref<Store>(), from ? from->getStore() : Ref<Store>());
+  const Ref<Store> target = chooseStore(to ? to->getStore() : Ref<Store>(), from ? from->getStore() : Ref<Store>());
   return target ? target->moveObject(self(), from, to) : false;
 }
 
 bool Collection::attachTo(const Ref<KXObject>& parent) {
   const Ref<Store> parentStore = parent ? parent->getStore() : Ref<Store>();
-  const Ref<Store> target =
-      parentStore && parentStore->getScheme() == kLocalScheme ? parentStore : store;
+  const Ref<Store> target = parentStore && parentStore->getScheme() == kLocalScheme ? parentStore : store;
   return target ? target->addToCollection(self(), parent) : false;
 }
 
@@ -103,8 +98,7 @@ std::int32_t Collection::getMemberCount() {
   if (memberCount == kxcoll::kCountNotAsked) {
     memberCount = kxcoll::kCountUnavailable;
     if (storeIsLocal())
-      if (auto* counter = dynamic_cast<CollectionCounter*>(store.get()))
-        memberCount = counter->collectionCount(self());
+      if (auto* counter = dynamic_cast<CollectionCounter*>(store.get())) memberCount = counter->collectionCount(self());
   }
   return memberCount;
 }
@@ -123,6 +117,4 @@ List* Collection::getChildren(List* list, std::int32_t unused) {
   return members.get();
 }
 
-CString Collection::getCollectionType() const {
-  return getAttribute(kxcoll::kCollectionTypeKey);
-}
+CString Collection::getCollectionType() const { return getAttribute(kxcoll::kCollectionTypeKey); }

@@ -71,8 +71,7 @@ class Collection : public Document {
   bool removeFromStore() override;
   // Only the parent is used: the own store inserts the collection below
   // it; a local collection then refreshes itself.
-  bool insertInto(const Ref<KXObject>& parent, const CString& fileName, const char* data,
-                  std::int32_t length) override;
+  bool insertInto(const Ref<KXObject>& parent, const CString& fileName, const char* data, std::int32_t length) override;
   // As an anchor's: the store is chooseStore(to's, from's).
   bool moveBetween(const Ref<KXObject>& from, const Ref<KXObject>& to) override;
   // The parent's store when that is the local store, else the own.

@@ -28,8 +28,7 @@ namespace {
 
 constexpr UINT kStrNoOwnAddress = 134;
 constexpr const char* kNoViewerText = "No appropriate viewer found for this document type !";
-constexpr const char* kNoTempFileText =
-    "Sorry, can't create temporary file - skipping multimedia document";
+constexpr const char* kNoTempFileText = "Sorry, can't create temporary file - skipping multimedia document";
 
 ContentUploadService* gUploadService = nullptr;
 
@@ -54,8 +53,7 @@ class ChunkLoop {
     ProgressReporter* progress = GetFrameProgress();
     if (!progress) return;
     progress->SetCount(done);
-    if (expected > 0)
-      progress->SetFractionValue(static_cast<float>(static_cast<double>(done) / expected));
+    if (expected > 0) progress->SetFractionValue(static_cast<float>(static_cast<double>(done) / expected));
   }
   void end() {
     if (ended_) return;
@@ -80,8 +78,7 @@ std::string MagicFile() {
 // What the format rules say of the first bytes; empty when nothing matched.
 CString FormatOfBytes(const char* bytes, std::int32_t count) {
   char out[kMagicResultSize] = {};
-  if (!MatchMagic(MagicFile().c_str(), bytes, std::max(count, 0), out, sizeof out))
-    return CString();
+  if (!MatchMagic(MagicFile().c_str(), bytes, std::max(count, 0), out, sizeof out)) return CString();
   out[sizeof out - 1] = '\0';
   return CString(out);
 }
@@ -220,8 +217,7 @@ void Document::notifyListeners(const CString& fileName, int status) {
   }
 }
 
-bool Document::fetchContent(int mode, const CString& fileName, const CString& commandTemplate,
-                            const CString& request) {
+bool Document::fetchContent(int mode, const CString& fileName, const CString& commandTemplate, const CString& request) {
   viewerCommand.Empty();
   contentFile = fileName;
   if (!store) return false;
@@ -247,8 +243,7 @@ bool Document::fetchContent(int mode, const CString& fileName, const CString& co
 
   contentFile = transfer->text;
   const CString extension = ContentFileExtension(contentFile);
-  if (commandText.IsEmpty() && !extension.IsEmpty())
-    commandText = ViewerTemplateSetting(getDocumentType(), extension);
+  if (commandText.IsEmpty() && !extension.IsEmpty()) commandText = ViewerTemplateSetting(getDocumentType(), extension);
   if (!commandText.IsEmpty()) viewerCommand = buildViewerCommand(commandText, contentFile);
   own->closeRequest(transfer);
   return true;
@@ -258,8 +253,7 @@ bool Document::loadContent(int mode, const CString& fileName, const CString& com
                            const CString& requestTextArg) {
   const Ref<KXObject> keep = self();
   const CString request = requestTextArg.IsEmpty() ? requestText : requestTextArg;
-  const bool mustFetch =
-      !parsed && (refreshFlags == kRefreshContent || refreshFlags == kRefreshAll);
+  const bool mustFetch = !parsed && (refreshFlags == kRefreshContent || refreshFlags == kRefreshAll);
   bool ok = false;
   if (!mustFetch && !contentFile.IsEmpty() && IsFileOnPath(contentFile.c_str()))
     ok = true;
@@ -297,8 +291,7 @@ CString Document::contentExtension(const char* firstChunk, std::int32_t count) c
   return FormatOfBytes(firstChunk, count);
 }
 
-bool Document::saveContent(StoreEntry* transfer, CString& commandTemplate, CString& fileName,
-                           int) {
+bool Document::saveContent(StoreEntry* transfer, CString& commandTemplate, CString& fileName, int) {
   if (!transfer || !store) return false;
   const Ref<KXObject> keep = self();
   const Ref<Store> own = store;
@@ -311,10 +304,8 @@ bool Document::saveContent(StoreEntry* transfer, CString& commandTemplate, CStri
 
   const bool needExtension = fileName.Find('*') >= 0 || commandTemplate.IsEmpty();
   const CString extension =
-      needExtension ? contentExtension(block.get(), std::min(firstCount, kTransferChunk))
-                    : CString();
-  if (fileName.Find('*') >= 0)
-    fileName = fileName.Left(fileName.GetLength() - 1) + FileNameSafe(extension.Left(3));
+      needExtension ? contentExtension(block.get(), std::min(firstCount, kTransferChunk)) : CString();
+  if (fileName.Find('*') >= 0) fileName = fileName.Left(fileName.GetLength() - 1) + FileNameSafe(extension.Left(3));
   if (commandTemplate.IsEmpty() && !extension.IsEmpty())
     commandTemplate = ViewerTemplateSetting(templateSection(), extension);
   if (commandTemplate.IsEmpty()) {
@@ -454,8 +445,7 @@ bool Document::writeThroughTransfer(int fileHandle, const char* data, std::uint3
       // The store may take a chunk in several pieces.
       std::uint32_t taken = 0;
       while (taken < want) {
-        const std::int32_t n = own->writeRequest(transfer, chunk + taken,
-                                                 static_cast<std::int32_t>(want - taken));
+        const std::int32_t n = own->writeRequest(transfer, chunk + taken, static_cast<std::int32_t>(want - taken));
         if (n < 1 || static_cast<std::uint32_t>(n) > want - taken) {
           failed = true;
           break;
@@ -516,23 +506,21 @@ bool Document::storeContentFromMemory(const char* data, std::int32_t length) {
   const CString scheme = store->getScheme();
   if (scheme == kLocalScheme) {
     if (!data) return false;
-    const std::uint32_t size = length >= 1 ? static_cast<std::uint32_t>(length)
-                                           : static_cast<std::uint32_t>(strnlen(data, INT32_MAX));
+    const std::uint32_t size =
+        length >= 1 ? static_cast<std::uint32_t>(length) : static_cast<std::uint32_t>(strnlen(data, INT32_MAX));
     return writeThroughTransfer(HFILE_ERROR, data, size);
   }
   if (scheme == kServerScheme) return uploadToServer(CString(), data, length);
   return false;
 }
 
-bool Document::insertInto(const Ref<KXObject>& parent, const CString& fileName, const char* data,
-                          std::int32_t length) {
+bool Document::insertInto(const Ref<KXObject>& parent, const CString& fileName, const char* data, std::int32_t length) {
   if (!store) return false;
   const Ref<KXObject> keep = self();
   const Ref<Store> own = store;
   if (own->getScheme() == kServerScheme) {
     if (!own->insertObject(keep, parent, 0)) return false;
-    return fileName.IsEmpty() ? storeContentFromMemory(data, length)
-                              : storeContentFromFile(fileName);
+    return fileName.IsEmpty() ? storeContentFromMemory(data, length) : storeContentFromFile(fileName);
   }
 
   HFILE file = HFILE_ERROR;
@@ -543,8 +531,7 @@ bool Document::insertInto(const Ref<KXObject>& parent, const CString& fileName, 
     if (file == HFILE_ERROR) return false;
     size = GetFileLength(file);
   } else if (data) {
-    size = length >= 1 ? static_cast<std::uint32_t>(length)
-                       : static_cast<std::uint32_t>(strnlen(data, INT32_MAX));
+    size = length >= 1 ? static_cast<std::uint32_t>(length) : static_cast<std::uint32_t>(strnlen(data, INT32_MAX));
   }
   if (!own->insertObject(keep, parent, 0)) {
     if (file != HFILE_ERROR) _lclose(file);

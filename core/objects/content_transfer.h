@@ -55,9 +55,8 @@ class ContentUploadService {
   // object id and the path on the store's control connection, serves the
   // dispatcher until the reply, deletes the sender and answers the reply's
   // success.
-  virtual bool upload(Store& store, const CString& ownAddress, const CString& fileName,
-                      std::uint32_t size, const char* data, std::int32_t length,
-                      std::int32_t objectId, const CString& path) = 0;
+  virtual bool upload(Store& store, const CString& ownAddress, const CString& fileName, std::uint32_t size,
+                      const char* data, std::int32_t length, std::int32_t objectId, const CString& path) = 0;
 };
 
 // Installs the service (null removes it); returns the previous one. The

@@ -50,8 +50,7 @@ CString SchemeOf(const Ref<KXObject>& object) {
 Document::Document(const CString& recordText) : KXObject(recordText, Ref<Store>()) {
   classCode = kClassDocument;
   const CString type = getAttribute(kxobj::kTypeKey);
-  if (type != kxdoc::kTypeName)
-    FatalErrorBox(("Fatal Error: Document with Type=" + type).c_str());
+  if (type != kxdoc::kTypeName) FatalErrorBox(("Fatal Error: Document with Type=" + type).c_str());
   Document::parseAttributes(recordText);
 }
 
@@ -67,9 +66,7 @@ Document::~Document() {
 
 CString Document::getDocumentType() const { return getAttribute(kxdoc::kDocumentTypeKey); }
 CString Document::getPath() const { return getAttribute(kxdoc::kPathKey); }
-CString Document::getPresentationHints() const {
-  return getAttribute(kxdoc::kPresentationHintsKey);
-}
+CString Document::getPresentationHints() const { return getAttribute(kxdoc::kPresentationHintsKey); }
 CString Document::getProtocol() const { return getAttribute(kxdoc::kProtocolKey); }
 CString Document::getHost() const { return getAttribute(kxdoc::kHostKey); }
 CString Document::getPort() const { return getAttribute(kxdoc::kPortKey); }
@@ -94,9 +91,8 @@ bool Document::parseAttributes(const CString& recordText) {
   if (attrs.getAttribute(kxdoc::kDocumentTypeKey) == kxdoc::kRemote) {
     if (objectIdText == kxdoc::kNullIdText) {
       const AttrRecord r(recordText);
-      objectIdText = r.getAttribute(kxdoc::kProtocolKey) + "://" +
-                     r.getAttribute(kxdoc::kHostKey) + ":" + r.getAttribute(kxdoc::kPortKey) +
-                     EscapeBlanks(r.getAttribute(kxdoc::kPathKey));
+      objectIdText = r.getAttribute(kxdoc::kProtocolKey) + "://" + r.getAttribute(kxdoc::kHostKey) + ":" +
+                     r.getAttribute(kxdoc::kPortKey) + EscapeBlanks(r.getAttribute(kxdoc::kPathKey));
     }
     remoteDocType = attrs.getAttribute(kxdoc::kRemoteDocTypeKey);
   }
@@ -172,9 +168,7 @@ void Document::invalidate(std::uint32_t flags) {
   }
 }
 
-List* Document::runRelated(std::int32_t kind, List* list) {
-  return fetchRelated(kind, list, storeIsServer());
-}
+List* Document::runRelated(std::int32_t kind, List* list) { return fetchRelated(kind, list, storeIsServer()); }
 
 List* Document::getParents(List* list, std::int32_t) {
   if (!store) return list;
@@ -197,8 +191,7 @@ bool Document::moveBetween(const Ref<KXObject>& from, const Ref<KXObject>& to) {
 
 bool Document::attachTo(const Ref<KXObject>& parent) {
   const Ref<Store> parentStore = parent ? parent->getStore() : Ref<Store>();
-  const Ref<Store> target =
-      parentStore && parentStore->getScheme() == kLocalScheme ? parentStore : store;
+  const Ref<Store> target = parentStore && parentStore->getScheme() == kLocalScheme ? parentStore : store;
   if (!target) return false;
   return target->addToCollection(self(), parent);
 }

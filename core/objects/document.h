@@ -91,8 +91,7 @@ class Document : public KXObject {
   bool removeFromStore() override;
   // Inserts the document below the parent and stores its content (a file,
   // or a memory block of `length` bytes).
-  bool insertInto(const Ref<KXObject>& parent, const CString& fileName, const char* data,
-                  std::int32_t length) override;
+  bool insertInto(const Ref<KXObject>& parent, const CString& fileName, const char* data, std::int32_t length) override;
   bool moveBetween(const Ref<KXObject>& from, const Ref<KXObject>& to) override;
   bool attachTo(const Ref<KXObject>& parent) override;
   bool detachFrom(const Ref<KXObject>& parent) override;
@@ -103,8 +102,7 @@ class Document : public KXObject {
   // Writes the streamed content of a read transfer to a file (a temporary
   // one when fileName is empty; the name chosen is given back) and finds the
   // viewer template for it. True when the whole content was written.
-  virtual bool saveContent(StoreEntry* transfer, CString& commandTemplate, CString& fileName,
-                           int mode);
+  virtual bool saveContent(StoreEntry* transfer, CString& commandTemplate, CString& fileName, int mode);
   // Reads the whole content of a read transfer into `text` (bytes as they
   // are, NULs kept). True when every byte read arrived and no read failed.
   virtual bool readContent(StoreEntry* transfer, CString& text);
@@ -163,8 +161,7 @@ class Document : public KXObject {
   void notifyListeners(const CString& fileName, int status);
   // Opens a read transfer and gets its content into contentFile (saved, or
   // the local file the store names), with the viewer command for it.
-  bool fetchContent(int mode, const CString& fileName, const CString& commandTemplate,
-                    const CString& request);
+  bool fetchContent(int mode, const CString& fileName, const CString& commandTemplate, const CString& request);
   // The extension of streamed content, from the document type, the MIME
   // type or the format of the first bytes.
   CString contentExtension(const char* firstChunk, std::int32_t count) const;

@@ -46,8 +46,7 @@ void Document::sortAnchors(const List& answer) {
     List* target = &linkAnchors;
     if (anchor->getAttribute(kTAnchorKey) != kSourceMark)
       target = &destAnchors;
-    else if (anchor->getAttribute(kxobj::kDestKey).IsEmpty() &&
-             !IsUrlHint(anchor->getAttribute(kHintKey)))
+    else if (anchor->getAttribute(kxobj::kDestKey).IsEmpty() && !IsUrlHint(anchor->getAttribute(kHintKey)))
       target = &sourceAnchors;
     AppendObject(*target, anchor);
   }

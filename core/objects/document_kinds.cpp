@@ -25,8 +25,7 @@ void CheckDocumentType(const Document& document, const char* className, const ch
 // or what a content listener names.
 const void* Referent(const ListElement* element) {
   if (const KXObject* object = ObjectOf(element)) return object;
-  if (const auto* listener = dynamic_cast<const ContentListener*>(element))
-    return listener->referent();
+  if (const auto* listener = dynamic_cast<const ContentListener*>(element)) return listener->referent();
   return nullptr;
 }
 
@@ -85,11 +84,9 @@ void TextDocument::loadAnchors() {
   std::vector<std::pair<CString, CString>> positions;
   for (const AnchorPosition& p : anchorPositions) positions.emplace_back(p.anchorId, p.dest);
   for (const auto& [anchorId, dest] : positions) {
-    const CString anchorRecord = "ObjectID=" + anchorId +
-                                 "\nType=Anchor\nAuthor=system\nTimeCreated=" + now +
+    const CString anchorRecord = "ObjectID=" + anchorId + "\nType=Anchor\nAuthor=system\nTimeCreated=" + now +
                                  "\nTAnchor=Src\nDest=" + dest + "\n";
-    if (Ref<KXObject> anchor = objectForRecord(anchorRecord, store))
-      AppendObject(linkAnchors, anchor);
+    if (Ref<KXObject> anchor = objectForRecord(anchorRecord, store)) AppendObject(linkAnchors, anchor);
   }
 }
 
@@ -127,9 +124,7 @@ SceneDocument::SceneDocument(const CString& recordText) : Document(recordText) {
 
 // --- Remote kinds ---
 
-RemoteDocument::RemoteDocument(const CString& recordText) : Document(recordText) {
-  classCode = kClassRemote;
-}
+RemoteDocument::RemoteDocument(const CString& recordText) : Document(recordText) { classCode = kClassRemote; }
 
 List* RemoteDocument::getLinkDestinations(List* list, std::int32_t) { return list; }
 
@@ -137,9 +132,7 @@ TelnetSession::TelnetSession(const CString& recordText) : RemoteDocument(recordT
   classCode = kClassTelnetSession;
 }
 
-SQLDocument::SQLDocument(const CString& recordText) : RemoteDocument(recordText) {
-  classCode = kClassSQL;
-}
+SQLDocument::SQLDocument(const CString& recordText) : RemoteDocument(recordText) { classCode = kClassSQL; }
 
 CString SQLDocument::getAttributeNames() {
   return Document::getAttributeNames() + "Uid\nPwd\nDatabase\nSQLStmt\nDataT\n";

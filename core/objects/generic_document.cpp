@@ -28,9 +28,7 @@ bool GenericDocument::refresh() {
 
 CString GenericDocument::getRecord() { return KXObject::getRecord(); }
 
-CString GenericDocument::getAttributeNames() {
-  return Document::getAttributeNames() + "SubType\nArguments\n";
-}
+CString GenericDocument::getAttributeNames() { return Document::getAttributeNames() + "SubType\nArguments\n"; }
 
 bool GenericDocument::parseAttributes(const CString& recordText) {
   // The document's own attributes too: a refresh reaches only this parse.
@@ -39,8 +37,7 @@ bool GenericDocument::parseAttributes(const CString& recordText) {
   return true;
 }
 
-bool GenericDocument::saveContent(StoreEntry* transfer, CString& commandTemplate,
-                                  CString& fileName, int mode) {
+bool GenericDocument::saveContent(StoreEntry* transfer, CString& commandTemplate, CString& fileName, int mode) {
   const Ref<KXObject> keep = self();
   if (!parsed) refresh();
   CString first;

@@ -32,8 +32,7 @@ class GenericDocument : public Document {
   // Saves to the file the arguments name (kept inside the temporary
   // directory) or to a fresh "GenOb" name, and finds the template under the
   // subtype (or the MIME subtype) in the section of the DocumentType.
-  bool saveContent(StoreEntry* transfer, CString& commandTemplate, CString& fileName,
-                   int mode) override;
+  bool saveContent(StoreEntry* transfer, CString& commandTemplate, CString& fileName, int mode) override;
 
   const CString& getArguments() const { return arguments; }
 

@@ -94,15 +94,11 @@ void KXObject::setRequestText(const CString& text) { requestText = text; }
 bool KXObject::loadContent(int, const CString&, const CString&, const CString&) { return false; }
 bool KXObject::storeContentFromMemory(const char*, std::int32_t) { return false; }
 
-bool KXObject::reservedContentOperation(const CString&, const CString&, std::int32_t) {
-  return false;
-}
+bool KXObject::reservedContentOperation(const CString&, const CString&, std::int32_t) { return false; }
 
 bool KXObject::removeFromStore() { return false; }
 
-bool KXObject::insertInto(const Ref<KXObject>&, const CString&, const char*, std::int32_t) {
-  return false;
-}
+bool KXObject::insertInto(const Ref<KXObject>&, const CString&, const char*, std::int32_t) { return false; }
 
 bool KXObject::moveBetween(const Ref<KXObject>&, const Ref<KXObject>&) { return false; }
 bool KXObject::attachTo(const Ref<KXObject>&) { return false; }
@@ -141,8 +137,7 @@ void KXObject::setNameList(const List& source) {
   // The new list first: the source may be this object's own list.
   auto* fresh = new List;
   for (ListElement* e = source.first(); e; e = e->next()) {
-    if (const auto* name = dynamic_cast<const NameElement*>(e))
-      fresh->append(new NameElement(name->text));
+    if (const auto* name = dynamic_cast<const NameElement*>(e)) fresh->append(new NameElement(name->text));
   }
   if (nameList) nameList->clearAndDelete();
   delete nameList;

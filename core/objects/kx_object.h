@@ -50,12 +50,12 @@ enum KXClassCode : std::int32_t {
 
 // Bits of the refresh flags: why and whether the record must be fetched
 // again.
-inline constexpr std::uint32_t kRefreshAll = 0x80000000u;      // new object: everything
-inline constexpr std::uint32_t kRefreshMembers = 0x1u;         // a collection's members
-inline constexpr std::uint32_t kRefreshContent = 0x2u;         // a document's content
-inline constexpr std::uint32_t kRefreshAnchors = 0x4u;         // a document's anchors
-inline constexpr std::uint32_t kRefreshAttributes = 0x8u;      // fetch the record
-inline constexpr std::uint32_t kRefreshNoFetch = 0x10u;        // not parsed, do not fetch
+inline constexpr std::uint32_t kRefreshAll = 0x80000000u;  // new object: everything
+inline constexpr std::uint32_t kRefreshMembers = 0x1u;     // a collection's members
+inline constexpr std::uint32_t kRefreshContent = 0x2u;     // a document's content
+inline constexpr std::uint32_t kRefreshAnchors = 0x4u;     // a document's anchors
+inline constexpr std::uint32_t kRefreshAttributes = 0x8u;  // fetch the record
+inline constexpr std::uint32_t kRefreshNoFetch = 0x10u;    // not parsed, do not fetch
 
 // Constants of the object model shared with the page presentation and the
 // anchor, document and collection classes.
@@ -181,8 +181,7 @@ class KXObject : public ObjRef {
   virtual bool storeContentFromMemory(const char* data, std::int32_t length);
   // No class gives this content operation a behaviour: it answers false and
   // keeps its place in the operation order.
-  virtual bool reservedContentOperation(const CString& first, const CString& second,
-                                        std::int32_t value);
+  virtual bool reservedContentOperation(const CString& first, const CString& second, std::int32_t value);
   // The related-object queries: each appends to `list` (a new list when it
   // is null) and returns the list, which the caller owns; null when nothing
   // was asked or fetched and no list was given. `unused` is read by no
@@ -193,8 +192,7 @@ class KXObject : public ObjRef {
   // The anchors whose destination is this object (request kind 5).
   virtual List* getReferrers(List* list, std::int32_t unused);
   virtual bool removeFromStore();
-  virtual bool insertInto(const Ref<KXObject>& parent, const CString& fileName, const char* data,
-                          std::int32_t length);
+  virtual bool insertInto(const Ref<KXObject>& parent, const CString& fileName, const char* data, std::int32_t length);
   virtual bool moveBetween(const Ref<KXObject>& from, const Ref<KXObject>& to);
   virtual bool attachTo(const Ref<KXObject>& parent);
   virtual bool detachFrom(const Ref<KXObject>& parent);

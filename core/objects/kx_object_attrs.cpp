@@ -79,8 +79,7 @@ CString KXObject::getAttributeNames() {
          "UserAttr\nLayout\n";
 }
 
-bool KXObject::changeAttributes(const CString& removeLines, const CString& addLines,
-                                bool onServer) {
+bool KXObject::changeAttributes(const CString& removeLines, const CString& addLines, bool onServer) {
   if (onServer) return store ? store->modifyAttributes(self(), removeLines, addLines) : false;
   // Locally only the record changes; the parsed fields stay as they were.
   AppendLineFeedIfOpen(record);

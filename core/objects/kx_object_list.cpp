@@ -8,9 +8,7 @@ MemberEntry::~MemberEntry() = default;
 
 SortableObject* MemberEntry::sortObject() const { return object ? &view_ : nullptr; }
 
-CString MemberEntry::SortView::sortAttribute(const char* key) {
-  return entry_.object->getAttribute(key);
-}
+CString MemberEntry::SortView::sortAttribute(const char* key) { return entry_.object->getAttribute(key); }
 CString MemberEntry::SortView::sortIdentifier() { return entry_.object->getIdentifier(); }
 CString MemberEntry::SortView::sortTitle() { return entry_.object->getTitle(); }
 CString MemberEntry::SortView::sortType() { return entry_.object->getType(); }

@@ -16,8 +16,7 @@ List* KXObject::fetchRelated(std::int32_t kind, List* list, bool allStores) {
   if (!allStores) {
     const Ref<Store> own = store;
     bool opened = false;
-    RunStoreRequest(*own, object, kind, nullptr, CString(), kRelatedBatch, list, StoreWalkShare{},
-                    opened);
+    RunStoreRequest(*own, object, kind, nullptr, CString(), kRelatedBatch, list, StoreWalkShare{}, opened);
     if (opened)
       if (ProgressReporter* progress = GetFrameProgress()) progress->Start();
     return list;

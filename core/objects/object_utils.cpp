@@ -79,15 +79,22 @@ int linkTargetClass(const Ref<KXObject>& h) {
 }
 
 const char* objectTypeName(int code) {
-  static const char* const kNames[] = {
-      "KXObject",      "Anchor",         "unknown",         "unknown",
-      "Document",      "Collection",     "Cluster",         "Text",
-      "PIC",           "Image",          "Sound",           "Movie",
-      "PostScript",    "Scene",          "Generic",         "Remote",
-      "WWWDocument",   "GopherDocument", "GopherText",      "GopherImage",
-      "GopherSound",   "GopherCollection", "GopherIndex",   "WaisDocument",
-      "WaisSource",    "WaisText",       "WaisImage",       "TelnetSession",
-      "FTPDocument",   "unknown",        "unknown",         "FakeObject"};
+  static const char* const kNames[] = {"KXObject",    "Anchor",
+                                       "unknown",     "unknown",
+                                       "Document",    "Collection",
+                                       "Cluster",     "Text",
+                                       "PIC",         "Image",
+                                       "Sound",       "Movie",
+                                       "PostScript",  "Scene",
+                                       "Generic",     "Remote",
+                                       "WWWDocument", "GopherDocument",
+                                       "GopherText",  "GopherImage",
+                                       "GopherSound", "GopherCollection",
+                                       "GopherIndex", "WaisDocument",
+                                       "WaisSource",  "WaisText",
+                                       "WaisImage",   "TelnetSession",
+                                       "FTPDocument", "unknown",
+                                       "unknown",     "FakeObject"};
   constexpr int kCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
   return code >= 0 && code < kCount ? kNames[code] : "unknown";
 }
@@ -127,16 +134,14 @@ void TypeCount::countMembers(const Ref<KXObject>& h) {
   if (target->getClassCode() == kClassCluster) {
     List members;
     if (gServices) gServices->clusterMembers(*target, members);
-    for (ListElement* e = members.first(); e; e = e->next())
-      add(linkTargetClass(Ref<KXObject>(ObjectOf(e))));
+    for (ListElement* e = members.first(); e; e = e->next()) add(linkTargetClass(Ref<KXObject>(ObjectOf(e))));
     members.clearAndDelete();
     return;
   }
   if (target->getClassCode() == kClassCollection && collectionKind(target) == 1) {
     const List* children = gServices ? gServices->collectionChildren(*target) : nullptr;
     if (children)
-      for (ListElement* e = children->first(); e; e = e->next())
-        add(linkTargetClass(Ref<KXObject>(ObjectOf(e))));
+      for (ListElement* e = children->first(); e; e = e->next()) add(linkTargetClass(Ref<KXObject>(ObjectOf(e))));
     return;
   }
   add(target->getClassCode());

@@ -42,6 +42,4 @@ void waitWhileBusy(TickSource clock) {
   }
 }
 
-void invalidateAllObjects() {
-  InvalidateCachedObjects(kRefreshMembers | kRefreshAnchors | kRefreshAttributes);
-}
+void invalidateAllObjects() { InvalidateCachedObjects(kRefreshMembers | kRefreshAnchors | kRefreshAttributes); }

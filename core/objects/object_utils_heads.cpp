@@ -37,8 +37,7 @@ int collectionKind(const Ref<KXObject>& h) {
   const CString type = target->getAttribute(kCollectionTypeKey);
   if (type.IsEmpty() || type == "Sequence") return 0;
   if (type == "MultiCluster") return 1;
-  TheLogbook().Write("Unknown collection type '" + type + "' found in collection" +
-                     target->getAttribute(kNameKey));
+  TheLogbook().Write("Unknown collection type '" + type + "' found in collection" + target->getAttribute(kNameKey));
   return 0;
 }
 

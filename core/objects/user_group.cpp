@@ -63,9 +63,7 @@ bool User::refresh() {
 
 CString User::getType() { return getAttribute(kxuser::kTTypeKey); }
 
-CString User::getAttributeNames() {
-  return KXObject::getAttributeNames() + "Home\nDescr\nGroup\nHost\nPasswd\n";
-}
+CString User::getAttributeNames() { return KXObject::getAttributeNames() + "Home\nDescr\nGroup\nHost\nPasswd\n"; }
 
 bool User::parseAttributes(const CString& recordText) {
   const AttrRecord attrs(recordText);
@@ -120,8 +118,7 @@ List* Group::getGroupMembers() {
   if (!store) return nullptr;
   const Ref<KXObject> keep = self();
   const Ref<Store> own = store;
-  StoreEntry* handle = own->openRequest(keep, kRequestGroupMembers, nullptr,
-                                        getAttribute(kxuser::kUGroupKey));
+  StoreEntry* handle = own->openRequest(keep, kRequestGroupMembers, nullptr, getAttribute(kxuser::kUGroupKey));
   if (!handle) return nullptr;
   List* list = TakeAllHits(*own, handle, nullptr);
   // An opened request answers with a list, empty when nothing came.

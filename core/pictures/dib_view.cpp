@@ -17,8 +17,7 @@ DibView::DibView(HGLOBAL dib, int bits) {
   if (!header) return;
   dib_ = dib;
 
-  if (header->biSize != sizeof(BITMAPINFOHEADER) || header->biBitCount != bits ||
-      header->biCompression != BI_RGB)
+  if (header->biSize != sizeof(BITMAPINFOHEADER) || header->biBitCount != bits || header->biCompression != BI_RGB)
     return;
   if (header->biWidth < 1 || header->biWidth > kMaxDibDimension || header->biHeight < 1 ||
       header->biHeight > kMaxDibDimension)

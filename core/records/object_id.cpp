@@ -17,8 +17,7 @@ bool scanNumber(std::string_view s, size_t pos, int base, LONG& out) {
     negative = s[pos] == '-';
     ++pos;
   }
-  if (base == 16 && pos + 1 < s.size() && s[pos] == '0' && (s[pos + 1] == 'x' || s[pos + 1] == 'X'))
-    pos += 2;
+  if (base == 16 && pos + 1 < s.size() && s[pos] == '0' && (s[pos + 1] == 'x' || s[pos + 1] == 'X')) pos += 2;
   DWORD value = 0;
   bool any = false;
   for (; pos < s.size(); ++pos) {

@@ -25,9 +25,7 @@ class TerminatorGuard {
 
 }  // namespace
 
-Regexp::Regexp(const char* pattern) : pattern_(pattern ? pattern : ""), isNull_(pattern == nullptr) {
-  ClearMatch();
-}
+Regexp::Regexp(const char* pattern) : pattern_(pattern ? pattern : ""), isNull_(pattern == nullptr) { ClearMatch(); }
 
 Regexp::~Regexp() = default;
 
@@ -93,8 +91,7 @@ int Regexp::Search(char* text, int end, int start) {
   const int stop = nul ? static_cast<int>(static_cast<const std::uint8_t*>(nul) - bytes) : end;
 
   regexp_detail::MatchResult result;
-  regexp_detail::MatchProgram(*program_, bytes, start, stop, {maxBacktrack_, maxSteps_}, fastPaths_,
-                              &result);
+  regexp_detail::MatchProgram(*program_, bytes, start, stop, {maxBacktrack_, maxSteps_}, fastPaths_, &result);
   if (result.error) {
     Report(result.error);
     return -1;

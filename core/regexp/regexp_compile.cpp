@@ -16,10 +16,10 @@ namespace {
 
 // What the parser knows about a piece it has emitted.
 enum Flags : int {
-  kWorst = 0,      // nothing known
-  kHasWidth = 1,   // never matches the empty string
-  kSimple = 2,     // exactly one byte wide: STAR and PLUS can repeat it directly
-  kSpStart = 4,    // starts with * or ?: worth looking for a must-contain literal
+  kWorst = 0,     // nothing known
+  kHasWidth = 1,  // never matches the empty string
+  kSimple = 2,    // exactly one byte wide: STAR and PLUS can repeat it directly
+  kSpStart = 4,   // starts with * or ?: worth looking for a must-contain literal
 };
 
 // Bytes that end a run of literal bytes.
@@ -249,13 +249,9 @@ class Compiler {
     if (c == '\0' || c == '|' || c == ')') return Fail("internal urp");
     ++parse_;
     switch (c) {
-      case '^':
-        return Node(kBol);
-      case '$':
-        return Node(kEol);
-      case '.':
-        *flags |= kHasWidth | kSimple;
-        return Node(kAny);
+      case '^': return Node(kBol);
+      case '$': return Node(kEol);
+      case '.': *flags |= kHasWidth | kSimple; return Node(kAny);
       case '[': {
         int ret = BracketExpression();
         *flags |= kHasWidth | kSimple;
@@ -269,8 +265,7 @@ class Compiler {
       }
       case '?':
       case '+':
-      case '*':
-        return Fail("?+* follows nothing");
+      case '*': return Fail("?+* follows nothing");
       case '\\': {
         if (Peek() == '\0') return Fail("trailing \\");
         int ret = Node(kExactly);
@@ -279,9 +274,7 @@ class Compiler {
         *flags |= kHasWidth | kSimple;
         return ret;
       }
-      default:
-        --parse_;
-        return LiteralRun(flags);
+      default: --parse_; return LiteralRun(flags);
     }
   }
 
@@ -366,9 +359,7 @@ class Compiler {
               if (in[b] == (op == kAnyOf)) out->firstBytes[b] = true;
             return true;
           }
-          case kBol:
-            out->firstAtStart = true;
-            return true;
+          case kBol: out->firstAtStart = true; return true;
           case kBranch:
             for (int b = scan; b != kNoNode; b = NextOf(code, b)) {
               if (b < 1 || b > size - kNodeHeader) return false;
@@ -379,14 +370,26 @@ class Compiler {
           case kStar:
             if (!From(OperandOf(scan))) return false;
             break;  // none at all: what follows begins the match
-          case kPlus:
-            return From(OperandOf(scan));
+          case kPlus: return From(OperandOf(scan));
           case kNothing:
-          case kOpen + 1: case kOpen + 2: case kOpen + 3: case kOpen + 4: case kOpen + 5:
-          case kOpen + 6: case kOpen + 7: case kOpen + 8: case kOpen + 9:
-          case kClose + 1: case kClose + 2: case kClose + 3: case kClose + 4: case kClose + 5:
-          case kClose + 6: case kClose + 7: case kClose + 8: case kClose + 9:
-            break;
+          case kOpen + 1:
+          case kOpen + 2:
+          case kOpen + 3:
+          case kOpen + 4:
+          case kOpen + 5:
+          case kOpen + 6:
+          case kOpen + 7:
+          case kOpen + 8:
+          case kOpen + 9:
+          case kClose + 1:
+          case kClose + 2:
+          case kClose + 3:
+          case kClose + 4:
+          case kClose + 5:
+          case kClose + 6:
+          case kClose + 7:
+          case kClose + 8:
+          case kClose + 9: break;
           default:  // kAny, kEol, kEnd, kBack and anything unknown
             return false;
         }
@@ -440,7 +443,7 @@ class Compiler {
   const std::uint8_t* pattern_;
   std::size_t parse_ = 0;
   int groups_ = 1;
-  std::int64_t size_ = 0;                     // pass 1
+  std::int64_t size_ = 0;                      // pass 1
   std::vector<std::uint8_t>* code_ = nullptr;  // pass 2
   const char* error_ = nullptr;
 };

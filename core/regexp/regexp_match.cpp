@@ -25,8 +25,7 @@ constexpr const char* kTooManySteps = "match step limit reached";
 
 class Matcher {
  public:
-  Matcher(const Program& program, const std::uint8_t* text, int bol, int stop,
-          const MatchLimits& limits)
+  Matcher(const Program& program, const std::uint8_t* text, int bol, int stop, const MatchLimits& limits)
       : code_(program.code.data()),
         size_(static_cast<int>(program.code.size())),
         text_(text),
@@ -48,12 +47,8 @@ class Matcher {
       const int next = NextOf(code_, scan);
       bool ok = true;
       switch (op) {
-        case kBol:
-          ok = pos == bol_;
-          break;
-        case kEol:
-          ok = pos == stop_;
-          break;
+        case kBol: ok = pos == bol_; break;
+        case kEol: ok = pos == stop_; break;
         case kAny:
           ok = pos < stop_;
           if (ok) ++pos;
@@ -79,8 +74,7 @@ class Matcher {
           break;
         }
         case kNothing:
-        case kBack:
-          break;
+        case kBack: break;
         case kBranch:
           if (next == kNoNode) return Error("corrupted pointers");
           // A lone alternative is no choice; otherwise remember the next one.
@@ -185,9 +179,7 @@ class Matcher {
     const std::uint8_t op = code_[node];
     int count = 0;
     switch (op) {
-      case kAny:
-        count = stop_ - pos;
-        break;
+      case kAny: count = stop_ - pos; break;
       case kExactly: {
         if (OperandLength(node) < 1) return 0;
         const std::uint8_t c = code_[OperandOf(node)];
@@ -200,13 +192,10 @@ class Matcher {
         if (length < 0) return 0;
         const std::uint8_t* set = code_ + OperandOf(node);
         const bool want = op == kAnyOf;
-        while (pos + count < stop_ && (std::memchr(set, text_[pos + count], length) != nullptr) == want)
-          ++count;
+        while (pos + count < stop_ && (std::memchr(set, text_[pos + count], length) != nullptr) == want) ++count;
         break;
       }
-      default:
-        Error("internal foulup");
-        return 0;
+      default: Error("internal foulup"); return 0;
     }
     Step(static_cast<std::uint64_t>(count));
     return count;
@@ -284,8 +273,8 @@ int FindLiteral(const std::uint8_t* text, int from, int stop, const std::uint8_t
 
 }  // namespace
 
-void MatchProgram(const Program& program, const std::uint8_t* text, int start, int stop,
-                  const MatchLimits& limits, bool fastPaths, MatchResult* result) {
+void MatchProgram(const Program& program, const std::uint8_t* text, int start, int stop, const MatchLimits& limits,
+                  bool fastPaths, MatchResult* result) {
   result->matched = false;
   result->error = nullptr;
   for (int n = 0; n < kGroupCount; ++n) result->starts[n] = result->ends[n] = -1;

@@ -54,9 +54,7 @@ struct Program {
 
 inline int OperandOf(int node) { return node + kNodeHeader; }
 
-inline int LinkOf(const std::uint8_t* code, int node) {
-  return code[node + 1] | (code[node + 2] << 8);
-}
+inline int LinkOf(const std::uint8_t* code, int node) { return code[node + 1] | (code[node + 2] << 8); }
 
 inline void SetLink(std::uint8_t* code, int node, int offset) {
   code[node + 1] = static_cast<std::uint8_t>(offset & 0xFF);
@@ -90,7 +88,7 @@ struct MatchResult {
 // Searches text[start, stop) for the program; the stretch holds no NUL byte.
 // With fastPaths off, the start hint, anchored flag and must-contain literal
 // are ignored (the result must be the same).
-void MatchProgram(const Program& program, const std::uint8_t* text, int start, int stop,
-                  const MatchLimits& limits, bool fastPaths, MatchResult* result);
+void MatchProgram(const Program& program, const std::uint8_t* text, int start, int stop, const MatchLimits& limits,
+                  bool fastPaths, MatchResult* result);
 
 }  // namespace regexp_detail

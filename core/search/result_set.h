@@ -53,8 +53,8 @@ class ResultSet {
   int Reset(std::int32_t a = 0, std::int32_t b = 0);
   // Appends an entry; -1 (nothing added) when `repeatCheck` is set and the
   // entry repeats the type and value of the one added last.
-  int Add(Pair pair, bool repeatCheck = false, const char* text = nullptr,
-          const std::uint32_t* ids = nullptr, int idCount = 0);
+  int Add(Pair pair, bool repeatCheck = false, const char* text = nullptr, const std::uint32_t* ids = nullptr,
+          int idCount = 0);
   // Entry `index` (1-based); -1 outside the set.
   int GetAt(int index, Pair& out) const;
   // Replaces the key and value of the first entry equal to `match`.

@@ -120,10 +120,9 @@ CString buildQuery(const CString& terms, const CString& author, const Languages&
   const CString& keywordKey = *KeywordKey;
   const CString& authorKey = *AuthorKey;
 
-  const SearchExprStyle termStyle{
-      "&&", false, [&](const CString& run) { return clauseFor(run, codes, titleKey, keywordKey); }};
-  const SearchExprStyle authorStyle{"&&", false,
-                                    [&](const CString& run) { return authorKey + run; }};
+  const SearchExprStyle termStyle{"&&", false,
+                                  [&](const CString& run) { return clauseFor(run, codes, titleKey, keywordKey); }};
+  const SearchExprStyle authorStyle{"&&", false, [&](const CString& run) { return authorKey + run; }};
 
   CString query = rewriteSearchExpr(normalizeOperators(upToNul(terms)), termStyle);
   CString authorPart = rewriteSearchExpr(normalizeOperators(upToNul(author)), authorStyle);
@@ -135,8 +134,7 @@ CString buildQuery(const CString& terms, const CString& author, const Languages&
 bool buildAttributeSearch(const CString& terms, const CString& author, const CString& timeSpec,
                           const Languages& languages, CString& out) {
   out.Empty();
-  if (searchInputTooLong(terms) || searchInputTooLong(author) || searchInputTooLong(timeSpec))
-    return false;
+  if (searchInputTooLong(terms) || searchInputTooLong(author) || searchInputTooLong(timeSpec)) return false;
   CString query = buildQuery(terms, author, languages);
   const CString spec = upToNul(timeSpec);
   if (!isBlank(spec)) {

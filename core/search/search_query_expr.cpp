@@ -12,12 +12,9 @@ enum class Op { And, Or, AndNot };
 
 const char* opText(Op op) {
   switch (op) {
-    case Op::And:
-      return "&&";
-    case Op::Or:
-      return "||";
-    case Op::AndNot:
-      return "&!";
+    case Op::And: return "&&";
+    case Op::Or: return "||";
+    case Op::AndNot: return "&!";
   }
   return "";
 }

@@ -12,14 +12,10 @@ namespace {
 // Seconds per unit letter, 0 for any other character.
 double unitSeconds(char letter) {
   switch (letter) {
-    case 'd':
-      return 86400.0;
-    case 'h':
-      return 3600.0;
-    case 'm':
-      return 60.0;
-    default:
-      return 0.0;
+    case 'd': return 86400.0;
+    case 'h': return 3600.0;
+    case 'm': return 60.0;
+    default: return 0.0;
   }
 }
 

@@ -21,8 +21,7 @@ struct SearchTarget {
 
 bool SameObject(const KXObject* a, const KXObject* b) {
   if (a == b) return true;
-  return a && b && a->getObjectId() != 0 && a->getStore() == b->getStore() &&
-         a->getObjectId() == b->getObjectId();
+  return a && b && a->getObjectId() != 0 && a->getStore() == b->getStore() && a->getObjectId() == b->getObjectId();
 }
 
 // A document written in several of the user's languages is found once per
@@ -81,18 +80,16 @@ bool SearchAborted() {
 
 }  // namespace
 
-List* searchStores(const CString& terms, const CString& author, const CString& time, bool unscoped,
-                   List* target, const Languages& languages) {
+List* searchStores(const CString& terms, const CString& author, const CString& time, bool unscoped, List* target,
+                   const Languages& languages) {
   CString query;
   // Too long a field, or nothing to search: no request (an empty query
   // would ask the servers for everything, or nothing they can parse).
-  if (!buildAttributeSearch(terms, author, time, languages, query) || query.IsEmpty())
-    return target;
+  if (!buildAttributeSearch(terms, author, time, languages, query) || query.IsEmpty()) return target;
 
   if (unscoped) {
     Ref<KXObject> none;
-    return RunOnOpenStores(none, kSearchKindAttributes, nullptr, query, KXObject::kRelatedBatch,
-                           target);
+    return RunOnOpenStores(none, kSearchKindAttributes, nullptr, query, KXObject::kRelatedBatch, target);
   }
 
   int total = 0;
@@ -126,8 +123,8 @@ List* searchAllLanguages(const CString& text, bool unscoped, List* target) {
   int collected = 0;
   for (const SearchTarget& t : SearchTargets(unscoped)) {
     for (int rank = 0; rank < languages.count(); ++rank) {
-      StoreEntry* handle = t.store->openRequest(Ref<KXObject>(), kSearchKindFullText, t.scope,
-                                                languages.codeAtRank(rank) + ":" + query);
+      StoreEntry* handle =
+          t.store->openRequest(Ref<KXObject>(), kSearchKindFullText, t.scope, languages.codeAtRank(rank) + ":" + query);
       if (!handle) continue;
       for (;;) {
         const int n = fullTextFetchCount(collected, handle->delivered, handle->announcedSize);

@@ -14,8 +14,8 @@
 
 class List;
 
-List* searchStores(const CString& terms, const CString& author, const CString& time, bool unscoped,
-                   List* target, const Languages& languages);
+List* searchStores(const CString& terms, const CString& author, const CString& time, bool unscoped, List* target,
+                   const Languages& languages);
 // searchStores with no author and no time, over the program's languages.
 List* runSearch(const CString& terms, bool unscoped, List* target);
 List* searchAllLanguages(const CString& text, bool unscoped, List* target);

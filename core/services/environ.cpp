@@ -146,8 +146,8 @@ const CString& Environ::timeText(std::time_t t, bool local) {
     return text;
   }
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%02d/%02d/%02d %02d:%02d:%02d", parts.tm_year,
-                parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+  std::snprintf(buffer, sizeof buffer, "%02d/%02d/%02d %02d:%02d:%02d", parts.tm_year, parts.tm_mon + 1, parts.tm_mday,
+                parts.tm_hour, parts.tm_min, parts.tm_sec);
   text = buffer;
   return text;
 }

@@ -23,9 +23,7 @@ FatalExitHook& exitHook() {
 
 }  // namespace
 
-FatalExitHook SetFatalExitHook(FatalExitHook hook) {
-  return std::exchange(exitHook(), std::move(hook));
-}
+FatalExitHook SetFatalExitHook(FatalExitHook hook) { return std::exchange(exitHook(), std::move(hook)); }
 
 void FatalError() {
   ShowErrorText(kFatalErrorText);

@@ -4,8 +4,7 @@
 
 #include <functional>
 
-inline constexpr const char* kFatalErrorText =
-    "!! A FATAL ERROR occurred - the program will exit !!";
+inline constexpr const char* kFatalErrorText = "!! A FATAL ERROR occurred - the program will exit !!";
 
 [[noreturn]] void FatalError();
 // The fatal text, "\nError:" and the given text.

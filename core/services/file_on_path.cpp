@@ -5,8 +5,7 @@
 namespace {
 
 bool isDeviceName(const char* name) {
-  static const char* const kDevices[] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2",
-                                         "COM3", "COM4", "CON",  "AUX",  "PRN"};
+  static const char* const kDevices[] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4", "CON", "AUX", "PRN"};
   for (const char* device : kDevices)
     if (_stricmp(name, device) == 0) return true;
   return false;

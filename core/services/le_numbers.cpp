@@ -13,8 +13,7 @@ bool readExactly(int handle, BYTE* buffer, UINT n, HandleKind kind) {
 }
 
 bool writeExactly(int handle, const BYTE* buffer, UINT n, HandleKind kind) {
-  if (kind == HandleKind::Windows)
-    return _lwrite(handle, reinterpret_cast<const char*>(buffer), n) == n;
+  if (kind == HandleKind::Windows) return _lwrite(handle, reinterpret_cast<const char*>(buffer), n) == n;
   ssize_t put = ::write(handle, buffer, n);
   return put == static_cast<ssize_t>(n);
 }
@@ -38,8 +37,8 @@ bool readShortLE(int handle, WORD& out, HandleKind kind) {
 bool readLongLE(int handle, DWORD& out, HandleKind kind) {
   BYTE b[4];
   if (!readExactly(handle, b, 4, kind)) return false;
-  out = static_cast<DWORD>(b[0]) | (static_cast<DWORD>(b[1]) << 8) |
-        (static_cast<DWORD>(b[2]) << 16) | (static_cast<DWORD>(b[3]) << 24);
+  out = static_cast<DWORD>(b[0]) | (static_cast<DWORD>(b[1]) << 8) | (static_cast<DWORD>(b[2]) << 16) |
+        (static_cast<DWORD>(b[3]) << 24);
   return true;
 }
 
@@ -63,8 +62,8 @@ WORD getShortLE(const BYTE*& p) {
 }
 
 DWORD getLongLE(const BYTE*& p) {
-  DWORD v = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-            (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
+  DWORD v = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
+            (static_cast<DWORD>(p[3]) << 24);
   p += 4;
   return v;
 }

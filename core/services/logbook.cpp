@@ -63,8 +63,7 @@ void Logbook::Write(const char* text) {
   Open();
   if (file_) {
     std::fseek(file_, 0, SEEK_END);
-    const bool written = std::fputs(text, file_) >= 0 && std::fputc('\n', file_) != EOF &&
-                         std::fflush(file_) == 0;
+    const bool written = std::fputs(text, file_) >= 0 && std::fputc('\n', file_) != EOF && std::fflush(file_) == 0;
     if (!written) {
       std::clearerr(file_);
       if (!toldWriteFailure_) {

@@ -37,9 +37,7 @@ bool writeMarkerFileFor(const char* path, const CString& host, int port) {
   return ok;
 }
 
-bool writeMarkerFile(const char* path, int port) {
-  return writeMarkerFileFor(path, markerHostName(), port);
-}
+bool writeMarkerFile(const char* path, int port) { return writeMarkerFileFor(path, markerHostName(), port); }
 
 bool removeMarkerFile(const char* path) {
   if (!path) return false;

@@ -23,13 +23,9 @@ int box(const char* text, const char* caption, UINT icon) {
 
 int ShowInfoId(UINT id) { return box(tableString(id), "Information", MB_ICONINFORMATION); }
 
-int ShowMessageId(UINT id) {
-  return box(tableString(id), tableString(kStrErrorCaption), MB_ICONEXCLAMATION);
-}
+int ShowMessageId(UINT id) { return box(tableString(id), tableString(kStrErrorCaption), MB_ICONEXCLAMATION); }
 
-int ShowErrorText(const char* text) {
-  return box(text, tableString(kStrErrorCaption), MB_ICONEXCLAMATION);
-}
+int ShowErrorText(const char* text) { return box(text, tableString(kStrErrorCaption), MB_ICONEXCLAMATION); }
 
 int ShowErrorNumber(const char* text, int n) {
   char buffer[kBoxText];

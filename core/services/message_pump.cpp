@@ -13,8 +13,7 @@ bool gQuitSeen = false;
 long long gWaits = 0;
 }  // namespace
 
-int WaitForSocketsOrMessages(winsock::fd_set* read, winsock::fd_set* write,
-                             winsock::fd_set* except, DWORD limitMs) {
+int WaitForSocketsOrMessages(winsock::fd_set* read, winsock::fd_set* write, winsock::fd_set* except, DWORD limitMs) {
   const win::MessageWaitPlan plan = win::PlanMessageWait();
   // Once the quit message was seen the pump takes no more messages: one
   // left waiting must not keep every later wait from sleeping.
@@ -28,8 +27,7 @@ int WaitForSocketsOrMessages(winsock::fd_set* read, winsock::fd_set* write,
   if (read) r = *read;
   if (write) w = *write;
   if (except) e = *except;
-  const int n = winsock::SelectWithDescriptor(&r, &w, &e, &limit,
-                                              ms > 0 ? plan.displayDescriptor : -1, nullptr);
+  const int n = winsock::SelectWithDescriptor(&r, &w, &e, &limit, ms > 0 ? plan.displayDescriptor : -1, nullptr);
   if (n == winsock::SOCKET_ERROR) return n;
   if (read) *read = r;
   if (write) *write = w;
@@ -40,8 +38,7 @@ int WaitForSocketsOrMessages(winsock::fd_set* read, winsock::fd_set* write,
 bool WaitForSocketOrMessages(int socket, bool forWrite, DWORD limitMs) {
   winsock::fd_set set{};
   winsock::FdSetAdd(static_cast<winsock::SOCKET>(socket), &set);
-  return WaitForSocketsOrMessages(forWrite ? nullptr : &set, forWrite ? &set : nullptr, nullptr,
-                                  limitMs) > 0;
+  return WaitForSocketsOrMessages(forWrite ? nullptr : &set, forWrite ? &set : nullptr, nullptr, limitMs) > 0;
 }
 
 void WaitForMessages(DWORD limitMs) { WaitForSocketsOrMessages(nullptr, nullptr, nullptr, limitMs); }

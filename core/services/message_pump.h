@@ -21,8 +21,7 @@ inline constexpr DWORD kPumpWaitMs = 1;
 // sockets; the result is their number, or SOCKET_ERROR (WSAGetLastError
 // tells; the sets are then unchanged). Null or empty sets: the wait is on
 // the window system and the time alone.
-int WaitForSocketsOrMessages(winsock::fd_set* read, winsock::fd_set* write,
-                             winsock::fd_set* except, DWORD limitMs);
+int WaitForSocketsOrMessages(winsock::fd_set* read, winsock::fd_set* write, winsock::fd_set* except, DWORD limitMs);
 // The same for one socket, for reading or for writing: whether it is ready.
 bool WaitForSocketOrMessages(int socket, bool forWrite, DWORD limitMs);
 // The same without sockets.

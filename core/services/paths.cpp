@@ -106,9 +106,7 @@ const char* localDataPath(const char* name, const char* ext) {
   return store(gLocalPath, compose(localDirectory().c_str(), name, ext));
 }
 
-const char* makeDataDirPath(const char* name, const char* ext) {
-  return store(gGeneral, compose("", name, ext));
-}
+const char* makeDataDirPath(const char* name, const char* ext) { return store(gGeneral, compose("", name, ext)); }
 
 void ForgetPathDirectories() { directories() = Directories(); }
 

@@ -20,10 +20,10 @@ std::vector<std::string> SplitCommandLine(const CString& command);
 CString JoinCommandLine(const std::vector<std::string>& words);
 
 enum class ViewerStart {
-  kStarted,       // the program runs
-  kInternal,      // "internal": the client shows the content itself
-  kNotConfigured, // no command: no viewer is configured for the content
-  kFailed         // the program could not be started
+  kStarted,        // the program runs
+  kInternal,       // "internal": the client shows the content itself
+  kNotConfigured,  // no command: no viewer is configured for the content
+  kFailed          // the program could not be started
 };
 
 // Starts the command's program (searched along PATH) and does not wait for

@@ -16,11 +16,9 @@ bool VariableValue(const CString& token, const ViewerVariables& v, CString& out)
     const char* name;
     const CString* value;
   };
-  const Named table[] = {{"$title", &v.title},     {"$doctype", &v.doctype},
-                         {"$path", &v.path},       {"$author", &v.author},
-                         {"$created", &v.created}, {"$language", &v.language},
-                         {"$subtype", &v.subtype}, {"$host", &v.host},
-                         {"$port", &v.port}};
+  const Named table[] = {{"$title", &v.title},     {"$doctype", &v.doctype}, {"$path", &v.path},
+                         {"$author", &v.author},   {"$created", &v.created}, {"$language", &v.language},
+                         {"$subtype", &v.subtype}, {"$host", &v.host},       {"$port", &v.port}};
   for (const Named& n : table)
     if (token == n.name) {
       out = *n.value;
@@ -80,8 +78,7 @@ std::vector<std::string> ExpandViewerArguments(const CString& commandTemplate, c
   return args;
 }
 
-CString ExpandViewerTemplate(const CString& commandTemplate, const ViewerVariables& vars,
-                             bool appendFileArgument) {
+CString ExpandViewerTemplate(const CString& commandTemplate, const ViewerVariables& vars, bool appendFileArgument) {
   return JoinCommandLine(ExpandViewerArguments(commandTemplate, vars, appendFileArgument));
 }
 
@@ -104,8 +101,7 @@ CString Document::buildViewerCommand(const CString& commandTemplate, const CStri
   if (type == kxdoc::kGeneric) {
     v.subtype = subType;
     const auto* generic = dynamic_cast<const GenericDocument*>(this);
-    const CString arguments =
-        generic ? generic->getArguments() : getAttribute(kxgeneric::kArgumentsKey);
+    const CString arguments = generic ? generic->getArguments() : getAttribute(kxgeneric::kArgumentsKey);
     SplitWords(arguments, v.args, 10);
   }
   if (type == kxdoc::kRemote) {

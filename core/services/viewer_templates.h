@@ -41,8 +41,7 @@ std::vector<std::string> ExpandViewerArguments(const CString& commandTemplate, c
 
 // The same arguments as one command line, from which SplitCommandLine gives
 // them back exactly (see JoinCommandLine).
-CString ExpandViewerTemplate(const CString& commandTemplate, const ViewerVariables& vars,
-                             bool appendFileArgument);
+CString ExpandViewerTemplate(const CString& commandTemplate, const ViewerVariables& vars, bool appendFileArgument);
 
 // The template the settings file gives in `section` under `key`; empty when
 // either is empty, when there is none, or without an application.

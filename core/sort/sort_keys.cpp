@@ -73,8 +73,7 @@ CString TimeSortValue(const CString& stored) {
 
 CString SortKeyPartValue(SortableObject& object, char letter) {
   switch (letter) {
-    case '#':
-      return SequenceSortValue(object.sortAttribute(kSequenceKey));
+    case '#': return SequenceSortValue(object.sortAttribute(kSequenceKey));
     case 'A': {
       // A mail address and a full name both sort by their first word.
       int pos = 0;
@@ -82,25 +81,15 @@ CString SortKeyPartValue(SortableObject& object, char letter) {
       if (!StrNextToken(Attribute(object, AuthorKey), pos, "@ ", word)) return CString();
       return Lowered(word);
     }
-    case 'C':
-      return TimeSortValue(Attribute(object, TimeCreatedKey));
-    case 'E':
-      return TimeSortValue(Attribute(object, TimeExpireKey));
-    case 'O':
-      return TimeSortValue(Attribute(object, TimeOpenKey));
-    case 'I':
-      return Lowered(object.sortIdentifier());
-    case 'P':
-      return Lowered(object.sortAttribute(kParentKey));
-    case 'S':
-      return DocumentTypeName && object.sortType() == *DocumentTypeName ? object.sortScore()
-                                                                        : CString();
-    case 'T':
-      return FoldToAscii(object.sortTitle());
-    case 't':
-      return CString(static_cast<char>('A' + object.sortClassCode()));
-    default:
-      return CString();
+    case 'C': return TimeSortValue(Attribute(object, TimeCreatedKey));
+    case 'E': return TimeSortValue(Attribute(object, TimeExpireKey));
+    case 'O': return TimeSortValue(Attribute(object, TimeOpenKey));
+    case 'I': return Lowered(object.sortIdentifier());
+    case 'P': return Lowered(object.sortAttribute(kParentKey));
+    case 'S': return DocumentTypeName && object.sortType() == *DocumentTypeName ? object.sortScore() : CString();
+    case 'T': return FoldToAscii(object.sortTitle());
+    case 't': return CString(static_cast<char>('A' + object.sortClassCode()));
+    default: return CString();
   }
 }
 

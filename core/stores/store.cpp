@@ -120,9 +120,7 @@ bool Store::login(const CString&, const CString&, std::int32_t) { return false; 
 bool Store::isIdentified() { return identified; }
 bool Store::changePassword(const CString&, const CString&) { return false; }
 
-StoreEntry* Store::openRequest(const Ref<KXObject>&, std::int32_t, List*, const CString&) {
-  return nullptr;
-}
+StoreEntry* Store::openRequest(const Ref<KXObject>&, std::int32_t, List*, const CString&) { return nullptr; }
 
 bool Store::closeRequest(StoreEntry*) { return false; }
 std::int32_t Store::readRequest(StoreEntry*, char*, std::int32_t) { return -1; }
@@ -132,19 +130,13 @@ bool Store::testPair(const CString&, const CString&) { return false; }
 bool Store::insertObject(const Ref<KXObject>&, const Ref<KXObject>&, std::int32_t) { return false; }
 bool Store::deleteObject(const Ref<KXObject>&) { return false; }
 
-bool Store::moveObject(const Ref<KXObject>&, const Ref<KXObject>&, const Ref<KXObject>&) {
-  return false;
-}
+bool Store::moveObject(const Ref<KXObject>&, const Ref<KXObject>&, const Ref<KXObject>&) { return false; }
 
 bool Store::addToCollection(const Ref<KXObject>&, const Ref<KXObject>&) { return false; }
 bool Store::removeFromCollection(const Ref<KXObject>&, const Ref<KXObject>&) { return false; }
 bool Store::lockObject(const Ref<KXObject>&) { return false; }
 bool Store::unlockObject(const Ref<KXObject>&) { return false; }
 
-bool Store::modifyAttributes(const Ref<KXObject>&, const CString&, const CString&) {
-  return false;
-}
+bool Store::modifyAttributes(const Ref<KXObject>&, const CString&, const CString&) { return false; }
 
-bool Store::isRoot(const CString& name) {
-  return name == ObjectId(0).Format() || name == "korvexroot";
-}
+bool Store::isRoot(const CString& name) { return name == ObjectId(0).Format() || name == "korvexroot"; }

@@ -24,9 +24,9 @@ class List;
 // caller: the connect command logs in only when the store has it.
 inline constexpr std::int32_t kStoreCapLogin = 1 << 0;
 // The sixteen named flags, bit i at index i.
-inline constexpr std::int32_t kStoreCapabilityFlags[16] = {
-    1 << 0, 1 << 1, 1 << 2,  1 << 3,  1 << 4,  1 << 5,  1 << 6,  1 << 7,
-    1 << 8, 1 << 9, 1 << 10, 1 << 11, 1 << 12, 1 << 13, 1 << 14, 1 << 15};
+inline constexpr std::int32_t kStoreCapabilityFlags[16] = {1 << 0,  1 << 1,  1 << 2,  1 << 3, 1 << 4,  1 << 5,
+                                                           1 << 6,  1 << 7,  1 << 8,  1 << 9, 1 << 10, 1 << 11,
+                                                           1 << 12, 1 << 13, 1 << 14, 1 << 15};
 // What the server session reports (all sixteen) and what the local database
 // reports (all but the last).
 inline constexpr std::int32_t kStoreCapsServer = 0xFFFF;
@@ -38,16 +38,16 @@ inline constexpr const char* kLocalScheme = "kxlocal";
 
 // The `kind` argument of openRequest.
 enum StoreRequestKind : std::int32_t {
-  kRequestRead = 0,        // the content of a document (readRequest or `text`)
-  kRequestWrite = 1,       // new content; text = its size as "0x%08x"
-  kRequestMembers = 2,     // the members of a collection
-  kRequestParents = 3,     // the collections that hold an object
-  kRequestAnchors = 4,     // the anchors whose source is the object
-  kRequestReferrers = 5,   // the anchors whose destination is the object
-  kRequestKeyQuery = 6,    // objects matching a query text
-  kRequestFullText = 7,    // full-text search for the text
-  kRequestGroupsNamed = 8, // groups whose "UGroup=" value is the text
-  kRequestUsersNamed = 9,  // users whose "UName=" value is the text
+  kRequestRead = 0,          // the content of a document (readRequest or `text`)
+  kRequestWrite = 1,         // new content; text = its size as "0x%08x"
+  kRequestMembers = 2,       // the members of a collection
+  kRequestParents = 3,       // the collections that hold an object
+  kRequestAnchors = 4,       // the anchors whose source is the object
+  kRequestReferrers = 5,     // the anchors whose destination is the object
+  kRequestKeyQuery = 6,      // objects matching a query text
+  kRequestFullText = 7,      // full-text search for the text
+  kRequestGroupsNamed = 8,   // groups whose "UGroup=" value is the text
+  kRequestUsersNamed = 9,    // users whose "UName=" value is the text
   kRequestGroupMembers = 10  // objects whose "Group=" value is the text
 };
 
@@ -64,13 +64,13 @@ class StoreEntry {
   StoreEntry& operator=(const StoreEntry&) = delete;
   virtual ~StoreEntry();
 
-  std::int32_t kind = 0;       // set by openRequest
-  CString scheme;              // the server session puts "korvex" here
+  std::int32_t kind = 0;  // set by openRequest
+  CString scheme;         // the server session puts "korvex" here
   std::int32_t reserved = -1;
   std::int32_t delivered = 0;  // hits or bytes handed out so far
   // Hits found, or the content size in bytes; below 1 when not known.
   std::int32_t announcedSize = -1;
-  Ref<KXObject> object;        // the object the request is about
+  Ref<KXObject> object;  // the object the request is about
   // For a read transfer: a local file that already holds the whole content;
   // empty when the content is streamed through readRequest.
   CString text;
@@ -127,8 +127,7 @@ class Store : public ObjRef {
   // handle's `delivered`, and returns the list; null on failure.
   virtual List* getResults(StoreEntry* entry, std::int32_t n, List* list);
   virtual bool testPair(const CString& first, const CString& second);
-  [[nodiscard]] virtual bool insertObject(const Ref<KXObject>& object, const Ref<KXObject>& parent,
-                                          std::int32_t flag);
+  [[nodiscard]] virtual bool insertObject(const Ref<KXObject>& object, const Ref<KXObject>& parent, std::int32_t flag);
   [[nodiscard]] virtual bool deleteObject(const Ref<KXObject>& object);
   [[nodiscard]] virtual bool moveObject(const Ref<KXObject>& object, const Ref<KXObject>& from,
                                         const Ref<KXObject>& to);
@@ -153,9 +152,9 @@ class Store : public ObjRef {
   std::int32_t port = 0;
   CString user;
   CString password;
-  CString path;       // with its leading "/"
+  CString path;  // with its leading "/"
   bool identified = false;
-  CString address;    // exactly as given to the constructor
+  CString address;  // exactly as given to the constructor
   CString serverInfo;
   std::int32_t errorCode = 0;
   CString errorText;

@@ -195,9 +195,7 @@ ObjectFactory* SetObjectFactory(ObjectFactory* factory) {
 
 ObjectFactory* GetObjectFactory() { return gFactory; }
 
-KXObject* createObject(const CString& record) {
-  return gFactory ? gFactory->createObject(record) : nullptr;
-}
+KXObject* createObject(const CString& record) { return gFactory ? gFactory->createObject(record) : nullptr; }
 
 Ref<Store> openStore(const CString& name, const Ref<Store>& given) {
   return gFactory ? gFactory->openStore(name, given) : given;

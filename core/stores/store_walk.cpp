@@ -6,9 +6,8 @@
 #include "core/containers/list.h"
 #include "core/stores/store_registry.h"
 
-bool RunStoreRequest(Store& store, const Ref<KXObject>& object, std::int32_t kind, List* scope,
-                     const CString& text, std::int32_t batch, List*& list,
-                     const StoreWalkShare& share, bool& opened) {
+bool RunStoreRequest(Store& store, const Ref<KXObject>& object, std::int32_t kind, List* scope, const CString& text,
+                     std::int32_t batch, List*& list, const StoreWalkShare& share, bool& opened) {
   StoreEntry* handle = store.openRequest(object, kind, scope, text);
   opened = handle != nullptr;
   if (!handle) return false;
@@ -38,8 +37,8 @@ bool RunStoreRequest(Store& store, const Ref<KXObject>& object, std::int32_t kin
   return broken;
 }
 
-List* RunOnOpenStores(const Ref<KXObject>& object, std::int32_t kind, List* scope,
-                      const CString& text, std::int32_t batch, List* list) {
+List* RunOnOpenStores(const Ref<KXObject>& object, std::int32_t kind, List* scope, const CString& text,
+                      std::int32_t batch, List* list) {
   // A copy of the list: a store opened while messages are pumped must not
   // pull elements out from under the walk.
   std::vector<Ref<Store>> stores;

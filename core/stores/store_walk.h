@@ -24,11 +24,10 @@ struct StoreWalkShare {
 // may replace). `opened` tells whether the store took the request; the
 // result is true when the user broke it. A batch that comes back null or
 // does not raise `delivered` ends the request, keeping what came.
-bool RunStoreRequest(Store& store, const Ref<KXObject>& object, std::int32_t kind, List* scope,
-                     const CString& text, std::int32_t batch, List*& list,
-                     const StoreWalkShare& share, bool& opened);
+bool RunStoreRequest(Store& store, const Ref<KXObject>& object, std::int32_t kind, List* scope, const CString& text,
+                     std::int32_t batch, List*& list, const StoreWalkShare& share, bool& opened);
 
 // The same request on every open store, front to back, until the user
 // breaks; then the progress display is told the operation ended.
-List* RunOnOpenStores(const Ref<KXObject>& object, std::int32_t kind, List* scope,
-                      const CString& text, std::int32_t batch, List* list);
+List* RunOnOpenStores(const Ref<KXObject>& object, std::int32_t kind, List* scope, const CString& text,
+                      std::int32_t batch, List* list);

@@ -92,8 +92,7 @@ CString& StrReplaceAll(CString& s, const char* from, const char* to, bool ignore
   return s;
 }
 
-CString& StrReplaceWord(CString& s, const char* from, const char* to, const char* delimiters,
-                        bool ignoreCase) {
+CString& StrReplaceWord(CString& s, const char* from, const char* to, const char* delimiters, bool ignoreCase) {
   if (s.IsEmpty() || !from || !*from) return s;
   const std::string& keep = s.str();
   std::string search = ignoreCase ? lowerCopy(keep) : keep;

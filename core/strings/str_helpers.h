@@ -27,8 +27,7 @@ CString& StrReplaceAll(CString& s, const char* from, const char* to, bool ignore
 
 // Like StrReplaceAll, but only occurrences that stand as a word: they start
 // the text or follow one of `delimiters`, and end it or are followed by one.
-CString& StrReplaceWord(CString& s, const char* from, const char* to, const char* delimiters,
-                        bool ignoreCase);
+CString& StrReplaceWord(CString& s, const char* from, const char* to, const char* delimiters, bool ignoreCase);
 
 // Tokenizers. From `pos` the delimiters are skipped; a NUL byte or the end of
 // the text then gives false (pos is left as it was). Otherwise `out` receives

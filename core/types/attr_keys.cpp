@@ -2,13 +2,12 @@
 
 #include <new>
 
-const CString *ObjectIDKey = nullptr, *GOidKey = nullptr, *ProtocolKey = nullptr,
-              *HostKey = nullptr, *PortKey = nullptr, *GopherTypeKey = nullptr,
-              *PositionKey = nullptr, *PathKey = nullptr, *NameKey = nullptr,
-              *AuthorKey = nullptr, *TimeCreatedKey = nullptr, *TimeModifiedKey = nullptr,
+const CString *ObjectIDKey = nullptr, *GOidKey = nullptr, *ProtocolKey = nullptr, *HostKey = nullptr,
+              *PortKey = nullptr, *GopherTypeKey = nullptr, *PositionKey = nullptr, *PathKey = nullptr,
+              *NameKey = nullptr, *AuthorKey = nullptr, *TimeCreatedKey = nullptr, *TimeModifiedKey = nullptr,
               *TimeOpenKey = nullptr, *TimeExpireKey = nullptr;
-const CString *DocumentTypeKey = nullptr, *CollectionTypeKey = nullptr, *TypeKey = nullptr,
-              *TitleKey = nullptr, *HintKey = nullptr, *KeywordKey = nullptr;
+const CString *DocumentTypeKey = nullptr, *CollectionTypeKey = nullptr, *TypeKey = nullptr, *TitleKey = nullptr,
+              *HintKey = nullptr, *KeywordKey = nullptr;
 const CString *TitlePrefix = nullptr, *GerKey = nullptr, *EngKey = nullptr;
 const CString *LinkTypeName = nullptr, *AnchorTypeName = nullptr, *DocumentTypeName = nullptr,
               *CollectionTypeName = nullptr, *ClusterTypeName = nullptr;

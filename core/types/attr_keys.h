@@ -11,14 +11,11 @@
 #include "core/types/static_guard.h"
 #include "mfc/cstring.h"
 
-extern const CString *ObjectIDKey, *GOidKey, *ProtocolKey, *HostKey, *PortKey, *GopherTypeKey,
-    *PositionKey, *PathKey, *NameKey, *AuthorKey, *TimeCreatedKey, *TimeModifiedKey,
-    *TimeOpenKey, *TimeExpireKey;
-extern const CString *DocumentTypeKey, *CollectionTypeKey, *TypeKey, *TitleKey, *HintKey,
-    *KeywordKey;
+extern const CString *ObjectIDKey, *GOidKey, *ProtocolKey, *HostKey, *PortKey, *GopherTypeKey, *PositionKey, *PathKey,
+    *NameKey, *AuthorKey, *TimeCreatedKey, *TimeModifiedKey, *TimeOpenKey, *TimeExpireKey;
+extern const CString *DocumentTypeKey, *CollectionTypeKey, *TypeKey, *TitleKey, *HintKey, *KeywordKey;
 extern const CString *TitlePrefix, *GerKey, *EngKey;
-extern const CString *LinkTypeName, *AnchorTypeName, *DocumentTypeName, *CollectionTypeName,
-    *ClusterTypeName;
+extern const CString *LinkTypeName, *AnchorTypeName, *DocumentTypeName, *CollectionTypeName, *ClusterTypeName;
 
 struct AttrKeys {
   static void Init();

@@ -23,8 +23,7 @@ bool firstWord(const CString& s, CString& word) {
 }
 
 // prefix + every token of `s` cut at `delimiters`.
-int addTokens(SortedStringArray& terms, const CString& s, const CString& prefix,
-              const char* delimiters) {
+int addTokens(SortedStringArray& terms, const CString& s, const CString& prefix, const char* delimiters) {
   int pos = 0;
   CString token;
   while (StrNextToken(s, pos, delimiters, token)) terms.Insert(prefix + token);
@@ -41,9 +40,7 @@ int addPrefixedWord(SortedStringArray& terms, const CString& value, const char* 
   return addTerm(terms, CString(prefix) + word);
 }
 
-bool isRemoteIdPair(const CString& v) {
-  return v.Left(2) == "0x" && v[10] == ' ' && v.Mid(11, 2) == "0x";
-}
+bool isRemoteIdPair(const CString& v) { return v.Left(2) == "0x" && v[10] == ' ' && v.Mid(11, 2) == "0x"; }
 
 }  // namespace
 
@@ -112,17 +109,14 @@ int RemoteIDTermMaker::makeTerms(const CString& value, SortedStringArray& terms)
   return addTerm(terms, "R" + value.Mid(2, 8) + value.Mid(13, 8));
 }
 int RemoteIDTermMaker::makeQueryTerms(const CString& value, SortedStringArray& terms) const {
-  if (value.GetLength() >= 21 && isRemoteIdPair(value))
-    return addTerm(terms, "R" + value.Mid(2, 8) + value.Mid(13));
+  if (value.GetLength() >= 21 && isRemoteIdPair(value)) return addTerm(terms, "R" + value.Mid(2, 8) + value.Mid(13));
   if (value.GetLength() >= 10 && value.Left(2) == "0x") return addTerm(terms, "R" + value.Mid(2));
   return terms.count();
 }
 
 // ---- Repl, TimeCreated, TimeModified: the value as it stands
 const CString* ReplTermMaker::attributeName() const { return kxstr::Repl; }
-int ReplTermMaker::makeTerms(const CString& value, SortedStringArray& terms) const {
-  return addTerm(terms, value);
-}
+int ReplTermMaker::makeTerms(const CString& value, SortedStringArray& terms) const { return addTerm(terms, value); }
 
 const CString* TimeCreatedTermMaker::attributeName() const { return kxstr::TimeCreated; }
 int TimeCreatedTermMaker::makeTerms(const CString& value, SortedStringArray& terms) const {

@@ -21,9 +21,7 @@ class AttributeTermMaker {
   // afterwards, terms it held before included.
   virtual int makeTerms(const CString& value, SortedStringArray& terms) const = 0;
   // The terms to look a value up by; those of makeTerms unless said below.
-  virtual int makeQueryTerms(const CString& value, SortedStringArray& terms) const {
-    return makeTerms(value, terms);
-  }
+  virtual int makeQueryTerms(const CString& value, SortedStringArray& terms) const { return makeTerms(value, terms); }
   // The key-name constant of the index that receives the terms.
   virtual const CString* indexName() const { return attributeName(); }
 };

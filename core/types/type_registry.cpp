@@ -8,27 +8,22 @@
 
 namespace kxstr {
 const CString* Delimiters = nullptr;
-const CString *Anchor = nullptr, *Document = nullptr, *collection = nullptr, *Cluster = nullptr,
-              *Remote = nullptr, *text = nullptr, *Image = nullptr, *PIC = nullptr,
-              *Sound = nullptr, *Movie = nullptr, *PostScript = nullptr, *Scene = nullptr,
-              *Generic = nullptr, *telnet = nullptr;
-const CString *tn3270 = nullptr, *Link = nullptr, *User = nullptr, *Group = nullptr,
-              *Server = nullptr;
+const CString *Anchor = nullptr, *Document = nullptr, *collection = nullptr, *Cluster = nullptr, *Remote = nullptr,
+              *text = nullptr, *Image = nullptr, *PIC = nullptr, *Sound = nullptr, *Movie = nullptr,
+              *PostScript = nullptr, *Scene = nullptr, *Generic = nullptr, *telnet = nullptr;
+const CString *tn3270 = nullptr, *Link = nullptr, *User = nullptr, *Group = nullptr, *Server = nullptr;
 const CString* ObjectID = nullptr;
 const CString* ObjectIDEq = nullptr;
 const CString *system = nullptr, *anonymous = nullptr;
-const CString *Type = nullptr, *DocumentType = nullptr, *Rights = nullptr, *Parent = nullptr,
-              *Subdocs = nullptr, *Title = nullptr, *Hint = nullptr, *UName = nullptr,
-              *Account = nullptr, *Price = nullptr, *UGroup = nullptr, *UServer = nullptr,
-              *Host = nullptr, *Passwd = nullptr, *TimeCreated = nullptr,
-              *TimeModified = nullptr, *RemoteID = nullptr, *Repl = nullptr,
-              *TimeOpen = nullptr, *TimeExpire = nullptr, *Author = nullptr, *Name = nullptr,
-              *License = nullptr, *Keyword = nullptr, *Path = nullptr, *Size = nullptr;
-const CString *SizeEq = nullptr, *NameEq = nullptr, *LicenseEq = nullptr, *HintEq = nullptr,
-              *UNameEq = nullptr, *AccountEq = nullptr, *PriceEq = nullptr,
-              *UGroupEq = nullptr, *UServerEq = nullptr, *HostEq = nullptr,
-              *GroupEq = nullptr, *ServerEq = nullptr, *PasswdEq = nullptr,
-              *KeywordEq = nullptr;
+const CString *Type = nullptr, *DocumentType = nullptr, *Rights = nullptr, *Parent = nullptr, *Subdocs = nullptr,
+              *Title = nullptr, *Hint = nullptr, *UName = nullptr, *Account = nullptr, *Price = nullptr,
+              *UGroup = nullptr, *UServer = nullptr, *Host = nullptr, *Passwd = nullptr, *TimeCreated = nullptr,
+              *TimeModified = nullptr, *RemoteID = nullptr, *Repl = nullptr, *TimeOpen = nullptr, *TimeExpire = nullptr,
+              *Author = nullptr, *Name = nullptr, *License = nullptr, *Keyword = nullptr, *Path = nullptr,
+              *Size = nullptr;
+const CString *SizeEq = nullptr, *NameEq = nullptr, *LicenseEq = nullptr, *HintEq = nullptr, *UNameEq = nullptr,
+              *AccountEq = nullptr, *PriceEq = nullptr, *UGroupEq = nullptr, *UServerEq = nullptr, *HostEq = nullptr,
+              *GroupEq = nullptr, *ServerEq = nullptr, *PasswdEq = nullptr, *KeywordEq = nullptr;
 }  // namespace kxstr
 
 namespace {
@@ -149,9 +144,8 @@ void TypeRegistry::Init() {
 
   attributeNameList = new (std::nothrow) SortedStringArray;
   if (attributeNameList) {
-    for (const char* name : {"Hint", "UName", "UGroup", "UServer", "Host", "Group", "Title",
-                             "Name", "TimeCreated", "TimeModified", "RemoteID", "Repl",
-                             "Author", "Keyword"})
+    for (const char* name : {"Hint", "UName", "UGroup", "UServer", "Host", "Group", "Title", "Name", "TimeCreated",
+                             "TimeModified", "RemoteID", "Repl", "Author", "Keyword"})
       attributeNameList->Insert(name);
   }
 

@@ -23,20 +23,20 @@ namespace kxstr {
 // blank . , \ ; - ( ) : % ? " ' ! < > = @ [ ] ` |
 extern const CString* Delimiters;
 // Object and document type names. "Group" also names the group attribute.
-extern const CString *Anchor, *Document, *collection, *Cluster, *Remote, *text, *Image, *PIC,
-    *Sound, *Movie, *PostScript, *Scene, *Generic, *telnet;
+extern const CString *Anchor, *Document, *collection, *Cluster, *Remote, *text, *Image, *PIC, *Sound, *Movie,
+    *PostScript, *Scene, *Generic, *telnet;
 extern const CString *tn3270, *Link, *User, *Group, *Server;
 extern const CString* ObjectID;
 extern const CString* ObjectIDEq;
 // The author of objects the system makes, and the guest user.
 extern const CString *system, *anonymous;
 // Key names.
-extern const CString *Type, *DocumentType, *Rights, *Parent, *Subdocs, *Title, *Hint, *UName,
-    *Account, *Price, *UGroup, *UServer, *Host, *Passwd, *TimeCreated, *TimeModified, *RemoteID,
-    *Repl, *TimeOpen, *TimeExpire, *Author, *Name, *License, *Keyword, *Path, *Size;
+extern const CString *Type, *DocumentType, *Rights, *Parent, *Subdocs, *Title, *Hint, *UName, *Account, *Price, *UGroup,
+    *UServer, *Host, *Passwd, *TimeCreated, *TimeModified, *RemoteID, *Repl, *TimeOpen, *TimeExpire, *Author, *Name,
+    *License, *Keyword, *Path, *Size;
 // Key forms.
-extern const CString *SizeEq, *NameEq, *LicenseEq, *HintEq, *UNameEq, *AccountEq, *PriceEq,
-    *UGroupEq, *UServerEq, *HostEq, *GroupEq, *ServerEq, *PasswdEq, *KeywordEq;
+extern const CString *SizeEq, *NameEq, *LicenseEq, *HintEq, *UNameEq, *AccountEq, *PriceEq, *UGroupEq, *UServerEq,
+    *HostEq, *GroupEq, *ServerEq, *PasswdEq, *KeywordEq;
 }  // namespace kxstr
 
 // The word delimiters as a plain literal, for code that cuts texts into

@@ -60,8 +60,7 @@ void URI::trace(const CString& line) const {
 
 void URI::error(const CString& message) {
   if (messages_.size() >= kMaxMessages) return;
-  messages_.push_back(message.GetLength() > kMaxMessageLength ? message.Left(kMaxMessageLength)
-                                                              : message);
+  messages_.push_back(message.GetLength() > kMaxMessageLength ? message.Left(kMaxMessageLength) : message);
 }
 
 bool URI::fail(const CString& message) {
@@ -86,8 +85,7 @@ bool URI::Parse(const CString& text) {
     CString frag = text.Mid(hash + 1);
     rest = text.Left(hash);
     // A bad fragment fails without a message, and `valid` stays as it was.
-    if (!frag.IsEmpty() && !CheckPart(frag, PartRule{nullptr, uri_chars::IsUcharOrBlank, true}))
-      return false;
+    if (!frag.IsEmpty() && !CheckPart(frag, PartRule{nullptr, uri_chars::IsUcharOrBlank, true})) return false;
     fragment = frag;
   }
   valid = pUri(rest);
@@ -159,8 +157,7 @@ bool URI::pGeneric(CString text, bool absolute) {
     sameServer = false;
     const int slash = text.Find('/', 2);
     const CString token = slash < 0 ? text.Mid(2) : text.Mid(2, slash - 2);
-    if (token.IsEmpty() || !hostport(token))
-      return fail("uri:" + scheme + ":hostport: " + text);
+    if (token.IsEmpty() || !hostport(token)) return fail("uri:" + scheme + ":hostport: " + text);
     // Nothing after the server names its root: an empty path.
     text = slash < 0 ? CString("/") : text.Mid(slash);
   } else if (absolute) {
@@ -203,8 +200,7 @@ bool URI::pHttpPath(CString text) {
     i = end;
     CString prefix;
     if (EscapedTildeFirst(part)) {
-      if (part.GetLength() == 3 || part[3] == '/')
-        return fail("uri:" + scheme + ":path: " + text);
+      if (part.GetLength() == 3 || part[3] == '/') return fail("uri:" + scheme + ":path: " + text);
       prefix = "~";
       part = part.Mid(3);
     } else if (part.GetLength() >= 2 && part[0] == '~' && part[1] != '/') {
@@ -213,8 +209,7 @@ bool URI::pHttpPath(CString text) {
     }
     if (!part.IsEmpty()) {
       const auto c = static_cast<unsigned char>(part[0]);
-      if (!(uri_chars::IsPchar(c) || c == '%') || !checkPath(part))
-        return fail("uri:" + scheme + ":path: " + text);
+      if (!(uri_chars::IsPchar(c) || c == '%') || !checkPath(part)) return fail("uri:" + scheme + ":path: " + text);
     }
     newPath = prefix.IsEmpty() ? std::move(part) : prefix + part;
   }
@@ -224,16 +219,14 @@ bool URI::pHttpPath(CString text) {
     const int q = text.Find('?', i + 1);
     const int end = q < 0 ? text.GetLength() : q;
     newParams = text.Mid(i + 1, end - i - 1);
-    if (newParams.IsEmpty() || !checkParams(newParams))
-      return fail("uri:" + scheme + ":params: " + text);
+    if (newParams.IsEmpty() || !checkParams(newParams)) return fail("uri:" + scheme + ":params: " + text);
     i = end;
   }
 
   CString newSearch;
   if (i < text.GetLength() && text[i] == '?') {
     newSearch = text.Mid(i + 1);
-    if (!newSearch.IsEmpty() && !checkSearch(newSearch))
-      return fail("uri:" + scheme + ":search: " + text);
+    if (!newSearch.IsEmpty() && !checkSearch(newSearch)) return fail("uri:" + scheme + ":search: " + text);
     i = text.GetLength();
   }
 
@@ -244,8 +237,7 @@ bool URI::pHttpPath(CString text) {
   params = std::move(newParams);
   globalOid.Empty();
   localOid.Empty();
-  if (!sameServer && base_.present && scheme == base_.scheme && host == base_.host &&
-      port == base_.port)
+  if (!sameServer && base_.present && scheme == base_.scheme && host == base_.host && port == base_.port)
     sameServer = true;
   httpObjectIds();
   return true;

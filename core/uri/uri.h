@@ -21,22 +21,22 @@ class URI {
   static constexpr const char* kKorvexPort = "418";
   static constexpr const char* kHttpPort = "80";
 
-  CString fragment;   // text after the first "#", unescaped
-  CString scheme;     // lower case, blanks removed
-  CString host;       // host name or dotted address
-  CString port;       // decimal digits; empty for the scheme's default or none
-  CString path;       // http: without its leading "/"; other schemes: all after ":"
-  CString search;     // text after "?"
-  CString params;     // text after ";"
-  bool valid = false;          // result of the last parse; a base is present
-  bool absolutePath = false;   // the path was given from the root
-  bool sameServer = false;     // the reference names the base's server
-  bool fragmentOnly = false;   // the text started with "#"
-  bool noHost = false;         // a korvex link without its "//host" part
-  CString globalOid;  // korvex global object id ("0x" and 8 hex digits)
-  CString localOid;   // korvex local object id
-  CString mailUser;   // mailto: part before "@"
-  CString mailHost;   // mailto: part after "@"
+  CString fragment;           // text after the first "#", unescaped
+  CString scheme;             // lower case, blanks removed
+  CString host;               // host name or dotted address
+  CString port;               // decimal digits; empty for the scheme's default or none
+  CString path;               // http: without its leading "/"; other schemes: all after ":"
+  CString search;             // text after "?"
+  CString params;             // text after ";"
+  bool valid = false;         // result of the last parse; a base is present
+  bool absolutePath = false;  // the path was given from the root
+  bool sameServer = false;    // the reference names the base's server
+  bool fragmentOnly = false;  // the text started with "#"
+  bool noHost = false;        // a korvex link without its "//host" part
+  CString globalOid;          // korvex global object id ("0x" and 8 hex digits)
+  CString localOid;           // korvex local object id
+  CString mailUser;           // mailto: part before "@"
+  CString mailHost;           // mailto: part after "@"
 
   // Parses `text` (fragment included) into the fields; returns and keeps
   // `valid`. A bad fragment fails at once and leaves `valid` as it was.

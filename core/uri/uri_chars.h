@@ -12,7 +12,7 @@ bool IsHex(unsigned char c);
 bool IsAlpha(unsigned char c);
 bool IsDigit(unsigned char c);
 bool IsAlnum(unsigned char c);
-bool IsXalpha(unsigned char c);   // ! " $ & ' ( ) * , - . 0-9 @ A-Z _ a-z
+bool IsXalpha(unsigned char c);  // ! " $ & ' ( ) * , - . 0-9 @ A-Z _ a-z
 bool IsXalnum(unsigned char c);
 bool IsNational(unsigned char c);  // " > [ \ ] ^ ` { | } ~ and 128-255
 bool IsSafe(unsigned char c);      // $ + - . _

@@ -29,8 +29,7 @@ void NormaliseUriPath(CString& path) {
   while (p.size() > 1 && StartsWith(p, "./")) p.erase(0, 2);
   if (p.size() >= 2 && p.compare(p.size() - 2, 2, "/.") == 0) p.pop_back();
   if (p == ".") p.clear();
-  for (std::size_t at = p.find("/./"); at != std::string::npos; at = p.find("/./"))
-    p.erase(at, 2);
+  for (std::size_t at = p.find("/./"); at != std::string::npos; at = p.find("/./")) p.erase(at, 2);
 
   for (;;) {
     // Steps above the start have nowhere to go and are dropped.

@@ -34,9 +34,7 @@ bool IsDottedAddress(std::string_view text) {
   return i == text.size();
 }
 
-bool IsDots(std::string_view text) {
-  return !text.empty() && text.find_first_not_of('.') == std::string_view::npos;
-}
+bool IsDots(std::string_view text) { return !text.empty() && text.find_first_not_of('.') == std::string_view::npos; }
 
 bool IsDotSeparated(std::string_view text) {
   // Labels of at least one byte each: no dot at either end, no two in a row.

@@ -93,8 +93,8 @@ Atom* Container::ChildAt(const Position& position) {
   return LastChild();
 }
 
-bool Container::ForRange(RangeOperation op, const Position& from, const Position& to,
-                         const StyleDefinition* change, BYTE bits) {
+bool Container::ForRange(RangeOperation op, const Position& from, const Position& to, const StyleDefinition* change,
+                         BYTE bits) {
   NestingGuard guard;
   if (guard.TooDeep()) return true;
   // A new style may measure differently: what it reaches is laid out again.
@@ -175,8 +175,8 @@ bool Container::AppendText(CString& out, const Position& from, const Position& t
   return true;
 }
 
-Position* Container::Step(const Position& position, int direction, int flag, int mode, TextOutput* ctx,
-                          LONG distance, const LayoutRect& caret) {
+Position* Container::Step(const Position& position, int direction, int flag, int mode, TextOutput* ctx, LONG distance,
+                          const LayoutRect& caret) {
   NestingGuard guard;
   if (guard.TooDeep()) return nullptr;
   if (mode == 2) {

@@ -76,8 +76,7 @@ class Container : public WindowObjectAtom {
 
  protected:
   enum RangeOperation { kApplyStyleOp, kApplyParagraphOp, kSetMarksOp, kClearMarksOp };
-  bool ForRange(RangeOperation op, const Position& from, const Position& to, const StyleDefinition* change,
-                BYTE bits);
+  bool ForRange(RangeOperation op, const Position& from, const Position& to, const StyleDefinition* change, BYTE bits);
   // A new, empty atom of the same class and attributes; null when memory
   // failed.
   virtual Container* EmptyCopy() const = 0;
@@ -137,7 +136,6 @@ class Container : public WindowObjectAtom {
   bool RecallNaturalSize(TextOutput* ctx, LayoutRect& lower, LayoutRect& natural, bool& measured) const;
   void KeepNaturalSize(TextOutput* ctx, const LayoutRect& lower, const LayoutRect& natural, bool measured);
   void ForgetNaturalSize() { sizeOutput_ = nullptr; }
-
 
   List children_;
   List items_;

@@ -45,8 +45,7 @@ LayoutLine::~LayoutLine() {
 void LayoutLine::AddRecord(TextOutput* ctx, Atom* atom, const Position& from, const Position& to, LONG gap,
                            int extentFlag) {
   LayoutRect extent;
-  if (atom->Extent(extent, ctx, from, to, extentFlag) != 0 || !extent.IsComputed())
-    extent = LayoutRect::Of(0, 0, 0, 0);
+  if (atom->Extent(extent, ctx, from, to, extentFlag) != 0 || !extent.IsComputed()) extent = LayoutRect::Of(0, 0, 0, 0);
   LONG side = std::max<LONG>(0, atom->Spacing(kSpaceLeft, ctx, FirstPosition(), LastPosition(), 1));
   PlacementRecord* previous = LastRecord();
   if (!previous) {
@@ -189,7 +188,6 @@ void FlowAtom::ForgetLayout() {
   leftShift_ = kNotComputed;
 }
 
-
 void FlowAtom::InvalidateRange(const PositionRange& range) {
   ForgetLayout();
   KeepLinesBefore(range.Lower().Number());
@@ -262,8 +260,7 @@ LayoutLine* FlowAtom::LineAt(const Position& position) const {
   return first;
 }
 
-int FlowAtom::Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from,
-                     int flag) {
+int FlowAtom::Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from, int flag) {
   NestingGuard guard;
   if (guard.TooDeep()) return (continuation = EndPosition(), kFormatFits);
   if (rect.right - cachedWidth_ != rect.left) cachedExtent_ = LayoutRect();
@@ -338,8 +335,7 @@ Position* FlowAtom::NextLineStart(Atom*& child, PositionItem* item) {
   return start;
 }
 
-bool FlowAtom::PlaceAlone(LayoutLine* line, TextOutput* ctx, const LayoutRect& rect, Atom* atom,
-                          const Position& from) {
+bool FlowAtom::PlaceAlone(LayoutLine* line, TextOutput* ctx, const LayoutRect& rect, Atom* atom, const Position& from) {
   Position* c = nullptr;
   int r = atom->Format(ctx, LayoutRect::Of(0, kUnbounded, rect.top, rect.bottom), c, from, 1);
   if (r == kFormatNothing) {
@@ -536,8 +532,7 @@ int FlowAtom::Extent(LayoutRect& out, TextOutput* ctx, const Position& from, con
   }
   bool whole = from.Number() <= start_ && end_ <= to.Number();
   const LayoutRect& c = cachedExtent_;
-  if (whole && c.left != kNotComputed && c.right != kNotComputed && c.top != kNotComputed &&
-      c.bottom != kNotComputed) {
+  if (whole && c.left != kNotComputed && c.right != kNotComputed && c.top != kNotComputed && c.bottom != kNotComputed) {
     out = c;
     return kFormatFits;
   }
@@ -636,8 +631,7 @@ int FlowAtom::Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect&
   for (; line && line->start->Number() < upper.Number(); line = NextLine(line)) {
     if (line->bottom + line->baseline < clip.top) continue;
     if (line->top + line->baseline > clip.bottom) break;
-    for (PlacementRecord* r = line->FirstRecord(); r && r->atom->Start() <= upper.Number();
-         r = line->NextRecord(r)) {
+    for (PlacementRecord* r = line->FirstRecord(); r && r->atom->Start() <= upper.Number(); r = line->NextRecord(r)) {
       if (r->atom->End() < lower.Number() && r->atom->End() != -1) continue;
       LONG x = r->left - s;
       LayoutPoint at{origin.x + x, origin.y + line->baseline};
@@ -676,8 +670,8 @@ Position* FlowAtom::PositionAtPoint(TextOutput* ctx, const LayoutPoint& point, i
   return line->PositionAtPoint(ctx, inside, mode, option, LeftShift(ctx));
 }
 
-int FlowAtom::CaretRect(LayoutRect& out, TextOutput* ctx, const PositionRange& selection, int flag,
-                        const Position&, const Position&, LONG option) {
+int FlowAtom::CaretRect(LayoutRect& out, TextOutput* ctx, const PositionRange& selection, int flag, const Position&,
+                        const Position&, LONG option) {
   NestingGuard guard;
   if (guard.TooDeep()) return kFormatPartial;
   LONG s = LeftShift(ctx);
@@ -716,8 +710,8 @@ int FlowAtom::CaretRect(LayoutRect& out, TextOutput* ctx, const PositionRange& s
   return any ? 0 : kFormatPartial;
 }
 
-Position* FlowAtom::Step(const Position& position, int direction, int flag, int mode, TextOutput* ctx,
-                         LONG distance, const LayoutRect& caret) {
+Position* FlowAtom::Step(const Position& position, int direction, int flag, int mode, TextOutput* ctx, LONG distance,
+                         const LayoutRect& caret) {
   NestingGuard guard;
   if (guard.TooDeep()) return nullptr;
   if (direction == 2 || direction == 3 || mode == 2 || lines_.isEmpty())
@@ -742,8 +736,8 @@ Position* FlowAtom::Step(const Position& position, int direction, int flag, int 
     PlacementRecord* r = l->RecordAtX(caret.left, s);
     if (!r || !IsBlockAtom(r->atom)) return nullptr;
     LONG dx = r->left - s;
-    LayoutRect inner = LayoutRect::Of(caret.left - dx, caret.right - dx, caret.top - l->baseline,
-                                      caret.bottom - l->baseline);
+    LayoutRect inner =
+        LayoutRect::Of(caret.left - dx, caret.right - dx, caret.top - l->baseline, caret.bottom - l->baseline);
     return r->atom->Step(position, direction, flag, mode, ctx, d, inner);
   };
   if (Position* p = stepIn(line)) return p;

@@ -98,16 +98,15 @@ class FlowAtom : public Container {
   // that position on.
   void InvalidateRange(const PositionRange& range) override;
   void Reset(int level) override;
-  int Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from,
-             int flag) override;
+  int Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from, int flag) override;
   bool NaturalSize(LayoutRect& lower, LayoutRect& natural, TextOutput* ctx) override;
   bool LaysOutAgain() const override;
   int Extent(LayoutRect& out, TextOutput* ctx, const Position& from, const Position& to, int flag) override;
   int CaretRect(LayoutRect& out, TextOutput* ctx, const PositionRange& selection, int flag, const Position& from,
                 const Position& to, LONG option) override;
   LONG Spacing(int side, TextOutput* ctx, const Position& from, const Position& to, int flag) override;
-  int Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& clip, const Position& from,
-           const Position& to, int flag, const PositionRange* range) override;
+  int Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& clip, const Position& from, const Position& to,
+           int flag, const PositionRange* range) override;
   Position* PositionAtPoint(TextOutput* ctx, const LayoutPoint& point, int mode, const Position& from,
                             const Position& to, LONG option) override;
   Position* Step(const Position& position, int direction, int flag, int mode, TextOutput* ctx, LONG distance,

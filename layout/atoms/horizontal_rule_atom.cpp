@@ -27,8 +27,7 @@ Atom* HorizontalRuleAtom::CloneRange(const Position& from, const Position& to) {
   return copy;
 }
 
-int HorizontalRuleAtom::Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position&,
-                               int) {
+int HorizontalRuleAtom::Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position&, int) {
   LONG s = ctx ? ctx->FontSize(RuleStyle(kRaisedStyle)) : 0;
   rect_ = LayoutRect::Of(0, rect.Width() - 1, 0, 2 * s + 1);
   if (rect.Width() > kUnboundedWidth) rect_.right = 2 * s;

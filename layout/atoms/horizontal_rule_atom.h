@@ -26,8 +26,7 @@ class HorizontalRuleAtom : public Atom {
   bool ClearMarks(const Position&, const Position&, BYTE) override { return false; }
   void MarksAt(const Position&, BYTE& bits) override { bits = 0x80; }
   void Reset(int) override {}
-  int Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from,
-             int flag) override;
+  int Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from, int flag) override;
   int Extent(LayoutRect& out, TextOutput*, const Position&, const Position&, int) override {
     out = rect_;
     return 0;
@@ -35,8 +34,8 @@ class HorizontalRuleAtom : public Atom {
   LONG Spacing(int, TextOutput*, const Position&, const Position&, int) override { return 0; }
   LONG Unnamed(LONG, LONG) override { return 0; }
   LONG GapCount(const Position&, const Position&) override { return 0; }
-  int Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& clip, const Position& from,
-           const Position& to, int flag, const PositionRange* range) override;
+  int Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& clip, const Position& from, const Position& to,
+           int flag, const PositionRange* range) override;
   oldio::ostream& Dump(oldio::ostream& out, int indent) override;
 
  private:

@@ -76,8 +76,8 @@ LONG ListAtom::Spacing(int side, TextOutput* ctx, const Position&, const Positio
   return 0;
 }
 
-int ListAtom::Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& box, const Position&,
-                   const Position&, int, const PositionRange* range) {
+int ListAtom::Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& box, const Position&, const Position&,
+                   int, const PositionRange* range) {
   NestingGuard guard;
   if (guard.TooDeep()) return 1;
   if (children_.isEmpty()) return 1;

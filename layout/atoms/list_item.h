@@ -17,12 +17,11 @@ class ListAtom : public Container {
   bool AppendText(CString&, const Position&, const Position&, BOOL, LONG) override { return false; }
   Atom* CloneRange(const Position& from, const Position& to) override;
   Position* Step(const Position&, int, int, int, TextOutput*, LONG, const LayoutRect&) override { return nullptr; }
-  int Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from,
-             int flag) override;
+  int Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from, int flag) override;
   int Extent(LayoutRect& out, TextOutput* ctx, const Position& from, const Position& to, int flag) override;
   LONG Spacing(int side, TextOutput* ctx, const Position& from, const Position& to, int flag) override;
-  int Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& box, const Position& from,
-           const Position& to, int flag, const PositionRange* range) override;
+  int Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& box, const Position& from, const Position& to,
+           int flag, const PositionRange* range) override;
 
  protected:
   Container* EmptyCopy() const override;

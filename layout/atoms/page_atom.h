@@ -37,8 +37,8 @@ class PageAtom : public FlowAtom {
   bool SetStyle(ResolvedStyle*, LONG) override { return true; }
   bool AddItem(PositionItem* item) override;
   Atom* CloneRange(const Position& from, const Position& to) override;
-  int Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& clip, const Position& from,
-           const Position& to, int flag, const PositionRange* range) override;
+  int Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& clip, const Position& from, const Position& to,
+           int flag, const PositionRange* range) override;
   oldio::ostream& Dump(oldio::ostream& out, int indent) override;
 
   NamedObject* Background() const { return background_; }

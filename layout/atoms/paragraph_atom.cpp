@@ -93,7 +93,8 @@ void ParagraphAtom::BeginLines(TextOutput*, const LayoutRect& rect) {
     right = Scaled(SetValue(s.right), unitWidth_);
   }
   LONG edge = rect.right - right - rect.left;
-  LONG tabWidth = unitWidth_ == kNotComputed ? 0 : static_cast<LONG>(std::min<int64_t>(int64_t{8} * unitWidth_, 0x3FFFFFF));
+  LONG tabWidth =
+      unitWidth_ == kNotComputed ? 0 : static_cast<LONG>(std::min<int64_t>(int64_t{8} * unitWidth_, 0x3FFFFFF));
   TabSettings* settings = nullptr;
   TabSettings* last = tabList_ ? tabList_->Last() : nullptr;
   if (last) {
@@ -168,8 +169,8 @@ void ParagraphAtom::TakeTabItem(ParagraphLine* line, TextOutput* ctx, PositionIt
   if (mask == kTabStopItemKind && tabs) {
     auto* mark = static_cast<TabMark*>(item);
     if (PlacementRecord* last = line->LastRecord()) {
-      LONG after = last->right + std::max<LONG>(0, last->atom->Spacing(kSpaceRight, ctx, FirstPosition(),
-                                                                        LastPosition(), 1));
+      LONG after =
+          last->right + std::max<LONG>(0, last->atom->Spacing(kSpaceRight, ctx, FirstPosition(), LastPosition(), 1));
       line->cursor = std::max(line->cursor, after);
     }
     line->ReplaceTabs(tabs->WithTabStop(TabStopPosition{line->cursor - originX_, 0}, mark->Name()));

@@ -10,8 +10,7 @@
 
 class ParagraphLine : public LayoutLine {
  public:
-  ParagraphLine(RecordStore& store, const Position& start, PositionItem* breakItem, LONG left,
-                TabSettings* settings);
+  ParagraphLine(RecordStore& store, const Position& start, PositionItem* breakItem, LONG left, TabSettings* settings);
   ~ParagraphLine() override;
 
   TabSettings* Tabs() const { return tabs_; }

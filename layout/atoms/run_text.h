@@ -25,9 +25,7 @@ class RunText {
   const char* Data() const { return length_ <= kInPlace ? bytes_ : Buffer() + kHeader; }
   LONG Length() const { return static_cast<LONG>(length_); }
   // The byte at an index, 0 outside the text.
-  char At(LONG index) const {
-    return index >= 0 && static_cast<std::uint32_t>(index) < length_ ? Data()[index] : '\0';
-  }
+  char At(LONG index) const { return index >= 0 && static_cast<std::uint32_t>(index) < length_ ? Data()[index] : '\0'; }
 
   // Each returns false, with the text unchanged, when memory failed or the
   // text would not fit in 32 bits.

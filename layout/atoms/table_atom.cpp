@@ -518,8 +518,8 @@ Position* TableAtom::PositionAtPoint(TextOutput* ctx, const LayoutPoint& point, 
   return cell->PositionAtPoint(ctx, inside, mode, from, to, option);
 }
 
-Position* TableAtom::Step(const Position& position, int direction, int flag, int mode, TextOutput* ctx,
-                          LONG distance, const LayoutRect& caret) {
+Position* TableAtom::Step(const Position& position, int direction, int flag, int mode, TextOutput* ctx, LONG distance,
+                          const LayoutRect& caret) {
   if (direction == 2 || direction == 3 || mode == 2)
     return Container::Step(position, direction, flag, mode, ctx, distance, caret);
   if (direction != 0 && direction != 1) return nullptr;

@@ -58,8 +58,7 @@ class TableItemAtom : public ParagraphAtom {
 
   DWORD TypeMask() const override { return kTableItemMask; }
   Atom* CloneRange(const Position& from, const Position& to) override;
-  int Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from,
-             int flag) override;
+  int Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from, int flag) override;
   oldio::ostream& Dump(oldio::ostream& out, int indent) override;
   LONG LineGap(TextOutput* ctx, LayoutLine* previous, LayoutLine* line) override;
 
@@ -108,16 +107,15 @@ class TableAtom : public Container {
   void InvalidateRange(const PositionRange& range) override;
   void Reset(int level) override;
   bool HoldsObject(LONG kind, void* object, PositionRange* range) override;
-  int Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from,
-             int flag) override;
+  int Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from, int flag) override;
   bool NaturalSize(LayoutRect& lower, LayoutRect& natural, TextOutput* ctx) override;
   bool LaysOutAgain() const override { return formattedOutput_ == nullptr; }
   int Extent(LayoutRect& out, TextOutput* ctx, const Position& from, const Position& to, int flag) override;
   int CaretRect(LayoutRect& out, TextOutput* ctx, const PositionRange& selection, int flag, const Position& from,
                 const Position& to, LONG option) override;
   LONG Spacing(int, TextOutput*, const Position&, const Position&, int) override { return 0; }
-  int Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& clip, const Position& from,
-           const Position& to, int flag, const PositionRange* range) override;
+  int Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& clip, const Position& from, const Position& to,
+           int flag, const PositionRange* range) override;
   Position* PositionAtPoint(TextOutput* ctx, const LayoutPoint& point, int mode, const Position& from,
                             const Position& to, LONG option) override;
   oldio::ostream& Dump(oldio::ostream& out, int indent) override;

@@ -156,7 +156,8 @@ LayoutRect TextRun::RangeExtent(TextOutput* ctx, LONG from, LONG to, bool hyphen
 
 LayoutRect TextRun::RangeExtentWithBlank(TextOutput* ctx, LONG from, LONG to, bool hyphen) {
   Clamp(from, to);
-  if (from < to && !IsBlankAt(to - 1)) return from == 0 ? RangeExtent(ctx, from, to, hyphen) : Measure(ctx, from, to, hyphen);
+  if (from < to && !IsBlankAt(to - 1))
+    return from == 0 ? RangeExtent(ctx, from, to, hyphen) : Measure(ctx, from, to, hyphen);
   if (from == 0 && from < to && (to - from == 1 || !IsBlankAt(to - 2))) {
     LayoutRect box = RangeExtent(ctx, from, to, hyphen);
     box.right += BlankWidth(ctx);
@@ -206,8 +207,7 @@ LONG TextRun::FitIndex(LONG& x, TextOutput* ctx, LONG from) {
   return previous + w < 2 * x ? ends[lo] : startOfChar;
 }
 
-bool TextRun::Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& box, LONG from, LONG to,
-                   bool hyphen) {
+bool TextRun::Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& box, LONG from, LONG to, bool hyphen) {
   DrawBackground(ctx, origin, box, style_, marks_);
   return DrawText(ctx, origin, box, from, to, hyphen);
 }
@@ -250,8 +250,8 @@ bool TextRun::DrawText(TextOutput* ctx, const LayoutPoint& origin, const LayoutR
 bool DrawBackground(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& box, ResolvedStyle* style,
                     BYTE marks) {
   if (!ctx) return true;
-  LayoutRect area = LayoutRect::Of(origin.x + box.left, origin.x + box.right, origin.y + box.top,
-                                   origin.y + box.bottom);
+  LayoutRect area =
+      LayoutRect::Of(origin.x + box.left, origin.x + box.right, origin.y + box.top, origin.y + box.bottom);
   int markers = style ? style->MarkerCount() : 0;
   int bands = ctx->outputKind == 2 || (ctx->outputKind == 1 && markers > 0) ? markers : 0;
   if (marks & kOwnBandMark) ++bands;

@@ -32,8 +32,8 @@ inline char ByteAt(std::string_view text, LONG index) {
 
 // Mark bits of styled items.
 enum ItemMark : BYTE {
-  kOwnBandMark = 0x01,   // a background band of its own
-  kSelectionMark = 0x02, // selected: drawn highlighted
+  kOwnBandMark = 0x01,    // a background band of its own
+  kSelectionMark = 0x02,  // selected: drawn highlighted
   kOverlayMark = 0x20,
   kFormMark = 0x80,
 };
@@ -113,8 +113,7 @@ class TextRun : public StyledItem {
   // A range including one trailing blank.
   virtual LayoutRect RangeExtentWithBlank(TextOutput* ctx, LONG from, LONG to, bool hyphen);
   // Background, then text.
-  virtual bool Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& box, LONG from, LONG to,
-                    bool hyphen);
+  virtual bool Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& box, LONG from, LONG to, bool hyphen);
   // Text, strike-through and underline; false when nothing was drawn.
   virtual bool DrawText(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& box, LONG from, LONG to,
                         bool hyphen);

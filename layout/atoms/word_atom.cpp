@@ -530,8 +530,8 @@ Position* WordAtom::PositionAtPoint(TextOutput* ctx, const LayoutPoint& point, i
   return EndPosition();
 }
 
-Position* WordAtom::Step(const Position& position, int direction, int flag, int mode, TextOutput* ctx,
-                         LONG distance, const LayoutRect& caret) {
+Position* WordAtom::Step(const Position& position, int direction, int flag, int mode, TextOutput* ctx, LONG distance,
+                         const LayoutRect& caret) {
   bool backward = direction == 0 || direction == 2;
   bool forward = direction == 1 || direction == 3;
   if (!backward && !forward) return nullptr;

@@ -37,8 +37,7 @@ class WordAtom : public Atom {
   bool ClearMarks(const Position& from, const Position& to, BYTE bits) override;
   void MarksAt(const Position& position, BYTE& bits) override;
   void Reset(int level) override;
-  int Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from,
-             int flag) override;
+  int Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from, int flag) override;
   Position* ResumeAfter(const Position& position) override;
   int Extent(LayoutRect& out, TextOutput* ctx, const Position& from, const Position& to, int flag) override;
   int CaretRect(LayoutRect& out, TextOutput* ctx, const PositionRange& selection, int flag, const Position& from,
@@ -46,8 +45,8 @@ class WordAtom : public Atom {
   LONG Spacing(int side, TextOutput* ctx, const Position& from, const Position& to, int flag) override;
   LONG Unnamed(LONG, LONG) override { return 0; }
   LONG GapCount(const Position& from, const Position& to) override;
-  int Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& box, const Position& from,
-           const Position& to, int flag, const PositionRange* range) override;
+  int Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& box, const Position& from, const Position& to,
+           int flag, const PositionRange* range) override;
   Position* PositionAtPoint(TextOutput* ctx, const LayoutPoint& point, int mode, const Position& from,
                             const Position& to, LONG option) override;
   oldio::ostream& Dump(oldio::ostream& out, int indent) override;

@@ -102,8 +102,8 @@ int FormAtom::Extent(LayoutRect& out, TextOutput* ctx, const Position&, const Po
   return 0;
 }
 
-int FormAtom::Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& clip, const Position&,
-                   const Position&, int, const PositionRange*) {
+int FormAtom::Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& clip, const Position&, const Position&,
+                   int, const PositionRange*) {
   if (!field_) return 0;
   LayoutRect c = clip;
   c.bottom -= offset_;

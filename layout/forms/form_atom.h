@@ -35,14 +35,13 @@ class FormAtom : public Atom {
   bool ClearMarks(const Position& from, const Position& to, BYTE bits) override;
   void MarksAt(const Position& position, BYTE& bits) override;
   void Reset(int) override {}
-  int Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from,
-             int flag) override;
+  int Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from, int flag) override;
   int Extent(LayoutRect& out, TextOutput* ctx, const Position& from, const Position& to, int flag) override;
   LONG Spacing(int, TextOutput*, const Position&, const Position&, int) override { return 0; }
   LONG Unnamed(LONG, LONG) override { return 0; }
   LONG GapCount(const Position&, const Position&) override { return 0; }
-  int Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& clip, const Position& from,
-           const Position& to, int flag, const PositionRange* range) override;
+  int Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& clip, const Position& from, const Position& to,
+           int flag, const PositionRange* range) override;
   oldio::ostream& Dump(oldio::ostream& out, int indent) override;
 
   // Takes the field (destroying the item it held); null keeps a plain item.
@@ -58,8 +57,8 @@ class FormAtom : public Atom {
   void Keep(Atom* child) { kept_.append(child); }
 
   CString content_;
-  FormItem* field_ = nullptr;             // owned
-  List kept_;                             // owned
+  FormItem* field_ = nullptr;            // owned
+  List kept_;                            // owned
   std::unique_ptr<StyledItem> ownItem_;  // when there is no field
   LONG offset_ = 0;
 };

@@ -323,7 +323,8 @@ void FormChoice::ResetControl() {
 
 bool FormComboBox::CreateControl(TextView& view) {
   if (!CreateWindowOf(view, kClientEdge, "COMBOBOX", "", kComboStyle)) return false;
-  for (const OptionRecord& o : options_) SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(DecodeEntities(o.text).c_str()));
+  for (const OptionRecord& o : options_)
+    SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(DecodeEntities(o.text).c_str()));
   // The option the document marked selected shows, else the first.
   if (current_ < 0) {
     current_ = options_.empty() ? -1 : 0;

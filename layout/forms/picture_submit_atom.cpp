@@ -13,8 +13,8 @@ Atom* PictureSubmitAtom::CloneRange(const Position& from, const Position& to) {
   return new (std::nothrow) PictureAtom(*this);
 }
 
-Position* PictureSubmitAtom::PositionAtPoint(TextOutput* ctx, const LayoutPoint& point, int mode,
-                                             const Position& from, const Position& to, LONG option) {
+Position* PictureSubmitAtom::PositionAtPoint(TextOutput* ctx, const LayoutPoint& point, int mode, const Position& from,
+                                             const Position& to, LONG option) {
   if (ctx && ctx->probe && Picture()) {
     // The picture stands on the baseline: the point is relative to its
     // left edge and to the baseline.

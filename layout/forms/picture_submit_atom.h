@@ -11,8 +11,7 @@
 
 class PictureSubmitAtom : public PictureAtom, public PointTarget {
  public:
-  PictureSubmitAtom(LONG start, ResolvedStyle* style, NamedObject* picture, FormAction* action,
-                    const CString& name);
+  PictureSubmitAtom(LONG start, ResolvedStyle* style, NamedObject* picture, FormAction* action, const CString& name);
 
   // A copy (for printing) shows the picture and submits nothing.
   Atom* CloneRange(const Position& from, const Position& to) override;

@@ -24,7 +24,10 @@ LONG scaled(LONG value, LONG num, LONG den) {
 }  // namespace
 
 PictureAtom::PictureAtom(LONG start, ResolvedStyle* style, NamedObject* picture, LONG width, LONG height)
-    : WindowObjectAtom(start, style), picture_(picture), width_(width > 0 ? width : 0), height_(height > 0 ? height : 0) {
+    : WindowObjectAtom(start, style),
+      picture_(picture),
+      width_(width > 0 ? width : 0),
+      height_(height > 0 ? height : 0) {
   if (picture_) picture_->acquire();
 }
 

@@ -25,13 +25,12 @@ class PictureAtom : public WindowObjectAtom {
   Atom* CloneRange(const Position& from, const Position& to) override;
   void Reset(int) override {}
   bool HoldsObject(LONG kind, void* object, PositionRange* range) override;
-  int Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from,
-             int flag) override;
+  int Format(TextOutput* ctx, const LayoutRect& rect, Position*& continuation, const Position& from, int flag) override;
   int Extent(LayoutRect& out, TextOutput* ctx, const Position& from, const Position& to, int flag) override;
   LONG Spacing(int, TextOutput*, const Position&, const Position&, int) override { return 0; }
   LONG GapCount(const Position&, const Position&) override { return 0; }
-  int Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& clip, const Position& from,
-           const Position& to, int flag, const PositionRange* range) override;
+  int Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect& clip, const Position& from, const Position& to,
+           int flag, const PositionRange* range) override;
   oldio::ostream& Dump(oldio::ostream& out, int indent) override;
 
   // The size on the output: the picture's (scaled to the device), or what

@@ -75,8 +75,8 @@ bool BlitPicture(HDC dc, const DibPicture& picture, const RECT& dst, const RECT&
   const DWORD entries = tableEntries(h);
   const LONG index = picture.TransparentIndex();
   if (!picture.HasTransparent() || entries == 0 || index < 0 || static_cast<DWORD>(index) >= entries) {
-    StretchDIBits(dc, dst.left, dst.top, dw, dh, src.left, sy, sw, sh, locked.bits(), locked.info(),
-                  DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, dst.left, dst.top, dw, dh, src.left, sy, sw, sh, locked.bits(), locked.info(), DIB_RGB_COLORS,
+                  SRCCOPY);
   } else {
     // Our own copies of the header and colour table: the mask paints every
     // colour black and the transparent one white (ANDed, the background

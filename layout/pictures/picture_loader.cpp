@@ -169,7 +169,9 @@ HGLOBAL widen(HGLOBAL dib, const BITMAPINFOHEADER& h) {
 HGLOBAL dither(HGLOBAL dib, LONG* transparent) {
   BITMAPINFOHEADER h{};
   if (!headerOf(dib, h)) return replaceBy(dib, nullptr);
-  HGLOBAL out = h.biBitCount == 24 ? DitherRgbToPalette(dib) : h.biBitCount == 8 ? DitherIndexedToPalette(dib) : nullptr;
+  HGLOBAL out = h.biBitCount == 24  ? DitherRgbToPalette(dib)
+                : h.biBitCount == 8 ? DitherIndexedToPalette(dib)
+                                    : nullptr;
   if (!out) {
     MessageBox(nullptr, "AFX_ERR_OUT_OF_MEM", nullptr, MB_OK);
     return replaceBy(dib, nullptr);

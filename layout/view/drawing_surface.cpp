@@ -138,7 +138,9 @@ Spec& DrawingSurface::lookup(Cache<Spec>& cache, const FontDescriptor& d, int ob
   auto& entries = cache.entries;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].key == d) {
-      if (i) std::rotate(entries.begin(), entries.begin() + static_cast<long>(i), entries.begin() + static_cast<long>(i) + 1);
+      if (i)
+        std::rotate(entries.begin(), entries.begin() + static_cast<long>(i),
+                    entries.begin() + static_cast<long>(i) + 1);
       return *entries.front().spec;
     }
   }

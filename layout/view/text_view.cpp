@@ -240,8 +240,8 @@ void TextView::Reformat(int clientWidth, int clientHeight) {
   LONG vRange = extent.Height() - pageHeight;
   if (hRange) vRange += GetSystemMetrics(SM_CYHSCROLL);
   vRange = std::max<LONG>(0, vRange);
-  extent_ = LayoutRect::Of(extent.left - kMargin, extent.right + kMargin, extent.top - kMargin,
-                           extent.bottom + kMargin);
+  extent_ =
+      LayoutRect::Of(extent.left - kMargin, extent.right + kMargin, extent.top - kMargin, extent.bottom + kMargin);
 
   auto setBar = [&](int bar, LONG range, LONG page) {
     EnableScrollBarCtrl(bar, range != 0);
@@ -974,9 +974,13 @@ bool TextView::BlankExtent(LayoutRect& box, LONG count, const FontDescriptor& d)
   return surface_.BlankExtent(box, count, d);
 }
 bool TextView::FillRect(const LayoutRect& rect, const FontDescriptor& d) { return surface_.FillRect(rect, d); }
-bool TextView::Polygon(const LayoutPoint* p, int count, const FontDescriptor& d) { return surface_.Polygon(p, count, d); }
+bool TextView::Polygon(const LayoutPoint* p, int count, const FontDescriptor& d) {
+  return surface_.Polygon(p, count, d);
+}
 bool TextView::Ellipse(const LayoutRect& rect, const FontDescriptor& d) { return surface_.Ellipse(rect, d); }
-bool TextView::Line(const LayoutPoint& a, const LayoutPoint& b, const FontDescriptor& d) { return surface_.Line(a, b, d); }
+bool TextView::Line(const LayoutPoint& a, const LayoutPoint& b, const FontDescriptor& d) {
+  return surface_.Line(a, b, d);
+}
 LONG TextView::FontSize(const FontDescriptor& d) { return surface_.FontSize(d); }
 void TextView::PictureSize(LayoutSize& out, NamedObject* picture) { surface_.PictureSize(out, picture); }
 void TextView::ScaleToDevice(LayoutSize& size) { surface_.ScaleToDevice(size); }

@@ -45,9 +45,7 @@ FormItem* makeField(ResolvedStyle* style, const FormFieldSpec& spec) {
       }
       break;
     case FormFieldSpec::kSubmit:
-    case FormFieldSpec::kReset:
-      field = new (std::nothrow) FormPushButton(style, kFieldMarks, spec.action);
-      break;
+    case FormFieldSpec::kReset: field = new (std::nothrow) FormPushButton(style, kFieldMarks, spec.action); break;
     case FormFieldSpec::kSelection:
       if (spec.combo)
         field = new (std::nothrow) FormComboBox(style, kFieldMarks);
@@ -58,8 +56,7 @@ FormItem* makeField(ResolvedStyle* style, const FormFieldSpec& spec) {
         field->SetMultiple(spec.multiple);
       }
       break;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
   if (!field) return nullptr;
   field->SetForm(spec.form);

@@ -363,8 +363,10 @@ LzwStatus Decoder::run(Sink& out) {
       // Most strings are short: one move of 16 bytes, when there is room
       // to write that many, is cheaper than choosing the exact one.
       const BYTE* from = copies + copyAt[source];
-      if (sourceLength <= 16 && writable >= 16) Move16(start, from);
-      else CopyString(start, from, sourceLength);
+      if (sourceLength <= 16 && writable >= 16)
+        Move16(start, from);
+      else
+        CopyString(start, from, sourceLength);
     } else {
       // Each entry's prefix is an older entry whose string is one byte
       // shorter, so the walk ends on a byte exactly at `start`; the bound
@@ -397,9 +399,12 @@ LzwStatus Decoder::run(Sink& out) {
       if (nextFree != kClearCode && made <= kCopiesBytes - copiesUsed &&
           (previous < 256 || copyAt[previous] != kNoCopy)) {
         at = copiesUsed;
-        if (previous < 256) copies[at] = static_cast<BYTE>(previous);
-        else if (made - 1 <= 16) Move16(copies + at, copies + copyAt[previous]);
-        else CopyString(copies + at, copies + copyAt[previous], made - 1);
+        if (previous < 256)
+          copies[at] = static_cast<BYTE>(previous);
+        else if (made - 1 <= 16)
+          Move16(copies + at, copies + copyAt[previous]);
+        else
+          CopyString(copies + at, copies + copyAt[previous], made - 1);
         copies[at + made - 1] = firstByte;
         copiesUsed += made;
       }
@@ -489,28 +494,20 @@ LzwStatus decode(const BYTE* input, LONG inputLength, OutputBlock& out, int maxB
 
 const char* lzwMessage(LzwStatus status) {
   switch (status) {
-    case LzwStatus::Ok:
-      return "";
-    case LzwStatus::NoInput:
-      return "lzw E001: kein Input";
-    case LzwStatus::NoMemory:
-      return "lzw E009: nicht genug Hauptspeicher";
-    case LzwStatus::FirstWrite:
-      return "lzw E010: problem with output stream";
-    case LzwStatus::WriteFailed:
-      return "lzw E012: problem with output stream";
-    case LzwStatus::BadWidth:
-      return "lzw E013: dictionary size not supported";
-    case LzwStatus::Corrupt:
-      return "lzw E014: corrupt input";
-    case LzwStatus::BadMode:
-      return "lzw E015: mode not supported";
+    case LzwStatus::Ok: return "";
+    case LzwStatus::NoInput: return "lzw E001: kein Input";
+    case LzwStatus::NoMemory: return "lzw E009: nicht genug Hauptspeicher";
+    case LzwStatus::FirstWrite: return "lzw E010: problem with output stream";
+    case LzwStatus::WriteFailed: return "lzw E012: problem with output stream";
+    case LzwStatus::BadWidth: return "lzw E013: dictionary size not supported";
+    case LzwStatus::Corrupt: return "lzw E014: corrupt input";
+    case LzwStatus::BadMode: return "lzw E015: mode not supported";
   }
   return "lzw: unknown failure";
 }
 
-LzwStatus lzwExpand(const BYTE* input, LONG inputLength, BYTE*& output, LONG& outputLength,
-                    LONG& outputCapacity, WORD maxBits, LONG outputLimit, LzwStats* stats) {
+LzwStatus lzwExpand(const BYTE* input, LONG inputLength, BYTE*& output, LONG& outputLength, LONG& outputCapacity,
+                    WORD maxBits, LONG outputLimit, LzwStats* stats) {
   LzwStats ignored;
   LzwStats& counts = stats ? *stats : ignored;
   counts = LzwStats();
@@ -524,11 +521,10 @@ LzwStatus lzwExpand(const BYTE* input, LONG inputLength, BYTE*& output, LONG& ou
   return status;
 }
 
-int lzwDecode(const BYTE* input, LONG inputLength, BYTE*& output, LONG& outputLength,
-              LONG& outputCapacity, WORD maxBits, int mode, int /*reserved*/) {
+int lzwDecode(const BYTE* input, LONG inputLength, BYTE*& output, LONG& outputLength, LONG& outputCapacity,
+              WORD maxBits, int mode, int /*reserved*/) {
   LzwStatus status = LzwStatus::BadMode;
-  if (mode == 0)
-    status = lzwExpand(input, inputLength, output, outputLength, outputCapacity, maxBits);
+  if (mode == 0) status = lzwExpand(input, inputLength, output, outputLength, outputCapacity, maxBits);
   if (status == LzwStatus::Ok) return 0;
   AfxMessageBox(lzwMessage(status), MB_OK | MB_ICONHAND);
   return 1;
@@ -617,6 +613,4 @@ bool LzwStream::finished() const {
   return s.status == LzwStatus::Ok && s.decoder && s.decoder->ended() && s.stashStart >= s.stashEnd;
 }
 
-LzwStats LzwStream::stats() const {
-  return state_ && state_->decoder ? state_->decoder->stats() : LzwStats();
-}
+LzwStats LzwStream::stats() const { return state_ && state_->decoder ? state_->decoder->stats() : LzwStats(); }

@@ -23,13 +23,13 @@ constexpr LONG kLzwMaxOutput = 256 << 20;
 
 enum class LzwStatus {
   Ok,
-  NoInput,        // null input or a negative length
-  NoMemory,       // the tables or the first output block could not be had
-  FirstWrite,     // the first byte could not be written
-  WriteFailed,    // a string could not be written (memory, or the size cap)
-  BadWidth,       // maximum width outside kLzwMinBits..kLzwMaxBits
-  Corrupt,        // a code that no table entry can stand for
-  BadMode,        // a mode other than 0
+  NoInput,      // null input or a negative length
+  NoMemory,     // the tables or the first output block could not be had
+  FirstWrite,   // the first byte could not be written
+  WriteFailed,  // a string could not be written (memory, or the size cap)
+  BadWidth,     // maximum width outside kLzwMinBits..kLzwMaxBits
+  Corrupt,      // a code that no table entry can stand for
+  BadMode,      // a mode other than 0
 };
 
 // The message the user sees for a status ("lzw E0nn: ..."); empty for Ok.
@@ -46,9 +46,8 @@ struct LzwStats {
 // block's rules). `outputLimit` caps the decoded length; more counts as a
 // failed write. On every return the block holds what was decoded so far and
 // a NUL after it, unless the status is NoInput or NoMemory with no block.
-LzwStatus lzwExpand(const BYTE* input, LONG inputLength, BYTE*& output, LONG& outputLength,
-                    LONG& outputCapacity, WORD maxBits, LONG outputLimit = kLzwMaxOutput,
-                    LzwStats* stats = nullptr);
+LzwStatus lzwExpand(const BYTE* input, LONG inputLength, BYTE*& output, LONG& outputLength, LONG& outputCapacity,
+                    WORD maxBits, LONG outputLimit = kLzwMaxOutput, LzwStats* stats = nullptr);
 
 // The same decoding handed out in pieces, for output too large to hold at
 // once: each read fills the caller's buffer as far as it can, so a fixed
@@ -64,8 +63,7 @@ class LzwStream {
 
   // Begins on a code stream, which stays the caller's and must outlive the
   // reads. NoInput, BadWidth or NoMemory when decoding cannot begin.
-  LzwStatus start(const BYTE* input, LONG inputLength, WORD maxBits,
-                  LONG outputLimit = kLzwMaxOutput);
+  LzwStatus start(const BYTE* input, LONG inputLength, WORD maxBits, LONG outputLimit = kLzwMaxOutput);
   // Up to `room` next bytes into `buffer`, their count in `produced`: Ok
   // with 0 bytes at the end; a failure status once the codes go wrong
   // (with the bytes that read decoded before it), and on every read after
@@ -92,8 +90,8 @@ class LzwStream {
 // - On return `output`, `outputLength` and `outputCapacity` describe the
 //   (possibly moved) block, and output[outputLength] is NUL.
 // - maxBits: every caller passes kLzwReplyBits. mode: 0 (the only mode).
-int lzwDecode(const BYTE* input, LONG inputLength, BYTE*& output, LONG& outputLength,
-              LONG& outputCapacity, WORD maxBits, int mode = 0, int reserved = 0);
+int lzwDecode(const BYTE* input, LONG inputLength, BYTE*& output, LONG& outputLength, LONG& outputCapacity,
+              WORD maxBits, int mode = 0, int reserved = 0);
 
 // How the reply handlers expand a compressed rest of a body: 12-bit codes,
 // the decoded bytes (NULs kept) in `out`. False after the error box; `out`

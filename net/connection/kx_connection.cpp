@@ -24,8 +24,7 @@ TimeVal plusSeconds(TimeVal t, LONG seconds) {
 
 // a - b in microseconds, never below zero.
 long long microsBetween(const TimeVal& a, const TimeVal& b) {
-  const long long us =
-      (static_cast<long long>(a.tv_sec) - b.tv_sec) * kMicro + (a.tv_usec - b.tv_usec);
+  const long long us = (static_cast<long long>(a.tv_sec) - b.tv_sec) * kMicro + (a.tv_usec - b.tv_usec);
   return us < 0 ? 0 : us;
 }
 
@@ -42,8 +41,8 @@ class NegotiationWatch : public IOHandler {
 
 }  // namespace
 
-KxConnection::KxConnection(const CString& user, const CString& password, const CString& host,
-                           int port, bool binary, bool distributed, bool compress, int version) {
+KxConnection::KxConnection(const CString& user, const CString& password, const CString& host, int port, bool binary,
+                           bool distributed, bool compress, int version) {
   stream_ = std::make_unique<rpcstream>();
   stream_->setVerbose(false);
   if (!stream_->connect(host, port)) {
@@ -78,8 +77,7 @@ bool KxConnection::awaitNegotiation() {
       break;
     }
     const long long leftMs = microsBetween(helloDue_, now) / 1000 + 1;
-    dispatcher->dispatchWithin(static_cast<DWORD>(
-        leftMs < Dispatcher::kIdleWaitMs ? leftMs : Dispatcher::kIdleWaitMs));
+    dispatcher->dispatchWithin(static_cast<DWORD>(leftMs < Dispatcher::kIdleWaitMs ? leftMs : Dispatcher::kIdleWaitMs));
     if (watch.readable) break;
     if (PollMessages()) {
       SetAbortFlag();  // outer waits see the break too
@@ -91,14 +89,13 @@ bool KxConnection::awaitNegotiation() {
   return watch.readable;
 }
 
-KxConnection::KxConnection(std::unique_ptr<rpcstream> stream, const CString& user,
-                           const CString& password, bool distributed, bool compress, int version)
+KxConnection::KxConnection(std::unique_ptr<rpcstream> stream, const CString& user, const CString& password,
+                           bool distributed, bool compress, int version)
     : stream_(std::move(stream)) {
   open(user, password, distributed, compress, version);
 }
 
-void KxConnection::open(const CString& user, const CString& password, bool distributed,
-                        bool compress, int version) {
+void KxConnection::open(const CString& user, const CString& password, bool distributed, bool compress, int version) {
   version_ = version & kVersionMask;
   if (handshake(distributed, compress)) identify(user, password);
 }
@@ -154,8 +151,8 @@ bool KxConnection::handshake(bool distributed, bool compress) {
   const TimeVal due = helloDueSet_ ? helloDue_ : plusSeconds(started, kHandshakeSeconds);
   helloDueSet_ = false;
   const long long left = microsBetween(due, started);
-  Dispatcher::instance()->startTimer(static_cast<LONG>(left / kMicro),
-                                     static_cast<LONG>(left % kMicro), receiver_.get());
+  Dispatcher::instance()->startTimer(static_cast<LONG>(left / kMicro), static_cast<LONG>(left % kMicro),
+                                     receiver_.get());
   const TimeVal deadline = plusSeconds(due, -1);
   while (!helloAnswered_ && error_ == 0) {
     sendHello();
@@ -229,19 +226,14 @@ void KxConnection::helloReceived(DWORD versionWord, ReplyBody& body) {
     return;
   }
   switch (answer.kind) {
-    case HelloAnswer::Kind::kServerString:
-      serverString_ = answer.text;
-      break;
-    case HelloAnswer::Kind::kReorganization:
-      setError(kx_error::kReorganization);
-      break;
+    case HelloAnswer::Kind::kServerString: serverString_ = answer.text; break;
+    case HelloAnswer::Kind::kReorganization: setError(kx_error::kReorganization); break;
     case HelloAnswer::Kind::kMessage:
       serverMessageText_ = answer.text;
       serverMessageWaiting_ = true;
       serverMessage();
       break;
-    case HelloAnswer::Kind::kNothing:
-      break;
+    case HelloAnswer::Kind::kNothing: break;
   }
 }
 
@@ -415,10 +407,8 @@ std::unique_ptr<Reply> KxConnection::waitReply(DWORD id, int code) {
       abandon(id, code);
       break;
     }
-    if (error_ != kx_error::kNotResponding && error_ != kx_error::kUserBreak)
-      Dispatcher::instance()->dispatch();
-    if (error_ == kx_error::kNotResponding || error_ == kx_error::kReorganization ||
-        error_ == kx_error::kUserLimit) {
+    if (error_ != kx_error::kNotResponding && error_ != kx_error::kUserBreak) Dispatcher::instance()->dispatch();
+    if (error_ == kx_error::kNotResponding || error_ == kx_error::kReorganization || error_ == kx_error::kUserLimit) {
       if ((reply = takeArrived(id, code))) break;  // it came with the end
       reply = std::make_unique<Reply>(id, code);
       reply->status = error_;

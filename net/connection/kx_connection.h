@@ -32,13 +32,13 @@ class ReplyReceiver;
 
 // Error codes the connection sets itself.
 namespace kx_error {
-constexpr int kNoCollections = 6;      // empty id array for request 35
-constexpr int kNotResponding = 7;      // closed, or unusable at open
-constexpr int kPriorRequest = 15;      // another request waits, or a duplicate
-constexpr int kTimedOut = 16;          // the handshake got no answer
-constexpr int kSyntax = 23;            // empty query for requests 34, 35
-constexpr int kWrongVersion = 26;      // the server is too old for the request
-constexpr int kNoConnection = 27;      // the server was never reached
+constexpr int kNoCollections = 6;  // empty id array for request 35
+constexpr int kNotResponding = 7;  // closed, or unusable at open
+constexpr int kPriorRequest = 15;  // another request waits, or a duplicate
+constexpr int kTimedOut = 16;      // the handshake got no answer
+constexpr int kSyntax = 23;        // empty query for requests 34, 35
+constexpr int kWrongVersion = 26;  // the server is too old for the request
+constexpr int kNoConnection = 27;  // the server was never reached
 constexpr int kUserBreak = 36;
 constexpr int kReorganization = 40;
 constexpr int kUserLimit = 41;
@@ -70,11 +70,11 @@ class KxConnection {
   // Connects to host and port, negotiates the form (binary when asked),
   // takes `version` as the client's protocol version, says hello and, when
   // that succeeded, identifies `user`. error() tells how it went.
-  KxConnection(const CString& user, const CString& password, const CString& host, int port,
-               bool binary, bool distributed, bool compress, int version = kClientVersion);
-  // The same over a stream that is already connected and negotiated.
-  KxConnection(std::unique_ptr<rpcstream> stream, const CString& user, const CString& password,
+  KxConnection(const CString& user, const CString& password, const CString& host, int port, bool binary,
                bool distributed, bool compress, int version = kClientVersion);
+  // The same over a stream that is already connected and negotiated.
+  KxConnection(std::unique_ptr<rpcstream> stream, const CString& user, const CString& password, bool distributed,
+               bool compress, int version = kClientVersion);
   KxConnection(const KxConnection&) = delete;
   KxConnection& operator=(const KxConnection&) = delete;
   // No logout is sent.
@@ -132,71 +132,67 @@ class KxConnection {
   int arrivedCount() const { return static_cast<int>(arrived_.count()); }
 
   // ---- The request catalogue (code in brackets) ----
-  bool getAnchorDestination(ObjectId anchor, LONG& destination);       // 2
-  bool getDocumentMembers(ObjectId collection, IdArray& out);          // 3
-  bool getParents(ObjectId object, IdArray& out);                      // 4
-  bool getCollectionMembers(ObjectId collection, IdArray& out);        // 5
-  bool getAnchorParents(ObjectId anchor, IdArray& out);                // 6
-  bool getRecord(ObjectId object, CString& record);                    // 7
-  bool getAnchors(ObjectId document, IdArray& out);                    // 8
-  bool query(const CString& query, IdArray& out);                      // 9
+  bool getAnchorDestination(ObjectId anchor, LONG& destination);                     // 2
+  bool getDocumentMembers(ObjectId collection, IdArray& out);                        // 3
+  bool getParents(ObjectId object, IdArray& out);                                    // 4
+  bool getCollectionMembers(ObjectId collection, IdArray& out);                      // 5
+  bool getAnchorParents(ObjectId anchor, IdArray& out);                              // 6
+  bool getRecord(ObjectId object, CString& record);                                  // 7
+  bool getAnchors(ObjectId document, IdArray& out);                                  // 8
+  bool query(const CString& query, IdArray& out);                                    // 9
   RequestTicket startQueryWithin(const IdArray& collections, const CString& query);  // 10
   bool finishQueryWithin(const RequestTicket& ticket, IdArray& out);
   bool queryWithin(const IdArray& collections, const CString& query, IdArray& out);
   bool getRecords(int flag, const IdArray& ids, const CString& query,
-                  std::vector<IdRecord>& out);                         // 11
+                  std::vector<IdRecord>& out);  // 11
   bool insertDocument(ObjectId parent, const CString& record, const CString& extra,
-                      LONG& newId);                                    // 14
+                      LONG& newId);                                        // 14
   bool insertAnchor(ObjectId parent, const CString& record, LONG& newId);  // 15
   bool linkAnchor(ObjectId anchor, ObjectId destination, const CString& linkRecord,
-                  LONG& linkId);                                       // 16
-  bool insertCollection(ObjectId parent, const CString& record, LONG& newId);  // 17
-  bool getAnchorLink(ObjectId anchor, LONG& first, LONG& second);      // 18
-  bool getLinks(ObjectId object, IdArray& out);                        // 19
+                  LONG& linkId);                                                     // 16
+  bool insertCollection(ObjectId parent, const CString& record, LONG& newId);        // 17
+  bool getAnchorLink(ObjectId anchor, LONG& first, LONG& second);                    // 18
+  bool getLinks(ObjectId object, IdArray& out);                                      // 19
   bool changeMembership(LONG flag, ObjectId from, ObjectId to, const IdArray& ids);  // 22
   bool changeCollectionMembership(LONG flag, ObjectId from, ObjectId to,
-                                  const IdArray& ids);                 // 23
+                                  const IdArray& ids);                        // 23
   bool identifyUser(const CString& user, const CString& password, int flag);  // 24
-  bool modifyObject(ObjectId object, const CString& modification);     // 27
-  bool lockObject(ObjectId object, CString& record);                   // 29
-  void unlockObject(ObjectId object);                                  // 30
+  bool modifyObject(ObjectId object, const CString& modification);            // 27
+  bool lockObject(ObjectId object, CString& record);                          // 29
+  void unlockObject(ObjectId object);                                         // 30
   bool insertSourceAnchor(const CString& anchorRecord, const CString& placement,
-                          LONG& newId);                                // 32
-  bool fullTextSearch(const CString& query, FeatureVector& out);       // 34
+                          LONG& newId);                                                 // 32
+  bool fullTextSearch(const CString& query, FeatureVector& out);                        // 34
   RequestTicket startFullTextWithin(const IdArray& collections, const CString& query);  // 35
   bool finishFullTextWithin(const RequestTicket& ticket, FeatureVector& out);
   bool fullTextWithin(const IdArray& collections, const CString& query, FeatureVector& out);
   bool requestContent(ObjectId object, int dataPort, const CString& ownAddress,
-                      const CString& reference);                       // 36
-  bool deleteObject(ObjectId object);                                  // 37
+                      const CString& reference);  // 36
+  bool deleteObject(ObjectId object);             // 37
   bool uploadContent(ObjectId object, int dataPort, const CString& ownAddress,
-                     const CString& path);                             // 38
+                     const CString& path);  // 38
   bool getRemoteMembers(const CString& record, const CString& text,
-                        std::vector<CString>& out);                    // 40
-  bool requestRemoteContent(const CString& ownAddress, int dataPort, const CString& record,
-                            const CString& text, LONG flag);           // 41
+                        std::vector<CString>& out);  // 40
+  bool requestRemoteContent(const CString& ownAddress, int dataPort, const CString& record, const CString& text,
+                            LONG flag);  // 41
   // The local object of a global id; 0 when there is none (or the server
   // is too old). The reply's integer is taken even from a failed reply.
-  LONG findGlobalObject(LONG serverAddress, LONG objectId);            // 43
-  bool getMembers(ObjectId collection, IdArray& out);                  // 44
-  bool requestCgiContent(const CString& ownAddress, int dataPort, const CString& record,
-                         const CString& text, LONG flag);              // 46
+  LONG findGlobalObject(LONG serverAddress, LONG objectId);  // 43
+  bool getMembers(ObjectId collection, IdArray& out);        // 44
+  bool requestCgiContent(const CString& ownAddress, int dataPort, const CString& record, const CString& text,
+                         LONG flag);  // 46
 
   // ---- Operations over several requests ----
   ObjectId findCollectionByName(const CString& name);
   bool isCollection(ObjectId id);
   ObjectId resolveGlobalId(const CString& text);
-  bool createAnchor(ObjectId parent, const CString& author, const CString& rights,
-                    const CString& expires, const CString& opens, const CString& created,
-                    const CString& title, const CString& keyword, const CString& position,
-                    LONG& newId);
-  bool linkToDestination(const CString& anchorRecord, ObjectId document, ObjectId destination,
-                         LONG& newId);
-  bool linkToHint(const CString& anchorRecord, ObjectId document, const CString& hint,
-                  LONG& newId);
+  bool createAnchor(ObjectId parent, const CString& author, const CString& rights, const CString& expires,
+                    const CString& opens, const CString& created, const CString& title, const CString& keyword,
+                    const CString& position, LONG& newId);
+  bool linkToDestination(const CString& anchorRecord, ObjectId document, ObjectId destination, LONG& newId);
+  bool linkToHint(const CString& anchorRecord, ObjectId document, const CString& hint, LONG& newId);
   int resolveHint(const CString& hint, IdArray& ids);
-  bool requestReference(const CString& ownAddress, int dataPort, ObjectId object,
-                        LONG referenceNumber);
+  bool requestReference(const CString& ownAddress, int dataPort, ObjectId object, LONG referenceNumber);
 
  protected:
   using ArgWriter = std::function<void(MessageBuffer&)>;
@@ -229,8 +225,7 @@ class KxConnection {
   DWORD matchId(DWORD id) const { return version_ < 705 ? 0 : id; }
 
  private:
-  void open(const CString& user, const CString& password, bool distributed, bool compress,
-            int version);
+  void open(const CString& user, const CString& password, bool distributed, bool compress, int version);
   void sendHello();
   // Waits, as every wait of the connection does (the dispatcher, the
   // window and the user's break alive), until the server's next

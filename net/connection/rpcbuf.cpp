@@ -408,8 +408,7 @@ int rpcbuf::read_request() {
 }
 
 oldio::streampos rpcbuf::seekoff(oldio::streamoff offset, oldio::ios::seek_dir dir, int mode) {
-  if (!open_ || !getBlock_ || offset != 0 || dir != oldio::ios::cur || mode != oldio::ios::in)
-    return -1;
+  if (!open_ || !getBlock_ || offset != 0 || dir != oldio::ios::cur || mode != oldio::ios::in) return -1;
   return static_cast<oldio::streampos>(gptr() - eback());
 }
 
@@ -513,8 +512,7 @@ rpcbuf* rpcbuf::connect(const char* host, int port) {
   address.sin_port = htons(static_cast<winsock::u_short>(port));
   winsock::u_long ip = INADDR_NONE;
   switch (CSocket::ResolveHost(host, ip)) {
-    case CSocket::Lookup::kFound:
-      break;
+    case CSocket::Lookup::kFound: break;
     case CSocket::Lookup::kNoSuchHost: {
       const int error = WSAGetLastError();
       char text[400];
@@ -618,8 +616,7 @@ int rpcbuf::port() {
   if (port_ != 0) return port_;
   sockaddr_in address{};
   int length = sizeof address;
-  if (getsockname(static_cast<SOCKET>(socket_.socket()), reinterpret_cast<sockaddr*>(&address),
-                  &length) != 0) {
+  if (getsockname(static_cast<SOCKET>(socket_.socket()), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     reportCall("rpcbuf::port: getsockname", WSAGetLastError());
     return 0;
   }

@@ -42,12 +42,12 @@ class rpcbuf : public oldio::streambuf {
 
   enum class ProtocolError {
     kNone,
-    kBadLengthField,   // the length field holds no number
-    kLengthTooSmall,   // shorter than its own header
-    kLengthTooLarge,   // above kMaxMessage
-    kBadHeader,        // id or code unreadable within the message
-    kBodyOverrun,      // a read of the body ran past its end
-    kBadBody,          // a value of the body could not be read
+    kBadLengthField,  // the length field holds no number
+    kLengthTooSmall,  // shorter than its own header
+    kLengthTooLarge,  // above kMaxMessage
+    kBadHeader,       // id or code unreadable within the message
+    kBodyOverrun,     // a read of the body ran past its end
+    kBadBody,         // a value of the body could not be read
   };
   static const char* ProtocolErrorText(ProtocolError error);
 

@@ -108,8 +108,10 @@ rpcistream& rpcistream::readString(char* buf, int size) {
       return *this;
     }
     if (c == 0) break;
-    if (n < size - 1) buf[n++] = static_cast<char>(c);
-    else fits = false;  // the rest is taken so that the stream stays in step
+    if (n < size - 1)
+      buf[n++] = static_cast<char>(c);
+    else
+      fits = false;  // the rest is taken so that the stream stays in step
   }
   buf[n] = '\0';
   if (!fits) setstate(failbit);
@@ -233,8 +235,7 @@ bool rpcstream::finishMessage() {
   if (inBounds && !fail()) return true;
   // The message was malformed; the framing was not, so the stream goes on.
   if (!bad()) clear();
-  buffer_.setProtocolError(inBounds ? rpcbuf::ProtocolError::kBadBody
-                                    : rpcbuf::ProtocolError::kBodyOverrun);
+  buffer_.setProtocolError(inBounds ? rpcbuf::ProtocolError::kBadBody : rpcbuf::ProtocolError::kBodyOverrun);
   return false;
 }
 
@@ -244,8 +245,10 @@ bool readMessageHeader(rpcstream& stream, MessageHeader& header) {
   if (buf->inFrame()) stream.finishMessage();
 
   if (stream.good() && stream.needsMoreInput()) {
-    if (buf->readon() == oldio::kEof) stream.setstate(oldio::ios::eofbit);
-    else stream.setNeedsMoreInput(false);
+    if (buf->readon() == oldio::kEof)
+      stream.setstate(oldio::ios::eofbit);
+    else
+      stream.setNeedsMoreInput(false);
   } else if (stream.eof()) {
     stream.setstate(oldio::ios::failbit);
   }

@@ -10,9 +10,8 @@ CString SessionUploadService::controlAddress(Store& store) {
   return session ? session->ownAddress() : CString();
 }
 
-bool SessionUploadService::upload(Store& store, const CString& ownAddress, const CString& fileName,
-                                  std::uint32_t size, const char* data, std::int32_t length,
-                                  std::int32_t objectId, const CString& path) {
+bool SessionUploadService::upload(Store& store, const CString& ownAddress, const CString& fileName, std::uint32_t size,
+                                  const char* data, std::int32_t length, std::int32_t objectId, const CString& path) {
   KxSession* session = dynamic_cast<KxSession*>(&store);
   if (!session || !session->connection()) return false;
   // Content over 2 GiB does not fit the sender's counters.
@@ -27,8 +26,7 @@ bool SessionUploadService::upload(Store& store, const CString& ownAddress, const
 
   // The server takes the bytes before it answers, so the dispatcher serves
   // the sender while the request waits.
-  const bool answered = session->connection()->uploadContent(ObjectId(objectId), sender->port(),
-                                                             ownAddress, path);
+  const bool answered = session->connection()->uploadContent(ObjectId(objectId), sender->port(), ownAddress, path);
   // A server that answered before taking everything, or a sender that
   // failed (a read error, the user's break, a lost connection), is no
   // success, whatever the reply said.

@@ -8,9 +8,8 @@
 class SessionUploadService : public ContentUploadService {
  public:
   CString controlAddress(Store& store) override;
-  bool upload(Store& store, const CString& ownAddress, const CString& fileName, std::uint32_t size,
-              const char* data, std::int32_t length, std::int32_t objectId,
-              const CString& path) override;
+  bool upload(Store& store, const CString& ownAddress, const CString& fileName, std::uint32_t size, const char* data,
+              std::int32_t length, std::int32_t objectId, const CString& path) override;
 };
 
 // Installs the one service for server sessions (documents' uploads go

@@ -35,8 +35,7 @@ void DcSender::unlinkSocket(int socket) {
   if (socket < 0) return;
   Dispatcher* d = Dispatcher::existing();
   if (!d || socket >= Dispatcher::kTableSize) return;
-  if (d->handlerFor(socket, Dispatcher::kRead) == this ||
-      d->handlerFor(socket, Dispatcher::kWrite) == this ||
+  if (d->handlerFor(socket, Dispatcher::kRead) == this || d->handlerFor(socket, Dispatcher::kWrite) == this ||
       d->handlerFor(socket, Dispatcher::kException) == this)
     d->unlink(socket);
 }
@@ -67,8 +66,7 @@ int DcSender::inputReady(int socket) {
     return -1;
   }
   if (!listener_ || socket != listener_->socket())
-    KorvexAssertFailed("DcSender::inputReady(): port_ nil or wrong file descriptor on accept",
-                       kSourceName, __LINE__);
+    KorvexAssertFailed("DcSender::inputReady(): port_ nil or wrong file descriptor on accept", kSourceName, __LINE__);
   int accepted = -1;
   if (!listener_->accept(accepted)) {
     state_ = kAcceptFailed;
@@ -137,8 +135,7 @@ int DcSender::outputReady(int) {
     return -1;
   }
   if (pendingLeft_ > 0) return flushPending() ? 0 : endWith(kWriteFailed);
-  if (state_ != kSending)
-    KorvexAssertFailed("DcSender::outputReady(): invalid state_", kSourceName, __LINE__);
+  if (state_ != kSending) KorvexAssertFailed("DcSender::outputReady(): invalid state_", kSourceName, __LINE__);
 
   const int n = fill();
   if (n < 0 || n > bufferSize_) return endWith(kFillFailed);

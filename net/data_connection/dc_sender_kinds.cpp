@@ -8,8 +8,7 @@
 
 // ---- FileSender ----------------------------------------------------------------
 
-FileSender::FileSender(const CString& path, int port, int bufferSize)
-    : DcSender(port, bufferSize) {
+FileSender::FileSender(const CString& path, int port, int bufferSize) : DcSender(port, bufferSize) {
   file_ = _lopen(path.c_str(), OF_READ);
 }
 

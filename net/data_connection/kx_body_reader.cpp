@@ -52,8 +52,8 @@ bool KxBodyReader::takeHeader() {
       headerDone_ = true;
       return true;
     }
-    if (s == KxHeader::Scan::kNotHeader || (s == KxHeader::Scan::kIncomplete && ended_ &&
-                                            startLength_ < static_cast<int>(sizeof "KXHDR"))) {
+    if (s == KxHeader::Scan::kNotHeader ||
+        (s == KxHeader::Scan::kIncomplete && ended_ && startLength_ < static_cast<int>(sizeof "KXHDR"))) {
       // Plain body bytes (a stream that ends while its few bytes still look
       // like the start of the magic line is a short body, not a header).
       header_.reset();

@@ -22,10 +22,10 @@ class KxBodyReader {
 
   enum class Failure {
     kNone,
-    kSource,      // the source failed
-    kHeader,      // a header began but was broken or longer than kMaxLength
-    kShortBody,   // the stream ended before the announced size
-    kEmpty        // the stream ended before any byte came
+    kSource,     // the source failed
+    kHeader,     // a header began but was broken or longer than kMaxLength
+    kShortBody,  // the stream ended before the announced size
+    kEmpty       // the stream ended before any byte came
   };
 
   // The most the reader asks of the source at once: it reads ahead of the
@@ -65,7 +65,7 @@ class KxBodyReader {
  private:
   // Reads until the header is complete or known to be absent.
   bool takeHeader();
-  int fail(Failure why);   // -1
+  int fail(Failure why);     // -1
   bool failed(Failure why);  // false
 
   Source source_;

@@ -78,8 +78,8 @@ bool PrefixOfMagicLine(const char* text, int length) {
 
 void KorvexAssertFailed(const char* text, const char* source, int line) {
   char message[512];
-  std::snprintf(message, sizeof message, "Korvex assertion failed: %s; file: %s; line: %d",
-                text ? text : "", source ? source : "", line);
+  std::snprintf(message, sizeof message, "Korvex assertion failed: %s; file: %s; line: %d", text ? text : "",
+                source ? source : "", line);
   FatalErrorBox(message);
 }
 
@@ -93,9 +93,7 @@ void KxHeader::reset() {
   ver = 1;
 }
 
-bool KxHeader::isUnset() const {
-  return type == kUnsetType && sz == kUnset && ref == kUnset && Z == kUnset;
-}
+bool KxHeader::isUnset() const { return type == kUnsetType && sz == kUnset && ref == kUnset && Z == kUnset; }
 
 void KxHeader::sanitize() {
   if (type < 0 || type > kMaxType) type = kDefaultType;
@@ -111,8 +109,8 @@ void KxHeader::write(char* buffer, int& length) const {
   h.sanitize();
   // The flag goes out as its low byte read unsigned.
   const unsigned flag = static_cast<unsigned>(h.Z) & 0xFFu;
-  const int n = std::snprintf(buffer, kMaxLength, "%s\nver=%d\ntype=%d\nsz=%d\nref=%d\nZ=%u\n",
-                              kMagic, h.ver, h.type, h.sz, h.ref, flag);
+  const int n = std::snprintf(buffer, kMaxLength, "%s\nver=%d\ntype=%d\nsz=%d\nref=%d\nZ=%u\n", kMagic, h.ver, h.type,
+                              h.sz, h.ref, flag);
   // Five 32-bit numbers cannot fill the buffer; the NUL is part of the
   // header.
   length = (n > 0 && n < kMaxLength ? n : kMaxLength - 1) + 1;
@@ -127,8 +125,7 @@ void KxHeader::writeString(CString& out) const {
 }
 
 int KxHeader::get_line_(const char* start, const char* end) {
-  if (end < start)
-    KorvexAssertFailed("KxHeader::get_line_(): already passed end of data", kSourceName, __LINE__);
+  if (end < start) KorvexAssertFailed("KxHeader::get_line_(): already passed end of data", kSourceName, __LINE__);
   if (start == end) return -1;
   if (*start == '\0') return 0;
   const void* lf = std::memchr(start, '\n', static_cast<size_t>(end - start));
@@ -171,8 +168,7 @@ KxHeader::Scan KxHeader::scan(const char* data, int length, int& headerLength) {
   if (n < 0) {
     // No line feed yet: a header only while the bytes can still become the
     // first line.
-    return PrefixOfMagicLine(data, length) && length <= kMagicLength ? Scan::kIncomplete
-                                                                      : Scan::kNotHeader;
+    return PrefixOfMagicLine(data, length) && length <= kMagicLength ? Scan::kIncomplete : Scan::kNotHeader;
   }
   if (n != kMagicLength || std::memcmp(data, kMagic, kMagicLength) != 0) return Scan::kNotHeader;
 

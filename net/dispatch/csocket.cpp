@@ -162,8 +162,7 @@ bool CSocket::Create() {
 
 int CSocket::RawConnect(const sockaddr_in& address) {
   BusyCursor busy;
-  return winsock::connect(static_cast<SOCKET>(socket_), reinterpret_cast<const sockaddr*>(&address),
-                          sizeof address);
+  return winsock::connect(static_cast<SOCKET>(socket_), reinterpret_cast<const sockaddr*>(&address), sizeof address);
 }
 
 CSocket::Lookup CSocket::ResolveHost(const char* host, winsock::u_long& ip) {
@@ -189,17 +188,14 @@ int CSocket::Connect(const char* host, int port) {
   address.sin_port = htons(static_cast<winsock::u_short>(port));
   winsock::u_long ip = INADDR_NONE;
   switch (ResolveHost(host, ip)) {
-    case Lookup::kFound:
-      break;
+    case Lookup::kFound: break;
     case Lookup::kNoSuchHost: {
       char text[400];
       std::snprintf(text, sizeof text, "CSocket::Connect: gethostbyname: no such host %s", host);
       ShowErrorText(text);
       return -1;
     }
-    case Lookup::kNotInternet:
-      ShowErrorText("CSocket::Connect: gethostbyname: not an Internet host");
-      return -1;
+    case Lookup::kNotInternet: ShowErrorText("CSocket::Connect: gethostbyname: not an Internet host"); return -1;
   }
   address.sin_addr.s_addr = ip;
 
@@ -305,8 +301,7 @@ void CSocket::SetLinger(int seconds) {
   linger l;
   l.l_onoff = 1;
   l.l_linger = static_cast<winsock::u_short>(seconds < 0 ? 0 : seconds);
-  setsockopt(static_cast<SOCKET>(socket_), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l),
-             sizeof l);
+  setsockopt(static_cast<SOCKET>(socket_), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l);
 }
 
 bool CSocket::IsRegistered(int socket) {

@@ -106,8 +106,10 @@ void Dispatcher::forget(IOHandler* handler) {
     removeHandler(s);
   }
   for (auto it = timers_.begin(); it != timers_.end();) {
-    if (it->handler == handler) it = timers_.erase(it);
-    else ++it;
+    if (it->handler == handler)
+      it = timers_.erase(it);
+    else
+      ++it;
   }
 }
 
@@ -155,8 +157,7 @@ bool Dispatcher::addHandler(int socket, int kind, IOHandler* handler) {
       // owner waiting for ever.
       lastLinkError_ = LinkError::kSetFull;
       char text[120];
-      std::snprintf(text, sizeof text,
-                    "Dispatcher: cannot watch socket %d: %d sockets are watched already", socket,
+      std::snprintf(text, sizeof text, "Dispatcher: cannot watch socket %d: %d sockets are watched already", socket,
                     SocketSet::kWorkingLimit);
       TheLogbook().Write(text);
       return false;
@@ -263,8 +264,10 @@ bool Dispatcher::pass(TimeVal* timeout, DWORD idleLimitMs) {
   {
     PassGuard guard;
     SocketSet read, write, except;
-    if (hasReady()) count = takeReady(read, write, except);
-    else count = waitFor(read, write, except, timeout, idleLimitMs);
+    if (hasReady())
+      count = takeReady(read, write, except);
+    else
+      count = waitFor(read, write, except, timeout, idleLimitMs);
     if (!dying_) notifyHandlers(count, read, write, except);
   }
   if (dying_) {
@@ -302,8 +305,7 @@ TimeVal* Dispatcher::nextTimeout(TimeVal* timeout) {
   return &timeoutValue_;
 }
 
-int Dispatcher::waitFor(SocketSet& read, SocketSet& write, SocketSet& except, TimeVal* timeout,
-                        DWORD idleLimitMs) {
+int Dispatcher::waitFor(SocketSet& read, SocketSet& write, SocketSet& except, TimeVal* timeout, DWORD idleLimitMs) {
   while (true) {
     read = linked_[kRead];
     write = linked_[kWrite];
@@ -350,8 +352,10 @@ void Dispatcher::notifyHandlers(int count, SocketSet& read, SocketSet& write, So
         }
       }
       if (dying_) return;
-      if (result < 0) removeHandler(s);
-      else if (result > 0 && handlers_[step.kind][s]) ready_[step.kind].add(s);
+      if (result < 0)
+        removeHandler(s);
+      else if (result > 0 && handlers_[step.kind][s])
+        ready_[step.kind].add(s);
     }
   }
   if (timers_.empty()) return;
@@ -372,8 +376,7 @@ void Dispatcher::selectError() {
     return;
   }
   char text[200];
-  std::snprintf(text, sizeof text, "Dispatcher: select, code: %d (%s)", error,
-                winsock::ErrorText(error));
+  std::snprintf(text, sizeof text, "Dispatcher: select, code: %d (%s)", error, winsock::ErrorText(error));
   FatalErrorText(text);
 }
 
@@ -393,8 +396,8 @@ void Dispatcher::dropBadSockets() {
       SocketSet one;
       one.add(s);
       const winsock::timeval zero{0, 0};
-      if (winsock::select(s + 1, nullptr, k == kWrite ? one.raw() : nullptr,
-                          k == kException ? one.raw() : nullptr, &zero) < 0)
+      if (winsock::select(s + 1, nullptr, k == kWrite ? one.raw() : nullptr, k == kException ? one.raw() : nullptr,
+                          &zero) < 0)
         removeHandler(s);
     }
   }

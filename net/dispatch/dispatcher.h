@@ -113,8 +113,7 @@ class Dispatcher {
   virtual void removeHandler(int socket);
   virtual bool hasReady() const;
   virtual int takeReady(SocketSet& read, SocketSet& write, SocketSet& except);
-  virtual int waitFor(SocketSet& read, SocketSet& write, SocketSet& except, TimeVal* timeout,
-                      DWORD idleLimitMs);
+  virtual int waitFor(SocketSet& read, SocketSet& write, SocketSet& except, TimeVal* timeout, DWORD idleLimitMs);
   virtual void notifyHandlers(int count, SocketSet& read, SocketSet& write, SocketSet& except);
   virtual TimeVal* nextTimeout(TimeVal* timeout);
   virtual void selectError();

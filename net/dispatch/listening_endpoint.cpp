@@ -3,8 +3,7 @@
 #include "core/services/marker_file.h"
 #include "net/dispatch/dispatcher.h"
 
-ListeningEndpoint::ListeningEndpoint(int port, const char* endpointFile, bool watched)
-    : port_(port), buffer_(nullptr) {
+ListeningEndpoint::ListeningEndpoint(int port, const char* endpointFile, bool watched) : port_(port), buffer_(nullptr) {
   if (endpointFile) {
     endpointFile_ = endpointFile;
     hasEndpointFile_ = true;
@@ -22,9 +21,7 @@ void ListeningEndpoint::startListening(bool watched) {
     return;
   }
   port_ = buffer_.port();
-  if (port_ == 0 ||
-      (hasEndpointFile_ && !writeMarkerFile(endpointFile_.c_str(), port_)) ||
-      (watched && !watch(true))) {
+  if (port_ == 0 || (hasEndpointFile_ && !writeMarkerFile(endpointFile_.c_str(), port_)) || (watched && !watch(true))) {
     // An endpoint nobody can find, or that the dispatcher will not watch,
     // accepts nothing: it is closed at once.
     buffer_.close();

@@ -44,8 +44,7 @@ CString LocalDataPath() {
 void Log(const char* text, const CString& what) { TheLogbook().Write(CString(text) + what); }
 
 bool IsServerReference(const CString& reference) {
-  return reference.Find("korvex:") >= 0 || reference.Find("http:") >= 0 ||
-         reference.Find("//") >= 0;
+  return reference.Find("korvex:") >= 0 || reference.Find("http:") >= 0 || reference.Find("//") >= 0;
 }
 
 }  // namespace
@@ -115,8 +114,7 @@ int DownloadDocumentToFile(const Ref<KXObject>& object, CString& fileName) {
   // nothing readable is no answer at all; the file this download made and
   // filled needs no second look.
   const CString content = ok ? document->getContentFile() : CString();
-  const bool ownFile =
-      ok && (content == target || win::HostPath(content.str()) == win::HostPath(target.str()));
+  const bool ownFile = ok && (content == target || win::HostPath(content.str()) == win::HostPath(target.str()));
   if (ok && !ownFile && !Readable(content)) ok = false;
   if (!ok) {
     Log(kDownloadErrorText, describeObject(object));

@@ -28,13 +28,12 @@ void AppendLine(CString& record, const char* key, const char* value) {
 
 // The remote document type is named only when the record has none.
 void NameRemoteType(CString& record, const char* type) {
-  if (Value(record, kxdoc::kRemoteDocTypeKey).IsEmpty())
-    AppendLine(record, kxdoc::kRemoteDocTypeKey, type);
+  if (Value(record, kxdoc::kRemoteDocTypeKey).IsEmpty()) AppendLine(record, kxdoc::kRemoteDocTypeKey, type);
 }
 
 bool NoTypeGiven(const CString& record) {
-  return Value(record, kxdoc::kRemoteDocTypeKey).IsEmpty() &&
-         Value(record, kxdoc::kMimeTypeKey).IsEmpty() && Value(record, "DataT=").IsEmpty();
+  return Value(record, kxdoc::kRemoteDocTypeKey).IsEmpty() && Value(record, kxdoc::kMimeTypeKey).IsEmpty() &&
+         Value(record, "DataT=").IsEmpty();
 }
 
 // A remote picture or sound. The picture and sound classes accept only
@@ -65,24 +64,15 @@ KXObject* GopherDocument(CString& record) {
   const CString gopherType = Value(record, "GopherType=");
   const char first = gopherType.IsEmpty() ? '\0' : gopherType[0];
   switch (first) {
-    case '1':
-      NameRemoteType(record, "collection");
-      return new (std::nothrow) Collection(record, nullptr);
-    case '7':
-      NameRemoteType(record, "Document");
-      return new (std::nothrow) Document(record);
+    case '1': NameRemoteType(record, "collection"); return new (std::nothrow) Collection(record, nullptr);
+    case '7': NameRemoteType(record, "Document"); return new (std::nothrow) Document(record);
     case ':':
     case 'I':
-    case 'g':
-      NameRemoteType(record, "Image");
-      return RemoteMedia(record);
+    case 'g': NameRemoteType(record, "Image"); return RemoteMedia(record);
     case '<':
     case 'S':
-    case 's':
-      NameRemoteType(record, "Sound");
-      return RemoteMedia(record);
-    default:
-      return TextOf(record, "text/plain");
+    case 's': NameRemoteType(record, "Sound"); return RemoteMedia(record);
+    default: return TextOf(record, "text/plain");
   }
 }
 
@@ -169,8 +159,7 @@ CString currentTimeStamp() {
   std::tm t{};
   gmtime_r(&now, &t);
   CString s;
-  s.Format("%02d/%02d/%02d %02d:%02d:%02d", t.tm_year, t.tm_mon + 1, t.tm_mday, t.tm_hour,
-           t.tm_min, t.tm_sec);
+  s.Format("%02d/%02d/%02d %02d:%02d:%02d", t.tm_year, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   return s;
 }
 

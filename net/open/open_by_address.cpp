@@ -51,17 +51,19 @@ bool ReadNumber(const char*& p, bool hex, std::uint32_t& out) {
   for (;; ++p, ++digits) {
     const char c = *p;
     int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
     if (d < 0) break;
     v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
     if (v > 0xFFFFFFFFull) return false;
   }
   if (digits == 0) return false;
   if (!hex && v > (negative ? 0x80000000ull : 0x7FFFFFFFull)) return false;
-  out = negative ? static_cast<std::uint32_t>(0u - static_cast<std::uint32_t>(v))
-                 : static_cast<std::uint32_t>(v);
+  out = negative ? static_cast<std::uint32_t>(0u - static_cast<std::uint32_t>(v)) : static_cast<std::uint32_t>(v);
   return true;
 }
 
@@ -84,8 +86,10 @@ bool NumericServerAddress(const CString& name, CString& address) {
 // A new store joins the list, and every cached object is fetched afresh on
 // its next use: it may now come from another store.
 void Joined(const Ref<Store>& store, bool front) {
-  if (front) AddStoreFront(store);
-  else AddStoreBack(store);
+  if (front)
+    AddStoreFront(store);
+  else
+    AddStoreBack(store);
   InvalidateCachedObjects(kRefreshAll);
 }
 
@@ -160,8 +164,7 @@ Ref<Store> KxObjectFactory::openStore(const CString& name, const Ref<Store>& giv
   CString scheme = ownScheme;
   CString& fallback = DefaultSchemeText();
   if (scheme.IsEmpty()) scheme = fallback;
-  if (fallback.IsEmpty() && OneOf(scheme, {"korvex", "http", "gopher", "ftp", "kxlocal"}))
-    fallback = scheme;
+  if (fallback.IsEmpty() && OneOf(scheme, {"korvex", "http", "gopher", "ftp", "kxlocal"})) fallback = scheme;
 
   if (scheme.IsEmpty() || OneOf(scheme, {"korvex", "http", "gopher", "ftp"})) {
     if (given && given->getScheme() == kServerScheme) return given;

@@ -25,9 +25,7 @@ Ref<KXObject> ResolveReference(const CString& reference) {
   return fetchObject(name, Ref<Store>());
 }
 
-Ref<KXObject> ResolveReference(const char* reference) {
-  return ResolveReference(CString(reference ? reference : ""));
-}
+Ref<KXObject> ResolveReference(const char* reference) { return ResolveReference(CString(reference ? reference : "")); }
 
 HistoryLookup SetHistoryLookup(HistoryLookup lookup) {
   const HistoryLookup old = gHistory;
@@ -44,8 +42,7 @@ Ref<KXObject> ObjectForId(ObjectId id) {
 
 Ref<KXObject> MakeMultiCluster(const CString& titleLines, List* members, int plain) {
   if (!members) return Ref<KXObject>();
-  CString record =
-      "ObjectID=0x00000000\nType=Document\nDocumentType=collection\nAuthor=system\n";
+  CString record = "ObjectID=0x00000000\nType=Document\nDocumentType=collection\nAuthor=system\n";
   if (!plain) record += "CollectionType=MultiCluster\n";
   record += titleLines;
   auto* collection = new (std::nothrow) Collection(record, members);
@@ -56,9 +53,7 @@ Ref<KXObject> MakeMultiCluster(const CString& titleLines, List* members, int pla
   return Ref<KXObject>(collection);
 }
 
-Ref<KXObject> ReferenceServices::resolveReference(const CString& name) {
-  return ResolveReference(name);
-}
+Ref<KXObject> ReferenceServices::resolveReference(const CString& name) { return ResolveReference(name); }
 
 Ref<KXObject> ReferenceServices::makeMultiCluster(const CString& title, const List& members) {
   List* copy = NewObjectList();

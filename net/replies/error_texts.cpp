@@ -97,8 +97,7 @@ constexpr const char* kCacheTexts[DocumentCacheError::kLastRow + 1][2] = {
     {"Cannot read from cache", "Lesen vom Cache nicht moeglich"},
     {"Do not know what to read", ""},
     {"Could not insert into cache", "Konnte nicht in den Cache einfuegen"},
-    {"Could not connect to remote server",
-     "Konnte keine Verbindung zum entfernten Server herstellen"},
+    {"Could not connect to remote server", "Konnte keine Verbindung zum entfernten Server herstellen"},
     {"Lock refused", "Lock verweigert"},
     {"Could not create local store", "Konnte lokalen Speicher nicht anlegen"},
     {"Could not create cache store", "Konnte Cachespeicher nicht anlegen"},
@@ -108,8 +107,7 @@ constexpr const char* kCacheTexts[DocumentCacheError::kLastRow + 1][2] = {
     {"Ain't no data", "Habe keine Daten"},
     {"Lock deleted by someone else", "Lock vom jemand anders geloescht"},
     {"No lock set", "Kein Lock gesetzt"},
-    {"Freeze lock set on local store, cannot insert",
-     "Freeze lock am Lokalen Speicher gesetzt, kann nicht einfuegen"},
+    {"Freeze lock set on local store, cannot insert", "Freeze lock am Lokalen Speicher gesetzt, kann nicht einfuegen"},
     {"No description available", "Keine Beschreibung vorhanden"},
 };
 
@@ -141,11 +139,8 @@ const char* DocumentCacheError::text(int code, int language) {
 CString errorText(int code) {
   if (code >= 0 && code < 512) return serverErrorText(code);
   switch (Error::errorClass(code)) {
-    case 2:
-      return CString("Fulltext error: ") + fulltextErrorText(Error::number(code));
-    case DocumentCacheError::kClass:
-      return CString("Document Cache error: ") + DocumentCacheError::text(code, 0);
-    default:
-      return unknownCode(code);
+    case 2: return CString("Fulltext error: ") + fulltextErrorText(Error::number(code));
+    case DocumentCacheError::kClass: return CString("Document Cache error: ") + DocumentCacheError::text(code, 0);
+    default: return unknownCode(code);
   }
 }

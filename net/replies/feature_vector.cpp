@@ -56,8 +56,7 @@ FeatureRead Features::read(FeatureSource& in, std::unique_ptr<Features>& out) {
     if (!in.readInt(position)) return FeatureRead::Truncated;
     // A position given twice is kept once; a refusal for any other reason
     // is a failed growth.
-    if (!entry->positions_->Insert(position) && !entry->positions_->Contains(position))
-      return FeatureRead::NoMemory;
+    if (!entry->positions_->Insert(position) && !entry->positions_->Contains(position)) return FeatureRead::NoMemory;
   }
   out = std::move(entry);
   return FeatureRead::Ok;
@@ -86,17 +85,13 @@ bool FeatureVector::assign(const FeatureVector& other) {
   return true;
 }
 
-const Features* FeatureVector::first() const {
-  return static_cast<const Features*>(entries_.first());
-}
+const Features* FeatureVector::first() const { return static_cast<const Features*>(entries_.first()); }
 
 const Features* FeatureVector::next(const Features* entry) {
   return entry ? static_cast<const Features*>(entry->next()) : nullptr;
 }
 
-const Features* FeatureVector::at(LONG i) const {
-  return static_cast<const Features*>(entries_.at(i));
-}
+const Features* FeatureVector::at(LONG i) const { return static_cast<const Features*>(entries_.at(i)); }
 
 void FeatureVector::clear() { entries_.clearAndDelete(); }
 

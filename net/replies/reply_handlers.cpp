@@ -9,7 +9,6 @@ namespace {
 
 using Handler = bool (*)(const ReplyContext&, ReplyBody&, Reply&);
 
-
 bool expandIfCompressed(const ReplyContext& context, const std::string& raw, CString& out) {
   if (context.compressed) {
     if (context.expand == nullptr) return false;
@@ -37,16 +36,13 @@ bool readStatus(ReplyBody& body, Reply& r) {
 }
 
 // A failed reply may leave out what follows its status.
-bool failedAndDone(const Reply& r, const ReplyBody& body) {
-  return r.status != 0 && body.bytesLeft() == 0;
-}
+bool failedAndDone(const Reply& r, const ReplyBody& body) { return r.status != 0 && body.bytesLeft() == 0; }
 
 // Ids in the reply's order, and the same ids as a sorted IdArray.
 bool readIds(ReplyBody& body, Reply& r) {
   LONG count = 0;
   if (!body.readInt(count)) return false;
-  if (count < 0 || static_cast<size_t>(count) > body.bytesLeft() || count > kMaxArrayCapacity)
-    return false;
+  if (count < 0 || static_cast<size_t>(count) > body.bytesLeft() || count > kMaxArrayCapacity) return false;
   std::vector<LONG> order;
   order.reserve(static_cast<size_t>(count));
   for (LONG i = 0; i < count; ++i) {
@@ -219,16 +215,13 @@ struct Entry {
 };
 
 constexpr Entry kHandlers[] = {
-    {2, onLong},       {3, onIdArray},      {4, onIdArray},   {5, onIdArray},
-    {6, onAnchorParents}, {7, onRecord},    {8, onIdArray},   {9, onQuery},
-    {10, onQuery},     {11, onRecords},     {12, onText},     {14, onNewId},
-    {15, onNewId},     {16, onNewId},       {17, onNewId},    {18, onLink},
-    {19, onIdArray},   {22, onStatus},      {23, onStatus},   {24, onIdentify},
-    {26, onEcho},      {27, onStatus},      {28, onStatus},   {29, onLock},
-    {31, onIdArray},   {32, onNewId},       {33, onIdArray},  {34, onFeatures},
-    {35, onFeatures},  {36, onStatus},      {37, onStatus},   {38, onStatus},
-    {39, onBytes},     {40, onTexts},       {41, onStatus},   {43, onNewId},
-    {44, onIdArray},   {45, onBytes},       {46, onStatus},
+    {2, onLong},     {3, onIdArray},   {4, onIdArray},  {5, onIdArray},   {6, onAnchorParents}, {7, onRecord},
+    {8, onIdArray},  {9, onQuery},     {10, onQuery},   {11, onRecords},  {12, onText},         {14, onNewId},
+    {15, onNewId},   {16, onNewId},    {17, onNewId},   {18, onLink},     {19, onIdArray},      {22, onStatus},
+    {23, onStatus},  {24, onIdentify}, {26, onEcho},    {27, onStatus},   {28, onStatus},       {29, onLock},
+    {31, onIdArray}, {32, onNewId},    {33, onIdArray}, {34, onFeatures}, {35, onFeatures},     {36, onStatus},
+    {37, onStatus},  {38, onStatus},   {39, onBytes},   {40, onTexts},    {41, onStatus},       {43, onNewId},
+    {44, onIdArray}, {45, onBytes},    {46, onStatus},
 };
 
 Handler handlerFor(int code) {

@@ -53,7 +53,7 @@ struct HelloAnswer {
   bool compress = false;  // bit 30 of the id field
   int status = 0;         // non-zero: the server refused (from 713 on)
   Kind kind = Kind::kNothing;
-  CString text;           // the server string, or the whole message text
+  CString text;  // the server string, or the whole message text
 };
 
 // Reads a hello body. The layout follows the server's version word: up to

@@ -11,8 +11,8 @@ bool ReplyBody::readInt(LONG& out) { return binary_ ? readBinaryInt(out) : readT
 bool ReplyBody::readBinaryInt(LONG& out) {
   if (bytesLeft() < 4) return false;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + at_);
-  uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+               (static_cast<uint32_t>(p[3]) << 24);
   at_ += 4;
   out = static_cast<LONG>(v);
   return true;
@@ -53,8 +53,7 @@ bool ReplyBody::readFloat(float& out) {
   // A float's text is short; a bounded copy gives strtof its terminator.
   char text[64];
   size_t n = 0;
-  while (i + n < bytes_.size() && n < sizeof text - 1 && !ascii::IsSpace(bytes_[i + n]) &&
-         bytes_[i + n] != '\0')
+  while (i + n < bytes_.size() && n < sizeof text - 1 && !ascii::IsSpace(bytes_[i + n]) && bytes_[i + n] != '\0')
     text[n] = bytes_[i + n], ++n;
   text[n] = '\0';
   if (n == 0) return false;

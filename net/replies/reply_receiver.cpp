@@ -22,8 +22,7 @@ LineHandler::~LineHandler() {
   // The dispatcher may have dropped the socket already (a failed stream);
   // unlink only what is still ours.
   Dispatcher* dispatcher = Dispatcher::existing();
-  if (dispatcher != nullptr && socket_ >= 0 &&
-      dispatcher->handlerFor(socket_, Dispatcher::kRead) == this)
+  if (dispatcher != nullptr && socket_ >= 0 && dispatcher->handlerFor(socket_, Dispatcher::kRead) == this)
     dispatcher->unlink(socket_);
 }
 
@@ -51,8 +50,7 @@ int LineHandler::inputReady(int socket) {
     stream_->finishMessage();
     if (stream_->good()) {
       LineHandler* target = targetFor(header.id);
-      if (target != nullptr && header.code >= 0 && header.code < target->codes_ &&
-          target->handles(header.code)) {
+      if (target != nullptr && header.code >= 0 && header.code < target->codes_ && target->handles(header.code)) {
         ReplyBody body(std::move(bytes), stream_->isBinary());
         target->handle(header, body);
       }

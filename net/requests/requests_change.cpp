@@ -12,8 +12,7 @@ bool takeNewId(const std::unique_ptr<Reply>& reply, LONG& newId) {
 
 }  // namespace
 
-bool KxConnection::insertDocument(ObjectId parent, const CString& record, const CString& extra,
-                                  LONG& newId) {
+bool KxConnection::insertDocument(ObjectId parent, const CString& record, const CString& extra, LONG& newId) {
   newId = 0;
   auto reply = call(14, [&](MessageBuffer& m) {
     m.putInt(parent.value());
@@ -34,8 +33,7 @@ bool KxConnection::insertAnchor(ObjectId parent, const CString& record, LONG& ne
   return takeNewId(reply, newId);
 }
 
-bool KxConnection::linkAnchor(ObjectId anchor, ObjectId destination, const CString& linkRecord,
-                              LONG& linkId) {
+bool KxConnection::linkAnchor(ObjectId anchor, ObjectId destination, const CString& linkRecord, LONG& linkId) {
   linkId = 0;
   auto reply = call(16, [&](MessageBuffer& m) {
     m.putInt(anchor.value());
@@ -55,8 +53,7 @@ bool KxConnection::insertCollection(ObjectId parent, const CString& record, LONG
   return takeNewId(reply, newId);
 }
 
-bool KxConnection::insertSourceAnchor(const CString& anchorRecord, const CString& placement,
-                                      LONG& newId) {
+bool KxConnection::insertSourceAnchor(const CString& anchorRecord, const CString& placement, LONG& newId) {
   newId = 0;
   auto reply = call(32, [&](MessageBuffer& m) {
     m.putString(anchorRecord);
@@ -75,8 +72,7 @@ bool KxConnection::changeMembership(LONG flag, ObjectId from, ObjectId to, const
   return reply && reply->success;
 }
 
-bool KxConnection::changeCollectionMembership(LONG flag, ObjectId from, ObjectId to,
-                                              const IdArray& ids) {
+bool KxConnection::changeCollectionMembership(LONG flag, ObjectId from, ObjectId to, const IdArray& ids) {
   auto reply = call(23, [&](MessageBuffer& m) {
     m.putInt(flag);
     m.putInt(from.value());

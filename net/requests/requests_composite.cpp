@@ -30,19 +30,16 @@ ObjectId KxConnection::resolveGlobalId(const CString& text) {
   return ObjectId(findGlobalObject(static_cast<LONG>(server), static_cast<LONG>(id)));
 }
 
-bool KxConnection::createAnchor(ObjectId parent, const CString& author, const CString& rights,
-                                const CString& expires, const CString& opens,
-                                const CString& created, const CString& title,
+bool KxConnection::createAnchor(ObjectId parent, const CString& author, const CString& rights, const CString& expires,
+                                const CString& opens, const CString& created, const CString& title,
                                 const CString& keyword, const CString& position, LONG& newId) {
   newId = 0;
   if (position.IsEmpty()) return false;
   const ProtocolKeys* keys = protocolKeys();
   if (keys == nullptr) return false;
   CString record = keys->type + "Anchor\n";
-  const std::pair<const CString*, const CString*> optional[] = {{&keys->author, &author},
-                                                                {&keys->rights, &rights},
-                                                                {&keys->timeExpire, &expires},
-                                                                {&keys->timeOpen, &opens}};
+  const std::pair<const CString*, const CString*> optional[] = {
+      {&keys->author, &author}, {&keys->rights, &rights}, {&keys->timeExpire, &expires}, {&keys->timeOpen, &opens}};
   for (const auto& [key, value] : optional)
     if (!value->IsEmpty()) record += *key + *value + "\n";
   record += keys->timeCreated + (created.IsEmpty() ? Environ::currentTime() : created) + "\n";
@@ -52,12 +49,12 @@ bool KxConnection::createAnchor(ObjectId parent, const CString& author, const CS
   return insertAnchor(parent, record, newId);
 }
 
-bool KxConnection::linkToDestination(const CString& anchorRecord, ObjectId document,
-                                     ObjectId destination, LONG& newId) {
+bool KxConnection::linkToDestination(const CString& anchorRecord, ObjectId document, ObjectId destination,
+                                     LONG& newId) {
   newId = 0;
   if (version_ >= 7)
-    return insertSourceAnchor(
-        anchorRecord, "Doc=" + document.Format() + "\nDest=" + destination.Format() + "\n", newId);
+    return insertSourceAnchor(anchorRecord, "Doc=" + document.Format() + "\nDest=" + destination.Format() + "\n",
+                              newId);
   if (!insertAnchor(document, anchorRecord, newId)) return false;
   LONG link = 0;
   if (!linkAnchor(ObjectId(newId), destination, "Type=Link\n", link)) {
@@ -67,12 +64,10 @@ bool KxConnection::linkToDestination(const CString& anchorRecord, ObjectId docum
   return true;
 }
 
-bool KxConnection::linkToHint(const CString& anchorRecord, ObjectId document, const CString& hint,
-                              LONG& newId) {
+bool KxConnection::linkToHint(const CString& anchorRecord, ObjectId document, const CString& hint, LONG& newId) {
   newId = 0;
   if (version_ >= 7)
-    return insertSourceAnchor(anchorRecord,
-                              "Doc=" + document.Format() + "\nHint=" + hint + "\n", newId);
+    return insertSourceAnchor(anchorRecord, "Doc=" + document.Format() + "\nHint=" + hint + "\n", newId);
   if (!insertAnchor(document, anchorRecord, newId)) return false;
   CString linkRecord = "Type=Link\nHint=" + hint + "\n";
   IdArray found;

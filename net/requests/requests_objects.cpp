@@ -32,15 +32,11 @@ bool KxConnection::getAnchorDestination(ObjectId anchor, LONG& destination) {
   return true;
 }
 
-bool KxConnection::getDocumentMembers(ObjectId collection, IdArray& out) {
-  return requestIds(3, collection, out);
-}
+bool KxConnection::getDocumentMembers(ObjectId collection, IdArray& out) { return requestIds(3, collection, out); }
 
 bool KxConnection::getParents(ObjectId object, IdArray& out) { return requestIds(4, object, out); }
 
-bool KxConnection::getCollectionMembers(ObjectId collection, IdArray& out) {
-  return requestIds(5, collection, out);
-}
+bool KxConnection::getCollectionMembers(ObjectId collection, IdArray& out) { return requestIds(5, collection, out); }
 
 // The reply carries no status: the answer is whether it named any parent.
 bool KxConnection::getAnchorParents(ObjectId anchor, IdArray& out) {
@@ -48,9 +44,7 @@ bool KxConnection::getAnchorParents(ObjectId anchor, IdArray& out) {
   return out.count() > 0;
 }
 
-bool KxConnection::getAnchors(ObjectId document, IdArray& out) {
-  return requestIds(8, document, out);
-}
+bool KxConnection::getAnchors(ObjectId document, IdArray& out) { return requestIds(8, document, out); }
 
 bool KxConnection::getLinks(ObjectId object, IdArray& out) {
   out.RemoveAll();

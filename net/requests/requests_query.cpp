@@ -12,9 +12,7 @@ bool KxConnection::queryOrdered(const CString& query, IdArray& out, std::vector<
   return reply->success;
 }
 
-bool KxConnection::query(const CString& query, IdArray& out) {
-  return queryOrdered(query, out, nullptr);
-}
+bool KxConnection::query(const CString& query, IdArray& out) { return queryOrdered(query, out, nullptr); }
 
 RequestTicket KxConnection::startQueryWithin(const IdArray& collections, const CString& query) {
   if (query.IsEmpty() || collections.count() == 0) return RequestTicket{};  // nothing to ask
@@ -37,8 +35,7 @@ bool KxConnection::queryWithin(const IdArray& collections, const CString& query,
   return finishQueryWithin(startQueryWithin(collections, query), out);
 }
 
-bool KxConnection::getRecords(int flag, const IdArray& ids, const CString& query,
-                              std::vector<IdRecord>& out) {
+bool KxConnection::getRecords(int flag, const IdArray& ids, const CString& query, std::vector<IdRecord>& out) {
   out.clear();
   if (ids.count() == 0) return true;  // nothing to ask
   auto reply = call(11, [&](MessageBuffer& m) {
@@ -99,7 +96,6 @@ bool KxConnection::finishFullTextWithin(const RequestTicket& ticket, FeatureVect
   return reply->success;
 }
 
-bool KxConnection::fullTextWithin(const IdArray& collections, const CString& query,
-                                  FeatureVector& out) {
+bool KxConnection::fullTextWithin(const IdArray& collections, const CString& query, FeatureVector& out) {
   return finishFullTextWithin(startFullTextWithin(collections, query), out);
 }

@@ -16,8 +16,7 @@ void putText(MessageBuffer& m, const CString& text, bool asBytes) {
 
 }  // namespace
 
-bool KxConnection::requestContent(ObjectId object, int dataPort, const CString& ownAddress,
-                                  const CString& reference) {
+bool KxConnection::requestContent(ObjectId object, int dataPort, const CString& ownAddress, const CString& reference) {
   auto reply = call(36, [&](MessageBuffer& m) {
     m.putInt(object.value());
     m.putInt(dataPort);
@@ -27,15 +26,13 @@ bool KxConnection::requestContent(ObjectId object, int dataPort, const CString& 
   return reply && reply->success;
 }
 
-bool KxConnection::requestReference(const CString& ownAddress, int dataPort, ObjectId object,
-                                    LONG referenceNumber) {
+bool KxConnection::requestReference(const CString& ownAddress, int dataPort, ObjectId object, LONG referenceNumber) {
   CString reference;
   if (referenceNumber >= 0) reference.Format("Refno=0x%08x", static_cast<unsigned>(referenceNumber));
   return requestContent(object, dataPort, ownAddress, reference);
 }
 
-bool KxConnection::uploadContent(ObjectId object, int dataPort, const CString& ownAddress,
-                                 const CString& path) {
+bool KxConnection::uploadContent(ObjectId object, int dataPort, const CString& ownAddress, const CString& path) {
   auto reply = call(38, [&](MessageBuffer& m) {
     m.putInt(object.value());
     m.putInt(dataPort);
@@ -45,8 +42,7 @@ bool KxConnection::uploadContent(ObjectId object, int dataPort, const CString& o
   return reply && reply->success;
 }
 
-bool KxConnection::getRemoteMembers(const CString& record, const CString& text,
-                                    std::vector<CString>& out) {
+bool KxConnection::getRemoteMembers(const CString& record, const CString& text, std::vector<CString>& out) {
   out.clear();
   if (!needsVersion(8)) return false;
   bool asBytes = version_ >= 717;
@@ -62,8 +58,8 @@ bool KxConnection::getRemoteMembers(const CString& record, const CString& text,
   return true;
 }
 
-bool KxConnection::requestRemoteContent(const CString& ownAddress, int dataPort,
-                                        const CString& record, const CString& text, LONG flag) {
+bool KxConnection::requestRemoteContent(const CString& ownAddress, int dataPort, const CString& record,
+                                        const CString& text, LONG flag) {
   if (!needsVersion(8)) return false;
   // Before 716 the request has no place for a text.
   if (version_ < 716 && !text.IsEmpty()) {
@@ -80,8 +76,8 @@ bool KxConnection::requestRemoteContent(const CString& ownAddress, int dataPort,
   return reply && reply->success;
 }
 
-bool KxConnection::requestCgiContent(const CString& ownAddress, int dataPort,
-                                     const CString& record, const CString& text, LONG flag) {
+bool KxConnection::requestCgiContent(const CString& ownAddress, int dataPort, const CString& record,
+                                     const CString& text, LONG flag) {
   if (!needsVersion(711)) return false;
   auto reply = call(46, [&](MessageBuffer& m) {
     m.putString(ownAddress);

@@ -20,8 +20,7 @@
 namespace {
 
 // The alphabet new salts are drawn from.
-constexpr const char* kSaltAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789./";
+constexpr const char* kSaltAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789./";
 
 int gAcceptWaitMs = KxSession::kDefaultAcceptWaitMs;
 int gReadWaitMs = KxSession::kDefaultReadWaitMs;
@@ -81,9 +80,8 @@ KxSession::KxSession(const CString& addressText) : Store(addressText) {
   if (port == 0) port = kDefaultPort;
   ParseConnectionOptions(address, options_);
 
-  connection_.reset(new (std::nothrow) SessionConnection(
-      user, password, host, port, options_[0] != 0, options_[1] != 0, options_[2] != 0,
-      kProtocolVersion));
+  connection_.reset(new (std::nothrow) SessionConnection(user, password, host, port, options_[0] != 0, options_[1] != 0,
+                                                         options_[2] != 0, kProtocolVersion));
   if (!connection_) {
     setError(kStrCannotConnect);
     return;
@@ -177,8 +175,7 @@ void KxSession::setPathFromHome() {
     path = kAnonymousHome;
     return;
   }
-  const ObjectId id =
-      home.Left(2) == "0x" ? ObjectId(home) : connection_->findCollectionByName(home);
+  const ObjectId id = home.Left(2) == "0x" ? ObjectId(home) : connection_->findCollectionByName(home);
   path = (id.isNull() || !connection_->isCollection(id)) ? CString(kAnonymousHome) : home;
 }
 
@@ -202,8 +199,7 @@ bool KxSession::changePassword(const CString& oldPassword, const CString& newPas
   for (int i = 0; i < stored.count(); ++i) {
     const CString value = stored.at(i);
     if (value != kxcrypt::passwordHash(oldPassword.c_str(), value.c_str())) continue;
-    return connection_->modifyObject(connection_->userId(),
-                                     "rem Passwd=" + value + "\\add Passwd=" + newValue);
+    return connection_->modifyObject(connection_->userId(), "rem Passwd=" + value + "\\add Passwd=" + newValue);
   }
   return false;
 }
@@ -232,9 +228,7 @@ std::int32_t KxSession::getError() {
   return connection_->error();
 }
 
-CString KxSession::getErrorText() {
-  return connected() ? ::errorText(connection_->error()) : errorText;
-}
+CString KxSession::getErrorText() { return connected() ? ::errorText(connection_->error()) : errorText; }
 
 // ---- Data-connection waits -------------------------------------------------
 

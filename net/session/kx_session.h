@@ -31,8 +31,8 @@ class KxSession;
 // server's own, and the loss of the connection.
 class SessionConnection : public KxConnection {
  public:
-  SessionConnection(const CString& user, const CString& password, const CString& host, int port,
-                    bool binary, bool distributed, bool compress, int version);
+  SessionConnection(const CString& user, const CString& password, const CString& host, int port, bool binary,
+                    bool distributed, bool compress, int version);
   ~SessionConnection() override;
 
   // An "ECHO_REQUEST" is answered on this connection, the one it came on;
@@ -118,8 +118,7 @@ class KxSession : public Store {
   static constexpr std::int32_t kStrInterrupted = 158;
 
   static constexpr const char* kNotConnectedText = "Not connected to a Korvex database !";
-  static constexpr const char* kClosedText =
-      "!!! The connection to the Korvex server has been closed. !!!";
+  static constexpr const char* kClosedText = "!!! The connection to the Korvex server has been closed. !!!";
 
   // Connects to the address (korvex://[user[:password]@]host[:port][;a:b:c]/path)
   // and logs in. Never throws; getError() is 0 when the session is usable.
@@ -148,18 +147,14 @@ class KxSession : public Store {
   // The session opens no write transfers.
   std::int32_t writeRequest(StoreEntry* entry, const char* buffer, std::int32_t size) override;
   List* getResults(StoreEntry* entry, std::int32_t n, List* list) override;
-  bool insertObject(const Ref<KXObject>& object, const Ref<KXObject>& parent,
-                    std::int32_t flag) override;
+  bool insertObject(const Ref<KXObject>& object, const Ref<KXObject>& parent, std::int32_t flag) override;
   bool deleteObject(const Ref<KXObject>& object) override;
-  bool moveObject(const Ref<KXObject>& object, const Ref<KXObject>& from,
-                  const Ref<KXObject>& to) override;
+  bool moveObject(const Ref<KXObject>& object, const Ref<KXObject>& from, const Ref<KXObject>& to) override;
   bool addToCollection(const Ref<KXObject>& object, const Ref<KXObject>& collection) override;
-  bool removeFromCollection(const Ref<KXObject>& object,
-                            const Ref<KXObject>& collection) override;
+  bool removeFromCollection(const Ref<KXObject>& object, const Ref<KXObject>& collection) override;
   bool lockObject(const Ref<KXObject>& object) override;
   bool unlockObject(const Ref<KXObject>& object) override;
-  bool modifyAttributes(const Ref<KXObject>& object, const CString& removeLine,
-                        const CString& addLine) override;
+  bool modifyAttributes(const Ref<KXObject>& object, const CString& removeLine, const CString& addLine) override;
 
   // ---- Beyond Store ----
   // The session failed because the server could not be reached, and the
@@ -180,8 +175,7 @@ class KxSession : public Store {
   // The choice behind ownAddress, given the local end of the control
   // connection (dotted, or empty) and a lookup of this host's address
   // (empty when it has none), asked only when the local end does not do.
-  static CString ChooseOwnAddress(const CString& local,
-                                  const std::function<CString()>& hostAddress);
+  static CString ChooseOwnAddress(const CString& local, const std::function<CString()>& hostAddress);
 
   // The connection options of an address: up to three numbers after a ";"
   // that follows the port ("host:port;a:b:c/..."), each kept in 8 bits.
@@ -217,18 +211,15 @@ class KxSession : public Store {
 
   // ---- content (kx_session_content.cpp) ----
   StoreEntry* openContent(const Ref<KXObject>& object, const CString& text);
-  bool sendContentRequest(KXObject& object, const CString& text, const CString& localAddress,
-                          int dataPort);
+  bool sendContentRequest(KXObject& object, const CString& text, const CString& localAddress, int dataPort);
   // Reports a refused request: the interruption notice for a user break,
   // else "Error: " and the server's text of the connection's error.
   void reportRefusal();
 
   // ---- hit lists and searches (kx_session_requests.cpp) ----
-  StoreEntry* openHits(const Ref<KXObject>& object, std::int32_t kind, List* collections,
-                       const CString& text);
+  StoreEntry* openHits(const Ref<KXObject>& object, std::int32_t kind, List* collections, const CString& text);
   StoreEntry* openSearch(const Ref<KXObject>& object, List* collections, const CString& text);
-  void appendRecords(const std::vector<LONG>& ids, const std::vector<CString>* extras,
-                     List& list);
+  void appendRecords(const std::vector<LONG>& ids, const std::vector<CString>* extras, List& list);
 
   // ---- changes (kx_session_changes.cpp) ----
   bool changeMembership(const Ref<KXObject>& object, LONG flag, ObjectId from, ObjectId to);

@@ -12,9 +12,7 @@ namespace {
 constexpr const char* kDocumentType = "Document";
 constexpr const char* kAnchorType = "Anchor";
 
-bool IsCollection(KXObject& object) {
-  return object.getAttribute(kxdoc::kDocumentTypeKey) == "collection";
-}
+bool IsCollection(KXObject& object) { return object.getAttribute(kxdoc::kDocumentTypeKey) == "collection"; }
 
 // The record without its lines that are equal to `line` (its line feed
 // included), compared without regard to case. Only whole lines go: a key
@@ -26,8 +24,7 @@ CString WithoutLines(const CString& record, const CString& line) {
     const int nl = record.Find('\n', pos);
     const int end = nl < 0 ? record.GetLength() : nl + 1;
     const CString current = record.Mid(pos, end - pos);
-    if (current.CompareNoCase(line.c_str()) != 0 || current.GetLength() != line.GetLength())
-      out += current;
+    if (current.CompareNoCase(line.c_str()) != 0 || current.GetLength() != line.GetLength()) out += current;
     pos = end;
   }
   return out;
@@ -71,16 +68,14 @@ bool KxSession::unlockObject(const Ref<KXObject>& object) {
 
 // ---- Membership ----------------------------------------------------------------
 
-bool KxSession::changeMembership(const Ref<KXObject>& object, LONG membershipFlag, ObjectId from,
-                                 ObjectId to) {
+bool KxSession::changeMembership(const Ref<KXObject>& object, LONG membershipFlag, ObjectId from, ObjectId to) {
   if (!connected() || !object) return false;
   const CString type = object->getType();
   IdArray ids;
   ids.Insert(ObjectId(object->getObjectId()));
   if (type == kDocumentType && IsCollection(*object))
     return connection_->changeCollectionMembership(membershipFlag, from, to, ids);
-  if (type == kDocumentType || type == kAnchorType)
-    return connection_->changeMembership(membershipFlag, from, to, ids);
+  if (type == kDocumentType || type == kAnchorType) return connection_->changeMembership(membershipFlag, from, to, ids);
   return false;  // users and groups belong to no collection
 }
 
@@ -89,22 +84,19 @@ bool KxSession::addToCollection(const Ref<KXObject>& object, const Ref<KXObject>
   return changeMembership(object, 0, ObjectId(0), ObjectId(collection->getObjectId()));
 }
 
-bool KxSession::removeFromCollection(const Ref<KXObject>& object,
-                                     const Ref<KXObject>& collection) {
+bool KxSession::removeFromCollection(const Ref<KXObject>& object, const Ref<KXObject>& collection) {
   if (!collection) return false;
   return changeMembership(object, 1, ObjectId(collection->getObjectId()), ObjectId(0));
 }
 
-bool KxSession::moveObject(const Ref<KXObject>& object, const Ref<KXObject>& from,
-                           const Ref<KXObject>& to) {
+bool KxSession::moveObject(const Ref<KXObject>& object, const Ref<KXObject>& from, const Ref<KXObject>& to) {
   if (!from || !to) return false;
   return changeMembership(object, 1, ObjectId(from->getObjectId()), ObjectId(to->getObjectId()));
 }
 
 // ---- Attribute changes -----------------------------------------------------------
 
-bool KxSession::modifyAttributes(const Ref<KXObject>& object, const CString& removeLine,
-                                 const CString& addLine) {
+bool KxSession::modifyAttributes(const Ref<KXObject>& object, const CString& removeLine, const CString& addLine) {
   if (!connected() || !object) return false;
   const ObjectId id(object->getObjectId());
   bool sent = false;
@@ -159,8 +151,7 @@ bool KxSession::modifyAttributes(const Ref<KXObject>& object, const CString& rem
 
 // ---- Inserting ---------------------------------------------------------------------
 
-bool KxSession::insertObject(const Ref<KXObject>& object, const Ref<KXObject>& parent,
-                             std::int32_t) {
+bool KxSession::insertObject(const Ref<KXObject>& object, const Ref<KXObject>& parent, std::int32_t) {
   if (!connected() || !object || !parent) return false;
   const CString type = object->getType();
   if (type == kDocumentType) return insertDocument(*object, parent);
@@ -214,9 +205,8 @@ bool KxSession::insertAnchor(KXObject& object, const Ref<KXObject>& parent) {
   } else {
     const SortedStringArray& keywords = object.getKeywords();
     const CString keyword = keywords.count() > 0 ? keywords.at(0) : CString();
-    ok = connection_->createAnchor(parentId, object.getAuthor(), object.getRights(), CString(),
-                                   CString(), CString(), object.getTitle(), keyword,
-                                   anchor->getPosition(), newId);
+    ok = connection_->createAnchor(parentId, object.getAuthor(), object.getRights(), CString(), CString(), CString(),
+                                   object.getTitle(), keyword, anchor->getPosition(), newId);
   }
   if (ok) adoptNewId(object, newId, true);
   return ok;

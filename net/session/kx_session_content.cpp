@@ -135,8 +135,7 @@ WaitEnd WaitReadable(int socket, int limitMs) {
       break;
     }
   }
-  if (Dispatcher* d = Dispatcher::existing(); d && d->handlerFor(socket, Dispatcher::kRead) == &flag)
-    d->unlink(socket);
+  if (Dispatcher* d = Dispatcher::existing(); d && d->handlerFor(socket, Dispatcher::kRead) == &flag) d->unlink(socket);
   return end;
 }
 
@@ -163,8 +162,8 @@ constexpr int kBatchWaitMs = 10;
 bool SetLowWater(KxContentEntry& entry, int mark) {
   if (mark == entry.lowWater) return true;
   const auto s = static_cast<winsock::SOCKET>(entry.socket->socket());
-  if (winsock::setsockopt(s, winsock::SOL_SOCKET, winsock::SO_RCVLOWAT,
-                          reinterpret_cast<const char*>(&mark), sizeof mark) != 0)
+  if (winsock::setsockopt(s, winsock::SOL_SOCKET, winsock::SO_RCVLOWAT, reinterpret_cast<const char*>(&mark),
+                          sizeof mark) != 0)
     return false;
   entry.lowWater = mark;
   return true;
@@ -176,15 +175,13 @@ bool SetLowWater(KxContentEntry& entry, int mark) {
 // body's last bytes at the latest, even when the server keeps the
 // connection open after them.
 int BatchFor(KxContentEntry& entry, int length) {
-  if (entry.slowStream || !entry.reader || !entry.reader->sawHeader() ||
-      entry.reader->announcedSize() < 0)
-    return 1;
+  if (entry.slowStream || !entry.reader || !entry.reader->sawHeader() || entry.reader->announcedSize() < 0) return 1;
   if (entry.receiveBuffer == 0) {
     int size = 0;
     int sizeLength = sizeof size;
-    if (winsock::getsockopt(static_cast<winsock::SOCKET>(entry.socket->socket()),
-                            winsock::SOL_SOCKET, winsock::SO_RCVBUF,
-                            reinterpret_cast<char*>(&size), &sizeLength) != 0 || size <= 0)
+    if (winsock::getsockopt(static_cast<winsock::SOCKET>(entry.socket->socket()), winsock::SOL_SOCKET,
+                            winsock::SO_RCVBUF, reinterpret_cast<char*>(&size), &sizeLength) != 0 ||
+        size <= 0)
       size = -1;
     entry.receiveBuffer = size;
   }
@@ -235,16 +232,10 @@ int ReadBody(KxContentEntry& entry, char* buffer, int length) {
   entry.drained = false;
   if (entry.readsWithoutWait > 0) entry.readsWithoutWait = 0;
   for (;;) {
-    switch (nonBlocking ? WaitForBody(entry, length)
-                        : WaitReadable(entry.socket->socket(), KxSession::ReadWaitMs())) {
-      case WaitEnd::kBroken:
-        entry.broken = true;
-        return -1;
-      case WaitEnd::kTimedOut:
-        entry.timedOut = true;
-        return -1;
-      case WaitEnd::kReady:
-        break;
+    switch (nonBlocking ? WaitForBody(entry, length) : WaitReadable(entry.socket->socket(), KxSession::ReadWaitMs())) {
+      case WaitEnd::kBroken: entry.broken = true; return -1;
+      case WaitEnd::kTimedOut: entry.timedOut = true; return -1;
+      case WaitEnd::kReady: break;
     }
     // A non-blocking socket found readable is read at once; a blocking one
     // waits as a read does, the wait having perhaps ended on an error.
@@ -265,8 +256,7 @@ WaitEnd WaitAccepted(DataEndpoint& endpoint, int limitMs) {
   const long long deadline = NowMs() + limitMs;
   while (!endpoint.accepted) {
     const long long left = deadline - NowMs();
-    const bool served =
-        Dispatcher::instance()->dispatchWithin(static_cast<DWORD>(left > 0 ? left : 0));
+    const bool served = Dispatcher::instance()->dispatchWithin(static_cast<DWORD>(left > 0 ? left : 0));
     if (endpoint.accepted) break;
     if (PollUserBreak()) {
       SetAbortFlag();
@@ -317,8 +307,7 @@ KxContentEntry::~KxContentEntry() {
   if (socket) socket->Close();
 }
 
-CString KxSession::ChooseOwnAddress(const CString& local,
-                                    const std::function<CString()>& hostAddress) {
+CString KxSession::ChooseOwnAddress(const CString& local, const std::function<CString()>& hostAddress) {
   if (!local.IsEmpty() && local != "0.0.0.0" && local != "127.0.0.1") return local;
   const CString byName = hostAddress();
   if (!byName.IsEmpty()) return byName;
@@ -359,8 +348,7 @@ void KxSession::reportRefusal() {
   ShowErrorText(("Error: " + ::errorText(code)).c_str());
 }
 
-bool KxSession::sendContentRequest(KXObject& object, const CString& text, const CString& localAddress,
-                                   int dataPort) {
+bool KxSession::sendContentRequest(KXObject& object, const CString& text, const CString& localAddress, int dataPort) {
   const bool isDocument = object.getType() == kxdoc::kTypeName;
   const CString documentType = object.getAttribute(kxdoc::kDocumentTypeKey);
 
@@ -456,11 +444,10 @@ StoreEntry* KxSession::openContent(const Ref<KXObject>& object, const CString& t
   entry->socket = std::move(socket);
   KxContentEntry* raw = entry.get();
   winsock::u_long nonBlocking = 1;
-  if (winsock::ioctlsocket(static_cast<winsock::SOCKET>(entry->socket->socket()), winsock::FIONBIO,
-                           &nonBlocking) == 0)
+  if (winsock::ioctlsocket(static_cast<winsock::SOCKET>(entry->socket->socket()), winsock::FIONBIO, &nonBlocking) == 0)
     entry->readsWithoutWait = 0;
-  entry->reader = std::make_unique<KxBodyReader>(
-      [raw](char* buffer, int length) { return ReadBody(*raw, buffer, length); });
+  entry->reader =
+      std::make_unique<KxBodyReader>([raw](char* buffer, int length) { return ReadBody(*raw, buffer, length); });
   return entry.release();
 }
 
@@ -479,10 +466,11 @@ std::int32_t KxSession::readRequest(StoreEntry* entry, char* buffer, std::int32_
   content->failed = true;
   if (connection_) connection_->setError(TransferError(*content));
   const KXObject* object = content->object.get();
-  if (object) LogTransfer(content->broken     ? "interrupted by the user"
-                          : content->timedOut ? "the server sent nothing in time"
-                                              : content->reader->failureText(),
-                          *object);
+  if (object)
+    LogTransfer(content->broken     ? "interrupted by the user"
+                : content->timedOut ? "the server sent nothing in time"
+                                    : content->reader->failureText(),
+                *object);
   if (content->broken) {
     ShowInfoId(kStrInterrupted);
     return -1;

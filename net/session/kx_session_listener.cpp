@@ -5,9 +5,8 @@
 #include "net/requests/requests_echo.h"
 #include "net/session/kx_session.h"
 
-SessionConnection::SessionConnection(const CString& user, const CString& password,
-                                     const CString& host, int port, bool binary,
-                                     bool distributed, bool compress, int version)
+SessionConnection::SessionConnection(const CString& user, const CString& password, const CString& host, int port,
+                                     bool binary, bool distributed, bool compress, int version)
     : KxConnection(user, password, host, port, binary, distributed, compress, version) {}
 
 SessionConnection::~SessionConnection() = default;

@@ -28,8 +28,7 @@ IdArray CollectionIds(const List& collections) {
 }
 
 bool IsRemoteDocument(KXObject& object) {
-  return object.getType() == kxdoc::kTypeName &&
-         object.getAttribute(kxdoc::kDocumentTypeKey) == kxdoc::kRemote;
+  return object.getType() == kxdoc::kTypeName && object.getAttribute(kxdoc::kDocumentTypeKey) == kxdoc::kRemote;
 }
 
 // A record with a line of its own appended (a line feed first unless it
@@ -43,14 +42,12 @@ CString WithLine(const CString& record, const CString& line) {
 
 }  // namespace
 
-StoreEntry* KxSession::openRequest(const Ref<KXObject>& object, std::int32_t kind,
-                                   List* collections, const CString& text) {
+StoreEntry* KxSession::openRequest(const Ref<KXObject>& object, std::int32_t kind, List* collections,
+                                   const CString& text) {
   if (!connected()) return nullptr;
   switch (kind) {
-    case kRequestRead:
-      return openContent(object, text);
-    case kRequestFullText:
-      return openSearch(object, collections, text);
+    case kRequestRead: return openContent(object, text);
+    case kRequestFullText: return openSearch(object, collections, text);
     case kRequestMembers:
     case kRequestParents:
     case kRequestAnchors:
@@ -58,10 +55,8 @@ StoreEntry* KxSession::openRequest(const Ref<KXObject>& object, std::int32_t kin
     case kRequestKeyQuery:
     case kRequestGroupsNamed:
     case kRequestUsersNamed:
-    case kRequestGroupMembers:
-      return openHits(object, kind, collections, text);
-    default:
-      return nullptr;  // write transfers (1) and unknown kinds
+    case kRequestGroupMembers: return openHits(object, kind, collections, text);
+    default: return nullptr;  // write transfers (1) and unknown kinds
   }
 }
 
@@ -90,45 +85,30 @@ StoreEntry* KxSession::openHits(const Ref<KXObject>& object, std::int32_t kind, 
       ok = object->getType() == kAnchorType ? connection_->getAnchorParents(id, entry->hits)
                                             : connection_->getParents(id, entry->hits);
       break;
-    case kRequestAnchors:
-      ok = connection_->getAnchors(id, entry->hits);
-      break;
-    case kRequestReferrers:
-      ok = connection_->getLinks(id, entry->hits);
-      break;
+    case kRequestAnchors: ok = connection_->getAnchors(id, entry->hits); break;
+    case kRequestReferrers: ok = connection_->getLinks(id, entry->hits); break;
     case kRequestKeyQuery:
       ok = collections ? connection_->queryWithin(CollectionIds(*collections), text, entry->hits)
                        : connection_->query(text, entry->hits);
       break;
-    case kRequestGroupsNamed:
-      ok = connection_->query("UGroup=" + text + "\n", entry->hits);
-      break;
-    case kRequestUsersNamed:
-      ok = connection_->query("UName=" + text + "\n", entry->hits);
-      break;
-    case kRequestGroupMembers:
-      ok = connection_->query("Group=" + text + "\n", entry->hits);
-      break;
-    default:
-      break;
+    case kRequestGroupsNamed: ok = connection_->query("UGroup=" + text + "\n", entry->hits); break;
+    case kRequestUsersNamed: ok = connection_->query("UName=" + text + "\n", entry->hits); break;
+    case kRequestGroupMembers: ok = connection_->query("Group=" + text + "\n", entry->hits); break;
+    default: break;
   }
   if (!ok) return nullptr;
-  entry->announcedSize = entry->remoteMembers ? static_cast<std::int32_t>(entry->records.size())
-                                              : entry->hits.count();
+  entry->announcedSize = entry->remoteMembers ? static_cast<std::int32_t>(entry->records.size()) : entry->hits.count();
   return entry.release();
 }
 
-StoreEntry* KxSession::openSearch(const Ref<KXObject>& object, List* collections,
-                                  const CString& text) {
+StoreEntry* KxSession::openSearch(const Ref<KXObject>& object, List* collections, const CString& text) {
   auto entry = std::make_unique<KxSearchEntry>();
   entry->kind = kRequestFullText;
   entry->scheme = kServerScheme;
   entry->object = object;
   entry->query = text;
-  const bool ok = collections
-                      ? connection_->fullTextWithin(CollectionIds(*collections), text,
-                                                    entry->features)
-                      : connection_->fullTextSearch(text, entry->features);
+  const bool ok = collections ? connection_->fullTextWithin(CollectionIds(*collections), text, entry->features)
+                              : connection_->fullTextSearch(text, entry->features);
   if (!ok) return nullptr;
   entry->announcedSize = entry->features.count();
   return entry.release();
@@ -154,8 +134,7 @@ std::int32_t KxSession::writeRequest(StoreEntry*, const char*, std::int32_t) { r
 // Fetches the records of `ids` in one request and appends an object for
 // each, in the order of `ids`. `extras`, when given, holds one line per id
 // to append to its record (the score and positions of a search hit).
-void KxSession::appendRecords(const std::vector<LONG>& ids, const std::vector<CString>* extras,
-                              List& list) {
+void KxSession::appendRecords(const std::vector<LONG>& ids, const std::vector<CString>* extras, List& list) {
   IdArray asked;
   for (LONG id : ids) asked.Insert(ObjectId(id));
   std::vector<IdRecord> records;
@@ -180,9 +159,12 @@ List* KxSession::getResults(StoreEntry* entry, std::int32_t n, List* list) {
   if (hits == nullptr && search == nullptr) return list;
 
   std::int32_t total = 0;
-  if (search != nullptr) total = search->features.count();
-  else if (hits->remoteMembers) total = static_cast<std::int32_t>(hits->records.size());
-  else total = hits->hits.count();
+  if (search != nullptr)
+    total = search->features.count();
+  else if (hits->remoteMembers)
+    total = static_cast<std::int32_t>(hits->records.size());
+  else
+    total = hits->hits.count();
   if (total == 0 || entry->delivered < 0) return list;
   const std::int32_t left = total - entry->delivered;
   if (left <= 0) return list;
@@ -199,8 +181,7 @@ List* KxSession::getResults(StoreEntry* entry, std::int32_t n, List* list) {
     std::vector<LONG> ids;
     std::vector<CString> extras;
     std::int32_t index = 0;
-    for (const Features* f = search->features.first(); f && index < first + n;
-         f = FeatureVector::next(f), ++index) {
+    for (const Features* f = search->features.first(); f && index < first + n; f = FeatureVector::next(f), ++index) {
       if (index < first) continue;
       CString lines;
       lines.Format("Score=%d\n", SearchScore(f->weight(), best));

@@ -12,9 +12,7 @@ namespace {
 
 // Sizes come from style files; sums and products of them are taken in 64
 // bits and brought back into the int range.
-int clampToInt(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int clampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 std::int64_t width(const RECT& r) { return std::int64_t{r.right} - r.left; }
 std::int64_t height(const RECT& r) { return std::int64_t{r.bottom} - r.top; }
@@ -48,9 +46,7 @@ Area& Area::operator=(const Area& other) {
 
 Area::~Area() = default;
 
-void Area::AddRect(int left, int top, int right, int bottom) {
-  rects_.push_back(RECT{left, top, right, bottom});
-}
+void Area::AddRect(int left, int top, int right, int bottom) { rects_.push_back(RECT{left, top, right, bottom}); }
 
 void Area::Clear() { rects_.clear(); }
 
@@ -100,12 +96,12 @@ int Area::TileByColumns(int n, RECT* out) {
     if (tileWidth < 1) continue;
     // A tile height below 1 would place tiles on one spot for ever.
     const std::int64_t rowStep = std::max<std::int64_t>(1, tileHeight + spacey);
-    for (std::int64_t top = std::int64_t{r.top} + borderTop;
-         placed < n && top + tileHeight + borderBottom <= r.bottom; top += rowStep) {
+    for (std::int64_t top = std::int64_t{r.top} + borderTop; placed < n && top + tileHeight + borderBottom <= r.bottom;
+         top += rowStep) {
       for (std::int64_t left = std::int64_t{r.left} + borderLeft;
            placed < n && left + tileWidth + borderRight <= r.right; left += tileWidth + spacex) {
-        out[placed++] = RECT{clampToInt(left), clampToInt(top), clampToInt(left + tileWidth),
-                             clampToInt(top + tileHeight)};
+        out[placed++] =
+            RECT{clampToInt(left), clampToInt(top), clampToInt(left + tileWidth), clampToInt(top + tileHeight)};
       }
     }
   }
@@ -118,10 +114,9 @@ int Area::TileBySplitting(int n, RECT* out) {
   int count = 0;
   for (int i = 0; i < first; ++i) {
     const RECT& r = rects_[static_cast<std::size_t>(i)];
-    out[count++] = RECT{clampToInt(std::int64_t{r.left} + borderLeft),
-                        clampToInt(std::int64_t{r.top} + borderTop),
-                        clampToInt(std::int64_t{r.right} - borderRight),
-                        clampToInt(std::int64_t{r.bottom} - borderBottom)};
+    out[count++] =
+        RECT{clampToInt(std::int64_t{r.left} + borderLeft), clampToInt(std::int64_t{r.top} + borderTop),
+             clampToInt(std::int64_t{r.right} - borderRight), clampToInt(std::int64_t{r.bottom} - borderBottom)};
   }
   while (count < n) {
     int largest = -1;
@@ -181,10 +176,10 @@ void Area::Dump(CDumpContext& dc) const {
   dc << "TileArea\n";
   dc << "\tmaxcolumns=" << maxcolumns << " columns=" << columns << "\n";
   dc << "\tspacex=" << spacex << " spacey=" << spacey << "\n";
-  dc << "\tminsizex=" << minsizex << " minsizey=" << minsizey << " maxsizex=" << maxsizex
-     << " maxsizey_=" << maxsizey << "\n";
-  dc << "\tborder left=" << borderLeft << " top=" << borderTop << " right=" << borderRight
-     << " bottom=" << borderBottom << "\n";
+  dc << "\tminsizex=" << minsizex << " minsizey=" << minsizey << " maxsizex=" << maxsizex << " maxsizey_=" << maxsizey
+     << "\n";
+  dc << "\tborder left=" << borderLeft << " top=" << borderTop << " right=" << borderRight << " bottom=" << borderBottom
+     << "\n";
   dc << "\ttilecount=" << Count() << "\n";
   for (int i = 0; i < Count(); ++i) {
     const RECT& r = rects_[static_cast<std::size_t>(i)];

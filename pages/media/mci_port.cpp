@@ -19,9 +19,7 @@ class SystemMci : public MciPort {
     HWND callback = command && AsksForNotice(command) ? MediaNoticeWindow() : nullptr;
     return mciSendStringA(command, reply, replyLength, callback);
   }
-  BOOL ErrorString(MCIERROR error, char* text, UINT length) override {
-    return mciGetErrorStringA(error, text, length);
-  }
+  BOOL ErrorString(MCIERROR error, char* text, UINT length) override { return mciGetErrorStringA(error, text, length); }
 };
 
 SystemMci& systemPort() {

@@ -39,8 +39,7 @@ void VKxMedia::DropPendingLoad() {
   pending_.reset();
 }
 
-VLabel* VKxMedia::MakeButton(int left, int top, int right, int bottom, const char* caption,
-                             const char* style) {
+VLabel* VKxMedia::MakeButton(int left, int top, int right, int bottom, const char* caption, const char* style) {
   auto* button = new VLabel(left, top, right, bottom, 0);
   button->SetCaption(MultiLangString::OnePart(caption));
   button->LoadStyle(GetStyle(), style, "Toolbutton()", Ref<KXObject>());
@@ -71,11 +70,10 @@ void VKxMedia::Initialize() {
   if (anchor && !anchor->isSourceAnchor()) ApplyAnchorPosition(anchor->getPosition());
 
   if (playVisible)
-    playButton_ = MakeButton(r.left, r.bottom - buttonHeight, r.left + buttonWidth, r.bottom, "en:Play",
-                             "play()");
+    playButton_ = MakeButton(r.left, r.bottom - buttonHeight, r.left + buttonWidth, r.bottom, "en:Play", "play()");
   if (stopVisible)
-    stopButton_ = MakeButton(r.left + buttonWidth, r.bottom - buttonHeight, r.left + 2 * buttonWidth,
-                             r.bottom, "en:Stop", "stop()");
+    stopButton_ = MakeButton(r.left + buttonWidth, r.bottom - buttonHeight, r.left + 2 * buttonWidth, r.bottom,
+                             "en:Stop", "stop()");
 
   if (WantsLoad()) {
     DropPendingLoad();

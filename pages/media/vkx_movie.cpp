@@ -66,13 +66,9 @@ void VKxMovie::PlaceAnchors() {
   });
 }
 
-VMCI* VKxMovie::MakePlayer(const RECT& r) {
-  return new VMCI(r.left, r.top, r.right, r.bottom, fileName_, true);
-}
+VMCI* VKxMovie::MakePlayer(const RECT& r) { return new VMCI(r.left, r.top, r.right, r.bottom, fileName_, true); }
 
-void VKxMovie::ApplyAnchorPosition(const CString& position) {
-  ApplyRange(ReadMoviePosition(position));
-}
+void VKxMovie::ApplyAnchorPosition(const CString& position) { ApplyRange(ReadMoviePosition(position)); }
 
 bool VKxMovie::WantsLoad() {
   if (!Document() || !fileName_.IsEmpty()) return false;

@@ -12,9 +12,7 @@ const char* VKxSound::GetClassName() const { return "VKxSound"; }
 
 VMCI* VKxSound::MakePlayer(const RECT& r) { return new VMCI(r.left, r.top, r.right, r.bottom, "", false); }
 
-void VKxSound::ApplyAnchorPosition(const CString& position) {
-  ApplyRange(ReadSoundPosition(position));
-}
+void VKxSound::ApplyAnchorPosition(const CString& position) { ApplyRange(ReadSoundPosition(position)); }
 
 std::unique_ptr<LoadTarget> VKxSound::MakeTarget() { return std::make_unique<SoundLoadTarget>(this); }
 

@@ -33,8 +33,8 @@ class VMCI : public VObject {
  public:
   // What the object is doing (MediaState()).
   enum MediaStateCode : std::int32_t {
-    kIdle = 0,        // stopped, or never played
-    kPlaySent = 1,    // "play" sent, not yet seen playing
+    kIdle = 0,      // stopped, or never played
+    kPlaySent = 1,  // "play" sent, not yet seen playing
     kPlaying = 2,
     kPaused = 3,
     kCannotOpen = 4,  // the file cache could not supply the file

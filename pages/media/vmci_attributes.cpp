@@ -77,9 +77,7 @@ bool VMCI::SetNumberAttribute(const char* name, int value) {
   return VObject::SetNumberAttribute(name, value);
 }
 
-bool VMCI::SetColorAttribute(const char* name, COLORREF color) {
-  return VObject::SetColorAttribute(name, color);
-}
+bool VMCI::SetColorAttribute(const char* name, COLORREF color) { return VObject::SetColorAttribute(name, color); }
 
 bool VMCI::SetRectAttribute(const char* name, int left, int top, int right, int bottom) {
   if (CString(name ? name : "") == "videopos") {

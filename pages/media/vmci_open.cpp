@@ -97,8 +97,7 @@ void VMCI::Load() {
 }
 
 bool VMCI::OpenWith(const CString& localFile, const CString& device) {
-  const CString command =
-      CString("open ") + OpenName(localFile) + " type " + device + " alias " + Alias() + " wait";
+  const CString command = CString("open ") + OpenName(localFile) + " type " + device + " alias " + Alias() + " wait";
   if (SendCommand(command, false) != 0) return false;
   deviceType_ = device;
   if (IsVideo()) {

@@ -51,8 +51,7 @@ void VMCI::Play() {
       SendAlias("play %s notify");
       break;
     case kPlaySent:
-    case kPlaying:
-      return;
+    case kPlaying: return;
     default:
       if (toPos_ == kToEnd)
         SendAlias("play %s from %ld notify", fromPos_);

@@ -121,12 +121,10 @@ void VMCI::DiscoverDevices() {
     bool found;
     const char* kind;
     const char* name;
-  } standard[] = {{m.aviDriver, "AVI", kAviDriver},
-                  {m.waveDriver, "WAVE", kWaveDriver},
-                  {m.midiDriver, "MIDI", kMidiDriver}};
+  } standard[] = {
+      {m.aviDriver, "AVI", kAviDriver}, {m.waveDriver, "WAVE", kWaveDriver}, {m.midiDriver, "MIDI", kMidiDriver}};
   for (const auto& s : standard)
-    if (!s.found)
-      TheLogbook().Write(CString("Warning: standard ") + s.kind + " driver " + s.name + " not found");
+    if (!s.found) TheLogbook().Write(CString("Warning: standard ") + s.kind + " driver " + s.name + " not found");
 }
 
 CString VMCI::DeviceForFile(const CString& localFile, bool) {

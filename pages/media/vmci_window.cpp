@@ -26,8 +26,7 @@ class ClickThroughWindow : public CWnd {
 }  // namespace
 
 HWND VMCI::VideoWindow() const {
-  return window_ && window_->GetSafeHwnd() && IsWindow(window_->GetSafeHwnd()) ? window_->GetSafeHwnd()
-                                                                               : nullptr;
+  return window_ && window_->GetSafeHwnd() && IsWindow(window_->GetSafeHwnd()) ? window_->GetSafeHwnd() : nullptr;
 }
 
 void VMCI::CreateVideoWindow() {
@@ -36,8 +35,7 @@ void VMCI::CreateVideoWindow() {
   CWnd* parent = GetWindow();
   CWnd* window = new ClickThroughWindow();
   const DWORD style = WS_CHILD | (Has(kHidden) ? 0 : WS_VISIBLE);
-  if (!parent || !parent->GetSafeHwnd() ||
-      !window->Create(nullptr, "VMCI", style, Rect(), parent, kWindowId)) {
+  if (!parent || !parent->GetSafeHwnd() || !window->Create(nullptr, "VMCI", style, Rect(), parent, kWindowId)) {
     delete window;
     TheLogbook().Write("error creating mci window");
     return;
@@ -97,8 +95,7 @@ void VMCI::Layout() {
         }
       }
       break;
-    case kModeZoom:
-      break;
+    case kModeZoom: break;
     default:
       if (!known) return;
       w = srcW < W ? srcW : W;
@@ -108,16 +105,17 @@ void VMCI::Layout() {
   const int left = area_.left + (W - w) / 2;
   const int top = area_.top + (H - h) / 2;
   VObject::SetRect(left, top, left + w, top + h);
-  if (HWND window = VideoWindow())
-    SetWindowPos(window, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (HWND window = VideoWindow()) SetWindowPos(window, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   PutDestination();
 }
 
 void VMCI::SetRect(int left, int top, int right, int bottom) {
   area_ = RECT{left, top, right, bottom};
   VObject::SetRect(left, top, right, bottom);
-  if (IsVideo() && IsOpen() && HasArea(area_)) Layout();
-  else if (IsVideo() && !Has(kHidden)) PutDestination();
+  if (IsVideo() && IsOpen() && HasArea(area_))
+    Layout();
+  else if (IsVideo() && !Has(kHidden))
+    PutDestination();
 }
 
 void VMCI::SetVideoMode(int mode) {

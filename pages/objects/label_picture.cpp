@@ -17,7 +17,6 @@ LabelPictureInfo LookUpLabelPicture(const CString& name, const void* page) {
   return info;
 }
 
-bool DrawLabelPicture(CDC* dc, const RECT& clip, const RECT& target, const CString& name, int mode,
-                      const void* page) {
+bool DrawLabelPicture(CDC* dc, const RECT& clip, const RECT& target, const CString& name, int mode, const void* page) {
   return VImage::DrawImage(dc, clip, target, name, static_cast<char>(mode), 0, 0, page) != 0;
 }

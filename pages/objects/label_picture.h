@@ -17,5 +17,4 @@ struct LabelPictureInfo {
 LabelPictureInfo LookUpLabelPicture(const CString& name, const void* page);
 // Draws the named picture into `target`, clipped to `clip`; false when
 // there is no picture to draw.
-bool DrawLabelPicture(CDC* dc, const RECT& clip, const RECT& target, const CString& name, int mode,
-                      const void* page);
+bool DrawLabelPicture(CDC* dc, const RECT& clip, const RECT& target, const CString& name, int mode, const void* page);

@@ -76,8 +76,8 @@ BOOL LogoDialog::OnInitDialog() {
   if (control_.SubclassDlgItem(kPictureId, this)) control_.LoadLogo(logoFile_);
   const SIZE size = control_.PictureSize();
   const int w = size.cx + kMarginX, h = size.cy + kBandHeight;
-  SetWindowPos(nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   if (CWnd* version = GetDlgItem(kVersionId)) {
     RECT r;
     version->GetWindowRect(&r);

@@ -28,8 +28,7 @@ struct PageEvent {
   };
 
   explicit PageEvent(std::int32_t eventCode) : code(eventCode) {}
-  PageEvent(std::int32_t px, std::int32_t py, std::int32_t eventCode)
-      : code(eventCode), x(px), y(py) {}
+  PageEvent(std::int32_t px, std::int32_t py, std::int32_t eventCode) : code(eventCode), x(px), y(py) {}
 
   std::int32_t code;
   std::int32_t x = 0;

@@ -20,11 +20,10 @@ void ReplaceStyle(PropertyStruct*& candidate, PropertyStruct* next) {
   candidate = next;
 }
 
-PropertyStruct* ChooseStyle(const PropertyStruct* context, const char* styleText,
-                            const char* defaultStyleText, bool hasStyle) {
+PropertyStruct* ChooseStyle(const PropertyStruct* context, const char* styleText, const char* defaultStyleText,
+                            bool hasStyle) {
   PropertyStruct* candidate = nullptr;
-  if (!hasStyle && defaultStyleText && *defaultStyleText)
-    candidate = ApplyStyleAssignments(defaultStyleText, context);
+  if (!hasStyle && defaultStyleText && *defaultStyleText) candidate = ApplyStyleAssignments(defaultStyleText, context);
   if (styleText && *styleText) {
     // A style text whose name the styles do not define ("image()" while only
     // "Image()" exists) keeps the default and adds its assignments to it.
@@ -37,8 +36,7 @@ PropertyStruct* ChooseStyle(const PropertyStruct* context, const char* styleText
 }
 
 PropertyStruct* ChooseStyleWithLayout(const PropertyStruct* context, const char* styleText,
-                                      const char* defaultStyleText, bool hasStyle,
-                                      const Ref<KXObject>& object) {
+                                      const char* defaultStyleText, bool hasStyle, const Ref<KXObject>& object) {
   PropertyStruct* candidate = ChooseStyle(context, styleText, defaultStyleText, hasStyle);
   if (object) {
     const CString layout = object->getLayout();

@@ -16,10 +16,9 @@ bool StyleNameResolves(const char* text, const PropertyStruct* context);
 void ReplaceStyle(PropertyStruct*& candidate, PropertyStruct* next);
 // The style of an object from its default text (only when it has no style
 // yet) and its style text; null when neither gives one. The caller owns it.
-PropertyStruct* ChooseStyle(const PropertyStruct* context, const char* styleText,
-                            const char* defaultStyleText, bool hasStyle);
+PropertyStruct* ChooseStyle(const PropertyStruct* context, const char* styleText, const char* defaultStyleText,
+                            bool hasStyle);
 // ChooseStyle, and then the object's Layout attribute (when it has one)
 // refines the style chosen so far: what pages and dialogs give themselves.
 PropertyStruct* ChooseStyleWithLayout(const PropertyStruct* context, const char* styleText,
-                                      const char* defaultStyleText, bool hasStyle,
-                                      const Ref<KXObject>& object);
+                                      const char* defaultStyleText, bool hasStyle, const Ref<KXObject>& object);

@@ -25,8 +25,7 @@ void VAction::ReadStyleAttributes() {
     }
   }
   VObject::ReadStyleAttributes();
-  if (const PropertyStruct* s = GetStyle())
-    command_ = getString(s->StyleQuery("command"), command_);
+  if (const PropertyStruct* s = GetStyle()) command_ = getString(s->StyleQuery("command"), command_);
 }
 
 // The state flags stay as they are: an action is never shown.

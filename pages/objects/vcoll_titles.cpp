@@ -67,8 +67,7 @@ void VCollTitles::ReadStyleAttributes() {
 std::vector<Ref<KXObject>> VCollTitles::Members() const {
   std::vector<Ref<KXObject>> out;
   ObjectUtilityServices* services = GetObjectUtilityServices();
-  const List* children =
-      collection_ && services ? services->collectionChildren(*collection_) : nullptr;
+  const List* children = collection_ && services ? services->collectionChildren(*collection_) : nullptr;
   if (!children) return out;
   List* sorted = NewObjectList();
   if (!sorted) return out;

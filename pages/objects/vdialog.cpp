@@ -21,8 +21,7 @@ BEGIN_MESSAGE_MAP(DialogWindow, CDialog)
   ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
-DialogWindow::DialogWindow(VDialog* dialog, CWnd* parent)
-    : CDialog(VDialog::kTemplateId, parent), dialog_(dialog) {}
+DialogWindow::DialogWindow(VDialog* dialog, CWnd* parent) : CDialog(VDialog::kTemplateId, parent), dialog_(dialog) {}
 
 DialogWindow::~DialogWindow() {
   // The dialog still hears of its window's end.
@@ -74,8 +73,7 @@ void DialogWindow::OnPaint() {
   CPaintDC dc(this);
   RECT clip;
   const int kind = dc.GetClipBox(&clip);
-  if (kind != ERROR && kind != NULLREGION && !IsRectEmpty(&clip) && dialog_)
-    dialog_->Paint(&dc, clip);
+  if (kind != ERROR && kind != NULLREGION && !IsRectEmpty(&clip) && dialog_) dialog_->Paint(&dc, clip);
 }
 
 void DialogWindow::OnClose() {
@@ -142,9 +140,8 @@ BOOL VDialog::CreateDialogWindow(CWnd* parent) {
   w->ownsDialog_ = true;
   SetClassLong(w->GetSafeHwnd(), GCL_HBRBACKGROUND, 0);
   // The template places the window; the dialog's own rectangle holds.
-  ::SetWindowPos(w->GetSafeHwnd(), nullptr, windowRect_.left, windowRect_.top,
-                 windowRect_.right - windowRect_.left, windowRect_.bottom - windowRect_.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(w->GetSafeHwnd(), nullptr, windowRect_.left, windowRect_.top, windowRect_.right - windowRect_.left,
+                 windowRect_.bottom - windowRect_.top, SWP_NOZORDER | SWP_NOACTIVATE);
   w->OnInitDialog();
   // The template makes the window hidden; a dialog that is not hidden is
   // shown at once (a later state change would otherwise never show it).
@@ -188,10 +185,10 @@ void VDialog::SetState(DWORD flags) {
   VGroup::SetState(flags);
 }
 
-void VDialog::LoadStyle(const PropertyStruct* context, const char* styleText,
-                        const char* defaultStyleText, const Ref<KXObject>& object) {
-  if (PropertyStruct* candidate = ChooseStyleWithLayout(context, styleText, defaultStyleText,
-                                                        GetStyle() != nullptr, object))
+void VDialog::LoadStyle(const PropertyStruct* context, const char* styleText, const char* defaultStyleText,
+                        const Ref<KXObject>& object) {
+  if (PropertyStruct* candidate =
+          ChooseStyleWithLayout(context, styleText, defaultStyleText, GetStyle() != nullptr, object))
     SetStyle(candidate);
 }
 

@@ -10,9 +10,7 @@ VGroup::VGroup(int left, int top, int right, int bottom) : VObject(left, top, ri
 
 VGroup::~VGroup() { DeleteChildren(); }
 
-VObject* VGroup::GetObjectUnderMouse() {
-  return mouseChild_ ? mouseChild_->GetObjectUnderMouse() : this;
-}
+VObject* VGroup::GetObjectUnderMouse() { return mouseChild_ ? mouseChild_->GetObjectUnderMouse() : this; }
 
 VObject* VGroup::FindByWindow(HWND window) {
   if (VObject* self = VObject::FindByWindow(window)) return self;
@@ -61,8 +59,7 @@ void VGroup::Paint(CDC* dc, const RECT& clip) {
   // before it.
   VObject* start = nullptr;
   for (VObject* c = firstChild_; c; c = c->next_)
-    if (!c->Has(kHidden | kInactive) && c->Covers(area.left, area.top, area.right, area.bottom))
-      start = c;
+    if (!c->Has(kHidden | kInactive) && c->Covers(area.left, area.top, area.right, area.bottom)) start = c;
   // Otherwise, when the opaque parts of all children together cover the
   // area, the group's own background is hidden.
   if (!start && firstChild_) {
@@ -80,8 +77,7 @@ void VGroup::Paint(CDC* dc, const RECT& clip) {
 
 void VGroup::HandleEvent(PageEvent& event) {
   VObject::HandleEvent(event);
-  for (VObject* c = firstChild_; c && event.code != PageEvent::Consumed; c = c->next_)
-    c->HandleEvent(event);
+  for (VObject* c = firstChild_; c && event.code != PageEvent::Consumed; c = c->next_) c->HandleEvent(event);
 }
 
 DWORD VGroup::IdleWait() const {

@@ -18,8 +18,7 @@ constexpr int kGap = 2;
 
 }  // namespace
 
-VHintDlg::VHintDlg(int left, int top, int right, int bottom, CWnd* parent)
-    : VDialog(left, top, right, bottom, parent) {
+VHintDlg::VHintDlg(int left, int top, int right, int bottom, CWnd* parent) : VDialog(left, top, right, bottom, parent) {
   EnableClock(false);
 }
 
@@ -57,8 +56,7 @@ void VHintDlg::OnDestroy() {
 
 void VHintDlg::ReadStyleAttributes() {
   VDialog::ReadStyleAttributes();
-  if (const PropertyStruct* s = GetStyle())
-    SetDelay(getInt(s->StyleQuery("delay"), kStyleDefaultDelay));
+  if (const PropertyStruct* s = GetStyle()) SetDelay(getInt(s->StyleQuery("delay"), kStyleDefaultDelay));
 }
 
 void VHintDlg::Hide() {

@@ -56,8 +56,7 @@ void RestoreCursor() {
 }  // namespace
 
 std::uint8_t StippleRow(int pattern, int row) {
-  static constexpr std::uint8_t kRows[5][2] = {
-      {0x00, 0x00}, {0x88, 0x22}, {0xAA, 0x55}, {0xEE, 0xBB}, {0xFF, 0xFF}};
+  static constexpr std::uint8_t kRows[5][2] = {{0x00, 0x00}, {0x88, 0x22}, {0xAA, 0x55}, {0xEE, 0xBB}, {0xFF, 0xFF}};
   pattern = std::clamp(pattern, 0, 4);
   return kRows[pattern][row & 1];
 }
@@ -70,12 +69,9 @@ int VLabel::DefaultFontSize() {
   return defaultFontSize;
 }
 
-int VLabel::ParseMode(const char* text, int def) {
-  return VImage::ParseMode(text, static_cast<char>(def));
-}
+int VLabel::ParseMode(const char* text, int def) { return VImage::ParseMode(text, static_cast<char>(def)); }
 
-VLabel::VLabel(int left, int top, int right, int bottom, DWORD labelFlags,
-               const MultiLangString& caption)
+VLabel::VLabel(int left, int top, int right, int bottom, DWORD labelFlags, const MultiLangString& caption)
     : VObject(left, top, right, bottom),
       caption_(caption),
       labelFlags_(labelFlags),
@@ -98,8 +94,8 @@ void VLabel::ForgetFont() {
 
 HFONT VLabel::Font() {
   if (!font_) {
-    font_ = CreateFont(fontSize_, 0, 0, 0, 400, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, fontName_);
+    font_ = CreateFont(fontSize_, 0, 0, 0, 400, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, 0, fontName_);
     if (font_) ++fontsMade_;
   }
   return font_;
@@ -224,8 +220,7 @@ void VLabel::SetBgPicture(const char* name) {
   bgPicture_ = n;
   // Without a picture the label is as transparent as its style says.
   if (n.IsEmpty()) {
-    SetState((labelFlags_ & kTransparentLabel) ? (State() | kTransparent)
-                                               : (State() & ~kTransparent));
+    SetState((labelFlags_ & kTransparentLabel) ? (State() | kTransparent) : (State() & ~kTransparent));
   } else {
     SetState(State() & ~kTransparent);
   }
@@ -274,8 +269,7 @@ void VLabel::FitCaption() {
   DrawCaption(&dc, &r, kMeasureFormat);
   if (labelFlags_ & (kBullet | kArrow)) r.right += kFitMarkWidth;
   DWORD align = labelFlags_ & kAlignMask;
-  if (r.right - r.left > layoutRect_.right - layoutRect_.left &&
-      (align == 0 || align == kAlignCenter))
+  if (r.right - r.left > layoutRect_.right - layoutRect_.left && (align == 0 || align == kAlignCenter))
     align = kAlignLeft;
   InflateRect(&r, kFitMarginX, kFitMarginY);
   const int w = r.right - r.left, h = r.bottom - r.top;
@@ -323,13 +317,11 @@ void VLabel::ReadStyleAttributes() {
   GetRect(&current);
   const RECT pos = getRect(s->StyleQuery("pos"), current);
   SetRect(pos.left, pos.top, pos.right, pos.bottom);
-  if (getBool(s->StyleQuery("transparent"), (labelFlags_ & kTransparentLabel) ? 1 : 0))
-    SetTransparent();
+  if (getBool(s->StyleQuery("transparent"), (labelFlags_ & kTransparentLabel) ? 1 : 0)) SetTransparent();
   SetFontSize(getInt(s->StyleQuery("fontsize"), DefaultFontSize()));
   SetFontName(getString(s->StyleQuery("fontname"), DefaultFontName()));
   SetFgColor(getColor(s->StyleQuery("fgcolor"), fgColor_));
-  if (!(labelFlags_ & kTransparentLabel))
-    SetBgColor(getColor(s->StyleQuery("bgcolor"), bgColor_), 100);
+  if (!(labelFlags_ & kTransparentLabel)) SetBgColor(getColor(s->StyleQuery("bgcolor"), bgColor_), 100);
   const bool border3d = getBool(s->StyleQuery("border3d"), (labelFlags_ & kBorder3d) ? 1 : 0);
   const bool border = getBool(s->StyleQuery("border"), (labelFlags_ & kBorder) ? 1 : 0);
   SetBorder((border3d ? kBorder3d : 0) | (border ? kBorder : 0));
@@ -461,21 +453,17 @@ void VLabel::DrawBackground(CDC* dc, const RECT& clip) {
   }
 }
 
-bool VLabel::ShowsPress() const {
-  return (labelFlags_ & kBorder3d) || !bgPictureDown_.IsEmpty();
-}
+bool VLabel::ShowsPress() const { return (labelFlags_ & kBorder3d) || !bgPictureDown_.IsEmpty(); }
 
 void VLabel::DrawFrame(CDC* dc, const RECT& clip) {
   const int t = (labelFlags_ & kBorder3d) ? 3 : (labelFlags_ & kBorder) ? 1 : 0;
   if (!t) return;
   RECT inner = layoutRect_;
   InflateRect(&inner, -t, -t);
-  if (clip.left >= inner.left && clip.top >= inner.top && clip.right <= inner.right &&
-      clip.bottom <= inner.bottom)
+  if (clip.left >= inner.left && clip.top >= inner.top && clip.right <= inner.right && clip.bottom <= inner.bottom)
     return;
   const HDC hdc = dc->GetSafeHdc();
-  const int L = layoutRect_.left, T = layoutRect_.top, R = layoutRect_.right,
-            B = layoutRect_.bottom;
+  const int L = layoutRect_.left, T = layoutRect_.top, R = layoutRect_.right, B = layoutRect_.bottom;
   if (!(labelFlags_ & kBorder3d)) {
     HBRUSH black = CreateSolidBrush(kBlack);
     FrameRect(hdc, &layoutRect_, black);

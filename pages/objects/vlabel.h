@@ -154,8 +154,7 @@ class VLabel : public VObject {
 // The tool bar's buttons: labels with the three-dimensional frame.
 class VToolButton : public VLabel {
  public:
-  VToolButton(int left, int top, int right, int bottom,
-              const MultiLangString& caption = MultiLangString());
+  VToolButton(int left, int top, int right, int bottom, const MultiLangString& caption = MultiLangString());
   ~VToolButton() override;
 };
 

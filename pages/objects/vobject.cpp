@@ -20,9 +20,7 @@ int effectsSuppressed = 0;
 
 bool hasArea(const RECT& r) { return r.right > r.left && r.bottom > r.top; }
 
-bool intersect(RECT& out, const RECT& a, const RECT& b) {
-  return IntersectRect(&out, &a, &b) != FALSE;
-}
+bool intersect(RECT& out, const RECT& a, const RECT& b) { return IntersectRect(&out, &a, &b) != FALSE; }
 
 }  // namespace
 
@@ -64,9 +62,7 @@ VObject::~VObject() {
 VObject* VObject::GetPage() { return parent_ ? parent_->GetPage() : nullptr; }
 VObject* VObject::GetObjectUnderMouse() { return this; }
 // An object that has a window of its own owns that window.
-VObject* VObject::FindByWindow(HWND window) {
-  return window && GetOwnWindow() == window ? this : nullptr;
-}
+VObject* VObject::FindByWindow(HWND window) { return window && GetOwnWindow() == window ? this : nullptr; }
 CWnd* VObject::GetWindow() { return parent_ ? parent_->GetWindow() : nullptr; }
 CWnd* VObject::GetTopWindow() { return parent_ ? parent_->GetTopWindow() : GetWindow(); }
 const char* VObject::GetClassName() const { return "VObject"; }
@@ -151,16 +147,13 @@ void VObject::SetRect(int left, int top, int right, int bottom) {
   }
   if (EqualRect(&r, &rect_)) return;
   if (HWND own = GetOwnWindow())
-    SetWindowPos(own, nullptr, left, top, right - left, bottom - top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(own, nullptr, left, top, right - left, bottom - top, SWP_NOZORDER | SWP_NOACTIVATE);
   Invalidate();
   rect_ = r;
   Invalidate();
 }
 
-void VObject::MoveTo(int x, int y) {
-  SetRect(x, y, x + (rect_.right - rect_.left), y + (rect_.bottom - rect_.top));
-}
+void VObject::MoveTo(int x, int y) { SetRect(x, y, x + (rect_.right - rect_.left), y + (rect_.bottom - rect_.top)); }
 
 void VObject::Paint(CDC* dc, const RECT& clip) {
   if (!dc || !(state_ & kInitialised) || (state_ & (kPassThrough | kHidden | kInactive))) return;
@@ -174,8 +167,7 @@ void VObject::Paint(CDC* dc, const RECT& clip) {
   DeleteObject(clipRegion);
 
   VObject* page = GetPage();
-  const bool transition = EffectsEnabled() && effect_ > 0 && page && page->GetEffect() <= 0 &&
-                          !IsEmpty();
+  const bool transition = EffectsEnabled() && effect_ > 0 && page && page->GetEffect() <= 0 && !IsEmpty();
   // Only a page keeps an off-screen bitmap; an object inside a dialog (or
   // without a page) draws directly.
   VPage* owner = transition && page->IsPage() ? dynamic_cast<VPage*>(page) : nullptr;
@@ -186,8 +178,7 @@ void VObject::Paint(CDC* dc, const RECT& clip) {
     const int w = area.right - area.left, h = area.bottom - area.top;
     memory.BitBlt(area.left, area.top, w, h, dc, area.left, area.top, SRCCOPY);
     Draw(&memory, area);
-    PaintTransition(target, memory.GetSafeHdc(), area.left, area.top, area.right, area.bottom,
-                    effect_);
+    PaintTransition(target, memory.GetSafeHdc(), area.left, area.top, area.right, area.bottom, effect_);
     memory.SelectObject(old);
   } else {
     Draw(dc, area);
@@ -257,10 +248,9 @@ void VObject::SetStyle(Property* entry) {
   ReadStyleAttributes();
 }
 
-void VObject::LoadStyle(const PropertyStruct* context, const char* styleText,
-                        const char* defaultStyleText, const Ref<KXObject>&) {
-  if (PropertyStruct* chosen = ChooseStyle(context, styleText, defaultStyleText, style_ != nullptr))
-    SetStyle(chosen);
+void VObject::LoadStyle(const PropertyStruct* context, const char* styleText, const char* defaultStyleText,
+                        const Ref<KXObject>&) {
+  if (PropertyStruct* chosen = ChooseStyle(context, styleText, defaultStyleText, style_ != nullptr)) SetStyle(chosen);
 }
 
 void VObject::ReadStyleAttributes() {
@@ -347,9 +337,7 @@ void VObject::SetStartTime(std::int64_t ms) {
   startTime_ = ms <= 0 ? 0 : ms >= kNever ? kNever : static_cast<DWORD>(ms);
 }
 
-void VObject::SetStopTime(std::int64_t ms) {
-  stopTime_ = ms <= 0 ? 0 : ms >= kNever ? kNever : static_cast<DWORD>(ms);
-}
+void VObject::SetStopTime(std::int64_t ms) { stopTime_ = ms <= 0 ? 0 : ms >= kNever ? kNever : static_cast<DWORD>(ms); }
 
 HWND VObject::GetOwnWindow() const { return window_ && IsWindow(window_) ? window_ : nullptr; }
 

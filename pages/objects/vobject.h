@@ -31,7 +31,7 @@ class VObject {
   static constexpr DWORD kTransparent = 0x02;  // no background, not opaque
   static constexpr DWORD kPassThrough = 0x04;  // nothing of its own; only children
   static constexpr DWORD kHidden = 0x08;
-  static constexpr DWORD kInactive = 0x10;     // its page is not the current page
+  static constexpr DWORD kInactive = 0x10;  // its page is not the current page
   static constexpr DWORD kInitialised = 0x20;
   static constexpr DWORD kStarted = 0x40;
   static constexpr DWORD kStopped = 0x80;
@@ -106,8 +106,8 @@ class VObject {
   // Gives the object the style that the style expressions make: the
   // default text (only while the object has no style yet), replaced by the
   // style text when that names a style, and refined by it otherwise.
-  virtual void LoadStyle(const PropertyStruct* context, const char* styleText,
-                         const char* defaultStyleText, const Ref<KXObject>& object);
+  virtual void LoadStyle(const PropertyStruct* context, const char* styleText, const char* defaultStyleText,
+                         const Ref<KXObject>& object);
   virtual void ReadStyleAttributes();
   virtual bool SetBoolAttribute(const char* name, bool value);
   virtual bool SetStringAttribute(const char* name, const char* text);

@@ -9,8 +9,7 @@
 #include "win/gdi.h"
 #include "win/user.h"
 
-VProgressIndicator::VProgressIndicator(int left, int top, int right, int bottom)
-    : VLabel(left, top, right, bottom, 0) {
+VProgressIndicator::VProgressIndicator(int left, int top, int right, int bottom) : VLabel(left, top, right, bottom, 0) {
   SetLabelFlags(kBorder3d);
   SetState(kHidden);
   SetFgColor(0x000000FF);
@@ -23,8 +22,7 @@ VProgressIndicator::~VProgressIndicator() = default;
 VProgressIndicator* VProgressIndicator::Find(VGroup* group) {
   if (!group) return nullptr;
   for (VObject* c = group->FirstChild(); c; c = c->Next())
-    if (CString(c->GetClassName()) == "VProgressIndicator")
-      return dynamic_cast<VProgressIndicator*>(c);
+    if (CString(c->GetClassName()) == "VProgressIndicator") return dynamic_cast<VProgressIndicator*>(c);
   return nullptr;
 }
 
@@ -63,8 +61,7 @@ void VProgressIndicator::Draw(CDC* dc, const RECT& clip) {
   RECT inner = r;
   InflateRect(&inner, -2, -2);
   inner.right = inner.left + (inner.right - inner.left) * percent_ / 100;
-  if (inner.right > inner.left && inner.bottom > inner.top)
-    FillRectWithColor(dc, inner, progressColor_);
+  if (inner.right > inner.left && inner.bottom > inner.top) FillRectWithColor(dc, inner, progressColor_);
   VLabel::Draw(dc, clip);
   SetLabelFlags(flags);
 }
@@ -75,6 +72,5 @@ void VProgressIndicator::OnMouseUp(int, int) {
 
 void VProgressIndicator::ReadStyleAttributes() {
   VLabel::ReadStyleAttributes();
-  if (const PropertyStruct* s = GetStyle())
-    SetProgressColor(getColor(s->StyleQuery("progresscolor"), progressColor_));
+  if (const PropertyStruct* s = GetStyle()) SetProgressColor(getColor(s->StyleQuery("progresscolor"), progressColor_));
 }

@@ -63,8 +63,7 @@ bool VTitle::SetStringAttribute(const char* name, const char* text) {
 }
 
 VTitle* VTitle::Create(Area& area, const Ref<KXObject>& object, const PropertyStruct* partStyle) {
-  const PropertyStruct* titleStyle =
-      partStyle ? getStruct(partStyle->StyleQuery("title")) : nullptr;
+  const PropertyStruct* titleStyle = partStyle ? getStruct(partStyle->StyleQuery("title")) : nullptr;
   if (!object || object->getTitle().IsEmpty()) return nullptr;
   TitleDefaults d = DefaultsFor(object->getClassCode());
   if (titleStyle) {

@@ -18,11 +18,10 @@ struct CommandRule {
 // In the order the words are tried: "undo" before "back", "next" before
 // "prev" (which also covers "previous"), "korvexroot" before "root".
 constexpr CommandRule kRules[] = {
-    {"undo", "back"},         {"back", "back"},     {"redo", "forward"}, {"next", "next"},
-    {"prev", "prev"},         {"up", "up"},         {"korvexroot", "korvexroot"},
-    {"root", "root"},         {"home", "home"},     {"language", nullptr},
-    {"parents", "parents"},   {"history", "history"}, {"search", "search"},
-    {"end", nullptr},
+    {"undo", "back"},     {"back", "back"},      {"redo", "forward"},          {"next", "next"},
+    {"prev", "prev"},     {"up", "up"},          {"korvexroot", "korvexroot"}, {"root", "root"},
+    {"home", "home"},     {"language", nullptr}, {"parents", "parents"},       {"history", "history"},
+    {"search", "search"}, {"end", nullptr},
 };
 
 }  // namespace

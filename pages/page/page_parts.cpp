@@ -2,8 +2,7 @@
 
 #include "pages/page/page_members.h"
 
-VObject* MakePageMember(PageMemberKind kind, const RECT& rect, const Area& area,
-                        const Ref<KXObject>& historyObject) {
+VObject* MakePageMember(PageMemberKind kind, const RECT& rect, const Area& area, const Ref<KXObject>& historyObject) {
   switch (kind) {
     case PageMemberKind::Image: return MakeImageMember(rect, historyObject);
     case PageMemberKind::Text: return MakeTextMember(rect, historyObject);

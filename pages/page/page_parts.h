@@ -21,8 +21,7 @@ enum class PageMemberKind { Image, Text, Movie, Sound, Cluster, CollectionTitles
 
 // The member for the history object in the rectangle (the cluster and the
 // title list take the area).
-VObject* MakePageMember(PageMemberKind kind, const RECT& rect, const Area& area,
-                        const Ref<KXObject>& historyObject);
+VObject* MakePageMember(PageMemberKind kind, const RECT& rect, const Area& area, const Ref<KXObject>& historyObject);
 // A picture over the rectangle with no file of its own (its style names it).
 VObject* MakeBackgroundPicture(const RECT& rect);
 VObject* MakeToolbar(const RECT& rect);

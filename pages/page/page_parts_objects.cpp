@@ -11,9 +11,7 @@ VObject* MakeTitlesMember(const RECT&, const Area& area, const Ref<KXObject>& hi
   return new VCollTitles(area, followLink(historyObject));
 }
 
-VObject* MakeToolbar(const RECT& rect) {
-  return new VToolbar(rect.left, rect.top, rect.right, rect.bottom);
-}
+VObject* MakeToolbar(const RECT& rect) { return new VToolbar(rect.left, rect.top, rect.right, rect.bottom); }
 
 VObject* MakeProgressIndicator(const RECT& rect) {
   return new VProgressIndicator(rect.left, rect.top, rect.right, rect.bottom);

@@ -148,6 +148,4 @@ void PageWindow::OnDestroy() {
   CFormView::OnDestroy();
 }
 
-LRESULT PageWindow::OnProgressMessage(WPARAM kind, LPARAM value) {
-  return page_ ? page_->OnProgress(kind, value) : 0;
-}
+LRESULT PageWindow::OnProgressMessage(WPARAM kind, LPARAM value) { return page_ ? page_->OnProgress(kind, value) : 0; }

@@ -59,8 +59,7 @@ void VDefPage::Initialize() {
     case PageMemberKind::Text:
     case PageMemberKind::Movie:
     case PageMemberKind::Sound:
-      member = MakePageMember(role.kind, rect, Area(rect.left, rect.top, rect.right, rect.bottom),
-                              history);
+      member = MakePageMember(role.kind, rect, Area(rect.left, rect.top, rect.right, rect.bottom), history);
       if (member) {
         // The picture takes its name after its style, so that a name in the
         // style does not replace it.

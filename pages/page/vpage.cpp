@@ -76,8 +76,7 @@ BOOL VPage::CreatePage(CWnd* parent) {
 void VPage::InitialUpdate() {
   if (Has(kInitialised)) return;
   Initialize();
-  if (const PropertyStruct* style = GetStyle())
-    SetEffect(getTransition(style->StyleQuery("effect"), 0));
+  if (const PropertyStruct* style = GetStyle()) SetEffect(getTransition(style->StyleQuery("effect"), 0));
 }
 
 RECT VPage::ProgressRect() { return ReadRect(kProgressRect); }
@@ -102,8 +101,7 @@ void VPage::DrawProgressBar() {
 void VPage::StartClock() {
   if (clockTimer_ && window_) window_->KillTimer(clockTimer_);
   clockTimer_ = 0;
-  if (clockWanted_ && window_ && window_->SetTimer(kClockTimer, kClockPeriodMs))
-    clockTimer_ = kClockTimer;
+  if (clockWanted_ && window_ && window_->SetTimer(kClockTimer, kClockPeriodMs)) clockTimer_ = kClockTimer;
   clockStart_ = PageTicks();
 }
 
@@ -161,10 +159,10 @@ void VPage::SetState(DWORD flags) {
   VGroup::SetState(flags);
 }
 
-void VPage::LoadStyle(const PropertyStruct* context, const char* styleText,
-                      const char* defaultStyleText, const Ref<KXObject>& object) {
-  if (PropertyStruct* candidate = ChooseStyleWithLayout(context, styleText, defaultStyleText,
-                                                        GetStyle() != nullptr, object))
+void VPage::LoadStyle(const PropertyStruct* context, const char* styleText, const char* defaultStyleText,
+                      const Ref<KXObject>& object) {
+  if (PropertyStruct* candidate =
+          ChooseStyleWithLayout(context, styleText, defaultStyleText, GetStyle() != nullptr, object))
     SetStyle(candidate);
 }
 
@@ -223,16 +221,15 @@ void VPage::OnDraw(CDC* dc) {
     CDC memory;
     if (bitmap && memory.CreateCompatibleDC(dc)) {
       CBitmap* old = memory.SelectObject(bitmap);
-      memory.BitBlt(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, dc,
-                    clip.left, clip.top, SRCCOPY);
+      memory.BitBlt(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, dc, clip.left, clip.top,
+                    SRCCOPY);
       // The tree paints the new picture off the screen without effects of
       // its own; the page's effect then brings it onto the window.
       {
         EffectsSuppressed offScreen;
         Paint(&memory, clip);
       }
-      PaintTransition(dc->GetSafeHdc(), memory.GetSafeHdc(), clip.left, clip.top, clip.right,
-                      clip.bottom, GetEffect());
+      PaintTransition(dc->GetSafeHdc(), memory.GetSafeHdc(), clip.left, clip.top, clip.right, clip.bottom, GetEffect());
       memory.SelectObject(old);
       drawn = true;
     }

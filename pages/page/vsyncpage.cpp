@@ -72,8 +72,7 @@ Ref<KXObject> VSyncpage::FindSyncDocument(const List* list) {
 int VSyncpage::Accepts(const Ref<KXObject>& object) {
   if (!object) return 0;
   switch (object->getClassCode()) {
-    case kClassGeneric:
-      return IsSyncDocument(object.get()) ? 1 : 0;
+    case kClassGeneric: return IsSyncDocument(object.get()) ? 1 : 0;
     case kClassCluster: {
       const OwnedMemberList members = ClusterMembers(object.get());
       return members && FindSyncDocument(members.get()) ? 1 : 0;
@@ -85,8 +84,7 @@ int VSyncpage::Accepts(const Ref<KXObject>& object) {
       const List* children = collection ? collection->getChildren(nullptr, 0) : nullptr;
       return children && !children->isEmpty() && FindSyncDocument(children) ? 1 : 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -103,9 +101,7 @@ void VSyncpage::Initialize() {
   OwnedMemberList clusterMembers;
   List* members = nullptr;
   switch (linkTargetClass(object)) {
-    case kClassGeneric:
-      scriptDocument_ = object;
-      break;
+    case kClassGeneric: scriptDocument_ = object; break;
     case kClassCluster:
       clusterMembers = ClusterMembers(object.get());
       members = clusterMembers.get();
@@ -120,8 +116,7 @@ void VSyncpage::Initialize() {
           members = nullptr;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (!scriptDocument_) return;
   // A document without an address has no file to fetch: its URL would be
@@ -197,7 +192,6 @@ void VSyncpage::Leave() {
 
 void VSyncpage::Notify(int code, VObject* sender) {
   if (code == VLabel::kClicked && sender && CString(sender->GetClassName()) == "VLabel")
-    if (auto* label = dynamic_cast<VLabel*>(sender); label && !label->GotoTarget().IsEmpty())
-      KillScriptTimer();
+    if (auto* label = dynamic_cast<VLabel*>(sender); label && !label->GotoTarget().IsEmpty()) KillScriptTimer();
   VPage::Notify(code, sender);
 }

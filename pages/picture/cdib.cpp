@@ -123,8 +123,7 @@ int CDib::Load(const char* fileName, HWND progressWindow) {
         return 0;
       }
       const HeaderInfo info = ReadHeader(loaded);
-      if (info.ok && TableEntries(info.h) >= 1 &&
-          GlobalSize(loaded) >= info.h.biSize + sizeof(RGBQUAD)) {
+      if (info.ok && TableEntries(info.h) >= 1 && GlobalSize(loaded) >= info.h.biSize + sizeof(RGBQUAD)) {
         auto* base = static_cast<BYTE*>(GlobalLock(loaded));
         auto* entry0 = reinterpret_cast<RGBQUAD*>(base + info.h.biSize);
         entry0->rgbBlue = entry0->rgbGreen = entry0->rgbRed = 255;
@@ -163,8 +162,10 @@ int CDib::Load(const char* fileName, HWND progressWindow) {
   width = info.h.biWidth;
   height = info.h.biHeight;
   colorCount = TableEntries(info.h);
-  if (info.h.biBitCount == 1) ReplaceBlock(&dib, DIB1To8(dib));
-  else if (info.h.biBitCount == 4) ReplaceBlock(&dib, DIB4To8(dib));
+  if (info.h.biBitCount == 1)
+    ReplaceBlock(&dib, DIB1To8(dib));
+  else if (info.h.biBitCount == 4)
+    ReplaceBlock(&dib, DIB4To8(dib));
   const HeaderInfo held = ReadHeader(dib);
   if (held.h.biBitCount != 8 && held.h.biBitCount != 24) {
     Forget();
@@ -221,7 +222,8 @@ int CDib::ConvertDepth(HWND window, int fit, int halftone, int fitWidth, int fit
       } else if (size.cx > fitWidth && size.cy > fitHeight) {
         width = fitWidth;
         height = fitHeight;
-        HGLOBAL scaled = colorCount == 0 ? StretchDib24(dib, fitWidth, fitHeight) : StretchDib8(dib, fitWidth, fitHeight);
+        HGLOBAL scaled =
+            colorCount == 0 ? StretchDib24(dib, fitWidth, fitHeight) : StretchDib8(dib, fitWidth, fitHeight);
         SetDisplayDib(scaled ? dither(scaled) : nullptr);
         if (scaled) GlobalFree(scaled);
       } else if (!(size.cx <= width && size.cy <= height && displayDib)) {
@@ -320,8 +322,7 @@ HGLOBAL CDib::DiffuseToDitherPalette(HGLOBAL source, HWND progressWindow, const 
         b = g = r = 0;
       }
       int* px = &cur[3 * static_cast<size_t>(x)];
-      const int comp[3] = {std::clamp(b + px[0], 0, 255), std::clamp(g + px[1], 0, 255),
-                           std::clamp(r + px[2], 0, 255)};
+      const int comp[3] = {std::clamp(b + px[0], 0, 255), std::clamp(g + px[1], 0, 255), std::clamp(r + px[2], 0, 255)};
       const BYTE index = table.Nearest(comp[2], comp[1], comp[0]);
       dst[x] = index;
       const PALETTEENTRY& e = pal->palPalEntry[std::min<int>(index, entries - 1)];
@@ -364,12 +365,12 @@ int CDib::Draw(CDC* dc, const RECT& destination, const RECT& source, HGLOBAL han
   const int sw = source.right - source.left, sh = source.bottom - source.top;
   int result;
   if (dw == sw && dh == sh) {
-    result = SetDIBitsToDevice(hdc, destination.left, destination.top, static_cast<DWORD>(dw),
-                               static_cast<DWORD>(dh), source.left, pictureHeight - source.bottom, 0,
-                               static_cast<UINT>(pictureHeight), bits, bmi, DIB_RGB_COLORS);
+    result = SetDIBitsToDevice(hdc, destination.left, destination.top, static_cast<DWORD>(dw), static_cast<DWORD>(dh),
+                               source.left, pictureHeight - source.bottom, 0, static_cast<UINT>(pictureHeight), bits,
+                               bmi, DIB_RGB_COLORS);
   } else {
-    result = StretchDIBits(hdc, destination.left, destination.top, dw, dh, source.left,
-                           pictureHeight - source.bottom, sw, sh, bits, bmi, DIB_RGB_COLORS, SRCCOPY);
+    result = StretchDIBits(hdc, destination.left, destination.top, dw, dh, source.left, pictureHeight - source.bottom,
+                           sw, sh, bits, bmi, DIB_RGB_COLORS, SRCCOPY);
   }
   GlobalUnlock(handle);
   if (pal) SelectPalette(hdc, previous, FALSE);

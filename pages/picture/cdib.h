@@ -72,8 +72,7 @@ class CDib : public CObject {
   BYTE* BufferBits() const { return bufferBits; }
 
  private:
-  HGLOBAL LoadWithConverter(const char* fileName, const char* plugin, HWND progressWindow,
-                            std::int32_t* transparent);
+  HGLOBAL LoadWithConverter(const char* fileName, const char* plugin, HWND progressWindow, std::int32_t* transparent);
   void Forget();
 
   HGLOBAL displayDib = nullptr;

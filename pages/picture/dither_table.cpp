@@ -20,10 +20,10 @@ struct Rgb {
 };
 
 // The 16 colours of a VGA display, in palette order.
-constexpr Rgb kFixed16[16] = {
-    {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},   {0, 0, 128},     {128, 0, 128},
-    {0, 128, 128}, {128, 128, 128}, {192, 192, 192}, {255, 0, 0}, {0, 255, 0},     {255, 255, 0},
-    {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+constexpr Rgb kFixed16[16] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                              {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {128, 128, 128},
+                              {192, 192, 192}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                              {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
 // The four further system colours of a 256-colour display.
 constexpr Rgb kSystemExtra[4] = {{192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164}};
 
@@ -57,8 +57,8 @@ BOOL CDitherTable::CreatePalette16() { return CreatePaletteOf(kPalette16); }
 BOOL CDitherTable::CreatePalette256() { return CreatePaletteOf(kPalette236); }
 
 BOOL CDitherTable::CreatePaletteOf(int count) {
-  auto* block = static_cast<LOGPALETTE*>(
-      std::calloc(1, sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<size_t>(count)));
+  auto* block =
+      static_cast<LOGPALETTE*>(std::calloc(1, sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<size_t>(count)));
   if (!block) {
     ShowMessageId(kStrOutOfMemory);
     return 0;

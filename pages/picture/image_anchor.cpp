@@ -24,9 +24,12 @@ ImageAnchor::ImageAnchor(const char* text, std::int32_t anchorId, std::int32_t i
     TheLogbook().Write(("invalid image anchor position " + all).c_str());
     return;
   }
-  if (tokens[0] == "RECT") shape = 'r';
-  else if (tokens[0] == "CIRCLE") shape = 'c';
-  else if (tokens[0] == "ELLIPSE") shape = 'e';
+  if (tokens[0] == "RECT")
+    shape = 'r';
+  else if (tokens[0] == "CIRCLE")
+    shape = 'c';
+  else if (tokens[0] == "ELLIPSE")
+    shape = 'e';
   else {
     TheLogbook().Write(("unknown anchor position " + all).c_str());
     return;

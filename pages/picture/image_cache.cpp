@@ -45,8 +45,7 @@ int ImageCache::Victim(const void* owner) const {
     const Slot& s = slots_[i];
     if (!s.image) continue;
     if (s.owner && (s.owner == owner || s.owner == current)) continue;
-    if (best < 0 || s.uses < slots_[best].uses || (s.uses == slots_[best].uses && s.size > slots_[best].size))
-      best = i;
+    if (best < 0 || s.uses < slots_[best].uses || (s.uses == slots_[best].uses && s.size > slots_[best].size)) best = i;
   }
   return best;
 }

@@ -99,7 +99,8 @@ HGLOBAL NewRgbDib(int width, int height, DWORD_PTR* rowBytes) {
   const DWORD_PTR used = 3 * static_cast<DWORD_PTR>(width);
   auto* rows = reinterpret_cast<BYTE*>(h + 1);
   if (used < *rowBytes)
-    for (int y = 0; y < height; ++y) std::memset(rows + *rowBytes * static_cast<DWORD_PTR>(y) + used, 0, *rowBytes - used);
+    for (int y = 0; y < height; ++y)
+      std::memset(rows + *rowBytes * static_cast<DWORD_PTR>(y) + used, 0, *rowBytes - used);
   GlobalUnlock(block);
   return block;
 }
@@ -193,8 +194,8 @@ inline void BlendRow(const CDitherTable& table, const GatheredRow& a, const Gath
 }
 
 ZEMRA_WIDEST_VECTORS
-void BlendRowByProduct(const CDitherTable& table, const GatheredRow& a, const GatheredRow& b, const int* wxs,
-                       int wy, int dw, std::uint32_t* out) {
+void BlendRowByProduct(const CDitherTable& table, const GatheredRow& a, const GatheredRow& b, const int* wxs, int wy,
+                       int dw, std::uint32_t* out) {
   BlendRow<true>(table, a, b, wxs, wy, dw, out);
 }
 
@@ -230,13 +231,17 @@ void Bilinear(const SourcePixels& src, int sw, int sh, BYTE* out, DWORD_PTR rowB
     const int cy = static_cast<int>(std::int64_t(y) * sh / dh);
     const int fy = offset(y, sh, dh, cy);
     int ny = cy;
-    if (fy >= 0 && cy < sh - 1) ny = cy + 1;
-    else if (fy < 0 && y >= 1 && cy >= 1) ny = cy - 1;
+    if (fy >= 0 && cy < sh - 1)
+      ny = cy + 1;
+    else if (fy < 0 && y >= 1 && cy >= 1)
+      ny = cy - 1;
     const GatheredRow& a = gathered(cy, ny);
     const GatheredRow& b = gathered(ny, cy);
     const int wy = fy < 0 ? -fy : fy;
-    if constexpr (kProduct) BlendRowByProduct(table, a, b, wxs.data(), wy, dw, blended.data());
-    else BlendRow<false>(table, a, b, wxs.data(), wy, dw, blended.data());
+    if constexpr (kProduct)
+      BlendRowByProduct(table, a, b, wxs.data(), wy, dw, blended.data());
+    else
+      BlendRow<false>(table, a, b, wxs.data(), wy, dw, blended.data());
     UnpackRow(blended.data(), dw, out + rowBytes * static_cast<DWORD_PTR>(y));
   }
 }
@@ -256,8 +261,7 @@ inline void DivideRow(const Sum* sums, const Sum* counts, const Real* inverses, 
 }
 
 ZEMRA_WIDEST_VECTORS
-void DivideRowNarrow(const std::uint32_t* sums, const std::uint32_t* counts, const float* inverses, int n,
-                     BYTE* out) {
+void DivideRowNarrow(const std::uint32_t* sums, const std::uint32_t* counts, const float* inverses, int n, BYTE* out) {
   DivideRow(sums, counts, inverses, n, out);
 }
 
@@ -372,9 +376,8 @@ HGLOBAL WidenDibTo24(HGLOBAL source) {
   HGLOBAL result = nullptr;
   const bool fields = h.biCompression == BI_BITFIELDS;
   const bool shapeOk = h.biSize >= sizeof(BITMAPINFOHEADER) && h.biSize <= 1024 &&
-                       (h.biBitCount == 16 || h.biBitCount == 32) &&
-                       (h.biCompression == BI_RGB || fields) && h.biWidth >= 1 &&
-                       h.biWidth <= kMaxDibDimension && h.biHeight >= 1 &&
+                       (h.biBitCount == 16 || h.biBitCount == 32) && (h.biCompression == BI_RGB || fields) &&
+                       h.biWidth >= 1 && h.biWidth <= kMaxDibDimension && h.biHeight >= 1 &&
                        h.biHeight <= kMaxDibDimension && h.biClrUsed <= 256;
   if (shapeOk) {
     // Masks follow a 40-byte header; then any colour table the writer kept.
@@ -407,8 +410,10 @@ HGLOBAL WidenDibTo24(HGLOBAL source) {
           BYTE* d = out + rowBytes * static_cast<DWORD_PTR>(y);
           for (int x = 0; x < w; ++x) {
             DWORD px;
-            if (h.biBitCount == 16) px = DWORD{s[2 * x]} | DWORD{s[2 * x + 1]} << 8;
-            else std::memcpy(&px, s + 4 * x, 4);
+            if (h.biBitCount == 16)
+              px = DWORD{s[2 * x]} | DWORD{s[2 * x + 1]} << 8;
+            else
+              std::memcpy(&px, s + 4 * x, 4);
             d[3 * x] = channel(px, masks[2]);
             d[3 * x + 1] = channel(px, masks[1]);
             d[3 * x + 2] = channel(px, masks[0]);
@@ -463,9 +468,8 @@ HGLOBAL ReadDeepBmpFile(const char* fileName) {
   std::memcpy(&bitsOffset, file.data() + 10, 4);
   BITMAPINFOHEADER h;
   std::memcpy(&h, file.data() + kBmpFileHeader, sizeof h);
-  if ((h.biBitCount != 16 && h.biBitCount != 32) || h.biSize < sizeof h || h.biSize > 1024 ||
-      h.biClrUsed > 256 || h.biWidth < 1 || h.biHeight < 1 || h.biWidth > kMaxDibDimension ||
-      h.biHeight > kMaxDibDimension)
+  if ((h.biBitCount != 16 && h.biBitCount != 32) || h.biSize < sizeof h || h.biSize > 1024 || h.biClrUsed > 256 ||
+      h.biWidth < 1 || h.biHeight < 1 || h.biWidth > kMaxDibDimension || h.biHeight > kMaxDibDimension)
     return nullptr;
   // The packed form: the header, the masks when there are fields, then the
   // rows from where the file says they start.

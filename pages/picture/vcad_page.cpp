@@ -44,8 +44,8 @@ void VCADPage::Initialize() {
   if (code == kImage || code == kText || code == kMovie || code == kSound) {
     switch (code) {
       case kImage:
-        place(new VKxImage(rect.left, rect.top, rect.right, rect.bottom, history, 1), "image1", "image1()",
-              "Image()", history);
+        place(new VKxImage(rect.left, rect.top, rect.right, rect.bottom, history, 1), "image1", "image1()", "Image()",
+              history);
         break;
       case kText: place(MakeTextMember(rect, history), "text1", "text1()", "Text()", history); break;
       case kMovie: place(MakeMovieMember(rect, history), "movie1", "movie1()", "Movie()", history); break;

@@ -92,10 +92,10 @@ void VCluster::Initialize() {
   tileRects_.resize(static_cast<size_t>(tileCount_));
   tiles_.assign(static_cast<size_t>(tileCount_), nullptr);
   if (tileCount_ < memberCount_) {
-    prevButton_ = MakePagingButton(kPrevRect.left, kPrevRect.top, kPrevRect.right, kPrevRect.bottom,
-                                   "en:<show previous page>");
-    nextButton_ = MakePagingButton(kNextRect.left, kNextRect.top, kNextRect.right, kNextRect.bottom,
-                                   "en:<show next page>");
+    prevButton_ =
+        MakePagingButton(kPrevRect.left, kPrevRect.top, kPrevRect.right, kPrevRect.bottom, "en:<show previous page>");
+    nextButton_ =
+        MakePagingButton(kNextRect.left, kNextRect.top, kNextRect.right, kNextRect.bottom, "en:<show next page>");
     for (VObject* button : {prevButton_, nextButton_}) {
       if (!button) continue;
       button->LoadStyle(GetStyle(), button == prevButton_ ? "prev()" : "next()", "Toolbutton()", Ref<KXObject>());

@@ -152,8 +152,8 @@ void VImage::Draw(CDC* dc, const RECT& clip) {
     if (anchor && (anchor->shape == 'r' || anchor->shape == 'c' || anchor->shape == 'e')) DrawAnchor(dc, clip, *anchor);
 }
 
-int VImage::DrawImage(CDC* dc, const RECT&, const RECT& r, const char* fileName, char mode, int scrollX,
-                      int scrollY, const void* owner) {
+int VImage::DrawImage(CDC* dc, const RECT&, const RECT& r, const char* fileName, char mode, int scrollX, int scrollY,
+                      const void* owner) {
   if (!fileName || !*fileName) return 0;
   CDib* picture = TheImageCache().Load(fileName, 1, owner);
   if (!picture) return 0;
@@ -240,8 +240,8 @@ int VImage::DrawDib(CDib* picture, CDC* dc, const RECT& destination, const RECT&
   std::vector<RGBQUAD> saved(table, table + entries);
   const int srcY = header.biHeight - source.bottom;
   auto blit = [&](DWORD rop) {
-    return StretchDIBits(hdc, destination.left, destination.top, W(destination), H(destination), source.left,
-                         srcY, W(source), H(source), bits, info, DIB_RGB_COLORS, rop);
+    return StretchDIBits(hdc, destination.left, destination.top, W(destination), H(destination), source.left, srcY,
+                         W(source), H(source), bits, info, DIB_RGB_COLORS, rop);
   };
   SetStretchBltMode(hdc, COLORONCOLOR);
   std::fill(table, table + entries, RGBQUAD{0, 0, 0, 0});
@@ -339,8 +339,10 @@ void VImage::DrawAnchor(CDC* dc, const RECT&, ImageAnchor& anchor) {
   HPEN pen = CreatePen(PS_SOLID, 2, highlighted ? RGB(255, 255, 0) : RGB(255, 0, 0));
   SelectObject(hdc, pen);
   SelectObject(hdc, GetStockObject(NULL_BRUSH));
-  if (anchor.shape == 'r') Rectangle(hdc, r.left, r.top, r.right, r.bottom);
-  else Ellipse(hdc, r.left, r.top, r.right, r.bottom);
+  if (anchor.shape == 'r')
+    Rectangle(hdc, r.left, r.top, r.right, r.bottom);
+  else
+    Ellipse(hdc, r.left, r.top, r.right, r.bottom);
   RestoreDC(hdc, saved);
   DeleteObject(pen);
 }
@@ -380,8 +382,10 @@ void VImage::OnMouseMove(int x, int y) {
     if (page && page->MouseDown()) DragStep(x, y);
   }
   if (AnchorCount() > 0) {
-    if (AnchorAt(x, y) >= 0) ShowPageLinkCursor();
-    else RestorePageCursor();
+    if (AnchorAt(x, y) >= 0)
+      ShowPageLinkCursor();
+    else
+      RestorePageCursor();
   }
 }
 
@@ -410,7 +414,7 @@ char VImage::ParseMode(const char* text, char def) {
   static const struct {
     const char* name;
     char mode;
-  } kModes[] = {{"CENTER", kCenter}, {"SCROLL", kScroll}, {"TILE", kTile},
+  } kModes[] = {{"CENTER", kCenter}, {"SCROLL", kScroll},           {"TILE", kTile},
                 {"ZOOM", kZoom},     {"ASPECTRATIO", kAspectRatio}, {"ASPECTLIMIT", kAspectLimit}};
   for (const auto& m : kModes)
     if (std::strcmp(text, m.name) == 0) return m.mode;

@@ -76,8 +76,8 @@ class VImage : public VGroup {
   // Draws the named picture into the rectangle by the mode; 1 when it drew.
   // `owner` is the page it is drawn for (its pictures are pinned in the
   // image cache), or null.
-  static int DrawImage(CDC* dc, const RECT& clip, const RECT& rect, const char* fileName, char mode,
-                       int scrollX, int scrollY, const void* owner = nullptr);
+  static int DrawImage(CDC* dc, const RECT& clip, const RECT& rect, const char* fileName, char mode, int scrollX,
+                       int scrollY, const void* owner = nullptr);
   // Draws a picture with its transparent colour left out.
   static int DrawDib(CDib* picture, CDC* dc, const RECT& destination, const RECT& source);
 

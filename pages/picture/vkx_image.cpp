@@ -153,8 +153,10 @@ void VKxImage::PlaceTitle() {
   const RECT t = title_->Rect();
   const RECT i = image_->Rect();
   const int h = t.bottom - t.top;
-  if (t.bottom < i.top) title_->SetRect(t.left, i.top - h, t.right, i.top);
-  else if (t.top > i.bottom) title_->SetRect(t.left, i.bottom, t.right, i.bottom + h);
+  if (t.bottom < i.top)
+    title_->SetRect(t.left, i.top - h, t.right, i.top);
+  else if (t.top > i.bottom)
+    title_->SetRect(t.left, i.bottom, t.right, i.bottom + h);
 }
 
 void VKxImage::Notify(int code, VObject* sender) {

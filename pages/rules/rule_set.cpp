@@ -28,8 +28,7 @@ bool IsOperation(RuleToken t) { return t >= kRuleLess && t <= kRuleMatches; }
 // Parses the rules of one text into the set.
 class RuleParser {
  public:
-  RuleParser(const char* text, std::vector<std::unique_ptr<Rule>>& rules)
-      : lexer_(text), rules_(rules) {}
+  RuleParser(const char* text, std::vector<std::unique_ptr<Rule>>& rules) : lexer_(text), rules_(rules) {}
 
   void Run() {
     lexer_.Next();
@@ -119,25 +118,41 @@ RuleOperand Evaluate(const RuleOperand& operand, const TypeCount& context) {
     v.text = s;
   };
   const bool document = object && object->getType() == "Document";
-  if (name == "totalcnt") number(context.total());
-  else if (name == "imagecnt") number(context.count(kClassImage));
-  else if (name == "textcnt") number(context.count(kClassText));
-  else if (name == "collectioncnt") number(context.count(kClassCollection));
-  else if (name == "moviecnt") number(context.count(kClassMovie));
-  else if (name == "soundcnt") number(context.count(kClassSound));
-  else if (name == "genericcnt") number(context.count(kClassGeneric));
-  else if (name == "URL") string(object ? object->getIdentifier() : CString());
-  else if (name == "Author") string(object ? object->getAuthor() : CString());
-  else if (name == "SequenceNr") number(object ? LeadingNumber(object->getSequence()) : 0);
-  else if (name == "Score") number(object ? LeadingNumber(object->getScoreText()) : 0);
-  else if (name == "GlobalID") string(object ? object->getGOid() : CString());
-  else if (name == "Type") string(object ? CString(objectTypeName(object->getClassCode())) : CString());
+  if (name == "totalcnt")
+    number(context.total());
+  else if (name == "imagecnt")
+    number(context.count(kClassImage));
+  else if (name == "textcnt")
+    number(context.count(kClassText));
+  else if (name == "collectioncnt")
+    number(context.count(kClassCollection));
+  else if (name == "moviecnt")
+    number(context.count(kClassMovie));
+  else if (name == "soundcnt")
+    number(context.count(kClassSound));
+  else if (name == "genericcnt")
+    number(context.count(kClassGeneric));
+  else if (name == "URL")
+    string(object ? object->getIdentifier() : CString());
+  else if (name == "Author")
+    string(object ? object->getAuthor() : CString());
+  else if (name == "SequenceNr")
+    number(object ? LeadingNumber(object->getSequence()) : 0);
+  else if (name == "Score")
+    number(object ? LeadingNumber(object->getScoreText()) : 0);
+  else if (name == "GlobalID")
+    string(object ? object->getGOid() : CString());
+  else if (name == "Type")
+    string(object ? CString(objectTypeName(object->getClassCode())) : CString());
   else if (name == "Name") {
     const StringArray names = document ? object->getAllValues("Name=") : StringArray();
     string(names.count() > 0 ? names.at(0) : CString());
-  } else if (name == "Title") string(document ? object->getTitle() : CString());
-  else if (name == "SubType") string(document ? object->getAttribute("SubType=") : CString());
-  else Log("Cannot evaluate identifier " + name);
+  } else if (name == "Title")
+    string(document ? object->getTitle() : CString());
+  else if (name == "SubType")
+    string(document ? object->getAttribute("SubType=") : CString());
+  else
+    Log("Cannot evaluate identifier " + name);
   return v;
 }
 

@@ -33,8 +33,7 @@ bool ReadWholeFile(const char* name, std::string& out) {
 
 }  // namespace
 
-SyncScript::SyncScript(const char* fileName, VSyncpage* page)
-    : fileName_(fileName ? fileName : ""), page_(page) {
+SyncScript::SyncScript(const char* fileName, VSyncpage* page) : fileName_(fileName ? fileName : ""), page_(page) {
   // The entry before the first: it arms the timer with the default
   // interval when the start runs it.
   entry_.time = 0;
@@ -153,8 +152,7 @@ void SyncScript::Tick() {
 
 VObject* SyncScript::ObjectAt(ScriptObject kind, int id) const {
   const int k = static_cast<int>(kind);
-  if (k < 0 || k >= static_cast<int>(objects_.size()) || id < 0 || id >= kMaxObjects)
-    return nullptr;
+  if (k < 0 || k >= static_cast<int>(objects_.size()) || id < 0 || id >= kMaxObjects) return nullptr;
   return objects_[static_cast<std::size_t>(k)][static_cast<std::size_t>(id)];
 }
 

@@ -24,13 +24,21 @@ constexpr const char* kNoLoad = "Command <Load> doesn\xb4t exist for this object
 
 // Label style codes of "SETSTYLE".
 enum LabelStyleCode : int {
-  kNoBorder = 0, k3dBorder = 1, kPlainBorder = 2, kAlignCenter = 3, kAlignLeft = 4,
-  kAlignRight = 8, kTransparent = 16, kBullet = 32, kArrow = 64, kFitCaption = 128
+  kNoBorder = 0,
+  k3dBorder = 1,
+  kPlainBorder = 2,
+  kAlignCenter = 3,
+  kAlignLeft = 4,
+  kAlignRight = 8,
+  kTransparent = 16,
+  kBullet = 32,
+  kArrow = 64,
+  kFitCaption = 128
 };
 
 bool HasId(ScriptObject kind) {
-  return kind == ScriptObject::Image || kind == ScriptObject::Sound ||
-         kind == ScriptObject::Video || kind == ScriptObject::Label || kind == ScriptObject::Text;
+  return kind == ScriptObject::Image || kind == ScriptObject::Sound || kind == ScriptObject::Video ||
+         kind == ScriptObject::Label || kind == ScriptObject::Text;
 }
 
 bool NeedsTarget(ScriptCommand command) {
@@ -43,10 +51,8 @@ bool NeedsTarget(ScriptCommand command) {
     case ScriptCommand::SetArea:
     case ScriptCommand::Change:
     case ScriptCommand::MakeTop:
-    case ScriptCommand::MakeBottom:
-      return true;
-    default:
-      return false;
+    case ScriptCommand::MakeBottom: return true;
+    default: return false;
   }
 }
 
@@ -71,17 +77,14 @@ const char* NavigationWord(ScriptCommand command) {
 
 bool SyncScript::TakesText() const {
   switch (entry_.command) {
-    case ScriptCommand::Load:
-      return entry_.object != ScriptObject::Label;  // a label's LOAD gives a caption
+    case ScriptCommand::Load: return entry_.object != ScriptObject::Label;  // a label's LOAD gives a caption
     case ScriptCommand::Change:
     case ScriptCommand::SetImage:
     case ScriptCommand::SetFontName:
     case ScriptCommand::SetGoto:
     case ScriptCommand::Goto:
-    case ScriptCommand::Search:
-      return true;
-    default:
-      return false;
+    case ScriptCommand::Search: return true;
+    default: return false;
   }
 }
 
@@ -150,12 +153,8 @@ void SyncScript::Execute() {
 const char* SyncScript::ExecuteOnTarget(VObject* target) {
   const ScriptObject kind = entry_.object;
   switch (entry_.command) {
-    case ScriptCommand::Show:
-      target->SetState(target->State() & ~VObject::kHidden);
-      return nullptr;
-    case ScriptCommand::Hide:
-      target->SetState(target->State() | VObject::kHidden);
-      return nullptr;
+    case ScriptCommand::Show: target->SetState(target->State() & ~VObject::kHidden); return nullptr;
+    case ScriptCommand::Hide: target->SetState(target->State() | VObject::kHidden); return nullptr;
     case ScriptCommand::MoveTo: {
       RECT r;
       target->GetRect(&r);
@@ -179,14 +178,11 @@ const char* SyncScript::ExecuteOnTarget(VObject* target) {
           if (auto* image = dynamic_cast<VImage*>(target)) image->SetFileName(entry_.text.c_str(), 0);
           return nullptr;
         case ScriptObject::Sound:
-        case ScriptObject::Video:
-          ChangeMedia(target, entry_.text.c_str());
-          return nullptr;
+        case ScriptObject::Video: ChangeMedia(target, entry_.text.c_str()); return nullptr;
         case ScriptObject::Text:
           if (auto* text = dynamic_cast<VText*>(target)) text->SetFileName(entry_.text.c_str());
           return nullptr;
-        default:
-          return kNoChange;
+        default: return kNoChange;
       }
     case ScriptCommand::MakeTop:
       if (kind == ScriptObject::Video) return kNoMakeTop;
@@ -196,8 +192,7 @@ const char* SyncScript::ExecuteOnTarget(VObject* target) {
       if (kind == ScriptObject::Video) return kNoMakeBottom;
       if (page_) page_->SendToBack(target);
       return nullptr;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -228,8 +223,7 @@ const char* SyncScript::Load(VObject*& slot) {
       object = image;
       PlaceHidden(image, "image()");
       if (r.right - r.left < 2 || r.bottom - r.top < 2)
-        image->SetRect(r.left, r.top, r.left + image->PictureWidth(),
-                       r.top + image->PictureHeight());
+        image->SetRect(r.left, r.top, r.left + image->PictureWidth(), r.top + image->PictureHeight());
       break;
     }
     case ScriptObject::Sound:
@@ -242,8 +236,7 @@ const char* SyncScript::Load(VObject*& slot) {
       break;
     }
     case ScriptObject::Label: {
-      auto* label = new VLabel(r.left, r.top, r.right, r.bottom, 0,
-                               MultiLangString::Compose(entry_.caption.c_str()));
+      auto* label = new VLabel(r.left, r.top, r.right, r.bottom, 0, MultiLangString::Compose(entry_.caption.c_str()));
       object = label;
       StyleNewObject(label, "label()");
       label->Initialize();
@@ -258,16 +251,14 @@ const char* SyncScript::Load(VObject*& slot) {
       PlaceHidden(area, "text()");
       break;
     }
-    default:
-      return kNoLoad;
+    default: return kNoLoad;
   }
   slot = object;
   return failure;
 }
 
 const char* SyncScript::RunPictureCommand(VObject* target) {
-  if (entry_.command != ScriptCommand::ScrollTo && entry_.command != ScriptCommand::SetMode)
-    return kNoCommand;
+  if (entry_.command != ScriptCommand::ScrollTo && entry_.command != ScriptCommand::SetMode) return kNoCommand;
   auto* image = dynamic_cast<VImage*>(target);
   if (!image) return kNoObject;
   if (entry_.command == ScriptCommand::ScrollTo)
@@ -281,10 +272,8 @@ const char* SyncScript::RunMediaCommand(VObject* target) {
   switch (entry_.command) {
     case ScriptCommand::Play:
     case ScriptCommand::Pause:
-    case ScriptCommand::Stop:
-      break;
-    default:
-      return kNoCommand;
+    case ScriptCommand::Stop: break;
+    default: return kNoCommand;
   }
   if (!target) return kNoObject;
   if (entry_.command == ScriptCommand::Play)
@@ -301,9 +290,7 @@ const char* SyncScript::RunLabelCommand(VObject* target) {
   if (!label) return kNoObject;
   switch (entry_.command) {
     case ScriptCommand::SetMode: label->SetMode(entry_.mode); return nullptr;
-    case ScriptCommand::SetCaption:
-      label->SetCaption(MultiLangString::Compose(entry_.caption.c_str()));
-      return nullptr;
+    case ScriptCommand::SetCaption: label->SetCaption(MultiLangString::Compose(entry_.caption.c_str())); return nullptr;
     case ScriptCommand::SetFgColor: label->SetFgColor(entry_.color); return nullptr;
     case ScriptCommand::SetBgColor: label->SetBgColor(entry_.color, 100); return nullptr;
     case ScriptCommand::SetImage: label->SetBgPicture(entry_.text.c_str()); return nullptr;
@@ -325,25 +312,18 @@ const char* SyncScript::RunLabelCommand(VObject* target) {
         default: break;
       }
       return nullptr;
-    default:
-      return kNoCommand;
+    default: return kNoCommand;
   }
 }
 
 void SyncScript::RunPageCommand() {
   switch (entry_.command) {
-    case ScriptCommand::ResetTime:
-      startTick_ = PageTicks();
-      return;
-    case ScriptCommand::TimerInterval:
-      ArmTimer(entry_.timerInterval);
-      return;
+    case ScriptCommand::ResetTime: startTick_ = PageTicks(); return;
+    case ScriptCommand::TimerInterval: ArmTimer(entry_.timerInterval); return;
     case ScriptCommand::Search:
       Shell().RunCommandLine(CString("search ") + entry_.text.c_str(), Ref<KXObject>());
       return;
-    case ScriptCommand::Goto:
-      Shell().PushGotoName(entry_.text.c_str());
-      return;
+    case ScriptCommand::Goto: Shell().PushGotoName(entry_.text.c_str()); return;
     case ScriptCommand::ShowCursor:
       while (ShowCursor(TRUE) < 0) {
       }
@@ -353,8 +333,7 @@ void SyncScript::RunPageCommand() {
       }
       return;
     default:
-      if (const char* word = NavigationWord(entry_.command))
-        Shell().RunCommandLine(word, Ref<KXObject>());
+      if (const char* word = NavigationWord(entry_.command)) Shell().RunCommandLine(word, Ref<KXObject>());
       return;
   }
 }

@@ -18,8 +18,7 @@ VObject* SyncScript::MakeMedia(const RECT& rect, const char* file, bool video) {
 const char* SyncScript::FitVideo(VObject* media) {
   auto* player = dynamic_cast<VMCI*>(media);
   int width = 0, height = 0;
-  if (!player || !player->GetSourceSize(&width, &height) || width <= 0 || height <= 0)
-    return kNoVideoSize;
+  if (!player || !player->GetSourceSize(&width, &height) || width <= 0 || height <= 0) return kNoVideoSize;
   const RECT& r = entry_.rect;
   player->SetRect(r.left, r.top, r.left + width, r.top + height);
   return nullptr;
@@ -37,8 +36,7 @@ void SyncScript::PlayMedia(VObject* media) {
   player->SetState(player->State() & ~VObject::kHidden);
   // The medium takes a moment to start; the script waits for it (without
   // handling messages), and the wait does not count on the script clock.
-  while (!player->IsPlaying() && player->LastError() == 0 && PageTicks() - t0 < kPlayWaitMs)
-    Sleep(1);
+  while (!player->IsPlaying() && player->LastError() == 0 && PageTicks() - t0 < kPlayWaitMs) Sleep(1);
   startTick_ += PageTicks() - t0;
 }
 

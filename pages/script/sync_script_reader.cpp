@@ -19,25 +19,44 @@ struct Keyword {
 };
 
 constexpr std::array<Keyword, 39> kKeywords{{
-    {"REMOVE", ScriptCommand::Remove},         {"RESETTIME", ScriptCommand::ResetTime},
-    {"TIMERINTERVAL", ScriptCommand::TimerInterval}, {"LOAD", ScriptCommand::Load},
-    {"SHOW", ScriptCommand::Show},             {"HIDE", ScriptCommand::Hide},
-    {"MOVETO", ScriptCommand::MoveTo},         {"RESIZE", ScriptCommand::Resize},
-    {"SETAREA", ScriptCommand::SetArea},       {"SCROLLTO", ScriptCommand::ScrollTo},
-    {"SETMODE", ScriptCommand::SetMode},       {"PLAY", ScriptCommand::Play},
-    {"PAUSE", ScriptCommand::Pause},           {"STOP", ScriptCommand::Stop},
-    {"SETCAPTION", ScriptCommand::SetCaption}, {"SETFGCOLOR", ScriptCommand::SetFgColor},
-    {"SETBGCOLOR", ScriptCommand::SetBgColor}, {"CHANGE", ScriptCommand::Change},
-    {"SETIMAGE", ScriptCommand::SetImage},     {"SETFONTSIZE", ScriptCommand::SetFontSize},
-    {"SETFONTNAME", ScriptCommand::SetFontName}, {"SETSTYLE", ScriptCommand::SetStyle},
-    {"BACK", ScriptCommand::Back},             {"FORWARD", ScriptCommand::Forward},
-    {"PREVIOUS", ScriptCommand::Previous},     {"NEXT", ScriptCommand::Next},
-    {"ROOT", ScriptCommand::Root},             {"HOME", ScriptCommand::Home},
-    {"UP", ScriptCommand::Up},                 {"PARENTS", ScriptCommand::Parents},
-    {"HISTORY", ScriptCommand::History},       {"KORVEXROOT", ScriptCommand::KorvexRoot},
-    {"SEARCH", ScriptCommand::Search},         {"GOTO", ScriptCommand::Goto},
-    {"MAKETOP", ScriptCommand::MakeTop},       {"MAKEBOTTOM", ScriptCommand::MakeBottom},
-    {"SETGOTO", ScriptCommand::SetGoto},       {"SHOWCURSOR", ScriptCommand::ShowCursor},
+    {"REMOVE", ScriptCommand::Remove},
+    {"RESETTIME", ScriptCommand::ResetTime},
+    {"TIMERINTERVAL", ScriptCommand::TimerInterval},
+    {"LOAD", ScriptCommand::Load},
+    {"SHOW", ScriptCommand::Show},
+    {"HIDE", ScriptCommand::Hide},
+    {"MOVETO", ScriptCommand::MoveTo},
+    {"RESIZE", ScriptCommand::Resize},
+    {"SETAREA", ScriptCommand::SetArea},
+    {"SCROLLTO", ScriptCommand::ScrollTo},
+    {"SETMODE", ScriptCommand::SetMode},
+    {"PLAY", ScriptCommand::Play},
+    {"PAUSE", ScriptCommand::Pause},
+    {"STOP", ScriptCommand::Stop},
+    {"SETCAPTION", ScriptCommand::SetCaption},
+    {"SETFGCOLOR", ScriptCommand::SetFgColor},
+    {"SETBGCOLOR", ScriptCommand::SetBgColor},
+    {"CHANGE", ScriptCommand::Change},
+    {"SETIMAGE", ScriptCommand::SetImage},
+    {"SETFONTSIZE", ScriptCommand::SetFontSize},
+    {"SETFONTNAME", ScriptCommand::SetFontName},
+    {"SETSTYLE", ScriptCommand::SetStyle},
+    {"BACK", ScriptCommand::Back},
+    {"FORWARD", ScriptCommand::Forward},
+    {"PREVIOUS", ScriptCommand::Previous},
+    {"NEXT", ScriptCommand::Next},
+    {"ROOT", ScriptCommand::Root},
+    {"HOME", ScriptCommand::Home},
+    {"UP", ScriptCommand::Up},
+    {"PARENTS", ScriptCommand::Parents},
+    {"HISTORY", ScriptCommand::History},
+    {"KORVEXROOT", ScriptCommand::KorvexRoot},
+    {"SEARCH", ScriptCommand::Search},
+    {"GOTO", ScriptCommand::Goto},
+    {"MAKETOP", ScriptCommand::MakeTop},
+    {"MAKEBOTTOM", ScriptCommand::MakeBottom},
+    {"SETGOTO", ScriptCommand::SetGoto},
+    {"SHOWCURSOR", ScriptCommand::ShowCursor},
     {"HIDECURSOR", ScriptCommand::HideCursor},
 }};
 
@@ -56,15 +75,15 @@ constexpr std::array<NamedValue, 6> kModes{{{"ASPECTRATIO", kModeAspectRatio},
                                             {"ASPECTLIMIT", kModeAspectLimit}}};
 
 constexpr std::array<NamedValue, 10> kLabelStyles{{{"NOBORDER", 0},
-                                                  {"3DBORDER", 1},
-                                                  {"BORDER", 2},
-                                                  {"ALIGNCENTER", 3},
-                                                  {"ALIGNLEFT", 4},
-                                                  {"ALIGNRIGHT", 8},
-                                                  {"TRANSPARENT", 16},
-                                                  {"BULLET", 32},
-                                                  {"ARROW", 64},
-                                                  {"FITCAPTION", 128}}};
+                                                   {"3DBORDER", 1},
+                                                   {"BORDER", 2},
+                                                   {"ALIGNCENTER", 3},
+                                                   {"ALIGNLEFT", 4},
+                                                   {"ALIGNRIGHT", 8},
+                                                   {"TRANSPARENT", 16},
+                                                   {"BULLET", 32},
+                                                   {"ARROW", 64},
+                                                   {"FITCAPTION", 128}}};
 
 template <typename Table>
 const auto* Find(const Table& table, std::string_view word) {
@@ -80,28 +99,35 @@ bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 bool ArgumentFree(ScriptCommand c) {
   switch (c) {
-    case ScriptCommand::ResetTime: case ScriptCommand::Back: case ScriptCommand::Forward:
-    case ScriptCommand::Previous: case ScriptCommand::Next: case ScriptCommand::Root:
-    case ScriptCommand::Home: case ScriptCommand::Up: case ScriptCommand::Parents:
-    case ScriptCommand::History: case ScriptCommand::KorvexRoot: case ScriptCommand::ShowCursor:
-    case ScriptCommand::HideCursor:
-      return true;
-    default:
-      return false;
+    case ScriptCommand::ResetTime:
+    case ScriptCommand::Back:
+    case ScriptCommand::Forward:
+    case ScriptCommand::Previous:
+    case ScriptCommand::Next:
+    case ScriptCommand::Root:
+    case ScriptCommand::Home:
+    case ScriptCommand::Up:
+    case ScriptCommand::Parents:
+    case ScriptCommand::History:
+    case ScriptCommand::KorvexRoot:
+    case ScriptCommand::ShowCursor:
+    case ScriptCommand::HideCursor: return true;
+    default: return false;
   }
 }
 
 // Commands that are whole once their object is named.
 bool ObjectOnly(ScriptCommand c, bool pageObject) {
   switch (c) {
-    case ScriptCommand::Show: case ScriptCommand::Hide: case ScriptCommand::MakeTop:
-    case ScriptCommand::MakeBottom:
-      return true;
-    case ScriptCommand::Remove: case ScriptCommand::Play: case ScriptCommand::Pause:
-    case ScriptCommand::Stop:
-      return !pageObject;
-    default:
-      return false;
+    case ScriptCommand::Show:
+    case ScriptCommand::Hide:
+    case ScriptCommand::MakeTop:
+    case ScriptCommand::MakeBottom: return true;
+    case ScriptCommand::Remove:
+    case ScriptCommand::Play:
+    case ScriptCommand::Pause:
+    case ScriptCommand::Stop: return !pageObject;
+    default: return false;
   }
 }
 
@@ -111,9 +137,7 @@ SIZE ReadSize(const char* text) {
 }
 
 // 0xRRGGBB as the script writes it to the red-lowest colour value.
-COLORREF FromScriptColor(std::uint32_t rgb) {
-  return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
-}
+COLORREF FromScriptColor(std::uint32_t rgb) { return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16); }
 
 }  // namespace
 
@@ -212,7 +236,8 @@ SyncScriptReader::Token SyncScriptReader::ReadToken() {
   }
   if (ascii::IsDigit(c)) {
     while (at_ < text_.size() && ascii::IsDigit(text_[at_])) {
-      tokenValue_ = std::min<std::uint64_t>(kMaxNumber, std::uint64_t{tokenValue_} * 10 + static_cast<std::uint32_t>(text_[at_] - '0'));
+      tokenValue_ = std::min<std::uint64_t>(
+          kMaxNumber, std::uint64_t{tokenValue_} * 10 + static_cast<std::uint32_t>(text_[at_] - '0'));
       ++at_;
     }
     if (at_ < text_.size() && ascii::IsLetter(text_[at_])) {
@@ -282,13 +307,13 @@ bool SyncScriptReader::ReadEntryBody() {
       return true;
     case Token::Word: {
       int kind = 0;
-      while (kind < static_cast<int>(kObjectWords.size()) && tokenText_ != kObjectWords[static_cast<std::size_t>(kind)]) ++kind;
+      while (kind < static_cast<int>(kObjectWords.size()) && tokenText_ != kObjectWords[static_cast<std::size_t>(kind)])
+        ++kind;
       if (kind == static_cast<int>(kObjectWords.size())) return Fail("invalid objecttype");
       entry_.object = static_cast<ScriptObject>(kind);
       break;
     }
-    default:
-      return Fail("invalid token");
+    default: return Fail("invalid token");
   }
   if (entry_.object == ScriptObject::Background || entry_.object == ScriptObject::Toolbar)
     return ReadPageObjectArgument(command);
@@ -306,17 +331,11 @@ bool SyncScriptReader::ReadEntryBody() {
 // false for other commands.
 bool SyncScriptReader::ReadGeometry(ScriptCommand command) {
   switch (command) {
-    case ScriptCommand::MoveTo: case ScriptCommand::ScrollTo:
-      entry_.point = ReadPoint(tokenText_.c_str());
-      return true;
-    case ScriptCommand::Resize:
-      entry_.size = ReadSize(tokenText_.c_str());
-      return true;
-    case ScriptCommand::SetArea:
-      entry_.rect = ReadRect(tokenText_.c_str());
-      return true;
-    default:
-      return false;
+    case ScriptCommand::MoveTo:
+    case ScriptCommand::ScrollTo: entry_.point = ReadPoint(tokenText_.c_str()); return true;
+    case ScriptCommand::Resize: entry_.size = ReadSize(tokenText_.c_str()); return true;
+    case ScriptCommand::SetArea: entry_.rect = ReadRect(tokenText_.c_str()); return true;
+    default: return false;
   }
 }
 
@@ -338,13 +357,10 @@ bool SyncScriptReader::ReadPageObjectArgument(ScriptCommand command) {
           if (entry_.object == ScriptObject::Toolbar) return Fail("invalid command for toolbar", false);
           entry_.text = tokenText_;
           return true;
-        default:
-          return Fail(kPageObjectMismatch, false);
+        default: return Fail(kPageObjectMismatch, false);
       }
-    case Token::Decimal:
-      return Fail("this objecttype must not have an Id");
-    default:
-      return Fail("invalid token");
+    case Token::Decimal: return Fail("this objecttype must not have an Id");
+    default: return Fail("invalid token");
   }
 }
 
@@ -390,19 +406,15 @@ bool SyncScriptReader::ReadObjectArgument(ScriptCommand command) {
           entry_.rect = ReadRect(tokenText_.c_str());
           return true;
         }
-        case ScriptCommand::SetCaption:
-          entry_.caption = tokenText_;
-          return true;
-        case ScriptCommand::Change: case ScriptCommand::SetImage: case ScriptCommand::SetFontName:
-        case ScriptCommand::SetGoto:
-          entry_.text = tokenText_;
-          return true;
-        default:
-          break;
+        case ScriptCommand::SetCaption: entry_.caption = tokenText_; return true;
+        case ScriptCommand::Change:
+        case ScriptCommand::SetImage:
+        case ScriptCommand::SetFontName:
+        case ScriptCommand::SetGoto: entry_.text = tokenText_; return true;
+        default: break;
       }
       break;
-    default:
-      return Fail("invalid token");
+    default: return Fail("invalid token");
   }
   return Fail(kTokenMismatch);
 }

@@ -12,10 +12,47 @@
 // Keyword numbers as the player dispatches them; Error and End are what an
 // entry in error and the end of the script read as.
 enum class ScriptCommand : int {
-  Error = 0, End = 1, Remove = 2, ResetTime, TimerInterval, Load, Show, Hide, MoveTo, Resize,
-  SetArea, ScrollTo, SetMode, Play, Pause, Stop, SetCaption, SetFgColor, SetBgColor, Change,
-  SetImage, SetFontSize, SetFontName, SetStyle, Back, Forward, Previous, Next, Root, Home, Up,
-  Parents, History, KorvexRoot, Search, Goto, MakeTop, MakeBottom, SetGoto, ShowCursor, HideCursor
+  Error = 0,
+  End = 1,
+  Remove = 2,
+  ResetTime,
+  TimerInterval,
+  Load,
+  Show,
+  Hide,
+  MoveTo,
+  Resize,
+  SetArea,
+  ScrollTo,
+  SetMode,
+  Play,
+  Pause,
+  Stop,
+  SetCaption,
+  SetFgColor,
+  SetBgColor,
+  Change,
+  SetImage,
+  SetFontSize,
+  SetFontName,
+  SetStyle,
+  Back,
+  Forward,
+  Previous,
+  Next,
+  Root,
+  Home,
+  Up,
+  Parents,
+  History,
+  KorvexRoot,
+  Search,
+  Goto,
+  MakeTop,
+  MakeBottom,
+  SetGoto,
+  ShowCursor,
+  HideCursor
 };
 
 // The objects an entry acts on. Background and Toolbar belong to the page
@@ -24,7 +61,11 @@ enum class ScriptObject : int { Image = 0, Sound, Video, Label, Text, Background
 
 // Display modes of "SETMODE", by their letters.
 enum ScriptMode : int {
-  kModeAspectRatio = 'a', kModeCenter = 'c', kModeTile = 't', kModeScroll = 's', kModeZoom = 'z',
+  kModeAspectRatio = 'a',
+  kModeCenter = 'c',
+  kModeTile = 't',
+  kModeScroll = 's',
+  kModeZoom = 'z',
   kModeAspectLimit = 'l'
 };
 

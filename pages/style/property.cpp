@@ -17,9 +17,7 @@ void Property::Print() const {}
 
 Property* Property::FindById(int id, bool) { return id != kNoName && nameId == id ? this : nullptr; }
 
-Property* Property::Find(const char* name, bool recursive) {
-  return FindById(PropertyNameId(name), recursive);
-}
+Property* Property::Find(const char* name, bool recursive) { return FindById(PropertyNameId(name), recursive); }
 
 CString Property::GetName() const {
   if (nameId == kNoName) return CString();
@@ -46,8 +44,8 @@ void PropertyConst::SetEnumType(PropertyEnum* type) { enumType_.Set(type); }
 
 void PropertyConst::Print() const {
   const PropertyEnum* type = EnumType();
-  LogPropertyLine("%s%s %s = %s", ConstPrefix(), type ? type->GetName().c_str() : "enum",
-                  GetName().c_str(), text.c_str());
+  LogPropertyLine("%s%s %s = %s", ConstPrefix(), type ? type->GetName().c_str() : "enum", GetName().c_str(),
+                  text.c_str());
 }
 
 void PropertyBoolean::Print() const {
@@ -55,9 +53,8 @@ void PropertyBoolean::Print() const {
 }
 
 void PropertyColor::Print() const {
-  LogPropertyLine("%sColor %s = (%d,%d,%d)", ConstPrefix(), GetName().c_str(),
-                  static_cast<int>(GetRValue(value)), static_cast<int>(GetGValue(value)),
-                  static_cast<int>(GetBValue(value)));
+  LogPropertyLine("%sColor %s = (%d,%d,%d)", ConstPrefix(), GetName().c_str(), static_cast<int>(GetRValue(value)),
+                  static_cast<int>(GetGValue(value)), static_cast<int>(GetBValue(value)));
 }
 
 void PropertyValue::Print() const {
@@ -76,9 +73,8 @@ void PropertyString::Print() const {
 }
 
 void PropertyRect::Print() const {
-  LogPropertyLine("%sRect %s = (%d,%d, %d,%d)", ConstPrefix(), GetName().c_str(),
-                  static_cast<int>(rect.left), static_cast<int>(rect.top),
-                  static_cast<int>(rect.right), static_cast<int>(rect.bottom));
+  LogPropertyLine("%sRect %s = (%d,%d, %d,%d)", ConstPrefix(), GetName().c_str(), static_cast<int>(rect.left),
+                  static_cast<int>(rect.top), static_cast<int>(rect.right), static_cast<int>(rect.bottom));
 }
 
 void PropertyArea::Print() const {
@@ -87,8 +83,8 @@ void PropertyArea::Print() const {
   for (int i = 0; i < area.Count(); ++i) {
     const RECT r = area.RectAt(i);
     CString one;
-    one.Format("(%d,%d, %dx%d)", static_cast<int>(r.left), static_cast<int>(r.top),
-               static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top));
+    one.Format("(%d,%d, %dx%d)", static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
+               static_cast<int>(r.bottom - r.top));
     line += one;
   }
   line += " }";

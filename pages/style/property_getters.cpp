@@ -10,8 +10,7 @@ PropertyStruct* getStruct(Property* entry) {
 }
 
 const PropertyStruct* getStruct(const Property* entry) {
-  return entry && entry->kind == kPropertyStruct ? static_cast<const PropertyStruct*>(entry)
-                                                 : nullptr;
+  return entry && entry->kind == kPropertyStruct ? static_cast<const PropertyStruct*>(entry) : nullptr;
 }
 
 int getBool(const Property* entry, int def) {

@@ -23,9 +23,7 @@ Property* PropertyStruct::MemberById(int id) const {
   return nullptr;
 }
 
-Property* PropertyStruct::MemberByName(const char* name) const {
-  return MemberById(PropertyNameId(name));
-}
+Property* PropertyStruct::MemberByName(const char* name) const { return MemberById(PropertyNameId(name)); }
 
 Property* PropertyStruct::LookupInherited(int id) const {
   if (id == kNoName) return nullptr;
@@ -69,9 +67,7 @@ void PropertyStruct::SetMember(int id, Property* entry) {
   entry->nameId = id;
 }
 
-void PropertyStruct::SetMember(const char* name, Property* entry) {
-  SetMember(PropertyNameId(name), entry);
-}
+void PropertyStruct::SetMember(const char* name, Property* entry) { SetMember(PropertyNameId(name), entry); }
 
 Property* PropertyStruct::ReleaseMember(Property* member) {
   for (auto it = members_.begin(); it != members_.end(); ++it)

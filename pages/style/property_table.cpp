@@ -51,9 +51,7 @@ bool PropertyTable::IsA(const Property* entry, int type) {
   return s->WalkChain([&](const PropertyStruct* link) { return link->nameId == type; }) != nullptr;
 }
 
-bool PropertyTable::IsA(const Property* entry, const char* type) {
-  return IsA(entry, PropertyNameId(type));
-}
+bool PropertyTable::IsA(const Property* entry, const char* type) { return IsA(entry, PropertyNameId(type)); }
 
 void PropertyTable::Print() const {
   LogPropertyLine("PROPERTY TABLE");

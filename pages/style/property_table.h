@@ -82,8 +82,7 @@ class PropertyTable : public PropertyStruct {
   void ParseMemberStatement(PropertyStruct* target);
   void ParseTypedDeclaration(PropertyKind kind, PropertyStruct* target);
   void ParseEnumType(const CString& name);
-  void ParseStructDeclaration(const CString& typeName, const CString& name,
-                              PropertyStruct* target);
+  void ParseStructDeclaration(const CString& typeName, const CString& name, PropertyStruct* target);
   void ParseEnumVariable(PropertyEnum* type, PropertyStruct* target);
   // "=" and a value into the entry when the current token is "=".
   void ParseValue(Property* entry);

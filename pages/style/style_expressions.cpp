@@ -54,9 +54,7 @@ PropertyStruct* ParseExpression(const char* text, const PropertyStruct* base, bo
 
 }  // namespace
 
-PropertyStruct* InstantiateStruct(const PropertyStruct* type) {
-  return type ? type->Instantiate() : nullptr;
-}
+PropertyStruct* InstantiateStruct(const PropertyStruct* type) { return type ? type->Instantiate() : nullptr; }
 
 PropertyStruct* InstantiateAnonymous(const Property* type) {
   if (!type || type->kind != kPropertyStruct) return nullptr;

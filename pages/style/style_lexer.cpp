@@ -15,10 +15,9 @@ struct Keyword {
   const char* word;
   StyleToken token;
 };
-constexpr Keyword kKeywords[] = {
-    {"Area", kTokenArea},   {"Boolean", kTokenBoolean}, {"Color", kTokenColor},
-    {"const", kTokenConst}, {"String", kTokenString},   {"Value", kTokenValue},
-    {"File", kTokenFile},   {"Rect", kTokenRect}};
+constexpr Keyword kKeywords[] = {{"Area", kTokenArea},   {"Boolean", kTokenBoolean}, {"Color", kTokenColor},
+                                 {"const", kTokenConst}, {"String", kTokenString},   {"Value", kTokenValue},
+                                 {"File", kTokenFile},   {"Rect", kTokenRect}};
 
 StyleToken punctuation(char c) {
   switch (c) {
@@ -194,8 +193,7 @@ void PropertyTable::ReadNumber() {
 void PropertyTable::ReportError(const char* message) {
   CString line;
   if (state_.kind != kTokenEnd && state_.line > 0)
-    line.Format("Error in line %d at '%s': %s", static_cast<int>(state_.line),
-                state_.text.c_str(), message);
+    line.Format("Error in line %d at '%s': %s", static_cast<int>(state_.line), state_.text.c_str(), message);
   else if (state_.kind != kTokenEnd)
     line.Format("Error at '%s': %s", state_.text.c_str(), message);
   else

@@ -29,9 +29,7 @@ bool IsTypeKeyword(StyleToken t) { return KindOfKeyword(t) != 0; }
 
 // 0xRRGGBB as written becomes a colour reference with red in the lowest
 // byte; bits above the 24 colour bits are dropped.
-COLORREF ColorFromWritten(std::uint32_t v) {
-  return ((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16);
-}
+COLORREF ColorFromWritten(std::uint32_t v) { return ((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16); }
 
 // An own member of the kind of an inherited one, with the default value
 // (an enumeration value keeps its enumeration, a struct derives from the
@@ -177,8 +175,7 @@ void PropertyTable::ParseEnumType(const CString& name) {
   SetMember(name, type);
 }
 
-void PropertyTable::ParseStructDeclaration(const CString& typeName, const CString& name,
-                                           PropertyStruct* target) {
+void PropertyTable::ParseStructDeclaration(const CString& typeName, const CString& name, PropertyStruct* target) {
   Property* type = nullptr;
   if (!typeName.IsEmpty()) {
     type = target->StyleQuery(typeName);
@@ -306,8 +303,7 @@ void PropertyTable::ParseValue(Property* entry) {
       auto* c = static_cast<PropertyConst*>(entry);
       const PropertyEnum* type = c->EnumType();
       if (v.kind != kTokenIdentifier) {
-        ReportError("enumeration value of type " + (type ? type->GetName() : CString("enum")) +
-                    " expected");
+        ReportError("enumeration value of type " + (type ? type->GetName() : CString("enum")) + " expected");
         return;
       }
       if (type && type->Value(v.text))
@@ -328,8 +324,7 @@ void PropertyTable::ParseValue(Property* entry) {
         ReportError("color value expected");
         return;
       }
-      static_cast<PropertyColor*>(entry)->value =
-          ColorFromWritten(static_cast<std::uint32_t>(v.integer));
+      static_cast<PropertyColor*>(entry)->value = ColorFromWritten(static_cast<std::uint32_t>(v.integer));
       break;
     case kPropertyValue: {
       auto* value = static_cast<PropertyValue*>(entry);

@@ -9,10 +9,9 @@
 
 namespace {
 
-constexpr const char* kNames[] = {"NONE",        "PIXELSTORM", "DRAWLEFT",   "DRAWRIGHT",
-                                  "DRAWTOP",     "DRAWBOTTOM", "RONDELL",    "SCROLLLEFT",
-                                  "SCROLLRIGHT", "SCROLLTOP",  "SCROLLBOTTOM", "RESIZE",
-                                  "RANDOM"};
+constexpr const char* kNames[] = {"NONE",         "PIXELSTORM", "DRAWLEFT",   "DRAWRIGHT",   "DRAWTOP",
+                                  "DRAWBOTTOM",   "RONDELL",    "SCROLLLEFT", "SCROLLRIGHT", "SCROLLTOP",
+                                  "SCROLLBOTTOM", "RESIZE",     "RANDOM"};
 
 // How many random blocks the pixel storm draws, and their largest side.
 constexpr int kStormBlocks = 10000;
@@ -109,8 +108,8 @@ void Painter::Run(int left, int top, int right, int bottom, int effect) {
       const int sy = std::max(1, h / 10);
       long hx = 1, hy = 1, cw = 2, ch = 2;
       while (hx < w && hy < h) {
-        Stretch(static_cast<int>(left + w / 2 - hx), static_cast<int>(top + h / 2 - hy),
-                static_cast<int>(cw), static_cast<int>(ch), left, top, w, h);
+        Stretch(static_cast<int>(left + w / 2 - hx), static_cast<int>(top + h / 2 - hy), static_cast<int>(cw),
+                static_cast<int>(ch), left, top, w, h);
         cw += 2L * sx;
         hx += sx;
         ch += 2L * sy;

@@ -33,5 +33,4 @@ int TransitionFromName(const char* text);
 // as 0; an empty rectangle draws nothing, and nothing is drawn outside it. RANDOM picks one of 0 to 11 with
 // the runtime's rand(); unknown numbers copy the whole area once. Returns
 // how many copies were drawn.
-long PaintTransition(HDC target, HDC source, int left, int top, int right, int bottom,
-                     int effect);
+long PaintTransition(HDC target, HDC source, int left, int top, int right, int bottom, int effect);

@@ -83,23 +83,21 @@
 #define PIXOLT_IDC_PERCENTAGE 1000
 
 // ---- Information and drawing (silent on failure) ------------------------------
-PIXOLT_EXPORT int WEP(int reserved);                  // 1
-PIXOLT_EXPORT LONG GetDIBWidth(HGLOBAL dib);          // 0 for null
-PIXOLT_EXPORT LONG GetDIBHeight(HGLOBAL dib);         // 0 for null
-PIXOLT_EXPORT DWORD GetDIBBitPerPixel(HGLOBAL dib);   // 0 for null
+PIXOLT_EXPORT int WEP(int reserved);                 // 1
+PIXOLT_EXPORT LONG GetDIBWidth(HGLOBAL dib);         // 0 for null
+PIXOLT_EXPORT LONG GetDIBHeight(HGLOBAL dib);        // 0 for null
+PIXOLT_EXPORT DWORD GetDIBBitPerPixel(HGLOBAL dib);  // 0 for null
 // N of a locked header (not a handle).
 PIXOLT_EXPORT DWORD GetColorsInPalette(const BITMAPINFOHEADER* header);
-PIXOLT_EXPORT WORD DIBGetVersion();                   // 0x0400
-PIXOLT_EXPORT LONG ReduceIT(LONG value);              // value
+PIXOLT_EXPORT WORD DIBGetVersion();       // 0x0400
+PIXOLT_EXPORT LONG ReduceIT(LONG value);  // value
 // A palette of the colour table; a 24-bit DIB without one gets a colour cube
 // of 8 x 8 x 4 levels. Null for null, OS/2 headers and tables of 0 entries.
 PIXOLT_EXPORT HPALETTE CreateDIBPalette(HGLOBAL dib);
 PIXOLT_EXPORT BOOL DrawDIB(HDC dc, HGLOBAL dib, HPALETTE palette, int x, int y);
-PIXOLT_EXPORT BOOL StretchDIB(HDC dc, HGLOBAL dib, HPALETTE palette, int x, int y, int width,
-                              int height);
+PIXOLT_EXPORT BOOL StretchDIB(HDC dc, HGLOBAL dib, HPALETTE palette, int x, int y, int width, int height);
 PIXOLT_EXPORT BOOL DrawDDB(HDC dc, HBITMAP bitmap, HPALETTE palette, int x, int y);
-PIXOLT_EXPORT BOOL StretchDDB(HDC dc, HBITMAP bitmap, HPALETTE palette, int x, int y, int width,
-                              int height);
+PIXOLT_EXPORT BOOL StretchDDB(HDC dc, HBITMAP bitmap, HPALETTE palette, int x, int y, int width, int height);
 
 // ---- BMP and XBM ---------------------------------------------------------------
 // The readers grow `block` (a GHND block, 44 bytes will do) into the DIB and

@@ -32,9 +32,7 @@ HBITMAP MakeBitmap(int width, int height, int bpp, PixelFormat format) {
   return static_cast<HBITMAP>(AddObject(std::move(o)));
 }
 
-std::size_t RowBytes(int width, int bpp) {
-  return std::size_t(((std::int64_t(width) * bpp + 15) / 16) * 2);
-}
+std::size_t RowBytes(int width, int bpp) { return std::size_t(((std::int64_t(width) * bpp + 15) / 16) * 2); }
 
 std::uint32_t ReadPixel(const std::uint8_t* row, int x, int bpp, const std::vector<std::uint32_t>& lut) {
   auto at = [&](unsigned i) { return i < lut.size() ? lut[i] : 0u; };
@@ -57,8 +55,8 @@ std::uint32_t ReadPixel(const std::uint8_t* row, int x, int bpp, const std::vect
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
   std::uint64_t bpp = std::uint64_t(planes) * bitsPerPixel;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
-  PixelFormat format = bpp == 1 ? PixelFormat::Mono
-                       : (int(bpp) == DisplayBits() ? PixelFormat::Display : PixelFormat::Color);
+  PixelFormat format =
+      bpp == 1 ? PixelFormat::Mono : (int(bpp) == DisplayBits() ? PixelFormat::Display : PixelFormat::Color);
   HBITMAP h = MakeBitmap(width, height, int(bpp), format);
   if (h && bits) {
     BitmapObj* b = LookupBitmap(h);

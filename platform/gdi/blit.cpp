@@ -17,20 +17,19 @@ namespace {
 // Surface pixels keep no fourth byte. The two rows never overlap. Built
 // for the widest vectors the processor has: the copy runs from the caches,
 // so the vector width is what limits it.
-ZEMRA_VECTOR_BODY void CopyPixelsBody(std::uint32_t* __restrict out, const std::uint32_t* __restrict in, std::size_t n) {
+ZEMRA_VECTOR_BODY void CopyPixelsBody(std::uint32_t* __restrict out, const std::uint32_t* __restrict in,
+                                      std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) out[i] = in[i] & 0xFFFFFFu;
 }
 ZEMRA_VECTOR_VERSIONS(CopyPixels, CopyPixelsBody,
-                      (std::uint32_t* __restrict out, const std::uint32_t* __restrict in, std::size_t n),
-                      (out, in, n))
+                      (std::uint32_t* __restrict out, const std::uint32_t* __restrict in, std::size_t n), (out, in, n))
 
 // A plain copy at the same size between true-colour surfaces: each clipped
 // destination row takes a run of source pixels as they stand, which is
 // what the general engine computes pixel by pixel (a destination pixel
 // whose source lies outside the source surface is left alone). `need` is
 // the part of the source surface the copy reads.
-void CopyRows(DcRecord& dst, Surface& ds, Surface& ss, const AxisMap& ax, const AxisMap& ay,
-              const RECT& need) {
+void CopyRows(DcRecord& dst, Surface& ds, Surface& ss, const AxisMap& ax, const AxisMap& ay, const RECT& need) {
   const std::int64_t lim = 1 << 28;
   auto clamp = [&](std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, -lim, lim)); };
   const std::int64_t shiftX = ax.dst - ax.src, shiftY = ay.dst - ay.src;
@@ -62,11 +61,9 @@ void CopyRows(DcRecord& dst, Surface& ds, Surface& ss, const AxisMap& ax, const 
     }
     NoteDrawn(dst, r);
   }
-
 }
 
-BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh,
-          DWORD rop) {
+BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, DWORD rop) {
   DcRecord* dst = LookupDc(hdst);
   if (!dst) return FALSE;
   std::uint8_t r = Rop3Index(rop);
@@ -127,8 +124,7 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
     if (!srcMono && dstMono) return px == srcBk ? 0xFFFFFFu : 0u;
     return dspace.FromColor(px);
   };
-  RowFetch fetch = [&](std::int64_t row, std::int64_t x0, std::int64_t x1, std::uint32_t* out,
-                       std::uint8_t* valid) {
+  RowFetch fetch = [&](std::int64_t row, std::int64_t x0, std::int64_t x1, std::uint32_t* out, std::uint8_t* valid) {
     bool rowOk = row >= need.top && row < need.bottom;
     const std::uint32_t* line = rowOk ? snap.data() + std::size_t(row - need.top) * nw : nullptr;
     for (std::int64_t c = x0; c < x1; ++c) {
@@ -151,7 +147,7 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
   return Blit(dst, x, y, width, height, src, srcX, srcY, width, height, rop);
 }
 
-BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
-                int srcWidth, int srcHeight, DWORD rop) {
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop) {
   return Blit(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop);
 }

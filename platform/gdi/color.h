@@ -11,12 +11,8 @@
 
 namespace win::gdi {
 
-inline std::uint32_t RgbToPixel(COLORREF c) {
-  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-inline COLORREF PixelToRgb(std::uint32_t px) {
-  return ((px & 0xFFu) << 16) | (px & 0xFF00u) | ((px >> 16) & 0xFFu);
-}
+inline std::uint32_t RgbToPixel(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
+inline COLORREF PixelToRgb(std::uint32_t px) { return ((px & 0xFFu) << 16) | (px & 0xFF00u) | ((px >> 16) & 0xFFu); }
 
 // A colour on a monochrome surface: white when bright enough.
 inline std::uint32_t MonoPixel(std::uint32_t px) {
@@ -30,9 +26,9 @@ struct DeviceSpace {
   PixelFormat format = PixelFormat::Color;
   std::uint32_t mask = 0xFFFFFFu;  // bits that a device value has
 
-  std::uint32_t FromPixel(std::uint32_t px) const;    // a surface pixel
-  std::uint32_t ToPixel(std::uint32_t value) const;   // back to a surface pixel
-  std::uint32_t FromColor(std::uint32_t px) const;    // any 0x00RRGGBB colour, mapped
+  std::uint32_t FromPixel(std::uint32_t px) const;   // a surface pixel
+  std::uint32_t ToPixel(std::uint32_t value) const;  // back to a surface pixel
+  std::uint32_t FromColor(std::uint32_t px) const;   // any 0x00RRGGBB colour, mapped
 };
 
 DeviceSpace SpaceOf(const Surface& s);

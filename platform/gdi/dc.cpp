@@ -119,8 +119,7 @@ void NoteDrawn(DcRecord& dc, const RECT& r) {
   if (r.left >= r.right || r.top >= r.bottom) return;
   if (Surface* s = DcSurface(dc)) s->AddDamage(r);
   if (dc.boundsEnabled) {
-    RECT d{r.left - dc.origin.x, r.top - dc.origin.y, r.right - dc.origin.x,
-           r.bottom - dc.origin.y};
+    RECT d{r.left - dc.origin.x, r.top - dc.origin.y, r.right - dc.origin.x, r.bottom - dc.origin.y};
     if (!dc.boundsSet) {
       dc.bounds = d;
       dc.boundsSet = true;
@@ -173,8 +172,8 @@ int DeviceCaps(const DcRecord& cdc, int index) {
     case TEXTCAPS: return 0x7E00;
     case CLIPCAPS: return 1;
     case RASTERCAPS: {
-      int caps = RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV |
-                 RC_BIGFONT | RC_STRETCHBLT | RC_STRETCHDIB;
+      int caps = RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_BIGFONT | RC_STRETCHBLT |
+                 RC_STRETCHDIB;
       if (palette) caps |= RC_PALETTE;
       return caps;
     }

@@ -50,24 +50,24 @@ struct DcState {
   POINT viewportOrg{0, 0};
   SIZE windowExt{1, 1};
   SIZE viewportExt{1, 1};
-  POINT position{0, 0};   // current position (logical)
-  POINT brushOrg{0, 0};   // device coordinates
+  POINT position{0, 0};        // current position (logical)
+  POINT brushOrg{0, 0};        // device coordinates
   std::optional<Region> clip;  // device coordinates; none = no clip region
 };
 
 struct DcRecord {
   DcKind kind = DcKind::Memory;
   HDC handle = nullptr;
-  HWND window = nullptr;       // Window DCs; null for the screen
-  bool clientArea = true;      // GetDC / BeginPaint (true) or GetWindowDC (false)
-  bool released = false;       // ReleaseDC'd window DC waiting for deletion
-  Surface* surface = nullptr;  // not owned (except `ownSurface`)
+  HWND window = nullptr;                // Window DCs; null for the screen
+  bool clientArea = true;               // GetDC / BeginPaint (true) or GetWindowDC (false)
+  bool released = false;                // ReleaseDC'd window DC waiting for deletion
+  Surface* surface = nullptr;           // not owned (except `ownSurface`)
   std::unique_ptr<Surface> ownSurface;  // printer page, DIB driver shadow
-  POINT origin{0, 0};          // the drawing area's corner on the surface
-  Region visible;              // surface coordinates
-  std::optional<Region> paintClip;  // BeginPaint's update region (device coordinates)
-  std::uint64_t geometryEpoch = 0;  // window DCs: last window-system epoch seen
-  bool paletteBackground = false;   // SelectPalette's forceBackground
+  POINT origin{0, 0};                   // the drawing area's corner on the surface
+  Region visible;                       // surface coordinates
+  std::optional<Region> paintClip;      // BeginPaint's update region (device coordinates)
+  std::uint64_t geometryEpoch = 0;      // window DCs: last window-system epoch seen
+  bool paletteBackground = false;       // SelectPalette's forceBackground
   DcState state;
   std::vector<DcState> saved;  // SaveDC stack
 

@@ -269,19 +269,13 @@ BOOL GetViewportOrgEx(HDC dc, LPPOINT out) { return GetPoint(dc, &DcState::viewp
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old) {
   return SetPoint(dc, &DcState::viewportOrg, dx, dy, old, true);
 }
-BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old) {
-  return SetPoint(dc, &DcState::windowOrg, x, y, old, false);
-}
+BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old) { return SetPoint(dc, &DcState::windowOrg, x, y, old, false); }
 BOOL GetWindowOrgEx(HDC dc, LPPOINT out) { return GetPoint(dc, &DcState::windowOrg, out); }
 BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT old) {
   return SetPoint(dc, &DcState::windowOrg, dx, dy, old, true);
 }
-BOOL SetViewportExtEx(HDC dc, int x, int y, LPSIZE old) {
-  return SetExt(dc, &DcState::viewportExt, x, y, old);
-}
-BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE old) {
-  return SetExt(dc, &DcState::windowExt, x, y, old);
-}
+BOOL SetViewportExtEx(HDC dc, int x, int y, LPSIZE old) { return SetExt(dc, &DcState::viewportExt, x, y, old); }
+BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE old) { return SetExt(dc, &DcState::windowExt, x, y, old); }
 BOOL GetViewportExtEx(HDC h, LPSIZE out) {
   DcRecord* dc = LookupDc(h);
   if (!dc || !out) return FALSE;
@@ -363,13 +357,9 @@ int SetBkMode(HDC dc, int mode) { return SetInt(dc, &DcState::bkMode, mode, TRAN
 int GetBkMode(HDC dc) { return GetInt(dc, &DcState::bkMode); }
 int SetROP2(HDC dc, int rop2) { return SetInt(dc, &DcState::rop2, rop2, R2_BLACK, R2_WHITE); }
 int GetROP2(HDC dc) { return GetInt(dc, &DcState::rop2); }
-int SetStretchBltMode(HDC dc, int mode) {
-  return SetInt(dc, &DcState::stretchMode, mode, BLACKONWHITE, HALFTONE);
-}
+int SetStretchBltMode(HDC dc, int mode) { return SetInt(dc, &DcState::stretchMode, mode, BLACKONWHITE, HALFTONE); }
 int GetStretchBltMode(HDC dc) { return GetInt(dc, &DcState::stretchMode); }
-int SetPolyFillMode(HDC dc, int mode) {
-  return SetInt(dc, &DcState::polyFillMode, mode, ALTERNATE, WINDING);
-}
+int SetPolyFillMode(HDC dc, int mode) { return SetInt(dc, &DcState::polyFillMode, mode, ALTERNATE, WINDING); }
 int GetPolyFillMode(HDC dc) { return GetInt(dc, &DcState::polyFillMode); }
 
 int SetTextCharacterExtra(HDC h, int extra) {

@@ -12,8 +12,7 @@ namespace win::gdi {
 namespace {
 
 std::uint32_t Le32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-         (std::uint32_t(p[3]) << 24);
+  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
 // One channel of a bit-field pixel, scaled to 0..255.
@@ -50,17 +49,14 @@ ZEMRA_VECTOR_BODY void Widen24Body(const std::uint8_t* q, int n, std::uint32_t* 
   const std::uint8_t* last = q + std::size_t(n - 1) * 3;
   out[n - 1] = (std::uint32_t(last[2]) << 16) | (std::uint32_t(last[1]) << 8) | last[0];
 }
-ZEMRA_VECTOR_VERSIONS(Widen24, Widen24Body,
-                      (const std::uint8_t* q, int n, std::uint32_t* out),
-                      (q, n, out))
+ZEMRA_VECTOR_VERSIONS(Widen24, Widen24Body, (const std::uint8_t* q, int n, std::uint32_t* out), (q, n, out))
 
 // Indexes through a table of all 256 entries.
 ZEMRA_VECTOR_BODY void LookUp8Body(const std::uint8_t* q, int n, const std::uint32_t* lut, std::uint32_t* out) {
   for (int i = 0; i < n; ++i) out[i] = lut[q[i]];
 }
 ZEMRA_VECTOR_VERSIONS(LookUp8, LookUp8Body,
-                      (const std::uint8_t* q, int n, const std::uint32_t* lut, std::uint32_t* out),
-                      (q, n, lut, out))
+                      (const std::uint8_t* q, int n, const std::uint32_t* lut, std::uint32_t* out), (q, n, lut, out))
 
 }  // namespace
 
@@ -82,9 +78,15 @@ bool ParseDib(const BITMAPINFOHEADER* h, DibInfo& out) {
   DWORD comp = h->biCompression;
   switch (comp) {
     case BI_RGB: break;
-    case BI_RLE8: if (bits != 8 || topDown) return false; break;
-    case BI_RLE4: if (bits != 4 || topDown) return false; break;
-    case BI_BITFIELDS: if (bits != 16 && bits != 32) return false; break;
+    case BI_RLE8:
+      if (bits != 8 || topDown) return false;
+      break;
+    case BI_RLE4:
+      if (bits != 4 || topDown) return false;
+      break;
+    case BI_BITFIELDS:
+      if (bits != 16 && bits != 32) return false;
+      break;
     default: return false;
   }
   // Drawing may expand the picture to 4 bytes a pixel (or 2 for RLE).
@@ -137,12 +139,10 @@ bool ParseDib(const BITMAPINFOHEADER* h, DibInfo& out) {
   return true;
 }
 
-std::size_t PackedBitsOffset(const DibInfo& dib) {
-  return dib.tableOffset + std::size_t(dib.tableEntries) * 4;
-}
+std::size_t PackedBitsOffset(const DibInfo& dib) { return dib.tableOffset + std::size_t(dib.tableEntries) * 4; }
 
-void DecodeRow(const DibInfo& dib, const std::uint8_t* bits, int row, int x0, int n,
-               const std::uint32_t* lut, int lutSize, std::uint32_t* out) {
+void DecodeRow(const DibInfo& dib, const std::uint8_t* bits, int row, int x0, int n, const std::uint32_t* lut,
+               int lutSize, std::uint32_t* out) {
   const std::uint8_t* p = bits + std::size_t(row) * dib.stride;
   auto index = [&](unsigned i) { return int(i) < lutSize ? lut[i] : 0u; };
   switch (dib.bitCount) {
@@ -170,31 +170,25 @@ void DecodeRow(const DibInfo& dib, const std::uint8_t* bits, int row, int x0, in
       for (int i = 0; i < n; ++i) {
         const std::uint8_t* q = p + std::size_t(x0 + i) * 2;
         std::uint32_t v = std::uint32_t(q[0]) | (std::uint32_t(q[1]) << 8);
-        out[i] = (Channel(v, dib.masks[0]) << 16) | (Channel(v, dib.masks[1]) << 8) |
-                 Channel(v, dib.masks[2]);
+        out[i] = (Channel(v, dib.masks[0]) << 16) | (Channel(v, dib.masks[1]) << 8) | Channel(v, dib.masks[2]);
       }
       return;
-    case 24:
-      Widen24(p + std::size_t(x0) * 3, n, out);
-      return;
+    case 24: Widen24(p + std::size_t(x0) * 3, n, out); return;
     case 32:
       if (dib.masks[0] == 0xFF0000 && dib.masks[1] == 0xFF00 && dib.masks[2] == 0xFF) {
         for (int i = 0; i < n; ++i) out[i] = Le32(p + std::size_t(x0 + i) * 4) & 0xFFFFFFu;
       } else {
         for (int i = 0; i < n; ++i) {
           std::uint32_t v = Le32(p + std::size_t(x0 + i) * 4);
-          out[i] = (Channel(v, dib.masks[0]) << 16) | (Channel(v, dib.masks[1]) << 8) |
-                   Channel(v, dib.masks[2]);
+          out[i] = (Channel(v, dib.masks[0]) << 16) | (Channel(v, dib.masks[1]) << 8) | Channel(v, dib.masks[2]);
         }
       }
       return;
-    default:
-      std::fill_n(out, n, 0u);
+    default: std::fill_n(out, n, 0u);
   }
 }
 
-std::vector<std::uint32_t> DibColorTable(const BITMAPINFO* info, const DibInfo& dib, UINT usage,
-                                         const DcRecord* dc) {
+std::vector<std::uint32_t> DibColorTable(const BITMAPINFO* info, const DibInfo& dib, UINT usage, const DcRecord* dc) {
   std::vector<std::uint32_t> lut(std::size_t(dib.tableEntries), 0u);
   if (dib.bitCount > 8) return lut;
   const std::uint8_t* t = reinterpret_cast<const std::uint8_t*>(info) + dib.tableOffset;
@@ -260,8 +254,8 @@ bool ExpandRle(const DibInfo& dib, const std::uint8_t* bits, std::vector<std::ui
   return true;
 }
 
-void EncodeRow(const DibInfo& dib, std::uint8_t* bits, int row, const std::uint32_t* px,
-               const std::uint32_t* lut, int lutSize) {
+void EncodeRow(const DibInfo& dib, std::uint8_t* bits, int row, const std::uint32_t* px, const std::uint32_t* lut,
+               int lutSize) {
   std::uint8_t* p = bits + std::size_t(row) * dib.stride;
   const int n = dib.width;
   if (dib.bitCount <= 8) {

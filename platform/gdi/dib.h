@@ -18,11 +18,11 @@ struct DibInfo {
   bool topDown = false;  // negative biHeight
   int bitCount = 0;      // 1, 4, 8, 16, 24, 32
   DWORD compression = BI_RGB;
-  std::size_t headerSize = 0;   // biSize
-  std::size_t tableOffset = 0;  // from the header start: colour table (after bit-field masks)
-  int tableEntries = 0;         // colour-table entries present
-  std::size_t stride = 0;       // bytes per uncompressed row
-  std::size_t imageBytes = 0;   // bytes the bits must hold (RLE: biSizeImage)
+  std::size_t headerSize = 0;          // biSize
+  std::size_t tableOffset = 0;         // from the header start: colour table (after bit-field masks)
+  int tableEntries = 0;                // colour-table entries present
+  std::size_t stride = 0;              // bytes per uncompressed row
+  std::size_t imageBytes = 0;          // bytes the bits must hold (RLE: biSizeImage)
   std::uint32_t masks[3] = {0, 0, 0};  // 16 and 32 bits: red, green, blue
 };
 
@@ -36,13 +36,12 @@ bool ParseDib(const BITMAPINFOHEADER* h, DibInfo& out);
 // Row `row` (0 = the first stored row) of an uncompressed DIB, columns
 // [x0, x0 + n), as 0x00RRGGBB through `lut` (the colour table as pixels,
 // `lutSize` entries; indexes past it give black).
-void DecodeRow(const DibInfo& dib, const std::uint8_t* bits, int row, int x0, int n,
-               const std::uint32_t* lut, int lutSize, std::uint32_t* out);
+void DecodeRow(const DibInfo& dib, const std::uint8_t* bits, int row, int x0, int n, const std::uint32_t* lut,
+               int lutSize, std::uint32_t* out);
 
 // The colour table as pixels: RGBQUADs (DIB_RGB_COLORS) or palette indexes
 // into the DC's selected palette (DIB_PAL_COLORS).
-std::vector<std::uint32_t> DibColorTable(const BITMAPINFO* info, const DibInfo& dib, UINT usage,
-                                         const DcRecord* dc);
+std::vector<std::uint32_t> DibColorTable(const BITMAPINFO* info, const DibInfo& dib, UINT usage, const DcRecord* dc);
 
 // Expands an RLE8 or RLE4 image to one byte per pixel, stored-row order, and
 // marks the pixels it wrote (`written`, same layout). Reads at most
@@ -54,8 +53,8 @@ bool ExpandRle(const DibInfo& dib, const std::uint8_t* bits, std::vector<std::ui
 
 // Encodes 0x00RRGGBB pixels into row `row` of an uncompressed DIB; below 16
 // bits each pixel becomes the nearest colour-table entry (exact ones first).
-void EncodeRow(const DibInfo& dib, std::uint8_t* bits, int row, const std::uint32_t* pixels,
-               const std::uint32_t* lut, int lutSize);
+void EncodeRow(const DibInfo& dib, std::uint8_t* bits, int row, const std::uint32_t* pixels, const std::uint32_t* lut,
+               int lutSize);
 
 // The colour table GetDIBits gives for a depth below 16 bits (and the
 // meaning of palette-depth device-bitmap bits): black and white; the 16 VGA

@@ -26,10 +26,9 @@ struct RowWindow {
 
 // Draws a DIB whose source rectangle is given in picture coordinates (row 0
 // the top), through the stretch engine.
-int DrawDib(DcRecord& dc, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
-            std::int64_t sxTop, std::int64_t syTop, std::int64_t sw, std::int64_t sh,
-            const void* bits, const BITMAPINFO* info, const DibInfo& dib, UINT usage,
-            std::uint8_t rop, RowWindow window) {
+int DrawDib(DcRecord& dc, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::int64_t sxTop,
+            std::int64_t syTop, std::int64_t sw, std::int64_t sh, const void* bits, const BITMAPINFO* info,
+            const DibInfo& dib, UINT usage, std::uint8_t rop, RowWindow window) {
   Surface* s = DcSurface(dc);
   if (!s) return dib.height;
   DeviceSpace space = SpaceOf(*s);
@@ -62,11 +61,9 @@ int DrawDib(DcRecord& dc, std::int64_t x, std::int64_t y, std::int64_t w, std::i
     const PixelRows rows{base, std::int64_t(dib.stride), dib.width, window.first, window.count, !dib.topDown};
     if (CopyPixelRows(dc, ax, ay, rop, rows)) return dib.height;
   }
-  RowFetch fetch = [&](std::int64_t row, std::int64_t x0, std::int64_t x1, std::uint32_t* out,
-                       std::uint8_t* valid) {
+  RowFetch fetch = [&](std::int64_t row, std::int64_t x0, std::int64_t x1, std::uint32_t* out, std::uint8_t* valid) {
     std::int64_t n = x1 - x0;
-    bool rowOk = row >= window.first && row < window.first + window.count && row >= 0 &&
-                 row < dib.height;
+    bool rowOk = row >= window.first && row < window.first + window.count && row >= 0 && row < dib.height;
     std::int64_t c0 = std::max<std::int64_t>(x0, 0), c1 = std::min<std::int64_t>(x1, dib.width);
     if (!rowOk || c0 >= c1) {
       std::fill_n(valid, n, std::uint8_t(0));
@@ -85,12 +82,11 @@ int DrawDib(DcRecord& dc, std::int64_t x, std::int64_t y, std::int64_t w, std::i
       return;
     }
     // Rows of the window, in the order they are stored in the bits.
-    std::int64_t local = dib.topDown ? row - window.first
-                                     : (dib.height - 1 - row) - (dib.height - window.first - window.count);
+    std::int64_t local =
+        dib.topDown ? row - window.first : (dib.height - 1 - row) - (dib.height - window.first - window.count);
     if (dib.bitCount <= 8) {
       // Decode indexes through the device-value table directly.
-      DecodeRow(dib, base, int(local), int(c0), int(c1 - c0), lutDev.data(), int(lutDev.size()),
-                out + (c0 - x0));
+      DecodeRow(dib, base, int(local), int(c0), int(c1 - c0), lutDev.data(), int(lutDev.size()), out + (c0 - x0));
       return;
     }
     DecodeRow(dib, base, int(local), int(c0), int(c1 - c0), nullptr, 0, out + (c0 - x0));
@@ -107,10 +103,9 @@ int DrawDib(DcRecord& dc, std::int64_t x, std::int64_t y, std::int64_t w, std::i
 std::vector<std::uint32_t> DefaultTable8() {
   std::vector<std::uint32_t> t(256);
   for (int i = 0; i < 256; ++i) t[i] = SystemPixel(0);
-  static const std::uint32_t kStatic[20] = {
-      0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0, 0xC0DCC0,
-      0xA6CAF0, 0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF,
-      0x00FFFF, 0xFFFFFF};
+  static const std::uint32_t kStatic[20] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,
+                                            0xC0C0C0, 0xC0DCC0, 0xA6CAF0, 0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000,
+                                            0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
   for (int i = 0; i < 10; ++i) {
     t[i] = kStatic[i];
     t[246 + i] = kStatic[10 + i];
@@ -135,9 +130,8 @@ std::vector<std::uint32_t> DeviceColorTable(int bits) {
   if (bits == 1) {
     t = {0x000000, 0xFFFFFF};
   } else if (bits == 4) {
-    static const std::uint32_t k16[16] = {0x000000, 0x800000, 0x008000, 0x808000,
-                                          0x000080, 0x800080, 0x008080, 0xC0C0C0,
-                                          0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+    static const std::uint32_t k16[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                          0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
                                           0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
     t.assign(k16, k16 + 16);
   } else if (bits == 8) {
@@ -153,9 +147,8 @@ std::vector<std::uint32_t> DeviceColorTable(int bits) {
 
 }  // namespace win::gdi
 
-int SetDIBitsToDevice(HDC h, int x, int y, DWORD width, DWORD height, int srcX, int srcY,
-                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
-                      UINT usage) {
+int SetDIBitsToDevice(HDC h, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT startScan, UINT lines,
+                      const void* bits, const BITMAPINFO* info, UINT usage) {
   DcRecord* dc = LookupDc(h);
   DibInfo dib;
   if (!dc || !bits || !info || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) ||
@@ -188,8 +181,8 @@ int SetDIBitsToDevice(HDC h, int x, int y, DWORD width, DWORD height, int srcX, 
   return int(lines);
 }
 
-int StretchDIBits(HDC h, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
-                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+int StretchDIBits(HDC h, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
   DcRecord* dc = LookupDc(h);
   DibInfo dib;
   if (!dc || !bits || !info || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) ||
@@ -208,12 +201,11 @@ int StretchDIBits(HDC h, int x, int y, int width, int height, int srcX, int srcY
   std::int64_t top = dib.topDown ? sy0 : std::int64_t(dib.height) - sy0 - sh;
   std::int64_t sheight = srcHeight > 0 ? sh : -sh;
   std::int64_t syTop = srcHeight > 0 ? top : top + sh - 1;
-  return DrawDib(*dc, x, y, width, height, srcX, syTop, srcWidth, sheight, bits, info, dib, usage,
-                 Rop3Index(rop), RowWindow{0, dib.height});
+  return DrawDib(*dc, x, y, width, height, srcX, syTop, srcWidth, sheight, bits, info, dib, usage, Rop3Index(rop),
+                 RowWindow{0, dib.height});
 }
 
-int GetDIBits(HDC h, HBITMAP bitmap, UINT startScan, UINT lines, LPVOID bits, LPBITMAPINFO info,
-              UINT usage) {
+int GetDIBits(HDC h, HBITMAP bitmap, UINT startScan, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage) {
   DcRecord* dc = LookupDc(h);
   BitmapObj* bm = LookupBitmap(bitmap);
   if (!dc || !bm || !bm->surface || !info) return 0;
@@ -228,8 +220,8 @@ int GetDIBits(HDC h, HBITMAP bitmap, UINT startScan, UINT lines, LPVOID bits, LP
     hd.biPlanes = 1;
     hd.biBitCount = WORD(bm->bitsPerPixel);
     hd.biCompression = BI_RGB;
-    hd.biSizeImage = DWORD(((std::uint64_t(surf.width()) * hd.biBitCount + 31) / 32) * 4 *
-                           std::uint64_t(surf.height()));
+    hd.biSizeImage =
+        DWORD(((std::uint64_t(surf.width()) * hd.biBitCount + 31) / 32) * 4 * std::uint64_t(surf.height()));
     return 1;
   }
   int bpp = hd.biBitCount;
@@ -280,8 +272,7 @@ int GetDIBits(HDC h, HBITMAP bitmap, UINT startScan, UINT lines, LPVOID bits, LP
   return int(lines);
 }
 
-int SetDIBits(HDC h, HBITMAP bitmap, UINT startScan, UINT lines, const void* bits,
-              const BITMAPINFO* info, UINT usage) {
+int SetDIBits(HDC h, HBITMAP bitmap, UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
   DcRecord* dc = LookupDc(h);
   BitmapObj* bm = LookupBitmap(bitmap);
   DibInfo dib;
@@ -318,8 +309,8 @@ int SetDIBits(HDC h, HBITMAP bitmap, UINT startScan, UINT lines, const void* bit
   return int(lines);
 }
 
-HBITMAP CreateDIBitmap(HDC h, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
-                       const BITMAPINFO* info, UINT usage) {
+HBITMAP CreateDIBitmap(HDC h, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage) {
   if (!header) return nullptr;
   LONG height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
   if (header->biHeight == INT32_MIN) return nullptr;

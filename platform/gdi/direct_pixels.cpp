@@ -13,7 +13,8 @@ bool BeginDirectPixels(HDC h, const RECT& rect, DirectPixels* out) {
   Surface* s = DcSurface(*dc);
   if (!s || SpaceOf(*s).format != PixelFormat::Color) return false;
   const RECT area = LogicalRectToSurface(*dc, rect);
-  if (area.right - area.left != rect.right - rect.left || area.bottom - area.top != rect.bottom - rect.top) return false;
+  if (area.right - area.left != rect.right - rect.left || area.bottom - area.top != rect.bottom - rect.top)
+    return false;
   if (!EffectiveClip(*dc).ContainsRect(area)) return false;
   out->first = s->Row(area.top) + area.left;
   out->stride = s->stride();

@@ -21,9 +21,7 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {  // b > 0
 }
 
 // Offset along the minor axis of step i: i * d / n rounded, ties down.
-std::int64_t Minor(std::int64_t i, std::int64_t d, std::int64_t n) {
-  return CeilDiv(2 * i * d - n, 2 * n);
-}
+std::int64_t Minor(std::int64_t i, std::int64_t d, std::int64_t n) { return CeilDiv(2 * i * d - n, 2 * n); }
 
 // Dash patterns of one-pixel pens: lengths of on and off runs.
 struct Dash {
@@ -156,8 +154,7 @@ void DrawPath(DcRecord& dc, const std::vector<POINT>& pts, bool closed) {
         double len = std::sqrt(dx * dx + dy * dy);
         if (len == 0) return;
         double h = pen.width / 2.0;
-        AddWideSegment(polys, e, PointD{e.x + dx / len * h, e.y + dy / len * h}, pen.width,
-                       PS_ENDCAP_FLAT);
+        AddWideSegment(polys, e, PointD{e.x + dx / len * h, e.y + dy / len * h}, pen.width, PS_ENDCAP_FLAT);
       }
     };
     if (sp.front().x == sp.back().x && sp.front().y == sp.back().y && sp.size() == 2) {
@@ -192,8 +189,7 @@ void DrawPath(DcRecord& dc, const std::vector<POINT>& pts, bool closed) {
   }
   Surface* s = DcSurface(dc);
   if (!s) return;
-  PaintRegion(dc, RasterUnion(polys, ShapeRows(dc, 1)), DcRop3(dc),
-              SolidInk(ColorValue(dc, pen.color, SpaceOf(*s))));
+  PaintRegion(dc, RasterUnion(polys, ShapeRows(dc, 1)), DcRop3(dc), SolidInk(ColorValue(dc, pen.color, SpaceOf(*s))));
 }
 
 }  // namespace win::gdi

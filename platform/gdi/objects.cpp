@@ -33,8 +33,7 @@ Table& TheTable() {
 }
 
 std::uintptr_t Encode(std::uint32_t slot, std::uint8_t gen, Kind kind) {
-  return (std::uintptr_t(gen) << (kKindBits + kSlotBits)) | (std::uintptr_t(slot) << kKindBits) |
-         std::uintptr_t(kind);
+  return (std::uintptr_t(gen) << (kKindBits + kSlotBits)) | (std::uintptr_t(slot) << kKindBits) | std::uintptr_t(kind);
 }
 
 Slot* Decode(const void* handle) {
@@ -127,11 +126,11 @@ void MakeStock() {
     o.kind = Kind::Palette;
     PaletteObj p;
     // The 20 static colours of the system palette.
-    static const BYTE kStatic[20][3] = {
-        {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
-        {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
-        {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
-        {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+    static const BYTE kStatic[20][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},
+                                        {0, 0, 128},     {128, 0, 128},   {0, 128, 128},   {192, 192, 192},
+                                        {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164},
+                                        {128, 128, 128}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
+                                        {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
     for (const auto& c : kStatic) p.entries.push_back(PALETTEENTRY{c[0], c[1], c[2], 0});
     o.data = std::move(p);
     s.objects[DEFAULT_PALETTE] = AddStock(std::move(o));

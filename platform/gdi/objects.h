@@ -20,21 +20,20 @@
 
 namespace win::gdi {
 
-enum class Kind : std::uint8_t { None = 0, Pen = 1, Brush = 2, Font = 3, Bitmap = 4, Palette = 5,
-                                 Region = 6, Dc = 7 };
+enum class Kind : std::uint8_t { None = 0, Pen = 1, Brush = 2, Font = 3, Bitmap = 4, Palette = 5, Region = 6, Dc = 7 };
 
 struct PenObj {
-  int style = PS_SOLID;      // PS_SOLID .. PS_INSIDEFRAME (PS_STYLE_MASK)
-  int width = 1;             // 0 counts as 1
+  int style = PS_SOLID;  // PS_SOLID .. PS_INSIDEFRAME (PS_STYLE_MASK)
+  int width = 1;         // 0 counts as 1
   COLORREF color = 0;
   DWORD endCap = PS_ENDCAP_ROUND;
   DWORD join = PS_JOIN_ROUND;
-  bool geometric = false;    // made by ExtCreatePen with PS_GEOMETRIC
-  bool extended = false;     // made by ExtCreatePen (GetObject gives EXTLOGPEN)
+  bool geometric = false;  // made by ExtCreatePen with PS_GEOMETRIC
+  bool extended = false;   // made by ExtCreatePen (GetObject gives EXTLOGPEN)
 };
 
 struct BrushObj {
-  UINT style = BS_SOLID;     // BS_SOLID, BS_NULL, BS_HATCHED, BS_PATTERN, BS_DIBPATTERNPT
+  UINT style = BS_SOLID;  // BS_SOLID, BS_NULL, BS_HATCHED, BS_PATTERN, BS_DIBPATTERNPT
   COLORREF color = 0;
   int hatch = 0;
   // BS_PATTERN and BS_DIBPATTERNPT: the pattern (a copy). A monochrome

@@ -48,8 +48,7 @@ HPEN CreatePenIndirect(const LOGPEN* pen) {
   return CreatePen(int(pen->lopnStyle), pen->lopnWidth.x, pen->lopnColor);
 }
 
-HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount,
-                  const DWORD* styles) {
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles) {
   (void)styles;
   if (!brush) return nullptr;
   bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
@@ -136,8 +135,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
     case BS_NULL: return static_cast<HBRUSH>(StockObject(NULL_BRUSH));
     case BS_HATCHED: return CreateHatchBrush(int(lb->lbHatch), lb->lbColor);
     case BS_PATTERN: return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
-    case BS_DIBPATTERNPT:
-      return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(lb->lbHatch), UINT(lb->lbColor));
+    case BS_DIBPATTERNPT: return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(lb->lbHatch), UINT(lb->lbColor));
     default: return nullptr;
   }
 }
@@ -150,10 +148,9 @@ HFONT CreateFontIndirect(const LOGFONT* lf) {
   return static_cast<HFONT>(Add(Kind::Font, f));
 }
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
-                 DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                 DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
-                 LPCSTR face) {
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                 DWORD pitchAndFamily, LPCSTR face) {
   LOGFONT lf{};
   lf.lfHeight = height;
   lf.lfWidth = width;
@@ -206,8 +203,7 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
     }
     case Kind::Region:
       return reinterpret_cast<HGDIOBJ>(std::intptr_t(ExtSelectClipRgn(h, static_cast<HRGN>(obj), RGN_COPY)));
-    default:
-      return nullptr;  // palettes go through SelectPalette
+    default: return nullptr;  // palettes go through SelectPalette
   }
 }
 
@@ -244,8 +240,7 @@ int GetObject(HGDIOBJ obj, int size, LPVOID out) {
       if (b.style == BS_PATTERN) lb.lbHatch = reinterpret_cast<UINT_PTR>(b.patternBitmap);
       return CopyOut(&lb, sizeof lb, size, out);
     }
-    case Kind::Font:
-      return CopyOut(&std::get<FontObj>(o->data).logfont, sizeof(LOGFONT), size, out);
+    case Kind::Font: return CopyOut(&std::get<FontObj>(o->data).logfont, sizeof(LOGFONT), size, out);
     case Kind::Bitmap: {
       const BitmapObj& b = std::get<BitmapObj>(o->data);
       BITMAP bm{};
@@ -262,8 +257,7 @@ int GetObject(HGDIOBJ obj, int size, LPVOID out) {
       WORD n = WORD(std::get<PaletteObj>(o->data).entries.size());
       return CopyOut(&n, sizeof n, size, out);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -111,8 +111,7 @@ Ink BrushInk(DcRecord& dc, HBRUSH brush, const DeviceSpace& space) {
   ink.orgX = dc.origin.x + dc.state.brushOrg.x;
   ink.orgY = dc.origin.y + dc.state.brushOrg.y;
   switch (b->style) {
-    case BS_SOLID:
-      return SolidInk(ColorValue(dc, b->color, space));
+    case BS_SOLID: return SolidInk(ColorValue(dc, b->color, space));
     case BS_HATCHED:
       if (b->hatch < 0 || b->hatch > HS_DIAGCROSS) return SolidInk(ColorValue(dc, b->color, space));
       ink.type = Ink::Type::Hatch;
@@ -130,13 +129,12 @@ Ink BrushInk(DcRecord& dc, HBRUSH brush, const DeviceSpace& space) {
       ink.fg = ColorValue(dc, dc.state.textColor, space);
       ink.bg = ColorValue(dc, dc.state.bkColor, space);
       return ink;
-    default:
-      return ink;  // BS_NULL
+    default: return ink;  // BS_NULL
   }
 }
 
-void PaintSpan(Surface& s, const DeviceSpace& space, int y, int x0, int x1, std::uint8_t rop,
-               const std::uint32_t* src, const Ink* ink, const std::uint8_t* srcKeep) {
+void PaintSpan(Surface& s, const DeviceSpace& space, int y, int x0, int x1, std::uint8_t rop, const std::uint32_t* src,
+               const Ink* ink, const std::uint8_t* srcKeep) {
   int n = x1 - x0;
   if (n <= 0) return;
   std::uint32_t* row = s.Row(y) + x0;
@@ -195,9 +193,7 @@ void PaintSpan(Surface& s, const DeviceSpace& space, int y, int x0, int x1, std:
   }
 }
 
-Region ClipTo(const DcRecord& dc, const RECT& r) {
-  return EffectiveClip(dc).IntersectRect(r);
-}
+Region ClipTo(const DcRecord& dc, const RECT& r) { return EffectiveClip(dc).IntersectRect(r); }
 
 void PaintRegion(DcRecord& dc, const Region& area, std::uint8_t rop, const Ink& ink) {
   if (RopUsesPattern(rop) && ink.none()) return;
@@ -208,8 +204,8 @@ void PaintRegion(DcRecord& dc, const Region& area, std::uint8_t rop, const Ink& 
   // A solid fill of a true-colour surface: a rectangle as wide as the
   // surface is one run of pixels, and the others a run per row, without
   // asking for each row what kind of painting it is.
-  const bool solidFill = rop == 0xF0 && ink.type == Ink::Type::Solid && !ink.needsMask() &&
-                         space.format != PixelFormat::Display;
+  const bool solidFill =
+      rop == 0xF0 && ink.type == Ink::Type::Solid && !ink.needsMask() && space.format != PixelFormat::Display;
   for (const RECT& r : clipped.Rects()) {
     if (solidFill) {
       static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
@@ -279,8 +275,8 @@ inline void BlendFour(std::uint32_t* d, std::uint32_t cover, __m128i ink16) {
   const __m128i aLo = _mm_unpacklo_epi32(pairs, pairs), aHi = _mm_unpackhi_epi32(pairs, pairs);
   const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
   auto blend = [&](__m128i d16, __m128i a) {
-    __m128i u = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(ink16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(full, a))),
-                              half);
+    __m128i u =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(ink16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(full, a))), half);
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(u, one), _mm_srli_epi16(u, 8)), 8);
   };
   __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(dst, zero), aLo), blend(_mm_unpackhi_epi8(dst, zero), aHi));
@@ -291,8 +287,8 @@ inline void BlendFour(std::uint32_t* d, std::uint32_t cover, __m128i ink16) {
 }
 #endif
 
-void CoverageRect(Surface& s, const RECT& r, int x, int y, const std::uint8_t* coverage, int pitch,
-                  std::uint32_t px, bool mix) {
+void CoverageRect(Surface& s, const RECT& r, int x, int y, const std::uint8_t* coverage, int pitch, std::uint32_t px,
+                  bool mix) {
   const std::uint32_t solid = px & 0xFFFFFFu;  // a blended pixel keeps no fourth byte either
 #if defined(__SSE2__)
   const __m128i ink16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(solid)), _mm_setzero_si128());
@@ -383,8 +379,8 @@ void CoverageInk::Draw(int x, int y, int w, int h, const std::uint8_t* coverage,
   }
 }
 
-void DrawCoverage(DcRecord& dc, int x, int y, int w, int h, const std::uint8_t* coverage,
-                  int pitch, COLORREF color, bool blend) {
+void DrawCoverage(DcRecord& dc, int x, int y, int w, int h, const std::uint8_t* coverage, int pitch, COLORREF color,
+                  bool blend) {
   CoverageInk(dc, color, blend).Draw(x, y, w, h, coverage, pitch);
 }
 

@@ -16,14 +16,14 @@ namespace win::gdi {
 struct Ink {
   enum class Type : std::uint8_t { None, Solid, Hatch, Pattern };
   Type type = Type::None;
-  std::uint32_t solid = 0;         // Solid: device value
-  std::uint32_t fg = 0, bg = 0;    // Hatch lines / background; mono patterns 0 / 1 bits
-  bool transparentBg = false;      // Hatch: background left alone (TRANSPARENT mode)
-  std::uint8_t hatch[8] = {};      // Hatch rows, bit x = column x
+  std::uint32_t solid = 0;       // Solid: device value
+  std::uint32_t fg = 0, bg = 0;  // Hatch lines / background; mono patterns 0 / 1 bits
+  bool transparentBg = false;    // Hatch: background left alone (TRANSPARENT mode)
+  std::uint8_t hatch[8] = {};    // Hatch rows, bit x = column x
   std::shared_ptr<Surface> pattern;
   bool monoPattern = false;
-  DeviceSpace space;               // of the target (to convert colour patterns)
-  int orgX = 0, orgY = 0;          // surface position of pattern pixel (0, 0)
+  DeviceSpace space;       // of the target (to convert colour patterns)
+  int orgX = 0, orgY = 0;  // surface position of pattern pixel (0, 0)
 
   bool none() const { return type == Type::None; }
   bool needsMask() const { return type == Type::Hatch && transparentBg; }
@@ -41,8 +41,8 @@ std::uint32_t ColorValue(const DcRecord& dc, COLORREF color, const DeviceSpace& 
 // Applies `rop` on row y, columns [x0, x1) of the surface (no clipping; the
 // caller clips). `src` holds x1 - x0 device values when the operation uses
 // the source; `srcKeep` (optional) leaves pixels whose byte is 0 untouched.
-void PaintSpan(Surface& s, const DeviceSpace& space, int y, int x0, int x1, std::uint8_t rop,
-               const std::uint32_t* src, const Ink* ink, const std::uint8_t* srcKeep = nullptr);
+void PaintSpan(Surface& s, const DeviceSpace& space, int y, int x0, int x1, std::uint8_t rop, const std::uint32_t* src,
+               const Ink* ink, const std::uint8_t* srcKeep = nullptr);
 
 // Paints `area` (surface coordinates) clipped by the DC; notes the damage.
 void PaintRegion(DcRecord& dc, const Region& area, std::uint8_t rop, const Ink& ink);

@@ -10,25 +10,24 @@
 namespace win::gdi {
 namespace {
 
-constexpr BYTE kStatic20[20][3] = {
-    {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
-    {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
-    {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
-    {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+constexpr BYTE kStatic20[20][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+                                   {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+                                   {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+                                   {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
 
 // The 16 colours of a 4-bit display, in the order that makes index ^ 15 the
 // inverse colour.
-constexpr BYTE kVga16[16][3] = {
-    {0, 0, 0},       {128, 0, 0},   {0, 128, 0}, {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-    {0, 128, 128},   {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+constexpr BYTE kVga16[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
 
 struct State {
   bool init = false;
   int bits = 24;
   std::array<PALETTEENTRY, 256> entries{};
   std::array<bool, 256> used{};
-  std::array<bool, 256> fixed{};  // static entries
+  std::array<bool, 256> fixed{};                   // static entries
   std::unordered_map<std::uint32_t, int> nearest;  // cache
   std::unordered_map<std::uint32_t, int> exact;    // colour -> first index
 };
@@ -45,8 +44,8 @@ void Rebuild() {
   int n = SystemPaletteSize();
   for (int i = 0; i < n; ++i) {
     if (!s.used[i]) continue;
-    std::uint32_t px = (std::uint32_t(s.entries[i].peRed) << 16) |
-                       (std::uint32_t(s.entries[i].peGreen) << 8) | s.entries[i].peBlue;
+    std::uint32_t px =
+        (std::uint32_t(s.entries[i].peRed) << 16) | (std::uint32_t(s.entries[i].peGreen) << 8) | s.entries[i].peBlue;
     s.exact.emplace(px, i);  // keeps the first index of a colour
   }
 }
@@ -59,8 +58,7 @@ void LoadStatic() {
   if (s.bits == 8) {
     for (int i = 0; i < 10; ++i) {
       s.entries[i] = PALETTEENTRY{kStatic20[i][0], kStatic20[i][1], kStatic20[i][2], 0};
-      s.entries[246 + i] =
-          PALETTEENTRY{kStatic20[10 + i][0], kStatic20[10 + i][1], kStatic20[10 + i][2], 0};
+      s.entries[246 + i] = PALETTEENTRY{kStatic20[10 + i][0], kStatic20[10 + i][1], kStatic20[10 + i][2], 0};
       s.used[i] = s.used[246 + i] = true;
       s.fixed[i] = s.fixed[246 + i] = true;
     }
@@ -179,8 +177,7 @@ UINT RealizeIntoSystemPalette(const PaletteObj& pal, bool background) {
   }
   UINT changed = 0;
   for (int i = 0; i < 256; ++i) {
-    if (s.used[i] != usedBefore[i] ||
-        (s.used[i] && std::memcmp(&s.entries[i], &before[i], 3) != 0)) {
+    if (s.used[i] != usedBefore[i] || (s.used[i] && std::memcmp(&s.entries[i], &before[i], 3) != 0)) {
       ++changed;
     }
   }

@@ -14,9 +14,9 @@
 
 namespace win::gdi {
 
-int DisplayBits();             // 24, 8 or 4
-bool DisplayIsPalettized();    // 8 or 4
-int SystemPaletteSize();       // 256, 16 or 0
+int DisplayBits();           // 24, 8 or 4
+bool DisplayIsPalettized();  // 8 or 4
+int SystemPaletteSize();     // 256, 16 or 0
 
 PALETTEENTRY SystemEntry(int index);       // black for an index out of range
 std::uint32_t SystemPixel(int index);      // 0x00RRGGBB

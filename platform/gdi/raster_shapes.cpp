@@ -23,8 +23,7 @@ std::int32_t FirstPixel(double x) {
 
 }  // namespace
 
-Region RasterPolygons(const std::vector<std::vector<PointD>>& polys, bool winding,
-                      RowLimit limit) {
+Region RasterPolygons(const std::vector<std::vector<PointD>>& polys, bool winding, RowLimit limit) {
   std::vector<Edge> edges;
   double top = kLimit, bottom = -kLimit;
   for (const auto& poly : polys) {
@@ -90,8 +89,7 @@ Region RasterPolygons(const std::vector<std::vector<PointD>>& polys, bool windin
   return rows.Finish();
 }
 
-Region RasterRoundRect(double l, double t, double r, double b, double rx, double ry,
-                       RowLimit limit) {
+Region RasterRoundRect(double l, double t, double r, double b, double rx, double ry, RowLimit limit) {
   if (r <= l || b <= t) return Region();
   rx = std::clamp(rx, 0.0, (r - l) / 2);
   ry = std::clamp(ry, 0.0, (b - t) / 2);
@@ -105,8 +103,10 @@ Region RasterRoundRect(double l, double t, double r, double b, double rx, double
     double inset = 0;
     if (ry > 0 && rx > 0) {
       double d = 0;
-      if (cy < t + ry) d = (t + ry - cy) / ry;
-      else if (cy > b - ry) d = (cy - (b - ry)) / ry;
+      if (cy < t + ry)
+        d = (t + ry - cy) / ry;
+      else if (cy > b - ry)
+        d = (cy - (b - ry)) / ry;
       if (d > 1) {
         rows.AddEmptyRow();
         continue;
@@ -148,13 +148,13 @@ void AddDisc(std::vector<std::vector<PointD>>& polys, PointD c, double radius) {
   polys.push_back(std::move(p));
 }
 
-void AddWideSegment(std::vector<std::vector<PointD>>& polys, PointD a, PointD b, double width,
-                    DWORD endCap) {
+void AddWideSegment(std::vector<std::vector<PointD>>& polys, PointD a, PointD b, double width, DWORD endCap) {
   double dx = b.x - a.x, dy = b.y - a.y;
   double len = std::sqrt(dx * dx + dy * dy);
   double h = width / 2;
   if (len == 0) {
-    if (endCap == PS_ENDCAP_ROUND) AddDisc(polys, a, h);
+    if (endCap == PS_ENDCAP_ROUND)
+      AddDisc(polys, a, h);
     else if (endCap == PS_ENDCAP_SQUARE) {
       polys.push_back({{a.x - h, a.y - h}, {a.x + h, a.y - h}, {a.x + h, a.y + h}, {a.x - h, a.y + h}});
     }

@@ -25,8 +25,7 @@ struct RowLimit {
 };
 
 // Polygons (each closed; several polygons fill together).
-Region RasterPolygons(const std::vector<std::vector<PointD>>& polys, bool winding,
-                      RowLimit limit = {});
+Region RasterPolygons(const std::vector<std::vector<PointD>>& polys, bool winding, RowLimit limit = {});
 
 // The union of polygons each filled on its own (wide-line pieces).
 Region RasterUnion(const std::vector<std::vector<PointD>>& polys, RowLimit limit = {});
@@ -34,8 +33,7 @@ Region RasterUnion(const std::vector<std::vector<PointD>>& polys, RowLimit limit
 // The rounded rectangle inside the box [l, r) x [t, b) whose corners are
 // quarter ellipses of radii rx, ry (rx = (r - l) / 2 and ry = (b - t) / 2 give
 // the ellipse).
-Region RasterRoundRect(double l, double t, double r, double b, double rx, double ry,
-                       RowLimit limit = {});
+Region RasterRoundRect(double l, double t, double r, double b, double rx, double ry, RowLimit limit = {});
 
 // The ring of pixels of a filled region's rows that touch the outside
 // (a one-pixel outline of a convex shape).
@@ -43,8 +41,7 @@ Region OutlineOf(const Region& filled);
 
 // A wide line from a to b (pixel-centre coordinates), `width` pixels wide,
 // with its end caps (PS_ENDCAP_*). Round caps are discs of the width.
-void AddWideSegment(std::vector<std::vector<PointD>>& polys, PointD a, PointD b, double width,
-                    DWORD endCap);
+void AddWideSegment(std::vector<std::vector<PointD>>& polys, PointD a, PointD b, double width, DWORD endCap);
 void AddDisc(std::vector<std::vector<PointD>>& polys, PointD c, double radius);
 
 }  // namespace win::gdi

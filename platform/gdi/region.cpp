@@ -62,8 +62,14 @@ Spans CombineSpans(const Spans* a, const Spans* b, int mode) {
     bool takeA = i < sa.size() * 2 && (j >= sb.size() * 2 || xa <= xb);
     bool takeB = j < sb.size() * 2 && (i >= sa.size() * 2 || xb <= xa);
     x = takeA ? xa : xb;
-    if (takeA) { inA = !inA; ++i; }
-    if (takeB) { inB = !inB; ++j; }
+    if (takeA) {
+      inA = !inA;
+      ++i;
+    }
+    if (takeB) {
+      inB = !inB;
+      ++j;
+    }
     bool now = Apply(mode, inA, inB);
     if (now && !inOut) {
       if (!out.empty() && out.back().second == x) {
@@ -104,9 +110,7 @@ Region::Region(const RECT& r) {
   if (c.left < c.right && c.top < c.bottom) rects_.push_back(c);
 }
 
-Region Region::FromRect(int left, int top, int right, int bottom) {
-  return Region(RECT{left, top, right, bottom});
-}
+Region Region::FromRect(int left, int top, int right, int bottom) { return Region(RECT{left, top, right, bottom}); }
 
 Region Region::FromRects(const std::vector<RECT>& input) {
   std::vector<RECT> rects;
@@ -123,8 +127,7 @@ Region Region::FromRects(const std::vector<RECT>& input) {
   if (rects.empty()) return out;
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-  std::sort(rects.begin(), rects.end(),
-            [](const RECT& a, const RECT& b) { return a.top < b.top; });
+  std::sort(rects.begin(), rects.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
   std::vector<Band> bands;
   Spans xs;
   for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
@@ -206,8 +209,7 @@ int Region::Type() const {
 }
 
 std::size_t Region::FirstRectOfRow(int y) const {
-  auto it = std::upper_bound(rects_.begin(), rects_.end(), y,
-                             [](int yy, const RECT& r) { return yy < r.bottom; });
+  auto it = std::upper_bound(rects_.begin(), rects_.end(), y, [](int yy, const RECT& r) { return yy < r.bottom; });
   if (it == rects_.end() || it->top > y) return rects_.size();
   return static_cast<std::size_t>(it - rects_.begin());
 }
@@ -222,8 +224,7 @@ bool Region::Contains(int x, int y) const {
 
 bool Region::Intersects(const RECT& r) const {
   if (r.left >= r.right || r.top >= r.bottom) return false;
-  auto it = std::upper_bound(rects_.begin(), rects_.end(), r.top,
-                             [](LONG yy, const RECT& q) { return yy < q.bottom; });
+  auto it = std::upper_bound(rects_.begin(), rects_.end(), r.top, [](LONG yy, const RECT& q) { return yy < q.bottom; });
   for (; it != rects_.end() && it->top < r.bottom; ++it) {
     if (it->left < r.right && it->right > r.left) return true;
   }
@@ -241,8 +242,14 @@ Region Region::Combine(const Region& a, const Region& b, int mode) {
   std::vector<Band> bb = ToBands(b.rects_);
   std::vector<LONG> ys;
   ys.reserve((ba.size() + bb.size()) * 2);
-  for (const Band& x : ba) { ys.push_back(x.top); ys.push_back(x.bottom); }
-  for (const Band& x : bb) { ys.push_back(x.top); ys.push_back(x.bottom); }
+  for (const Band& x : ba) {
+    ys.push_back(x.top);
+    ys.push_back(x.bottom);
+  }
+  for (const Band& x : bb) {
+    ys.push_back(x.top);
+    ys.push_back(x.bottom);
+  }
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   std::vector<Band> out;
@@ -264,8 +271,8 @@ Region Region::Combine(const Region& a, const Region& b, int mode) {
 Region Region::IntersectRect(const RECT& r) const {
   if (rects_.size() == 1) {
     RECT a = rects_[0];
-    return Region(RECT{std::max(a.left, r.left), std::max(a.top, r.top),
-                       std::min(a.right, r.right), std::min(a.bottom, r.bottom)});
+    return Region(RECT{std::max(a.left, r.left), std::max(a.top, r.top), std::min(a.right, r.right),
+                       std::min(a.bottom, r.bottom)});
   }
   return Combine(*this, Region(r), RGN_AND);
 }
@@ -275,10 +282,8 @@ void Region::Offset(int dx, int dy) {
   RECT b = Bounds();
   std::int64_t ddx = dx, ddy = dy;
   // Keep the whole region inside the coordinate range.
-  ddx = std::clamp<std::int64_t>(ddx, -kCoordLimit - std::int64_t(b.left),
-                                 kCoordLimit - std::int64_t(b.right));
-  ddy = std::clamp<std::int64_t>(ddy, -kCoordLimit - std::int64_t(b.top),
-                                 kCoordLimit - std::int64_t(b.bottom));
+  ddx = std::clamp<std::int64_t>(ddx, -kCoordLimit - std::int64_t(b.left), kCoordLimit - std::int64_t(b.right));
+  ddy = std::clamp<std::int64_t>(ddy, -kCoordLimit - std::int64_t(b.top), kCoordLimit - std::int64_t(b.bottom));
   for (RECT& r : rects_) {
     r.left = static_cast<LONG>(r.left + ddx);
     r.right = static_cast<LONG>(r.right + ddx);

@@ -28,7 +28,7 @@ class Region {
   const std::vector<RECT>& Rects() const { return rects_; }
 
   bool Contains(int x, int y) const;
-  bool Intersects(const RECT& r) const;  // any pixel of r inside
+  bool Intersects(const RECT& r) const;    // any pixel of r inside
   bool ContainsRect(const RECT& r) const;  // every pixel of r inside (r not empty)
 
   // mode: RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF (a minus b), RGN_COPY (a).

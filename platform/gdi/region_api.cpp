@@ -14,9 +14,7 @@ namespace {
 
 constexpr LONG kBig = 1 << 27;
 
-RECT Normal(int l, int t, int r, int b) {
-  return RECT{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
-}
+RECT Normal(int l, int t, int r, int b) { return RECT{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)}; }
 
 // A region in logical coordinates of a DC moved to surface coordinates.
 Region ToSurface(const DcRecord& dc, Region r) {
@@ -45,9 +43,7 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
   return CreateRegionHandle(Region(Normal(left, top, right, bottom)));
 }
 
-HRGN CreateRectRgnIndirect(const RECT* r) {
-  return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr;
-}
+HRGN CreateRectRgnIndirect(const RECT* r) { return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr; }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
   RECT r = Normal(left, top, right, bottom);

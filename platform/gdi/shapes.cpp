@@ -51,8 +51,7 @@ void DrawBoxShape(DcRecord& dc, RECT logical, double rx, double ry, bool square)
   };
   if (!pen.visible) {
     // Without a pen the filled area is one pixel smaller on the right and bottom.
-    PaintWithBrush(dc, shape(b.left, b.top, b.right - 1, b.bottom - 1), dc.state.brush,
-                   DcRop3(dc));
+    PaintWithBrush(dc, shape(b.left, b.top, b.right - 1, b.bottom - 1), dc.state.brush, DcRop3(dc));
     return;
   }
   if (pen.width <= 1 && pen.style != PS_SOLID && pen.style != PS_INSIDEFRAME && square) {
@@ -65,9 +64,8 @@ void DrawBoxShape(DcRecord& dc, RECT logical, double rx, double ry, bool square)
   }
   if (pen.width <= 1) {
     Region filled = shape(b.left, b.top, b.right, b.bottom);
-    Region outline = square ? filled.Subtract(Region(RECT{b.left + 1, b.top + 1, b.right - 1,
-                                                          b.bottom - 1}))
-                            : OutlineOf(filled);
+    Region outline =
+        square ? filled.Subtract(Region(RECT{b.left + 1, b.top + 1, b.right - 1, b.bottom - 1})) : OutlineOf(filled);
     PaintWithBrush(dc, filled.Subtract(outline), dc.state.brush, DcRop3(dc));
     PaintWithPen(dc, outline, pen);
     return;
@@ -108,8 +106,7 @@ BOOL Ellipse(HDC h, int left, int top, int right, int bottom) {
 BOOL RoundRect(HDC h, int left, int top, int right, int bottom, int width, int height) {
   DcRecord* dc = LookupDc(h);
   if (!dc) return FALSE;
-  DrawBoxShape(*dc, RECT{left, top, right, bottom}, std::abs(width) / 2.0,
-               std::abs(height) / 2.0, false);
+  DrawBoxShape(*dc, RECT{left, top, right, bottom}, std::abs(width) / 2.0, std::abs(height) / 2.0, false);
   return TRUE;
 }
 
@@ -132,8 +129,8 @@ BOOL PolyPolygon(HDC h, const POINT* pts, const INT* counts, int polygons) {
     }
     polys.push_back(std::move(poly));
   }
-  PaintWithBrush(*dc, RasterPolygons(polys, dc->state.polyFillMode == WINDING, ShapeRows(*dc, 1)),
-                 dc->state.brush, DcRop3(*dc));
+  PaintWithBrush(*dc, RasterPolygons(polys, dc->state.polyFillMode == WINDING, ShapeRows(*dc, 1)), dc->state.brush,
+                 DcRop3(*dc));
   at = 0;
   for (int k = 0; k < polygons; ++k) {
     DrawPath(*dc, std::vector<POINT>(pts + at, pts + at + counts[k]), true);
@@ -261,8 +258,10 @@ BOOL DrawEdge(HDC h, LPRECT rect, UINT edge, UINT flags) {
       br = ring.sunkenBR;
     }
     if (tl < 0) continue;
-    if (flags & BF_MONO) tl = br = COLOR_WINDOWFRAME;
-    else if (flags & BF_FLAT) tl = br = COLOR_3DSHADOW;
+    if (flags & BF_MONO)
+      tl = br = COLOR_WINDOWFRAME;
+    else if (flags & BF_FLAT)
+      tl = br = COLOR_3DSHADOW;
     if (s && r.left < r.right && r.top < r.bottom) {
       RECT sr = LogicalRectToSurface(*dc, r);
       std::vector<RECT> tlRects, brRects;

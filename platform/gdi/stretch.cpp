@@ -11,15 +11,17 @@ namespace {
 
 // out[i] = the pixel at offset k[i] of the fetched row, fourth byte cleared.
 ZEMRA_VECTOR_BODY void GatherPixelsBody(std::uint32_t* __restrict out, const std::uint32_t* __restrict from,
-                  const std::uint32_t* __restrict k, std::size_t n) {
+                                        const std::uint32_t* __restrict k, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) out[i] = from[k[i]] & 0xFFFFFFu;
 }
 ZEMRA_VECTOR_VERSIONS(GatherPixels, GatherPixelsBody,
-                      (std::uint32_t* __restrict out, const std::uint32_t* __restrict from, const std::uint32_t* __restrict k, std::size_t n),
+                      (std::uint32_t* __restrict out, const std::uint32_t* __restrict from,
+                       const std::uint32_t* __restrict k, std::size_t n),
                       (out, from, k, n))
 
 // out[i] = from[i], fourth byte cleared: the gather of an unstretched row.
-ZEMRA_VECTOR_BODY void CopyPixelsBody(std::uint32_t* __restrict out, const std::uint32_t* __restrict from, std::size_t n) {
+ZEMRA_VECTOR_BODY void CopyPixelsBody(std::uint32_t* __restrict out, const std::uint32_t* __restrict from,
+                                      std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) out[i] = from[i] & 0xFFFFFFu;
 }
 ZEMRA_VECTOR_VERSIONS(CopyPixels, CopyPixelsBody,
@@ -27,7 +29,8 @@ ZEMRA_VECTOR_VERSIONS(CopyPixels, CopyPixelsBody,
                       (out, from, n))
 
 // out[i] = the 32-bit pixel at byte 4 * i of `from`, fourth byte cleared.
-ZEMRA_VECTOR_BODY void CopyPixelBytesBody(std::uint32_t* __restrict out, const std::uint8_t* __restrict from, std::size_t n) {
+ZEMRA_VECTOR_BODY void CopyPixelBytesBody(std::uint32_t* __restrict out, const std::uint8_t* __restrict from,
+                                          std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     std::uint32_t v;
     std::memcpy(&v, from + 4 * i, 4);
@@ -59,8 +62,8 @@ AxisMap MakeAxis(std::int64_t dst, std::int64_t dstExt, std::int64_t src, std::i
   return a;
 }
 
-void RunStretch(DcRecord& dst, const AxisMap& ax, const AxisMap& ay, std::uint8_t rop,
-                const Ink& ink, const RowFetch& fetch) {
+void RunStretch(DcRecord& dst, const AxisMap& ax, const AxisMap& ay, std::uint8_t rop, const Ink& ink,
+                const RowFetch& fetch) {
   if (ax.dstLen <= 0 || ay.dstLen <= 0 || ax.srcLen <= 0 || ay.srcLen <= 0) return;
   Surface* s = DcSurface(dst);
   if (!s) return;
@@ -144,8 +147,7 @@ void RunStretch(DcRecord& dst, const AxisMap& ax, const AxisMap& ay, std::uint8_
   }
 }
 
-bool CopyPixelRows(DcRecord& dst, const AxisMap& ax, const AxisMap& ay, std::uint8_t rop,
-                   const PixelRows& src) {
+bool CopyPixelRows(DcRecord& dst, const AxisMap& ax, const AxisMap& ay, std::uint8_t rop, const PixelRows& src) {
   if (rop != 0xCC || ax.mirror || ay.mirror || ax.dstLen <= 0 || ay.dstLen <= 0 || ax.srcLen != ax.dstLen ||
       ay.srcLen != ay.dstLen || !src.bits || src.stride < src.width * 4) {
     return false;
@@ -157,8 +159,7 @@ bool CopyPixelRows(DcRecord& dst, const AxisMap& ax, const AxisMap& ay, std::uin
   // Unstretched, destination d takes source src + (d - dst) on each axis.
   const RECT b = clipped.Bounds();
   const std::int64_t dx = ax.src - ax.dst, dy = ay.src - ay.dst;
-  if (b.left + dx < 0 || b.right + dx > src.width || b.top + dy < src.first ||
-      b.bottom + dy > src.first + src.count) {
+  if (b.left + dx < 0 || b.right + dx > src.width || b.top + dy < src.first || b.bottom + dy > src.first + src.count) {
     return false;
   }
   for (const RECT& r : clipped.Rects()) {

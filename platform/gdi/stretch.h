@@ -40,13 +40,13 @@ AxisMap MakeAxis(std::int64_t dst, std::int64_t dstExt, std::int64_t src, std::i
 
 // Supplies source rows: for source row `row`, the device values of columns
 // [x0, x1) into `out`, and 0 in `valid` where there is no source pixel.
-using RowFetch = std::function<void(std::int64_t row, std::int64_t x0, std::int64_t x1,
-                                    std::uint32_t* out, std::uint8_t* valid)>;
+using RowFetch =
+    std::function<void(std::int64_t row, std::int64_t x0, std::int64_t x1, std::uint32_t* out, std::uint8_t* valid)>;
 
 // Runs the stretch on a destination DC (surface coordinates in the maps).
 // `ink` is the pattern (may be none when the operation has no pattern).
-void RunStretch(DcRecord& dst, const AxisMap& ax, const AxisMap& ay, std::uint8_t rop,
-                const Ink& ink, const RowFetch& fetch);
+void RunStretch(DcRecord& dst, const AxisMap& ax, const AxisMap& ay, std::uint8_t rop, const Ink& ink,
+                const RowFetch& fetch);
 
 // Rows of 32-bit pixels laid out as a true-colour surface's (bytes B, G, R
 // and a fourth that is ignored): the bits of an uncompressed 32-bit DIB.
@@ -64,7 +64,6 @@ struct PixelRows {
 // buffer or a conversion between. False, with nothing drawn, for any other
 // case and where the destination would take pixels from outside the rows
 // held: the caller then draws through RunStretch, which leaves those alone.
-bool CopyPixelRows(DcRecord& dst, const AxisMap& ax, const AxisMap& ay, std::uint8_t rop,
-                   const PixelRows& src);
+bool CopyPixelRows(DcRecord& dst, const AxisMap& ax, const AxisMap& ay, std::uint8_t rop, const PixelRows& src);
 
 }  // namespace win::gdi

@@ -26,11 +26,9 @@ bool SizeAllowed(int width, int height) {
 
 }  // namespace
 
-Surface::Surface(int width, int height, PixelFormat format)
-    : width_(width), height_(height), format_(format) {}
+Surface::Surface(int width, int height, PixelFormat format) : width_(width), height_(height), format_(format) {}
 
-std::unique_ptr<Surface> Surface::Create(int width, int height, PixelFormat format,
-                                         std::uint32_t fill) {
+std::unique_ptr<Surface> Surface::Create(int width, int height, PixelFormat format, std::uint32_t fill) {
   if (!SizeAllowed(width, height)) return nullptr;
   std::unique_ptr<Surface> s(new Surface(width, height, format));
   s->pixels_.assign(std::size_t(width) * std::size_t(height), fill & 0xFFFFFFu);

@@ -27,8 +27,7 @@ class Surface {
  public:
   // Null when a side is below 1 or above ZEMRA_GDI_MAX_SIDE, or the pixels
   // would pass ZEMRA_GDI_MAX_BYTES. New pixels are `fill`.
-  static std::unique_ptr<Surface> Create(int width, int height,
-                                         PixelFormat format = PixelFormat::Color,
+  static std::unique_ptr<Surface> Create(int width, int height, PixelFormat format = PixelFormat::Color,
                                          std::uint32_t fill = 0);
 
   int width() const { return width_; }
@@ -39,9 +38,7 @@ class Surface {
   std::uint32_t* pixels() { return pixels_.data(); }
   const std::uint32_t* pixels() const { return pixels_.data(); }
   std::uint32_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-  const std::uint32_t* Row(int y) const {
-    return pixels_.data() + static_cast<std::size_t>(y) * width_;
-  }
+  const std::uint32_t* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
   std::uint32_t At(int x, int y) const { return Row(y)[x]; }
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 

@@ -18,8 +18,7 @@ TextEngine* g_engine = nullptr;  // null: the font engine
 
 // The base engine: no fonts. It measures nothing and draws nothing but
 // the opaque rectangle of ExtTextOut.
-bool TextEngine::ExtTextOut(DcRecord& dc, int, int, UINT options, const RECT* rect, const char*,
-                            int, const INT*) {
+bool TextEngine::ExtTextOut(DcRecord& dc, int, int, UINT options, const RECT* rect, const char*, int, const INT*) {
   if ((options & ETO_OPAQUE) && rect) {
     FillSurfaceRect(dc, LogicalRectToSurface(dc, *rect), dc.state.bkColor);
   }
@@ -39,8 +38,7 @@ bool TextEngine::TextExtent(DcRecord&, const char*, int, SIZE* out) {
   return true;
 }
 
-bool TextEngine::TextExtentEx(DcRecord&, const char*, int length, int, int* fit, int* dx,
-                              SIZE* out) {
+bool TextEngine::TextExtentEx(DcRecord&, const char*, int length, int, int* fit, int* dx, SIZE* out) {
   if (fit) *fit = length;
   if (dx) std::memset(dx, 0, sizeof(int) * std::size_t(length));
   *out = SIZE{0, 0};
@@ -88,16 +86,13 @@ bool ValidLength(LPCSTR text, int length) { return length == 0 || (text && lengt
 BOOL TextOut(HDC h, int x, int y, LPCSTR text, int length) {
   DcRecord* dc = LookupDc(h);
   if (!dc || !ValidLength(text, length)) return FALSE;
-  return ActiveTextEngine().ExtTextOut(*dc, x, y, 0, nullptr, text ? text : "", length, nullptr)
-             ? TRUE : FALSE;
+  return ActiveTextEngine().ExtTextOut(*dc, x, y, 0, nullptr, text ? text : "", length, nullptr) ? TRUE : FALSE;
 }
 
-BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length,
-                const INT* dx) {
+BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const INT* dx) {
   DcRecord* dc = LookupDc(h);
   if (!dc || length > UINT(kMaxText) || (length > 0 && !text)) return FALSE;
-  return ActiveTextEngine().ExtTextOut(*dc, x, y, options, rect, text ? text : "", int(length), dx)
-             ? TRUE : FALSE;
+  return ActiveTextEngine().ExtTextOut(*dc, x, y, options, rect, text ? text : "", int(length), dx) ? TRUE : FALSE;
 }
 
 int DrawText(HDC h, LPCSTR text, int length, LPRECT rect, UINT format) {
@@ -121,12 +116,10 @@ BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int length, LPSIZE out) {
   return GetTextExtentPoint32(dc, text, length, out);
 }
 
-BOOL GetTextExtentExPoint(HDC h, LPCSTR text, int length, int maxExtent, LPINT fit, LPINT dx,
-                          LPSIZE out) {
+BOOL GetTextExtentExPoint(HDC h, LPCSTR text, int length, int maxExtent, LPINT fit, LPINT dx, LPSIZE out) {
   DcRecord* dc = LookupDc(h);
   if (!dc || !out || !ValidLength(text, length)) return FALSE;
-  return ActiveTextEngine().TextExtentEx(*dc, text ? text : "", length, maxExtent, fit, dx, out)
-             ? TRUE : FALSE;
+  return ActiveTextEngine().TextExtentEx(*dc, text ? text : "", length, maxExtent, fit, dx, out) ? TRUE : FALSE;
 }
 
 BOOL GetTextMetrics(HDC h, LPTEXTMETRIC out) {
@@ -147,9 +140,7 @@ BOOL GetCharWidth32(HDC h, UINT first, UINT last, LPINT out) {
   return ActiveTextEngine().CharWidths(*dc, first, last, out) ? TRUE : FALSE;
 }
 
-BOOL GetCharWidth(HDC dc, UINT first, UINT last, LPINT out) {
-  return GetCharWidth32(dc, first, last, out);
-}
+BOOL GetCharWidth(HDC dc, UINT first, UINT last, LPINT out) { return GetCharWidth32(dc, first, last, out); }
 
 int EnumFontFamilies(HDC h, LPCSTR family, FONTENUMPROC proc, LPARAM lp) {
   DcRecord* dc = LookupDc(h);

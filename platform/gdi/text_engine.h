@@ -24,13 +24,12 @@ class TextEngine {
   // `length` is the byte count (never negative here). TextOut comes here
   // with options 0, no rectangle and no widths. Honour the DC's text align
   // (and TA_UPDATECP), text and background colours and background mode.
-  virtual bool ExtTextOut(DcRecord& dc, int x, int y, UINT options, const RECT* rect,
-                          const char* text, int length, const INT* dx);
+  virtual bool ExtTextOut(DcRecord& dc, int x, int y, UINT options, const RECT* rect, const char* text, int length,
+                          const INT* dx);
   // `length` -1 was resolved to the string length before the call.
   virtual int DrawText(DcRecord& dc, const char* text, int length, RECT* rect, UINT format);
   virtual bool TextExtent(DcRecord& dc, const char* text, int length, SIZE* out);
-  virtual bool TextExtentEx(DcRecord& dc, const char* text, int length, int maxExtent, int* fit,
-                            int* dx, SIZE* out);
+  virtual bool TextExtentEx(DcRecord& dc, const char* text, int length, int maxExtent, int* fit, int* dx, SIZE* out);
   virtual bool Metrics(DcRecord& dc, TEXTMETRIC* out);
   virtual int TextFace(DcRecord& dc, int size, char* out);  // as GetTextFace
   virtual bool CharWidths(DcRecord& dc, UINT first, UINT last, int* out);
@@ -57,8 +56,8 @@ void FillSurfaceRect(DcRecord& dc, const RECT& r, COLORREF color);
 // ink, 255 = full ink, for the rectangle at (x, y). With `blend` the colour
 // is mixed by coverage (on Color surfaces); otherwise a pixel takes the
 // colour when its coverage is 128 or more. Clipped.
-void DrawCoverage(DcRecord& dc, int x, int y, int w, int h, const std::uint8_t* coverage,
-                  int pitch, COLORREF color, bool blend);
+void DrawCoverage(DcRecord& dc, int x, int y, int w, int h, const std::uint8_t* coverage, int pitch, COLORREF color,
+                  bool blend);
 
 // The same for many glyphs of one colour on one DC, as a line of text
 // draws them: the surface and the colour's pixel are found once, and the

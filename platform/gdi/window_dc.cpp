@@ -29,8 +29,7 @@ Surface* FallbackScreenSurface() {
     int w = GetSystemMetrics(SM_CXSCREEN);
     int h = GetSystemMetrics(SM_CYSCREEN);
     // The Windows 95 desktop colour.
-    g_screen = Surface::Create(w > 0 ? w : 1024, h > 0 ? h : 768, PixelFormat::Display,
-                               RgbToPixel(RGB(0, 128, 128)));
+    g_screen = Surface::Create(w > 0 ? w : 1024, h > 0 ? h : 768, PixelFormat::Display, RgbToPixel(RGB(0, 128, 128)));
   }
   return g_screen.get();
 }

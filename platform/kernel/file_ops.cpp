@@ -19,9 +19,7 @@ bool Fail(int err, const std::string& host) {
   return false;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 std::string Parent(const std::string& host) {
   size_t slash = host.find_last_of('/');

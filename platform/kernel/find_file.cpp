@@ -53,8 +53,7 @@ struct Search {
 
 // 100-nanosecond steps since 1601, as Windows counts file times.
 FILETIME ToFileTime(time_t t) {
-  const unsigned long long ticks =
-      (static_cast<unsigned long long>(t < 0 ? 0 : t) + 11644473600ull) * 10000000ull;
+  const unsigned long long ticks = (static_cast<unsigned long long>(t < 0 ? 0 : t) + 11644473600ull) * 10000000ull;
   return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 

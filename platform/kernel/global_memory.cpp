@@ -62,7 +62,7 @@ struct Mapping {
 
 struct Registry {
   std::mutex mutex;
-  std::unordered_map<std::uintptr_t, Block> blocks;    // by handle
+  std::unordered_map<std::uintptr_t, Block> blocks;              // by handle
   std::unordered_map<std::uintptr_t, std::uintptr_t> byAddress;  // data -> handle
   std::uintptr_t nextToken = 1;
   std::vector<Mapping> kept;  // freed mappings, with stale content
@@ -113,8 +113,7 @@ Mapping Map(Registry& r, size_t bytes, bool zero) {
 void Unmap(Registry& r, unsigned char* data, size_t capacity) {
   if (capacity <= kKeptBytes) {
     // The oldest kept mappings make room for this one.
-    while (!r.kept.empty() &&
-           (r.kept.size() >= kKeptMappings || r.keptBytes + capacity > kKeptBytes)) {
+    while (!r.kept.empty() && (r.kept.size() >= kKeptMappings || r.keptBytes + capacity > kKeptBytes)) {
       munmap(r.kept.front().data, r.kept.front().capacity);
       r.keptBytes -= r.kept.front().capacity;
       r.kept.erase(r.kept.begin());
@@ -143,8 +142,10 @@ Block Allocate(Registry& r, DWORD_PTR bytes, bool zero) {
 }
 
 void Release(Registry& r, const Block& b) {
-  if (b.capacity) Unmap(r, b.data, b.capacity);
-  else std::free(b.data);
+  if (b.capacity)
+    Unmap(r, b.data, b.capacity);
+  else
+    std::free(b.data);
 }
 
 // Grows the block's memory to `bytes`, in place unless `mayMove`; the new

@@ -26,8 +26,7 @@ char* Unsigned(std::uint32_t v, bool minus, char* out, int radix) {
 }
 
 char* Signed(std::int32_t value, char* out, int radix) {
-  if (radix == 10 && value < 0)
-    return Unsigned(0u - static_cast<std::uint32_t>(value), true, out, radix);
+  if (radix == 10 && value < 0) return Unsigned(0u - static_cast<std::uint32_t>(value), true, out, radix);
   return Unsigned(static_cast<std::uint32_t>(value), false, out, radix);
 }
 

@@ -57,8 +57,6 @@ DWORD ErrorFromErrno(int err, const std::string& hostPath) {
   }
 }
 
-void SetLastErrorFromErrno(int err, const std::string& hostPath) {
-  SetLastError(ErrorFromErrno(err, hostPath));
-}
+void SetLastErrorFromErrno(int err, const std::string& hostPath) { SetLastError(ErrorFromErrno(err, hostPath)); }
 
 }  // namespace win::detail

@@ -67,9 +67,7 @@ HFILE OpenHandle(const std::string& host, int flags, mode_t perms = 0666) {
 
 }  // namespace
 
-HFILE _lopen(LPCSTR path, int mode) {
-  return OpenHandle(win::HostPath(path), AccessFlags(static_cast<UINT>(mode)));
-}
+HFILE _lopen(LPCSTR path, int mode) { return OpenHandle(win::HostPath(path), AccessFlags(static_cast<UINT>(mode))); }
 
 // Creates or truncates, open for reading and writing; attribute 1 makes the
 // new file read-only.
@@ -170,8 +168,9 @@ HFILE _lclose(HFILE file) {
 HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
   OFSTRUCT local;
   if (!info) info = &local;
-  std::string given = (style & OF_REOPEN) ? std::string(info->szPathName, strnlen(info->szPathName, sizeof info->szPathName))
-                                          : std::string(name ? name : "");
+  std::string given = (style & OF_REOPEN)
+                          ? std::string(info->szPathName, strnlen(info->szPathName, sizeof info->szPathName))
+                          : std::string(name ? name : "");
   std::memset(info, 0, sizeof *info);
   info->cBytes = static_cast<BYTE>(sizeof *info);
   info->fFixedDisk = 1;

@@ -23,11 +23,11 @@ namespace {
 constexpr const char* kTableSymbol = ZEMRA_STRINGIFY(ZEMRA_EXPORT_TABLE_SYMBOL);
 
 struct Module {
-  void* dl = nullptr;          // our own dlopen reference (one per LoadLibrary)
+  void* dl = nullptr;  // our own dlopen reference (one per LoadLibrary)
   const link_map* map = nullptr;
-  std::string hostPath;        // absolute
-  int refs = 0;                // LoadLibrary references
-  bool linked = false;         // loaded with the program: never unloaded
+  std::string hostPath;  // absolute
+  int refs = 0;          // LoadLibrary references
+  bool linked = false;   // loaded with the program: never unloaded
   const ZemraExportTable* table = nullptr;
   std::vector<void*> extraDl;  // dlopen references of repeated loads
 };
@@ -48,9 +48,7 @@ std::uintptr_t Key(HMODULE m) { return reinterpret_cast<std::uintptr_t>(m); }
 
 // Handles are 64 KiB apart above 256 MiB: never a small integer, never the
 // program's instance, never an address of ours.
-HMODULE MakeHandle(Registry& r) {
-  return reinterpret_cast<HMODULE>(0x10000000u + (r.next++ << 16));
-}
+HMODULE MakeHandle(Registry& r) { return reinterpret_cast<HMODULE>(0x10000000u + (r.next++ << 16)); }
 
 const link_map* LinkMapOf(void* dl) {
   link_map* map = nullptr;

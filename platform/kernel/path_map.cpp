@@ -85,8 +85,7 @@ std::string MatchComponent(const std::string& dir, const std::string& wanted) {
 }
 
 // Folds "." and ".." of an already split name without touching the disk.
-void Fold(const std::vector<std::string>& in, bool absolute, size_t& ups,
-          std::vector<std::string>& out) {
+void Fold(const std::vector<std::string>& in, bool absolute, size_t& ups, std::vector<std::string>& out) {
   for (const auto& part : in) {
     if (part == ".") continue;
     if (part == "..") {
@@ -182,9 +181,7 @@ std::string AbsoluteHostPath(const std::string& hostPath) {
   return Join(true, 0, parts);
 }
 
-std::string FullWindowsPath(const char* name) {
-  return WindowsPath(AbsoluteHostPath(HostPath(name)));
-}
+std::string FullWindowsPath(const char* name) { return WindowsPath(AbsoluteHostPath(HostPath(name))); }
 
 }  // namespace win
 

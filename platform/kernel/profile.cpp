@@ -155,8 +155,7 @@ std::string DefaultText(LPCSTR def) {
 
 }  // namespace
 
-DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, DWORD size,
-                              LPCSTR file) {
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, DWORD size, LPCSTR file) {
   if (!out || size == 0) return 0;
   win::profile::Document doc = Load(file);
   if (!section) return win::profile::CopyList(win::profile::SectionNames(doc), out, size);

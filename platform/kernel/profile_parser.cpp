@@ -11,8 +11,7 @@ namespace {
 bool Same(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (win_tolower(static_cast<unsigned char>(a[i])) != win_tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (win_tolower(static_cast<unsigned char>(a[i])) != win_tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -53,8 +52,7 @@ size_t SectionEnd(const Document& doc, size_t header) {
 }
 
 bool IsEntry(const Line& line, int header, std::string_view key) {
-  return line.kind == LineKind::Entry && line.section == header && !line.name.empty() &&
-         Same(line.name, key);
+  return line.kind == LineKind::Entry && line.section == header && !line.name.empty() && Same(line.name, key);
 }
 
 void Renumber(Document& doc) {
@@ -77,8 +75,10 @@ Line MakeLine(const Document& doc, std::string raw) {
 void EndLastLine(Document& doc) {
   if (doc.lines.empty()) return;
   std::string& eol = doc.lines.back().eol;
-  if (eol.empty()) eol = doc.eol;
-  else if (eol == "\r") eol = "\r\n";
+  if (eol.empty())
+    eol = doc.eol;
+  else if (eol == "\r")
+    eol = "\r\n";
 }
 
 }  // namespace
@@ -131,13 +131,11 @@ std::string Serialize(const Document& doc) {
 int FindSection(const Document& doc, std::string_view section) {
   section = Trim(section);
   for (size_t i = 0; i < doc.lines.size(); ++i)
-    if (doc.lines[i].kind == LineKind::Section && Same(doc.lines[i].name, section))
-      return static_cast<int>(i);
+    if (doc.lines[i].kind == LineKind::Section && Same(doc.lines[i].name, section)) return static_cast<int>(i);
   return -1;
 }
 
-std::optional<std::string> FindValue(const Document& doc, std::string_view section,
-                                     std::string_view key) {
+std::optional<std::string> FindValue(const Document& doc, std::string_view section, std::string_view key) {
   int h = FindSection(doc, section);
   if (h < 0) return std::nullopt;
   key = Trim(key);
@@ -193,15 +191,13 @@ std::string SectionEntries(const Document& doc, std::string_view section) {
   return list;
 }
 
-void SetValue(Document& doc, std::string_view section, std::string_view key,
-              std::string_view value) {
+void SetValue(Document& doc, std::string_view section, std::string_view key, std::string_view value) {
   section = Trim(section);
   key = Trim(key);
   int h = FindSection(doc, section);
   if (h < 0) {
     EndLastLine(doc);
-    if (!doc.lines.empty() && doc.lines.back().kind != LineKind::Blank)
-      doc.lines.push_back(MakeLine(doc, ""));
+    if (!doc.lines.empty() && doc.lines.back().kind != LineKind::Blank) doc.lines.push_back(MakeLine(doc, ""));
     doc.lines.push_back(MakeLine(doc, "[" + std::string(section) + "]"));
     doc.lines.push_back(MakeLine(doc, std::string(key) + "=" + std::string(value)));
     Renumber(doc);

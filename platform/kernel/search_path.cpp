@@ -31,8 +31,7 @@ bool HasExtension(const std::string& name) {
 }
 
 bool HasDirectoryPart(const std::string& name) {
-  return name.find_first_of("/\\") != std::string::npos ||
-         (name.size() >= 2 && name[1] == ':');
+  return name.find_first_of("/\\") != std::string::npos || (name.size() >= 2 && name[1] == ':');
 }
 
 // The host path of `name` in `dir` when it exists there.

@@ -18,9 +18,9 @@ namespace {
 
 struct TextReader {
   int fd = -1;
-  off64_t fdPos = 0;    // offset of the descriptor: just past buf[end - 1]
-  size_t pos = 0;       // next raw byte to deliver
-  size_t end = 0;       // raw bytes held
+  off64_t fdPos = 0;  // offset of the descriptor: just past buf[end - 1]
+  size_t pos = 0;     // next raw byte to deliver
+  size_t end = 0;     // raw bytes held
   unsigned char buf[4096];
 
   off64_t Logical() const { return fdPos - static_cast<off64_t>(end - pos); }
@@ -63,8 +63,7 @@ ssize_t ReadText(void* cookie, char* out, size_t size) {
     }
     unsigned char c = r->buf[r->pos];
     if (c == '\r') {
-      if (r->pos + 1 == r->end && r->Refill() < 0)
-        return produced > 0 ? static_cast<ssize_t>(produced) : -1;
+      if (r->pos + 1 == r->end && r->Refill() < 0) return produced > 0 ? static_cast<ssize_t>(produced) : -1;
       if (r->pos + 1 < r->end && r->buf[r->pos + 1] == '\n') {
         ++r->pos;  // CR LF: deliver only the LF
         continue;

@@ -26,7 +26,8 @@ void* MapAligned(std::size_t bytes) {
   const auto at = reinterpret_cast<std::uintptr_t>(raw);
   const std::uintptr_t start = (at + kLargePage - 1) & ~(kLargePage - 1);
   if (start > at) munmap(raw, start - at);
-  if (const std::uintptr_t tail = at + kLargePage - start; tail > 0) munmap(reinterpret_cast<void*>(start + bytes), tail);
+  if (const std::uintptr_t tail = at + kLargePage - start; tail > 0)
+    munmap(reinterpret_cast<void*>(start + bytes), tail);
   // Only advice: without large pages the region is served in small ones.
   (void)madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
   return reinterpret_cast<void*>(start);

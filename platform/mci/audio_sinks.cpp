@@ -45,8 +45,7 @@ class WavFileSink : public AudioSink {
     const std::size_t samples = count * kOutputChannels;
     while (done < samples) {
       const std::size_t n = std::min(samples - done, sizeof buf / 2);
-      for (std::size_t i = 0; i < n; ++i)
-        PutLe16(buf + 2 * i, static_cast<std::uint16_t>(frames[done + i]));
+      for (std::size_t i = 0; i < n; ++i) PutLe16(buf + 2 * i, static_cast<std::uint16_t>(frames[done + i]));
       std::fwrite(buf, 2, n, file_);
       done += n;
     }

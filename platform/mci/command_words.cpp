@@ -41,9 +41,7 @@ bool SameWord(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool IsKeyword(const Word& word, std::string_view keyword) {
-  return !word.quoted && SameWord(word.text, keyword);
-}
+bool IsKeyword(const Word& word, std::string_view keyword) { return !word.quoted && SameWord(word.text, keyword); }
 
 std::optional<std::int64_t> ParseCount(const Word& word) {
   if (word.text.empty()) return std::nullopt;

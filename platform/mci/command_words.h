@@ -14,7 +14,7 @@
 namespace win::mci {
 
 struct Word {
-  std::string text;    // without the quotes
+  std::string text;  // without the quotes
   bool quoted = false;
   std::size_t begin = 0;  // in the command string, quotes included
   std::size_t end = 0;

@@ -162,7 +162,7 @@ MCIERROR Open(Request& r) {
   const std::string name = alias.empty() ? element : alias;
   if (DeviceTable::Get().Find(name)) return alias.empty() ? MCIERR_DEVICE_OPEN : MCIERR_DUPLICATE_ALIAS;
   const std::string host = HostPath(element);
-  struct stat st{};
+  struct stat st {};
   if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return MCIERR_FILE_NOT_FOUND;
   std::unique_ptr<Device> device;
   if (MCIERROR e = Device::Open(*type, host, &device)) return e;
@@ -367,8 +367,8 @@ MCIERROR Where(Request& r, Device* d) {
   else
     return c.AtEnd() ? MCIERR_MISSING_PARAMETER : MCIERR_UNRECOGNIZED_KEYWORD;
   if (MCIERROR e = NoMoreWords(c)) return e;
-  r.reply = std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
-            std::to_string(rect.right - rect.left) + " " + std::to_string(rect.bottom - rect.top);
+  r.reply = std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right - rect.left) +
+            " " + std::to_string(rect.bottom - rect.top);
   return 0;
 }
 
@@ -384,10 +384,12 @@ struct CommandEntry {
 };
 
 constexpr CommandEntry kCommands[] = {
-    {"sysinfo", nullptr, SysInfo}, {"capability", nullptr, Capability}, {"open", nullptr, Open},
-    {"close", nullptr, Close},     {"stop", nullptr, Stop},             {"play", Play, nullptr},
-    {"pause", Pause, nullptr},     {"resume", Resume, nullptr},         {"seek", Seek, nullptr},
-    {"status", Status, nullptr},   {"set", Set, nullptr},               {"window", Window, nullptr},
+    {"sysinfo", nullptr, SysInfo}, {"capability", nullptr, Capability},
+    {"open", nullptr, Open},       {"close", nullptr, Close},
+    {"stop", nullptr, Stop},       {"play", Play, nullptr},
+    {"pause", Pause, nullptr},     {"resume", Resume, nullptr},
+    {"seek", Seek, nullptr},       {"status", Status, nullptr},
+    {"set", Set, nullptr},         {"window", Window, nullptr},
     {"put", Put, nullptr},         {"where", Where, nullptr},
 };
 

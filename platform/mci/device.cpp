@@ -120,8 +120,7 @@ std::int64_t Device::PositionMs(DWORD now) const {
   return std::min(posMs_ + static_cast<std::int64_t>(static_cast<DWORD>(now - playClock_)), endMs_);
 }
 
-MCIERROR Device::Play(std::optional<std::int64_t> from, std::optional<std::int64_t> to, DWORD now,
-                      HWND notify) {
+MCIERROR Device::Play(std::optional<std::int64_t> from, std::optional<std::int64_t> to, DWORD now, HWND notify) {
   const std::int64_t length = Length();
   if ((from && *from > length) || (to && *to > length) || (from && to && *to < *from)) return MCIERR_OUTOFRANGE;
   const std::int64_t start = from ? ToMs(*from) : PositionMs(now);
@@ -263,8 +262,8 @@ RECT Device::Destination() const {
 void Device::ShowFrameAt(std::int64_t ms) {
   if (!video_) return;
   const FrameRate r = video_->frameRate();
-  const std::int64_t frame = std::clamp<std::int64_t>(
-      Rescale(ms, r.num, std::int64_t{1000} * r.den, Round::kDown), 0, video_->frameCount() - 1);
+  const std::int64_t frame = std::clamp<std::int64_t>(Rescale(ms, r.num, std::int64_t{1000} * r.den, Round::kDown), 0,
+                                                      video_->frameCount() - 1);
   if (frame == shownFrame_) return;
   const RECT dest = Destination();
   if (!DrawFrameInto(window_, dest, *video_, frame)) {

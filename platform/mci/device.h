@@ -85,11 +85,11 @@ class Device {
   TimeFormat format_ = TimeFormat::Milliseconds;
   PlayMode mode_ = PlayMode::Stopped;
   std::int64_t lengthMs_ = 0;
-  std::int64_t posMs_ = 0;      // where it is when not playing; where a play started
-  std::int64_t endMs_ = 0;      // where a play ends
-  DWORD playClock_ = 0;         // the clock when the play started
+  std::int64_t posMs_ = 0;  // where it is when not playing; where a play started
+  std::int64_t endMs_ = 0;  // where a play ends
+  DWORD playClock_ = 0;     // the clock when the play started
   bool audioOn_ = true;
-  HWND notifyWnd_ = nullptr;    // the window waiting for the end of a play
+  HWND notifyWnd_ = nullptr;  // the window waiting for the end of a play
   HWND window_ = nullptr;
   std::optional<RECT> destination_;
   std::int64_t shownFrame_ = -1;

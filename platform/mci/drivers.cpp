@@ -18,9 +18,9 @@ struct Extension {
   DeviceType type;
 };
 constexpr Extension kExtensions[] = {
-    {".avi", DeviceType::Video}, {".mov", DeviceType::Video},      {".mpg", DeviceType::Video},
-    {".mp4", DeviceType::Video}, {".wav", DeviceType::Wave},       {".mp3", DeviceType::Wave},
-    {".ogg", DeviceType::Wave},  {".mid", DeviceType::Sequencer},  {".midi", DeviceType::Sequencer},
+    {".avi", DeviceType::Video},     {".mov", DeviceType::Video},     {".mpg", DeviceType::Video},
+    {".mp4", DeviceType::Video},     {".wav", DeviceType::Wave},      {".mp3", DeviceType::Wave},
+    {".ogg", DeviceType::Wave},      {".mid", DeviceType::Sequencer}, {".midi", DeviceType::Sequencer},
     {".rmi", DeviceType::Sequencer},
 };
 

@@ -44,8 +44,7 @@ constexpr ErrorText kTexts[] = {
     {MCIERR_FILENAME_REQUIRED, "The command needs a file name."},
     {MCIERR_EXTRA_CHARACTERS, "The command has words after its end."},
     {MCIERR_DEVICE_NOT_INSTALLED, "The device is not installed."},
-    {MCIERR_WAVE_OUTPUTSUNSUITABLE,
-     "No wave device that can play files in the current format is installed."},
+    {MCIERR_WAVE_OUTPUTSUNSUITABLE, "No wave device that can play files in the current format is installed."},
     {MCIERR_SEQ_NOMIDIPRESENT, "There are no MIDI devices installed on the system."},
     {MCIERR_NO_WINDOW, "The device has no window to show its pictures in."},
 };

@@ -64,8 +64,7 @@ void DumpFrame(MCIDEVICEID device, std::int64_t index, const FramePicture& frame
     for (int x = 0; x < frame.width; ++x)
       surface->Row(y)[x] = (*frame.pixels)[static_cast<std::size_t>(y) * frame.stride + x] & 0xFFFFFFu;
   char name[48];
-  std::snprintf(name, sizeof name, "/%04u-%06lld.png", static_cast<unsigned>(device),
-                static_cast<long long>(index));
+  std::snprintf(name, sizeof name, "/%04u-%06lld.png", static_cast<unsigned>(device), static_cast<long long>(index));
   gdi::WritePng(*surface, std::string(dir) + name);
 }
 

@@ -24,16 +24,14 @@ constexpr const char* kSoundFonts[] = {
 constexpr std::size_t kMaxMidiBytes = 16u << 20;
 
 bool IsFile(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
-
 
 }  // namespace
 
 std::string SoundFontPath() {
-  if (const char* chosen = std::getenv("ZEMRA_MCI_SOUNDFONT"); chosen && *chosen)
-    return IsFile(chosen) ? chosen : "";
+  if (const char* chosen = std::getenv("ZEMRA_MCI_SOUNDFONT"); chosen && *chosen) return IsFile(chosen) ? chosen : "";
   for (const char* f : kSoundFonts)
     if (IsFile(f)) return f;
   return "";

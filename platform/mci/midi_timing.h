@@ -13,8 +13,8 @@ namespace win::mci {
 
 // Fixed values of the file format.
 enum MidiFormat : std::uint32_t {
-  kMidiHeaderBytes = 6,           // format, track count, division
-  kMidiDefaultTempo = 500000,     // microseconds per quarter note
+  kMidiHeaderBytes = 6,        // format, track count, division
+  kMidiDefaultTempo = 500000,  // microseconds per quarter note
   kMidiMetaEvent = 0xFF,
   kMidiMetaTempo = 0x51,
   kMidiMetaEndOfTrack = 0x2F,

@@ -37,8 +37,7 @@ void Mixer::Reset() {
 
 void Mixer::Pump(DWORD now) {
   if (voices_.empty() || !sink_) return;
-  const std::int64_t due = FrameOfMs(static_cast<std::int64_t>(static_cast<DWORD>(now - anchor_)) +
-                                     sink_->LeadMs());
+  const std::int64_t due = FrameOfMs(static_cast<std::int64_t>(static_cast<DWORD>(now - anchor_)) + sink_->LeadMs());
   while (!voices_.empty() && written_ < due) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(due - written_, kChunkFrames));
     Mix(n);

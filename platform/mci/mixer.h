@@ -43,7 +43,7 @@ class Mixer {
   std::unique_ptr<AudioSink> sink_;
   bool outputMissing_ = false;  // the output asked for could not be opened
   std::vector<std::shared_ptr<Voice>> voices_;
-  DWORD anchor_ = 0;         // the clock when the first of the voices started
+  DWORD anchor_ = 0;          // the clock when the first of the voices started
   std::int64_t written_ = 0;  // frames given to the sink since then
   std::vector<std::int32_t> sum_;
   std::vector<std::int16_t> read_;

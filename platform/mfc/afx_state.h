@@ -14,8 +14,8 @@ class CMenu;
 namespace zemra_mfc {
 
 struct ThreadState {
-  CWnd* windowInit = nullptr;      // the window the next CreateWindowEx ties to
-  MSG lastSentMsg{};               // the message WindowProc is handling
+  CWnd* windowInit = nullptr;          // the window the next CreateWindowEx ties to
+  MSG lastSentMsg{};                   // the message WindowProc is handling
   HWND lockoutNotifyWindow = nullptr;  // UpdateData is running for this window
   int tempMapLock = 0;
 };

@@ -21,8 +21,7 @@ constexpr UINT kMaxRecentFiles = 16;
 CString CWinApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue) {
   if (!m_pszProfileName) return CString(defaultValue);
   char buf[kValueBuffer] = {};
-  GetPrivateProfileString(section, entry, defaultValue ? defaultValue : "", buf, kValueBuffer,
-                          m_pszProfileName);
+  GetPrivateProfileString(section, entry, defaultValue ? defaultValue : "", buf, kValueBuffer, m_pszProfileName);
   buf[kValueBuffer - 1] = '\0';
   return CString(buf);
 }

@@ -22,12 +22,8 @@ CScrollBar* AfxScrollBarFromHandle(HWND wnd) {
 }
 
 namespace {
-LRESULT Send(const CWnd* w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
-  return ::SendMessage(w->m_hWnd, msg, wp, lp);
-}
-int SendInt(const CWnd* w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
-  return static_cast<int>(Send(w, msg, wp, lp));
-}
+LRESULT Send(const CWnd* w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return ::SendMessage(w->m_hWnd, msg, wp, lp); }
+int SendInt(const CWnd* w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return static_cast<int>(Send(w, msg, wp, lp)); }
 LPARAM Text(LPCSTR text) { return reinterpret_cast<LPARAM>(text); }
 
 // A list entry's text into a CString, sized by its length message.
@@ -51,12 +47,9 @@ HICON CStatic::SetIcon(HICON icon) {
 }
 HICON CStatic::GetIcon() const { return reinterpret_cast<HICON>(Send(this, STM_GETICON)); }
 HBITMAP CStatic::SetBitmap(HBITMAP bitmap) {
-  return reinterpret_cast<HBITMAP>(
-      Send(this, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+  return reinterpret_cast<HBITMAP>(Send(this, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
 }
-HBITMAP CStatic::GetBitmap() const {
-  return reinterpret_cast<HBITMAP>(Send(this, STM_GETIMAGE, IMAGE_BITMAP));
-}
+HBITMAP CStatic::GetBitmap() const { return reinterpret_cast<HBITMAP>(Send(this, STM_GETIMAGE, IMAGE_BITMAP)); }
 
 // ---- CButton --------------------------------------------------------------------------------------
 
@@ -68,9 +61,7 @@ void CButton::SetState(BOOL highlight) { Send(this, BM_SETSTATE, static_cast<WPA
 int CButton::GetCheck() const { return SendInt(this, BM_GETCHECK); }
 void CButton::SetCheck(int check) { Send(this, BM_SETCHECK, static_cast<WPARAM>(check)); }
 UINT CButton::GetButtonStyle() const { return GetStyle() & 0xFFFF; }
-void CButton::SetButtonStyle(UINT style, BOOL redraw) {
-  Send(this, BM_SETSTYLE, style & 0xFFFF, redraw);
-}
+void CButton::SetButtonStyle(UINT style, BOOL redraw) { Send(this, BM_SETSTYLE, style & 0xFFFF, redraw); }
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, result);
@@ -106,15 +97,9 @@ int CEdit::GetLine(int index, LPSTR out, int size) const {
 void CEdit::LimitText(int chars) { Send(this, EM_LIMITTEXT, static_cast<WPARAM>(chars > 0 ? chars : 0)); }
 UINT CEdit::GetLimitText() const { return static_cast<UINT>(Send(this, EM_GETLIMITTEXT)); }
 int CEdit::LineIndex(int line) const { return SendInt(this, EM_LINEINDEX, static_cast<WPARAM>(line)); }
-int CEdit::LineLength(int line) const {
-  return SendInt(this, EM_LINELENGTH, static_cast<WPARAM>(line));
-}
-int CEdit::LineFromChar(int index) const {
-  return SendInt(this, EM_LINEFROMCHAR, static_cast<WPARAM>(index));
-}
-void CEdit::LineScroll(int lines, int chars) {
-  Send(this, EM_LINESCROLL, static_cast<WPARAM>(chars), lines);
-}
+int CEdit::LineLength(int line) const { return SendInt(this, EM_LINELENGTH, static_cast<WPARAM>(line)); }
+int CEdit::LineFromChar(int index) const { return SendInt(this, EM_LINEFROMCHAR, static_cast<WPARAM>(index)); }
+void CEdit::LineScroll(int lines, int chars) { Send(this, EM_LINESCROLL, static_cast<WPARAM>(chars), lines); }
 void CEdit::ReplaceSel(LPCSTR text, BOOL canUndo) {
   Send(this, EM_REPLACESEL, static_cast<WPARAM>(canUndo), Text(text));
 }
@@ -156,16 +141,12 @@ int CListBox::SetItemData(int index, DWORD_PTR data) {
   return SendInt(this, LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data));
 }
 void* CListBox::GetItemDataPtr(int index) const { return reinterpret_cast<void*>(GetItemData(index)); }
-int CListBox::SetItemDataPtr(int index, void* data) {
-  return SetItemData(index, reinterpret_cast<DWORD_PTR>(data));
-}
+int CListBox::SetItemDataPtr(int index, void* data) { return SetItemData(index, reinterpret_cast<DWORD_PTR>(data)); }
 int CListBox::GetItemRect(int index, LPRECT out) const {
   return SendInt(this, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(out));
 }
 int CListBox::GetSel(int index) const { return SendInt(this, LB_GETSEL, static_cast<WPARAM>(index)); }
-int CListBox::SetSel(int index, BOOL select) {
-  return SendInt(this, LB_SETSEL, static_cast<WPARAM>(select), index);
-}
+int CListBox::SetSel(int index, BOOL select) { return SendInt(this, LB_SETSEL, static_cast<WPARAM>(select), index); }
 int CListBox::GetCurSel() const { return SendInt(this, LB_GETCURSEL); }
 int CListBox::SetCurSel(int select) { return SendInt(this, LB_SETCURSEL, static_cast<WPARAM>(select)); }
 int CListBox::GetSelCount() const { return SendInt(this, LB_GETSELCOUNT); }
@@ -175,12 +156,8 @@ int CListBox::GetSelItems(int max, LPINT out) const {
 int CListBox::GetText(int index, LPSTR out) const {
   return SendInt(this, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(out));
 }
-void CListBox::GetText(int index, CString& out) const {
-  ItemText(this, LB_GETTEXTLEN, LB_GETTEXT, index, out);
-}
-int CListBox::GetTextLen(int index) const {
-  return SendInt(this, LB_GETTEXTLEN, static_cast<WPARAM>(index));
-}
+void CListBox::GetText(int index, CString& out) const { ItemText(this, LB_GETTEXTLEN, LB_GETTEXT, index, out); }
+int CListBox::GetTextLen(int index) const { return SendInt(this, LB_GETTEXTLEN, static_cast<WPARAM>(index)); }
 int CListBox::AddString(LPCSTR text) { return SendInt(this, LB_ADDSTRING, 0, Text(text)); }
 int CListBox::InsertString(int index, LPCSTR text) {
   return SendInt(this, LB_INSERTSTRING, static_cast<WPARAM>(index), Text(text));
@@ -200,15 +177,12 @@ int CListBox::SelItemRange(BOOL select, int first, int last) {
   return SendInt(this, LB_SELITEMRANGE, static_cast<WPARAM>(select), MAKELPARAM(first, last));
 }
 BOOL CListBox::SetTabStops(int count, const INT* stops) {
-  return static_cast<BOOL>(
-      Send(this, LB_SETTABSTOPS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(stops)));
+  return static_cast<BOOL>(Send(this, LB_SETTABSTOPS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(stops)));
 }
 int CListBox::SetItemHeight(int index, UINT height) {
   return SendInt(this, LB_SETITEMHEIGHT, static_cast<WPARAM>(index), MAKELPARAM(height, 0));
 }
-int CListBox::GetItemHeight(int index) const {
-  return SendInt(this, LB_GETITEMHEIGHT, static_cast<WPARAM>(index));
-}
+int CListBox::GetItemHeight(int index) const { return SendInt(this, LB_GETITEMHEIGHT, static_cast<WPARAM>(index)); }
 int CListBox::SetCaretIndex(int index, BOOL scroll) {
   return SendInt(this, LB_SETCARETINDEX, static_cast<WPARAM>(index), MAKELPARAM(scroll, 0));
 }
@@ -247,12 +221,8 @@ int CComboBox::SetItemData(int index, DWORD_PTR data) {
 int CComboBox::GetLBText(int index, LPSTR out) const {
   return SendInt(this, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(out));
 }
-void CComboBox::GetLBText(int index, CString& out) const {
-  ItemText(this, CB_GETLBTEXTLEN, CB_GETLBTEXT, index, out);
-}
-int CComboBox::GetLBTextLen(int index) const {
-  return SendInt(this, CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
-}
+void CComboBox::GetLBText(int index, CString& out) const { ItemText(this, CB_GETLBTEXTLEN, CB_GETLBTEXT, index, out); }
+int CComboBox::GetLBTextLen(int index) const { return SendInt(this, CB_GETLBTEXTLEN, static_cast<WPARAM>(index)); }
 int CComboBox::AddString(LPCSTR text) { return SendInt(this, CB_ADDSTRING, 0, Text(text)); }
 int CComboBox::InsertString(int index, LPCSTR text) {
   return SendInt(this, CB_INSERTSTRING, static_cast<WPARAM>(index), Text(text));
@@ -276,9 +246,7 @@ void CComboBox::GetDroppedControlRect(LPRECT out) const {
 int CComboBox::SetItemHeight(int index, UINT height) {
   return SendInt(this, CB_SETITEMHEIGHT, static_cast<WPARAM>(index), static_cast<LPARAM>(height));
 }
-int CComboBox::GetItemHeight(int index) const {
-  return SendInt(this, CB_GETITEMHEIGHT, static_cast<WPARAM>(index));
-}
+int CComboBox::GetItemHeight(int index) const { return SendInt(this, CB_GETITEMHEIGHT, static_cast<WPARAM>(index)); }
 void CComboBox::Clear() { Send(this, WM_CLEAR); }
 void CComboBox::Copy() { Send(this, WM_COPY); }
 void CComboBox::Cut() { Send(this, WM_CUT); }
@@ -298,18 +266,10 @@ BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 }
 int CScrollBar::GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
 int CScrollBar::SetScrollPos(int pos, BOOL redraw) { return ::SetScrollPos(m_hWnd, SB_CTL, pos, redraw); }
-void CScrollBar::GetScrollRange(LPINT min, LPINT max) const {
-  ::GetScrollRange(m_hWnd, SB_CTL, min, max);
-}
-void CScrollBar::SetScrollRange(int min, int max, BOOL redraw) {
-  ::SetScrollRange(m_hWnd, SB_CTL, min, max, redraw);
-}
+void CScrollBar::GetScrollRange(LPINT min, LPINT max) const { ::GetScrollRange(m_hWnd, SB_CTL, min, max); }
+void CScrollBar::SetScrollRange(int min, int max, BOOL redraw) { ::SetScrollRange(m_hWnd, SB_CTL, min, max, redraw); }
 void CScrollBar::ShowScrollBar(BOOL show) { ::ShowScrollBar(m_hWnd, SB_CTL, show); }
 BOOL CScrollBar::EnableScrollBar(UINT arrows) { return ::EnableScrollBar(m_hWnd, SB_CTL, arrows); }
-BOOL CScrollBar::SetScrollInfo(LPSCROLLINFO info, BOOL redraw) {
-  return CWnd::SetScrollInfo(SB_CTL, info, redraw);
-}
-BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO info, UINT mask) {
-  return CWnd::GetScrollInfo(SB_CTL, info, mask);
-}
+BOOL CScrollBar::SetScrollInfo(LPSCROLLINFO info, BOOL redraw) { return CWnd::SetScrollInfo(SB_CTL, info, redraw); }
+BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO info, UINT mask) { return CWnd::GetScrollInfo(SB_CTL, info, mask); }
 int CScrollBar::GetScrollLimit() { return CWnd::GetScrollLimit(SB_CTL); }

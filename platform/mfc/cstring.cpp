@@ -38,9 +38,7 @@ CString& CString::operator=(const char* s) {
   s_.swap(copy);
   return *this;
 }
-CString& CString::operator=(const unsigned char* s) {
-  return *this = reinterpret_cast<const char*>(s);
-}
+CString& CString::operator=(const unsigned char* s) { return *this = reinterpret_cast<const char*>(s); }
 CString& CString::operator=(char ch) {
   s_.assign(1, ch);
   return *this;

@@ -58,9 +58,7 @@ BOOL CDC::CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init
 BOOL CDC::CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init) {
   return Attach(::CreateIC(driver, device, output, init));
 }
-BOOL CDC::CreateCompatibleDC(CDC* dc) {
-  return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr));
-}
+BOOL CDC::CreateCompatibleDC(CDC* dc) { return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr)); }
 BOOL CDC::DeleteDC() {
   if (!m_hDC) return FALSE;
   return ::DeleteDC(Detach());
@@ -75,15 +73,13 @@ CPen* CDC::SelectObject(CPen* pen) {
   return CPen::FromHandle(static_cast<HPEN>(::SelectObject(m_hDC, CGdiObject::SafeHandle(pen))));
 }
 CBrush* CDC::SelectObject(CBrush* brush) {
-  return CBrush::FromHandle(
-      static_cast<HBRUSH>(::SelectObject(m_hDC, CGdiObject::SafeHandle(brush))));
+  return CBrush::FromHandle(static_cast<HBRUSH>(::SelectObject(m_hDC, CGdiObject::SafeHandle(brush))));
 }
 CFont* CDC::SelectObject(CFont* font) {
   return CFont::FromHandle(static_cast<HFONT>(::SelectObject(m_hDC, CGdiObject::SafeHandle(font))));
 }
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
-  return CBitmap::FromHandle(
-      static_cast<HBITMAP>(::SelectObject(m_hDC, CGdiObject::SafeHandle(bitmap))));
+  return CBitmap::FromHandle(static_cast<HBITMAP>(::SelectObject(m_hDC, CGdiObject::SafeHandle(bitmap))));
 }
 int CDC::SelectObject(CRgn* rgn) {
   // A region selects a copy as the clip region and answers the region type.
@@ -103,14 +99,12 @@ CGdiObject* CDC::SelectStockObject(int index) {
   return CGdiObject::FromHandle(::SelectObject(m_hDC, stock));
 }
 CPalette* CDC::SelectPalette(CPalette* palette, BOOL forceBackground) {
-  return CPalette::FromHandle(::SelectPalette(
-      m_hDC, static_cast<HPALETTE>(CGdiObject::SafeHandle(palette)), forceBackground));
+  return CPalette::FromHandle(
+      ::SelectPalette(m_hDC, static_cast<HPALETTE>(CGdiObject::SafeHandle(palette)), forceBackground));
 }
 UINT CDC::RealizePalette() { return ::RealizePalette(m_hDC); }
 void CDC::UpdateColors() { ::UpdateColors(m_hDC); }
-CPen* CDC::GetCurrentPen() const {
-  return CPen::FromHandle(static_cast<HPEN>(::GetCurrentObject(m_hDC, OBJ_PEN)));
-}
+CPen* CDC::GetCurrentPen() const { return CPen::FromHandle(static_cast<HPEN>(::GetCurrentObject(m_hDC, OBJ_PEN))); }
 CBrush* CDC::GetCurrentBrush() const {
   return CBrush::FromHandle(static_cast<HBRUSH>(::GetCurrentObject(m_hDC, OBJ_BRUSH)));
 }
@@ -214,13 +208,9 @@ BOOL CDC::Polygon(const POINT* pts, int count) { return ::Polygon(m_hDC, pts, co
 BOOL CDC::PolyPolygon(const POINT* pts, const INT* counts, int polygons) {
   return ::PolyPolygon(m_hDC, pts, counts, polygons);
 }
-BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
-  return ::Rectangle(m_hDC, left, top, right, bottom);
-}
+BOOL CDC::Rectangle(int left, int top, int right, int bottom) { return ::Rectangle(m_hDC, left, top, right, bottom); }
 BOOL CDC::Rectangle(LPCRECT r) { return r ? Rectangle(r->left, r->top, r->right, r->bottom) : FALSE; }
-BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
-  return ::Ellipse(m_hDC, left, top, right, bottom);
-}
+BOOL CDC::Ellipse(int left, int top, int right, int bottom) { return ::Ellipse(m_hDC, left, top, right, bottom); }
 BOOL CDC::Ellipse(LPCRECT r) { return r ? Ellipse(r->left, r->top, r->right, r->bottom) : FALSE; }
 BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int height) {
   return ::RoundRect(m_hDC, left, top, right, bottom, width, height);
@@ -262,39 +252,30 @@ BOOL CDC::SetPixelV(int x, int y, COLORREF color) { return ::SetPixelV(m_hDC, x,
 
 // ---- Block transfers --------------------------------------------------------------------------------
 
-BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
-  return ::PatBlt(m_hDC, x, y, width, height, rop);
-}
+BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) { return ::PatBlt(m_hDC, x, y, width, height, rop); }
 BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, DWORD rop) {
   return ::BitBlt(m_hDC, x, y, width, height, src ? src->m_hDC : nullptr, srcX, srcY, rop);
 }
-BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY,
-                     int srcWidth, int srcHeight, DWORD rop) {
-  return ::StretchBlt(m_hDC, x, y, width, height, src ? src->m_hDC : nullptr, srcX, srcY, srcWidth,
-                      srcHeight, rop);
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth, int srcHeight,
+                     DWORD rop) {
+  return ::StretchBlt(m_hDC, x, y, width, height, src ? src->m_hDC : nullptr, srcX, srcY, srcWidth, srcHeight, rop);
 }
 
 // ---- Clipping ---------------------------------------------------------------------------------------
 
 int CDC::GetClipBox(LPRECT out) const { return ::GetClipBox(m_hDC, out); }
-int CDC::SelectClipRgn(CRgn* rgn) {
-  return ::SelectClipRgn(m_hDC, static_cast<HRGN>(CGdiObject::SafeHandle(rgn)));
-}
+int CDC::SelectClipRgn(CRgn* rgn) { return ::SelectClipRgn(m_hDC, static_cast<HRGN>(CGdiObject::SafeHandle(rgn))); }
 int CDC::SelectClipRgn(CRgn* rgn, int mode) {
   return ::ExtSelectClipRgn(m_hDC, static_cast<HRGN>(CGdiObject::SafeHandle(rgn)), mode);
 }
 int CDC::ExcludeClipRect(int left, int top, int right, int bottom) {
   return ::ExcludeClipRect(m_hDC, left, top, right, bottom);
 }
-int CDC::ExcludeClipRect(LPCRECT r) {
-  return r ? ExcludeClipRect(r->left, r->top, r->right, r->bottom) : ERROR;
-}
+int CDC::ExcludeClipRect(LPCRECT r) { return r ? ExcludeClipRect(r->left, r->top, r->right, r->bottom) : ERROR; }
 int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
   return ::IntersectClipRect(m_hDC, left, top, right, bottom);
 }
-int CDC::IntersectClipRect(LPCRECT r) {
-  return r ? IntersectClipRect(r->left, r->top, r->right, r->bottom) : ERROR;
-}
+int CDC::IntersectClipRect(LPCRECT r) { return r ? IntersectClipRect(r->left, r->top, r->right, r->bottom) : ERROR; }
 int CDC::OffsetClipRgn(int dx, int dy) { return ::OffsetClipRgn(m_hDC, dx, dy); }
 BOOL CDC::PtVisible(int x, int y) const { return ::PtVisible(m_hDC, x, y); }
 BOOL CDC::RectVisible(LPCRECT rect) const { return ::RectVisible(m_hDC, rect); }
@@ -306,27 +287,17 @@ BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int width, int height) {
   return ::FrameRgn(m_hDC, static_cast<HRGN>(CGdiObject::SafeHandle(rgn)),
                     static_cast<HBRUSH>(CGdiObject::SafeHandle(brush)), width, height);
 }
-BOOL CDC::InvertRgn(CRgn* rgn) {
-  return ::InvertRgn(m_hDC, static_cast<HRGN>(CGdiObject::SafeHandle(rgn)));
-}
-BOOL CDC::PaintRgn(CRgn* rgn) {
-  return ::PaintRgn(m_hDC, static_cast<HRGN>(CGdiObject::SafeHandle(rgn)));
-}
+BOOL CDC::InvertRgn(CRgn* rgn) { return ::InvertRgn(m_hDC, static_cast<HRGN>(CGdiObject::SafeHandle(rgn))); }
+BOOL CDC::PaintRgn(CRgn* rgn) { return ::PaintRgn(m_hDC, static_cast<HRGN>(CGdiObject::SafeHandle(rgn))); }
 
 // ---- Text ----------------------------------------------------------------------------------------------
 
-BOOL CDC::TextOut(int x, int y, LPCSTR text, int length) {
-  return ::TextOut(m_hDC, x, y, text, length);
-}
-BOOL CDC::TextOut(int x, int y, const CString& text) {
-  return TextOut(x, y, text, text.GetLength());
-}
-BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT length,
-                     const INT* dx) {
+BOOL CDC::TextOut(int x, int y, LPCSTR text, int length) { return ::TextOut(m_hDC, x, y, text, length); }
+BOOL CDC::TextOut(int x, int y, const CString& text) { return TextOut(x, y, text, text.GetLength()); }
+BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT length, const INT* dx) {
   return ::ExtTextOut(m_hDC, x, y, options, rect, text, length, dx);
 }
-BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, const CString& text,
-                     const INT* dx) {
+BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, const CString& text, const INT* dx) {
   return ExtTextOut(x, y, options, rect, text, static_cast<UINT>(text.GetLength()), dx);
 }
 int CDC::DrawText(LPCSTR text, int length, LPRECT rect, UINT format) {
@@ -340,9 +311,7 @@ CSize CDC::GetTextExtent(LPCSTR text, int length) const {
   ::GetTextExtentPoint32(m_hAttribDC, text, length, &s);
   return s;
 }
-CSize CDC::GetTextExtent(const CString& text) const {
-  return GetTextExtent(text, text.GetLength());
-}
+CSize CDC::GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }
 BOOL CDC::GetTextMetrics(LPTEXTMETRIC out) const { return ::GetTextMetrics(m_hAttribDC, out); }
 int CDC::GetTextFace(int size, LPSTR out) const { return ::GetTextFace(m_hAttribDC, size, out); }
 int CDC::GetTextFace(CString& out) const {
@@ -351,9 +320,7 @@ int CDC::GetTextFace(CString& out) const {
   out = face;
   return n;
 }
-BOOL CDC::GetCharWidth(UINT first, UINT last, LPINT out) const {
-  return ::GetCharWidth(m_hAttribDC, first, last, out);
-}
+BOOL CDC::GetCharWidth(UINT first, UINT last, LPINT out) const { return ::GetCharWidth(m_hAttribDC, first, last, out); }
 int CDC::SetTextCharacterExtra(int extra) { return ::SetTextCharacterExtra(m_hDC, extra); }
 COLORREF CDC::GetNearestColor(COLORREF color) const { return ::GetNearestColor(m_hAttribDC, color); }
 

@@ -14,8 +14,7 @@
 #include "mfc/exceptions.h"
 #include "mfc/prompts.h"
 
-CDataExchange::CDataExchange(CWnd* dlg, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(dlg) {}
+CDataExchange::CDataExchange(CWnd* dlg, BOOL bSaveAndValidate) : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(dlg) {}
 
 HWND CDataExchange::PrepareCtrl(int id) {
   HWND control = m_pDlgWnd ? ::GetDlgItem(m_pDlgWnd->m_hWnd, id) : nullptr;
@@ -146,12 +145,8 @@ void DDX_Text(CDataExchange* dx, int id, BYTE& value) {
 void DDX_Text(CDataExchange* dx, int id, short& value) {
   ExchangeInteger(dx, id, value, SHRT_MIN, SHRT_MAX, AFX_IDP_PARSE_INT, "%lld");
 }
-void DDX_Text(CDataExchange* dx, int id, double& value) {
-  ExchangeReal(dx, id, value, DBL_MAX, DBL_DIG);
-}
-void DDX_Text(CDataExchange* dx, int id, float& value) {
-  ExchangeReal(dx, id, value, FLT_MAX, FLT_DIG);
-}
+void DDX_Text(CDataExchange* dx, int id, double& value) { ExchangeReal(dx, id, value, DBL_MAX, DBL_DIG); }
+void DDX_Text(CDataExchange* dx, int id, float& value) { ExchangeReal(dx, id, value, FLT_MAX, FLT_DIG); }
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {
   HWND control = dx->PrepareCtrl(id);
@@ -190,8 +185,7 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int count) {
   if (dx->m_bSaveAndValidate) {
     if (value.GetLength() > count) {
-      const CString prompt =
-          AfxFormatPrompt(AFX_IDP_PARSE_STRING_SIZE, std::to_string(count).c_str());
+      const CString prompt = AfxFormatPrompt(AFX_IDP_PARSE_STRING_SIZE, std::to_string(count).c_str());
       AfxMessageBox(prompt, MB_ICONEXCLAMATION, AFX_IDP_PARSE_STRING_SIZE);
       dx->Fail();
     }
@@ -202,16 +196,16 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int count) {
 
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue) {
   if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
-  const CString prompt = AfxFormatPrompt(AFX_IDP_PARSE_INT_RANGE, std::to_string(minValue).c_str(),
-                                         std::to_string(maxValue).c_str());
+  const CString prompt =
+      AfxFormatPrompt(AFX_IDP_PARSE_INT_RANGE, std::to_string(minValue).c_str(), std::to_string(maxValue).c_str());
   AfxMessageBox(prompt, MB_ICONEXCLAMATION, AFX_IDP_PARSE_INT_RANGE);
   dx->Fail();
 }
 
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue) {
   if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
-  const CString prompt = AfxFormatPrompt(AFX_IDP_PARSE_INT_RANGE, std::to_string(minValue).c_str(),
-                                         std::to_string(maxValue).c_str());
+  const CString prompt =
+      AfxFormatPrompt(AFX_IDP_PARSE_INT_RANGE, std::to_string(minValue).c_str(), std::to_string(maxValue).c_str());
   AfxMessageBox(prompt, MB_ICONEXCLAMATION, AFX_IDP_PARSE_INT_RANGE);
   dx->Fail();
 }

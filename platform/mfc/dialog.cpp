@@ -15,8 +15,7 @@ END_MESSAGE_MAP()
 
 CDialog::CDialog() = default;
 
-CDialog::CDialog(LPCSTR templateName, CWnd* parent)
-    : m_lpszTemplateName(templateName), m_pParentWnd(parent) {
+CDialog::CDialog(LPCSTR templateName, CWnd* parent) : m_lpszTemplateName(templateName), m_pParentWnd(parent) {
   if (IS_INTRESOURCE(templateName)) m_nIDHelp = LOWORD(reinterpret_cast<UINT_PTR>(templateName));
 }
 
@@ -40,8 +39,7 @@ LPCDLGTEMPLATE CDialog::LoadTemplate(LPCSTR name, HINSTANCE* inst) const {
 
 BOOL CDialog::Create(LPCSTR templateName, CWnd* parent) {
   m_lpszTemplateName = templateName;
-  if (IS_INTRESOURCE(templateName) && m_nIDHelp == 0)
-    m_nIDHelp = LOWORD(reinterpret_cast<UINT_PTR>(templateName));
+  if (IS_INTRESOURCE(templateName) && m_nIDHelp == 0) m_nIDHelp = LOWORD(reinterpret_cast<UINT_PTR>(templateName));
   m_pParentWnd = parent;
   HINSTANCE inst = nullptr;
   LPCDLGTEMPLATE tmpl = LoadTemplate(templateName, &inst);
@@ -52,9 +50,7 @@ BOOL CDialog::Create(LPCSTR templateName, CWnd* parent) {
   return CreateDlgIndirect(tmpl, parent, inst);
 }
 
-BOOL CDialog::Create(UINT templateId, CWnd* parent) {
-  return Create(MAKEINTRESOURCE(templateId), parent);
-}
+BOOL CDialog::Create(UINT templateId, CWnd* parent) { return Create(MAKEINTRESOURCE(templateId), parent); }
 
 BOOL CDialog::CreateIndirect(LPCDLGTEMPLATE tmpl, CWnd* parent) {
   m_pParentWnd = parent;
@@ -109,8 +105,7 @@ INT_PTR CDialog::DoModal() {
       RunModalLoop(flags);
     }
     if (m_hWnd)
-      SetWindowPos(nullptr, 0, 0, 0, 0,
-                   SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+      SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
   }
   m_nFlags &= ~WF_CONTINUEMODAL;
   if (enableOwner) ::EnableWindow(owner, TRUE);
@@ -131,13 +126,10 @@ void CDialog::MapDialogRect(LPRECT rect) const { ::MapDialogRect(m_hWnd, rect); 
 void CDialog::NextDlgCtrl() const { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
 void CDialog::PrevDlgCtrl() const { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
 void CDialog::GotoDlgCtrl(CWnd* control) {
-  if (control)
-    ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), 1);
+  if (control) ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), 1);
 }
 void CDialog::SetDefID(UINT id) { ::SendMessage(m_hWnd, DM_SETDEFID, id, 0); }
-DWORD CDialog::GetDefID() const {
-  return static_cast<DWORD>(::SendMessage(m_hWnd, DM_GETDEFID, 0, 0));
-}
+DWORD CDialog::GetDefID() const { return static_cast<DWORD>(::SendMessage(m_hWnd, DM_GETDEFID, 0, 0)); }
 
 // ---- Overridables and handlers ----------------------------------------------------------------------
 
@@ -192,8 +184,7 @@ BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pH
   if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   // Menu and accelerator commands (ids from 0x8000) reach the application.
   const auto code = static_cast<UINT>(nCode);
-  if ((code != CN_COMMAND && code != CN_UPDATE_COMMAND_UI) || !(nID & 0x8000) || nID >= 0xF000)
-    return FALSE;
+  if ((code != CN_COMMAND && code != CN_UPDATE_COMMAND_UI) || !(nID & 0x8000) || nID >= 0xF000) return FALSE;
   CWinThread* thread = AfxGetThread();
   return thread && thread->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

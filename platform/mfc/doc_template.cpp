@@ -11,10 +11,7 @@ IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 
 CDocTemplate::CDocTemplate(UINT idResource, CRuntimeClass* docClass, CRuntimeClass* frameClass,
                            CRuntimeClass* viewClass)
-    : m_nIDResource(idResource),
-      m_pDocClass(docClass),
-      m_pFrameClass(frameClass),
-      m_pViewClass(viewClass) {}
+    : m_nIDResource(idResource), m_pDocClass(docClass), m_pFrameClass(frameClass), m_pViewClass(viewClass) {}
 
 void CDocTemplate::LoadTemplate() {
   // A template without a string works with empty names.
@@ -102,8 +99,8 @@ void CDocTemplate::OnIdle() {
 
 // ---- The single-document template --------------------------------------------------------
 
-CSingleDocTemplate::CSingleDocTemplate(UINT idResource, CRuntimeClass* docClass,
-                                       CRuntimeClass* frameClass, CRuntimeClass* viewClass)
+CSingleDocTemplate::CSingleDocTemplate(UINT idResource, CRuntimeClass* docClass, CRuntimeClass* frameClass,
+                                       CRuntimeClass* viewClass)
     : CDocTemplate(idResource, docClass, frameClass, viewClass) {}
 
 CSingleDocTemplate::~CSingleDocTemplate() {
@@ -171,8 +168,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR path, BOOL makeVisible) {
     frame = CreateNewFrame(doc, nullptr);
     doc->m_bAutoDelete = autoDelete;
     if (!frame) {
-      AfxMessageBox(AfxLoadPrompt(AFX_IDP_FAILED_TO_CREATE_DOC), MB_OK,
-                    AFX_IDP_FAILED_TO_CREATE_DOC);
+      AfxMessageBox(AfxLoadPrompt(AFX_IDP_FAILED_TO_CREATE_DOC), MB_OK, AFX_IDP_FAILED_TO_CREATE_DOC);
       delete doc;
       return nullptr;
     }
@@ -204,8 +200,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR path, BOOL makeVisible) {
     }
     doc->SetPathName(path);
   }
-  if (CWinThread* thread = AfxGetThread(); created && thread && !thread->m_pMainWnd)
-    thread->m_pMainWnd = frame;
+  if (CWinThread* thread = AfxGetThread(); created && thread && !thread->m_pMainWnd) thread->m_pMainWnd = frame;
   InitialUpdateFrame(frame, doc, makeVisible);
   return doc;
 }

@@ -21,9 +21,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-POSITION PositionOf(size_t index) {
-  return reinterpret_cast<POSITION>(static_cast<UINT_PTR>(index + 1));
-}
+POSITION PositionOf(size_t index) { return reinterpret_cast<POSITION>(static_cast<UINT_PTR>(index + 1)); }
 size_t IndexOf(POSITION pos) { return static_cast<size_t>(reinterpret_cast<UINT_PTR>(pos)) - 1; }
 
 }  // namespace
@@ -67,9 +65,7 @@ void CDocument::RemoveView(CView* view) {
   OnChangedViewList();  // may delete this document
 }
 
-POSITION CDocument::GetFirstViewPosition() const {
-  return m_viewList.empty() ? nullptr : PositionOf(0);
-}
+POSITION CDocument::GetFirstViewPosition() const { return m_viewList.empty() ? nullptr : PositionOf(0); }
 
 CView* CDocument::GetNextView(POSITION& pos) const {
   if (!pos) return nullptr;

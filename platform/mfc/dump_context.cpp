@@ -78,8 +78,7 @@ CDumpContext& CDumpContext::operator<<(double n) {
 }
 CDumpContext& CDumpContext::operator<<(const void* p) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "$%llX",
-                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(p)));
+  std::snprintf(buf, sizeof buf, "$%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(p)));
   out() << buf;
   return *this;
 }

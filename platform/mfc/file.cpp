@@ -58,8 +58,7 @@ CFile::CFile(HFILE hFile) : m_hFile(hFile) {}
 
 CFile::CFile(LPCSTR fileName, UINT openFlags) {
   CFileException error;
-  if (!Open(fileName, openFlags, &error))
-    AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
+  if (!Open(fileName, openFlags, &error)) AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
 }
 
 CFile::~CFile() {
@@ -77,9 +76,7 @@ HFILE CFile::OpenDescriptor(LPCSTR fileName, UINT openFlags, CFileException* err
     case modeRead: flags |= O_RDONLY; break;
     case modeWrite: flags |= O_WRONLY; break;
     case modeReadWrite: flags |= O_RDWR; break;
-    default:
-      fillError(error, ERROR_INVALID_PARAMETER, fileName);
-      return hFileNull;
+    default: fillError(error, ERROR_INVALID_PARAMETER, fileName); return hFileNull;
   }
   if (openFlags & modeCreate) flags |= O_CREAT;
   const int fd = ::open(host.c_str(), flags, 0666);

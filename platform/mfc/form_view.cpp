@@ -14,8 +14,7 @@ END_MESSAGE_MAP()
 CFormView::CFormView(LPCSTR templateName) : m_lpszTemplateName(templateName) {}
 CFormView::CFormView(UINT templateId) : m_lpszTemplateName(MAKEINTRESOURCE(templateId)) {}
 
-BOOL CFormView::Create(LPCSTR, LPCSTR, DWORD style, const RECT& rect, CWnd* parent, UINT id,
-                       CCreateContext* context) {
+BOOL CFormView::Create(LPCSTR, LPCSTR, DWORD style, const RECT& rect, CWnd* parent, UINT id, CCreateContext* context) {
   m_pCreateContext = context;  // WM_CREATE hands it to the document
   CREATESTRUCT cs{};
   cs.style = static_cast<LONG>(style ? style : (WS_CHILD | WS_VISIBLE | WS_BORDER));
@@ -28,8 +27,7 @@ BOOL CFormView::Create(LPCSTR, LPCSTR, DWORD style, const RECT& rect, CWnd* pare
   if (context && context->m_pCurrentDoc && !m_pDocument) context->m_pCurrentDoc->AddView(this);
   m_pCreateContext = nullptr;
   // The template's style, but the border as requested.
-  ModifyStyle(WS_BORDER | WS_CAPTION, static_cast<DWORD>(cs.style) & (WS_BORDER | WS_CAPTION),
-              SWP_FRAMECHANGED);
+  ModifyStyle(WS_BORDER | WS_CAPTION, static_cast<DWORD>(cs.style) & (WS_BORDER | WS_CAPTION), SWP_FRAMECHANGED);
   ModifyStyleEx(WS_EX_CLIENTEDGE, cs.dwExStyle & WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);
   SetDlgCtrlID(static_cast<int>(id));
   CRect templateRect;
@@ -46,8 +44,7 @@ int CFormView::OnCreate(LPCREATESTRUCT cs) {
   // The dialog manager's own creation parameters stay as they are; the
   // creation context comes from Create.
   if (CWnd::OnCreate(cs) == -1) return -1;
-  if (m_pCreateContext && m_pCreateContext->m_pCurrentDoc)
-    m_pCreateContext->m_pCurrentDoc->AddView(this);
+  if (m_pCreateContext && m_pCreateContext->m_pCurrentDoc) m_pCreateContext->m_pCurrentDoc->AddView(this);
   return 0;
 }
 

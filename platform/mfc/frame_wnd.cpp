@@ -52,8 +52,8 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
   return TRUE;
 }
 
-BOOL CFrameWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
-                       CWnd* parent, LPCSTR menuName, DWORD exStyle, CCreateContext* context) {
+BOOL CFrameWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                       LPCSTR menuName, DWORD exStyle, CCreateContext* context) {
   HMENU menu = nullptr;
   if (menuName) {
     menu = ::LoadMenu(AfxGetResourceHandle(), menuName);
@@ -77,8 +77,7 @@ BOOL CFrameWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const R
   return TRUE;
 }
 
-BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD defaultStyle, CWnd* parent,
-                          CCreateContext* context) {
+BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD defaultStyle, CWnd* parent, CCreateContext* context) {
   m_nIDHelp = idResource;
   CString full;
   if (full.LoadString(idResource)) {
@@ -86,8 +85,7 @@ BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD defaultStyle, CWnd* parent,
     m_strTitle = end < 0 ? full : full.Left(end);
   }
   const CString title = m_strTitle;
-  if (!Create(nullptr, title, defaultStyle, rectDefault, parent, MAKEINTRESOURCE(idResource), 0,
-              context))
+  if (!Create(nullptr, title, defaultStyle, rectDefault, parent, MAKEINTRESOURCE(idResource), 0, context))
     return FALSE;  // the frame has deleted itself
   if (!m_hMenuDefault) m_hMenuDefault = ::GetMenu(m_hWnd);
   LoadAccelTable(MAKEINTRESOURCE(idResource));
@@ -129,8 +127,7 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
     return nullptr;
   }
   // Views are made with a border, which becomes a client edge.
-  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0), this,
-                    id, context))
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0), this, id, context))
     return nullptr;  // the view has deleted itself
   // The view's edge stands in for the frame's.
   if (view->GetExStyle() & WS_EX_CLIENTEDGE) ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
@@ -139,8 +136,7 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
 
 void CFrameWnd::OnDestroy() {
   // The default menu goes with the window, also when the frame took it off.
-  if (m_hMenuDefault && ::IsMenu(m_hMenuDefault) && ::GetMenu(m_hWnd) != m_hMenuDefault)
-    ::DestroyMenu(m_hMenuDefault);
+  if (m_hMenuDefault && ::IsMenu(m_hMenuDefault) && ::GetMenu(m_hWnd) != m_hMenuDefault) ::DestroyMenu(m_hMenuDefault);
   m_hMenuDefault = nullptr;
   if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->WinHelp(0, HELP_QUIT);
   CWnd::OnDestroy();
@@ -161,9 +157,7 @@ void CFrameWnd::SetActiveView(CView* view, BOOL notify) {
   if (view && notify) view->OnActivateView(TRUE, view, old);
 }
 
-CDocument* CFrameWnd::GetActiveDocument() {
-  return m_pViewActive ? m_pViewActive->GetDocument() : nullptr;
-}
+CDocument* CFrameWnd::GetActiveDocument() { return m_pViewActive ? m_pViewActive->GetDocument() : nullptr; }
 
 void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
   CView* view = nullptr;
@@ -197,9 +191,8 @@ void CFrameWnd::ActivateFrame(int cmdShow) {
     else if (IsIconic())
       cmdShow = SW_RESTORE;
   }
-  const bool toTop = cmdShow != SW_HIDE && cmdShow != SW_MINIMIZE &&
-                     cmdShow != SW_SHOWMINNOACTIVE && cmdShow != SW_SHOWNA &&
-                     cmdShow != SW_SHOWMINIMIZED;
+  const bool toTop = cmdShow != SW_HIDE && cmdShow != SW_MINIMIZE && cmdShow != SW_SHOWMINNOACTIVE &&
+                     cmdShow != SW_SHOWNA && cmdShow != SW_SHOWMINIMIZED;
   if (toTop) BringWindowToTop();
   if (cmdShow != -1) {
     ShowWindow(cmdShow);
@@ -242,9 +235,9 @@ void CFrameWnd::RecalcLayout(BOOL) {
   if (CWnd* w = FromHandlePermanent(pane))
     w->CalcWindowRect(&r);
   else
-    ::AdjustWindowRectEx(&r, static_cast<DWORD>(::GetWindowLong(pane, GWL_STYLE)), FALSE,
-                         static_cast<DWORD>(::GetWindowLong(pane, GWL_EXSTYLE)) &
-                             ~static_cast<DWORD>(WS_EX_CLIENTEDGE));
+    ::AdjustWindowRectEx(
+        &r, static_cast<DWORD>(::GetWindowLong(pane, GWL_STYLE)), FALSE,
+        static_cast<DWORD>(::GetWindowLong(pane, GWL_EXSTYLE)) & ~static_cast<DWORD>(WS_EX_CLIENTEDGE));
   ::SetWindowPos(pane, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -262,8 +255,7 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  if (CView* view = GetActiveView(); view && view->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
-    return TRUE;
+  if (CView* view = GetActiveView(); view && view->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   if (CWinApp* app = AfxGetApp(); app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return FALSE;
@@ -350,8 +342,7 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu) {
     const UINT count = popup->GetMenuItemCount();
     if (count < state.m_nIndexMax) {
       state.m_nIndex -= state.m_nIndexMax - count;
-      while (state.m_nIndex < count &&
-             popup->GetMenuItemID(static_cast<int>(state.m_nIndex)) == state.m_nID)
+      while (state.m_nIndex < count && popup->GetMenuItemID(static_cast<int>(state.m_nIndex)) == state.m_nID)
         ++state.m_nIndex;
     }
     state.m_nIndexMax = count;
@@ -376,8 +367,7 @@ void CFrameWnd::OnEndSession(BOOL ending) {
 void CFrameWnd::OnPaletteChanged(CWnd* focusWnd) {
   CWnd::OnPaletteChanged(focusWnd);
   // The views realise their own palettes.
-  SendMessageToDescendants(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(SafeHwnd(focusWnd)), 0,
-                           TRUE, TRUE);
+  SendMessageToDescendants(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(SafeHwnd(focusWnd)), 0, TRUE, TRUE);
 }
 
 BOOL CFrameWnd::OnQueryNewPalette() {

@@ -55,9 +55,7 @@ CPen* CPen::FromHandle(HPEN pen) { return pen ? TemporaryOf<CPen>(pen) : nullptr
 CBrush* CBrush::FromHandle(HBRUSH brush) { return brush ? TemporaryOf<CBrush>(brush) : nullptr; }
 CFont* CFont::FromHandle(HFONT font) { return font ? TemporaryOf<CFont>(font) : nullptr; }
 CBitmap* CBitmap::FromHandle(HBITMAP bitmap) { return bitmap ? TemporaryOf<CBitmap>(bitmap) : nullptr; }
-CPalette* CPalette::FromHandle(HPALETTE palette) {
-  return palette ? TemporaryOf<CPalette>(palette) : nullptr;
-}
+CPalette* CPalette::FromHandle(HPALETTE palette) { return palette ? TemporaryOf<CPalette>(palette) : nullptr; }
 CRgn* CRgn::FromHandle(HRGN rgn) { return rgn ? TemporaryOf<CRgn>(rgn) : nullptr; }
 
 void CGdiObject::DeleteTempMap() { zemra_mfc::GdiMap().DeleteTemporaries(); }
@@ -90,9 +88,7 @@ BOOL CGdiObject::UnrealizeObject() { return ::UnrealizeObject(m_hObject); }
 // ---- Pens and brushes ----------------------------------------------------------------
 
 CPen::CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
-BOOL CPen::CreatePen(int style, int width, COLORREF color) {
-  return Attach(::CreatePen(style, width, color));
-}
+BOOL CPen::CreatePen(int style, int width, COLORREF color) { return Attach(::CreatePen(style, width, color)); }
 BOOL CPen::CreatePenIndirect(const LOGPEN* pen) { return Attach(::CreatePenIndirect(pen)); }
 int CPen::GetLogPen(LOGPEN* out) const { return GetObject(sizeof(LOGPEN), out); }
 
@@ -100,12 +96,8 @@ CBrush::CBrush(COLORREF color) { CreateSolidBrush(color); }
 CBrush::CBrush(int hatch, COLORREF color) { CreateHatchBrush(hatch, color); }
 CBrush::CBrush(CBitmap* bitmap) { CreatePatternBrush(bitmap); }
 BOOL CBrush::CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
-BOOL CBrush::CreateHatchBrush(int hatch, COLORREF color) {
-  return Attach(::CreateHatchBrush(hatch, color));
-}
-BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* brush) {
-  return Attach(::CreateBrushIndirect(brush));
-}
+BOOL CBrush::CreateHatchBrush(int hatch, COLORREF color) { return Attach(::CreateHatchBrush(hatch, color)); }
+BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* brush) { return Attach(::CreateBrushIndirect(brush)); }
 BOOL CBrush::CreatePatternBrush(CBitmap* bitmap) {
   if (!bitmap) return FALSE;
   return Attach(::CreatePatternBrush(static_cast<HBITMAP>(bitmap->m_hObject)));
@@ -120,13 +112,11 @@ int CBrush::GetLogBrush(LOGBRUSH* out) const { return GetObject(sizeof(LOGBRUSH)
 
 BOOL CFont::CreateFontIndirect(const LOGFONT* font) { return Attach(::CreateFontIndirect(font)); }
 
-BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight,
-                       BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet,
-                       BYTE outPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
-                       LPCSTR face) {
-  return Attach(::CreateFont(height, width, escapement, orientation, weight, italic, underline,
-                             strikeOut, charSet, outPrecision, clipPrecision, quality,
-                             pitchAndFamily, face));
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                       BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                       BYTE pitchAndFamily, LPCSTR face) {
+  return Attach(::CreateFont(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                             outPrecision, clipPrecision, quality, pitchAndFamily, face));
 }
 
 BOOL CFont::CreatePointFont(int pointSize10, LPCSTR face, CDC* dc) {
@@ -154,8 +144,7 @@ int CFont::GetLogFont(LOGFONT* out) const { return GetObject(sizeof(LOGFONT), ou
 BOOL CBitmap::LoadBitmap(LPCSTR name) { return Attach(::LoadBitmap(AfxGetResourceHandle(), name)); }
 BOOL CBitmap::LoadBitmap(UINT id) { return LoadBitmap(MAKEINTRESOURCE(id)); }
 BOOL CBitmap::LoadOEMBitmap(UINT id) { return Attach(::LoadBitmap(nullptr, MAKEINTRESOURCE(id))); }
-BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel,
-                           const void* bits) {
+BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
   return Attach(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
 }
 BOOL CBitmap::CreateBitmapIndirect(const BITMAP* bm) { return Attach(::CreateBitmapIndirect(bm)); }
@@ -175,9 +164,7 @@ LONG CBitmap::GetBitmapBits(DWORD bytes, LPVOID out) const {
 
 // ---- Palettes -------------------------------------------------------------------------------
 
-BOOL CPalette::CreatePalette(const LOGPALETTE* palette) {
-  return Attach(::CreatePalette(palette));
-}
+BOOL CPalette::CreatePalette(const LOGPALETTE* palette) { return Attach(::CreatePalette(palette)); }
 int CPalette::GetEntryCount() const {
   WORD count = 0;
   if (!m_hObject || GetObject(sizeof count, &count) == 0) return 0;
@@ -195,9 +182,7 @@ void CPalette::AnimatePalette(UINT start, UINT count, const PALETTEENTRY* entrie
 UINT CPalette::GetNearestPaletteIndex(COLORREF color) const {
   return ::GetNearestPaletteIndex(static_cast<HPALETTE>(m_hObject), color);
 }
-BOOL CPalette::ResizePalette(UINT entries) {
-  return ::ResizePalette(static_cast<HPALETTE>(m_hObject), entries);
-}
+BOOL CPalette::ResizePalette(UINT entries) { return ::ResizePalette(static_cast<HPALETTE>(m_hObject), entries); }
 
 // ---- Regions -----------------------------------------------------------------------------------
 
@@ -222,8 +207,8 @@ void CRgn::SetRectRgn(LPCRECT rect) {
   if (rect) SetRectRgn(rect->left, rect->top, rect->right, rect->bottom);
 }
 int CRgn::CombineRgn(CRgn* a, CRgn* b, int mode) {
-  return ::CombineRgn(static_cast<HRGN>(m_hObject), static_cast<HRGN>(SafeHandle(a)),
-                      static_cast<HRGN>(SafeHandle(b)), mode);
+  return ::CombineRgn(static_cast<HRGN>(m_hObject), static_cast<HRGN>(SafeHandle(a)), static_cast<HRGN>(SafeHandle(b)),
+                      mode);
 }
 int CRgn::CopyRgn(CRgn* src) { return CombineRgn(src, nullptr, RGN_COPY); }
 BOOL CRgn::EqualRgn(CRgn* other) const {
@@ -234,6 +219,4 @@ int CRgn::OffsetRgn(POINT pt) { return OffsetRgn(pt.x, pt.y); }
 int CRgn::GetRgnBox(LPRECT out) const { return ::GetRgnBox(static_cast<HRGN>(m_hObject), out); }
 BOOL CRgn::PtInRegion(int x, int y) const { return ::PtInRegion(static_cast<HRGN>(m_hObject), x, y); }
 BOOL CRgn::PtInRegion(POINT pt) const { return PtInRegion(pt.x, pt.y); }
-BOOL CRgn::RectInRegion(LPCRECT rect) const {
-  return ::RectInRegion(static_cast<HRGN>(m_hObject), rect);
-}
+BOOL CRgn::RectInRegion(LPCRECT rect) const { return ::RectInRegion(static_cast<HRGN>(m_hObject), rect); }

@@ -6,15 +6,12 @@
 namespace {
 
 // 32-bit wrapping arithmetic, as the original's coordinates behaved.
-LONG add(LONG a, int64_t b) {
-  return static_cast<LONG>(static_cast<uint32_t>(static_cast<int64_t>(a) + b));
-}
+LONG add(LONG a, int64_t b) { return static_cast<LONG>(static_cast<uint32_t>(static_cast<int64_t>(a) + b)); }
 LONG sub(LONG a, int64_t b) { return add(a, -b); }
 
 }  // namespace
 
-CPoint::CPoint(DWORD packed)
-    : POINT{static_cast<SHORT>(LOWORD(packed)), static_cast<SHORT>(HIWORD(packed))} {}
+CPoint::CPoint(DWORD packed) : POINT{static_cast<SHORT>(LOWORD(packed)), static_cast<SHORT>(HIWORD(packed))} {}
 
 void CPoint::Offset(int dx, int dy) {
   x = add(x, dx);
@@ -44,8 +41,7 @@ CRect CPoint::operator-(const RECT* r) const {
   return out;
 }
 
-CSize::CSize(DWORD packed)
-    : SIZE{static_cast<SHORT>(LOWORD(packed)), static_cast<SHORT>(HIWORD(packed))} {}
+CSize::CSize(DWORD packed) : SIZE{static_cast<SHORT>(LOWORD(packed)), static_cast<SHORT>(HIWORD(packed))} {}
 void CSize::operator+=(SIZE s) {
   cx = add(cx, s.cx);
   cy = add(cy, s.cy);
@@ -63,8 +59,7 @@ CPoint CSize::operator-(POINT p) const { return CPoint(sub(cx, p.x), sub(cy, p.y
 CRect::CRect(const RECT* r) : RECT{} {
   if (r) *static_cast<RECT*>(this) = *r;
 }
-CRect::CRect(POINT topLeft, SIZE size)
-    : RECT{topLeft.x, topLeft.y, add(topLeft.x, size.cx), add(topLeft.y, size.cy)} {}
+CRect::CRect(POINT topLeft, SIZE size) : RECT{topLeft.x, topLeft.y, add(topLeft.x, size.cx), add(topLeft.y, size.cy)} {}
 
 int CRect::Width() const { return sub(right, left); }
 int CRect::Height() const { return sub(bottom, top); }

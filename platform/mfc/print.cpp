@@ -35,8 +35,7 @@ HDC CPrintDialog::CreatePrinterDC() {
   return m_pd.hDC;
 }
 
-CPrintInfo::CPrintInfo()
-    : m_pPD(new CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION)) {
+CPrintInfo::CPrintInfo() : m_pPD(new CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION)) {
   SetMinPage(1);
   SetMaxPage(0xFFFF);
   m_pPD->m_pd.nFromPage = 1;

@@ -32,8 +32,7 @@ void CScrollView::SetScrollSizes(int mapMode, SIZE total, const SIZE& page, cons
 
 CPoint CScrollView::GetDeviceScrollPosition() const {
   const DWORD style = GetStyle();
-  return CPoint((style & WS_HSCROLL) ? GetScrollPos(SB_HORZ) : 0,
-                (style & WS_VSCROLL) ? GetScrollPos(SB_VERT) : 0);
+  return CPoint((style & WS_HSCROLL) ? GetScrollPos(SB_HORZ) : 0, (style & WS_VSCROLL) ? GetScrollPos(SB_VERT) : 0);
 }
 
 CPoint CScrollView::GetScrollPosition() const { return GetDeviceScrollPosition(); }
@@ -141,6 +140,4 @@ BOOL CScrollView::OnScrollBy(CSize size, BOOL doScroll) {
   return TRUE;
 }
 
-int CScrollView::GetScrollLimitConst(int bar) const {
-  return const_cast<CScrollView*>(this)->GetScrollLimit(bar);
-}
+int CScrollView::GetScrollLimitConst(int bar) const { return const_cast<CScrollView*>(this)->GetScrollLimit(bar); }

@@ -37,8 +37,7 @@ std::string streamMode(UINT flags) {
   else if (flags & CFile::modeWrite)
     access = "a";
   std::string mode(access);
-  if ((mode == "r" && (flags & CFile::modeReadWrite)) || (mode != "r" && !(flags & CFile::modeWrite)))
-    mode += '+';
+  if ((mode == "r" && (flags & CFile::modeReadWrite)) || (mode != "r" && !(flags & CFile::modeWrite))) mode += '+';
   return mode;
 }
 
@@ -46,14 +45,11 @@ std::string streamMode(UINT flags) {
 
 CStdioFile::CStdioFile() = default;
 
-CStdioFile::CStdioFile(FILE* stream) : m_pStream(stream) {
-  m_hFile = stream ? ::fileno(stream) : hFileNull;
-}
+CStdioFile::CStdioFile(FILE* stream) : m_pStream(stream) { m_hFile = stream ? ::fileno(stream) : hFileNull; }
 
 CStdioFile::CStdioFile(LPCSTR fileName, UINT openFlags) {
   CFileException error;
-  if (!Open(fileName, openFlags, &error))
-    AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
+  if (!Open(fileName, openFlags, &error)) AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
 }
 
 CStdioFile::~CStdioFile() {
@@ -92,8 +88,7 @@ BOOL CStdioFile::Open(LPCSTR fileName, UINT openFlags, CFileException* error) {
 }
 
 void CStdioFile::CheckStream() const {
-  if (!m_pStream)
-    AfxThrowFileException(CFileException::invalidFile, os::kInvalidHandle, m_strFileName);
+  if (!m_pStream) AfxThrowFileException(CFileException::invalidFile, os::kInvalidHandle, m_strFileName);
 }
 
 int CStdioFile::GetTextChar() {
@@ -199,10 +194,8 @@ DWORD CStdioFile::GetLength() const {
 void CStdioFile::SetLength(DWORD newLength) {
   CheckStream();
   if (std::fflush(m_pStream) != 0) throwErrno(errno, m_strFileName);
-  if (::ftruncate(::fileno(m_pStream), static_cast<off_t>(newLength)) != 0)
-    throwErrno(errno, m_strFileName);
-  if (std::fseek(m_pStream, static_cast<long>(newLength), SEEK_SET) != 0)
-    throwErrno(errno, m_strFileName);
+  if (::ftruncate(::fileno(m_pStream), static_cast<off_t>(newLength)) != 0) throwErrno(errno, m_strFileName);
+  if (std::fseek(m_pStream, static_cast<long>(newLength), SEEK_SET) != 0) throwErrno(errno, m_strFileName);
 }
 
 void CStdioFile::Flush() {

@@ -160,16 +160,13 @@ void CView::OnFilePrint() {
   }
   // The range kept within the document's pages (a view may have set a
   // maximum below the minimum: the minimum wins).
-  auto within = [&info](UINT page) {
-    return std::max(std::min(page, info.GetMaxPage()), info.GetMinPage());
-  };
+  auto within = [&info](UINT page) { return std::max(std::min(page, info.GetMaxPage()), info.GetMinPage()); };
   UINT endPage = within(info.GetToPage());
   const UINT startPage = within(info.GetFromPage());
   const int step = endPage >= startPage ? 1 : -1;
   endPage = endPage == 0xFFFF ? 0xFFFF : endPage + static_cast<UINT>(step);
   bool error = false;
-  for (info.m_nCurPage = startPage; info.m_nCurPage != endPage;
-       info.m_nCurPage += static_cast<UINT>(step)) {
+  for (info.m_nCurPage = startPage; info.m_nCurPage != endPage; info.m_nCurPage += static_cast<UINT>(step)) {
     OnPrepareDC(&dcPrint, &info);
     if (!info.m_bContinuePrinting) break;
     info.m_rectDraw.SetRect(0, 0, dcPrint.GetDeviceCaps(HORZRES), dcPrint.GetDeviceCaps(VERTRES));

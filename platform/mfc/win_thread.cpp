@@ -50,8 +50,7 @@ BOOL CWinThread::IsIdleMessage(MSG* msg) {
   if (msg->message == WM_MOUSEMOVE || msg->message == WM_NCMOUSEMOVE) {
     // A mouse move that does not move (sent again after a cursor change)
     // would otherwise keep idle processing running forever.
-    const bool same = msg->message == lastMouseMsg_ && msg->pt.x == lastMousePos_.x &&
-                      msg->pt.y == lastMousePos_.y;
+    const bool same = msg->message == lastMouseMsg_ && msg->pt.x == lastMousePos_.x && msg->pt.y == lastMousePos_.y;
     lastMousePos_ = msg->pt;
     lastMouseMsg_ = msg->message;
     return same ? FALSE : TRUE;

@@ -15,9 +15,8 @@ LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, H
   auto it = names.find(key);
   if (it == names.end()) {
     char name[96];
-    std::snprintf(name, sizeof name, "Afx:%x:%zx:%zx:%zx", classStyle,
-                  reinterpret_cast<size_t>(cursor), reinterpret_cast<size_t>(background),
-                  reinterpret_cast<size_t>(icon));
+    std::snprintf(name, sizeof name, "Afx:%x:%zx:%zx:%zx", classStyle, reinterpret_cast<size_t>(cursor),
+                  reinterpret_cast<size_t>(background), reinterpret_cast<size_t>(icon));
     it = names.emplace(key, name).first;
   }
   LPCSTR name = it->second.c_str();

@@ -30,8 +30,7 @@ bool SubclassForFramework(CWnd* wnd, HWND hwnd) {
   if (!wnd->Attach(hwnd)) return false;
   // Others may subclass first.
   wnd->PreSubclassWindow();
-  const auto old = reinterpret_cast<WNDPROC>(
-      SetWindowLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+  const auto old = reinterpret_cast<WNDPROC>(SetWindowLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
   if (old != &AfxWndProc) CWndAccess::Super(wnd) = old;
   return true;
 }
@@ -91,9 +90,7 @@ CWnd* CWnd::FromHandle(HWND wnd) {
   });
 }
 
-CWnd* CWnd::FromHandlePermanent(HWND wnd) {
-  return wnd ? zemra_mfc::WindowMap().Permanent(wnd) : nullptr;
-}
+CWnd* CWnd::FromHandlePermanent(HWND wnd) { return wnd ? zemra_mfc::WindowMap().Permanent(wnd) : nullptr; }
 
 CWnd* AfxWndFromHandle(HWND wnd) { return CWnd::FromHandle(wnd); }
 
@@ -143,8 +140,8 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
 
 void CWnd::PostNcDestroy() {}
 
-BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                    int y, int width, int height, HWND parent, HMENU idOrMenu, LPVOID param) {
+BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU idOrMenu, LPVOID param) {
   CREATESTRUCT cs{};
   cs.dwExStyle = exStyle;
   cs.lpszClass = className;
@@ -163,9 +160,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     return FALSE;
   }
   AfxHookWindowCreate(this);
-  HWND wnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style),
-                              cs.x, cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance,
-                              cs.lpCreateParams);
+  HWND wnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx,
+                              cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
   if (!AfxUnhookWindowCreate()) {
     // The window was never tied to this object: either no window was made,
     // or the window system ran no creation hook for it.
@@ -178,15 +174,14 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   return wnd ? TRUE : FALSE;
 }
 
-BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                    const RECT& rect, CWnd* parent, UINT id, LPVOID param) {
-  return CreateEx(exStyle, className, windowName, style, rect.left, rect.top,
-                  rect.right - rect.left, rect.bottom - rect.top, SafeHwnd(parent),
-                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), param);
+BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                    UINT id, LPVOID param) {
+  return CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top, SafeHwnd(parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), param);
 }
 
-BOOL CWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
-                  UINT id, CCreateContext* context) {
+BOOL CWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                  CCreateContext* context) {
   return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id, context);
 }
 
@@ -254,9 +249,8 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARA
     ::GetWindowRect(hWnd, &after);
     const auto style = static_cast<DWORD>(::GetWindowLong(hWnd, GWL_STYLE));
     HWND owner = ::GetWindow(hWnd, GW_OWNER);
-    if (!(styleBefore & WS_VISIBLE) && !(style & (WS_VISIBLE | WS_CHILD)) &&
-        after.left == before.left && after.top == before.top &&
-        (!owner || !::IsWindowEnabled(owner))) {
+    if (!(styleBefore & WS_VISIBLE) && !(style & (WS_VISIBLE | WS_CHILD)) && after.left == before.left &&
+        after.top == before.top && (!owner || !::IsWindowEnabled(owner))) {
       if (CWnd* w = CWnd::FromHandlePermanent(hWnd)) w->CenterWindow();
     }
   }

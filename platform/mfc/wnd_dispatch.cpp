@@ -11,8 +11,7 @@ using zemra_mfc::State;
 
 // ---- Message maps -----------------------------------------------------------------
 
-const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* entries, UINT message,
-                                            UINT code, UINT id) {
+const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* entries, UINT message, UINT code, UINT id) {
   for (const AFX_MSGMAP_ENTRY* e = entries; e && e->pfn; ++e) {
     if (e->nMessage == message && e->nCode == code && id >= e->nID && id <= e->nLastID) return e;
   }
@@ -40,8 +39,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
   }
   if (message == 0) message = WM_COMMAND;
 
-  for (const AFX_MSGMAP* map = GetMessageMap(); map;
-       map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+  for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     const AFX_MSGMAP_ENTRY* e = AfxFindMessageEntry(map->lpEntries, message, code, nID);
     if (!e) continue;
     if (pHandlerInfo) {
@@ -97,16 +95,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
   AFX_CTLCOLOR ctl{};
   void* extra = nullptr;
   if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
-    ctl = AFX_CTLCOLOR{reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam),
-                       message - WM_CTLCOLORMSGBOX};
+    ctl = AFX_CTLCOLOR{reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam), message - WM_CTLCOLORMSGBOX};
     lookup = WM_CTLCOLOR;
     extra = &ctl;
   } else if (message == WM_CTLCOLOR + WM_REFLECT_BASE) {
     extra = reinterpret_cast<AFX_CTLCOLOR*>(lParam);
   }
 
-  for (const AFX_MSGMAP* map = GetMessageMap(); map;
-       map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+  for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     const AFX_MSGMAP_ENTRY* e = AfxFindMessageEntry(map->lpEntries, lookup, 0, 0);
     if (!e) continue;
     const AfxMessageCall call{message, wParam, lParam, 0, extra};
@@ -182,8 +178,7 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     case WM_DELETEITEM:
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM:
-    case WM_COMPAREITEM:
-      return CWnd::OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, result);
+    case WM_COMPAREITEM: return CWnd::OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, result);
     case WM_COMMAND: {
       const int code = HIWORD(wParam);
       if (CWnd::OnCmdMsg(0, MAKELONG(code, WM_REFLECT_BASE + WM_COMMAND), nullptr, nullptr)) {
@@ -192,14 +187,12 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       }
       return FALSE;
     }
-    default:
-      break;
+    default: break;
   }
   if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
     AFX_CTLCOLOR ctl{m_hWnd, reinterpret_cast<HDC>(wParam), message - WM_CTLCOLORMSGBOX};
     LRESULT brush = 0;
-    BOOL handled = CWnd::OnWndMsg(WM_REFLECT_BASE + WM_CTLCOLOR, 0,
-                                  reinterpret_cast<LPARAM>(&ctl), &brush);
+    BOOL handled = CWnd::OnWndMsg(WM_REFLECT_BASE + WM_CTLCOLOR, 0, reinterpret_cast<LPARAM>(&ctl), &brush);
     if (brush == 0) handled = FALSE;  // no brush: the parent decides
     if (handled && result) *result = brush;
     return handled;
@@ -233,8 +226,7 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
 
 namespace {
 
-void SendToDescendants(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, BOOL deep,
-                       BOOL onlyPerm) {
+void SendToDescendants(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, BOOL deep, BOOL onlyPerm) {
   // Handlers may create or destroy children: work on a snapshot.
   std::vector<HWND> children;
   for (HWND c = ::GetTopWindow(parent); c; c = ::GetNextWindow(c, GW_HWNDNEXT)) children.push_back(c);
@@ -251,7 +243,6 @@ void SendToDescendants(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, 
 
 }  // namespace
 
-void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep,
-                                    BOOL bOnlyPerm) {
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm) {
   if (m_hWnd) SendToDescendants(m_hWnd, message, wParam, lParam, bDeep, bOnlyPerm);
 }

@@ -93,8 +93,7 @@ void CWnd::OnVScroll(UINT, UINT, CScrollBar* bar) {
 
 void CWnd::OnParentNotify(UINT message, LPARAM lParam) {
   // A child being created or destroyed may want to know.
-  if ((LOWORD(message) == WM_CREATE || LOWORD(message) == WM_DESTROY) &&
-      ReflectLastMsg(reinterpret_cast<HWND>(lParam)))
+  if ((LOWORD(message) == WM_CREATE || LOWORD(message) == WM_DESTROY) && ReflectLastMsg(reinterpret_cast<HWND>(lParam)))
     return;
   Default();
 }

@@ -28,9 +28,7 @@ int CWnd::RunModalLoop(DWORD flags) {
       }
       if (!(flags & MLF_NOIDLEMSG) && parent && idleCount == 0)
         ::SendMessage(parent, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(self));
-      if ((flags & MLF_NOKICKIDLE) ||
-          !::SendMessage(self, WM_KICKIDLE, MSGF_DIALOGBOX, idleCount++))
-        idle = false;
+      if ((flags & MLF_NOKICKIDLE) || !::SendMessage(self, WM_KICKIDLE, MSGF_DIALOGBOX, idleCount++)) idle = false;
       if (!ContinueModal()) goto done;
     }
     do {
@@ -146,8 +144,7 @@ void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL bDisableIfNoHandler) {
     state.m_pOther = &temp;
     // The control's own update handler, without routing.
     if (CWnd* w = FromHandlePermanent(child)) {
-      if (w->CWnd::OnCmdMsg(0, MAKELONG(0xFFFF, WM_COMMAND + WM_REFLECT_BASE), &state, nullptr))
-        continue;
+      if (w->CWnd::OnCmdMsg(0, MAKELONG(0xFFFF, WM_COMMAND + WM_REFLECT_BASE), &state, nullptr)) continue;
     }
     // This window's handler.
     if (CWnd::OnCmdMsg(state.m_nID, static_cast<int>(CN_UPDATE_COMMAND_UI), &state, nullptr)) continue;
@@ -158,8 +155,7 @@ void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL bDisableIfNoHandler) {
         disable = FALSE;
       } else {
         const UINT style = temp.GetStyle() & 0x0F;
-        if (style == BS_AUTOCHECKBOX || style == BS_AUTO3STATE || style == BS_GROUPBOX ||
-            style == BS_AUTORADIOBUTTON)
+        if (style == BS_AUTOCHECKBOX || style == BS_AUTO3STATE || style == BS_GROUPBOX || style == BS_AUTORADIOBUTTON)
           disable = FALSE;
       }
     }

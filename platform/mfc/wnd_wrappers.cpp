@@ -31,8 +31,7 @@ BOOL ModifyLong(HWND wnd, int index, DWORD remove, DWORD add, UINT swpFlags) {
   if (style == next) return FALSE;
   ::SetWindowLong(wnd, index, static_cast<LONG_PTR>(next));
   if (swpFlags)
-    ::SetWindowPos(wnd, nullptr, 0, 0, 0, 0,
-                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
+    ::SetWindowPos(wnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
   return TRUE;
 }
 }  // namespace
@@ -70,9 +69,7 @@ BOOL CWnd::SetMenu(CMenu* menu) { return ::SetMenu(m_hWnd, menu ? menu->m_hMenu 
 void CWnd::DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
 
 int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
-int CWnd::SetDlgCtrlID(int id) {
-  return static_cast<int>(::SetWindowLong(m_hWnd, GWL_ID, id));
-}
+int CWnd::SetDlgCtrlID(int id) { return static_cast<int>(::SetWindowLong(m_hWnd, GWL_ID, id)); }
 
 // ---- Geometry ---------------------------------------------------------------------------------
 
@@ -116,8 +113,7 @@ void CWnd::CenterWindow(CWnd* alternate) {
     center = (style & WS_CHILD) ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
     if (center) {
       // The window may name another window to centre on.
-      if (HWND other = reinterpret_cast<HWND>(::SendMessage(center, WM_QUERYCENTERWND, 0, 0)))
-        center = other;
+      if (HWND other = reinterpret_cast<HWND>(::SendMessage(center, WM_QUERYCENTERWND, 0, 0))) center = other;
     }
   }
   CRect dlg;
@@ -170,28 +166,21 @@ void CWnd::InvalidateRgn(CRgn* rgn, BOOL erase) {
   ::InvalidateRgn(m_hWnd, static_cast<HRGN>(CGdiObject::SafeHandle(rgn)), erase);
 }
 void CWnd::ValidateRect(LPCRECT rect) { ::ValidateRect(m_hWnd, rect); }
-void CWnd::ValidateRgn(CRgn* rgn) {
-  ::ValidateRgn(m_hWnd, static_cast<HRGN>(CGdiObject::SafeHandle(rgn)));
-}
+void CWnd::ValidateRgn(CRgn* rgn) { ::ValidateRgn(m_hWnd, static_cast<HRGN>(CGdiObject::SafeHandle(rgn))); }
 BOOL CWnd::ShowWindow(int cmd) { return ::ShowWindow(m_hWnd, cmd); }
 BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
 BOOL CWnd::RedrawWindow(LPCRECT rect, CRgn* rgn, UINT flags) {
   return ::RedrawWindow(m_hWnd, rect, static_cast<HRGN>(CGdiObject::SafeHandle(rgn)), flags);
 }
-void CWnd::ScrollWindow(int dx, int dy, LPCRECT scroll, LPCRECT clip) {
-  ::ScrollWindow(m_hWnd, dx, dy, scroll, clip);
-}
-int CWnd::ScrollWindowEx(int dx, int dy, LPCRECT scroll, LPCRECT clip, CRgn* updateRgn,
-                         LPRECT updateRect, UINT flags) {
-  return ::ScrollWindowEx(m_hWnd, dx, dy, scroll, clip,
-                          static_cast<HRGN>(CGdiObject::SafeHandle(updateRgn)), updateRect, flags);
+void CWnd::ScrollWindow(int dx, int dy, LPCRECT scroll, LPCRECT clip) { ::ScrollWindow(m_hWnd, dx, dy, scroll, clip); }
+int CWnd::ScrollWindowEx(int dx, int dy, LPCRECT scroll, LPCRECT clip, CRgn* updateRgn, LPRECT updateRect, UINT flags) {
+  return ::ScrollWindowEx(m_hWnd, dx, dy, scroll, clip, static_cast<HRGN>(CGdiObject::SafeHandle(updateRgn)),
+                          updateRect, flags);
 }
 
 // ---- Timers and state ----------------------------------------------------------------------------------
 
-UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc) {
-  return ::SetTimer(m_hWnd, id, elapse, proc);
-}
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc) { return ::SetTimer(m_hWnd, id, elapse, proc); }
 BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
 BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
 BOOL CWnd::EnableWindow(BOOL enable) { return ::EnableWindow(m_hWnd, enable); }
@@ -210,9 +199,7 @@ void CWnd::GetDlgItem(int id, HWND* out) const {
   if (out) *out = ::GetDlgItem(m_hWnd, id);
 }
 void CWnd::CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_hWnd, id, check); }
-void CWnd::CheckRadioButton(int first, int last, int check) {
-  ::CheckRadioButton(m_hWnd, first, last, check);
-}
+void CWnd::CheckRadioButton(int first, int last, int check) { ::CheckRadioButton(m_hWnd, first, last, check); }
 int CWnd::GetCheckedRadioButton(int first, int last) {
   for (int id = first; id <= last; ++id)
     if (::IsDlgButtonChecked(m_hWnd, id)) return id;
@@ -222,9 +209,7 @@ UINT CWnd::IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd
 UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const {
   return ::GetDlgItemInt(m_hWnd, id, translated, isSigned);
 }
-void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) {
-  ::SetDlgItemInt(m_hWnd, id, value, isSigned);
-}
+void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) { ::SetDlgItemInt(m_hWnd, id, value, isSigned); }
 int CWnd::GetDlgItemText(int id, LPSTR out, int size) const {
   return static_cast<int>(::GetDlgItemText(m_hWnd, id, out, size));
 }
@@ -253,12 +238,8 @@ CWnd* CWnd::GetNextDlgGroupItem(CWnd* ctl, BOOL previous) const {
 
 int CWnd::GetScrollPos(int bar) const { return ::GetScrollPos(m_hWnd, bar); }
 int CWnd::SetScrollPos(int bar, int pos, BOOL redraw) { return ::SetScrollPos(m_hWnd, bar, pos, redraw); }
-void CWnd::GetScrollRange(int bar, LPINT min, LPINT max) const {
-  ::GetScrollRange(m_hWnd, bar, min, max);
-}
-void CWnd::SetScrollRange(int bar, int min, int max, BOOL redraw) {
-  ::SetScrollRange(m_hWnd, bar, min, max, redraw);
-}
+void CWnd::GetScrollRange(int bar, LPINT min, LPINT max) const { ::GetScrollRange(m_hWnd, bar, min, max); }
+void CWnd::SetScrollRange(int bar, int min, int max, BOOL redraw) { ::SetScrollRange(m_hWnd, bar, min, max, redraw); }
 void CWnd::ShowScrollBar(UINT bar, BOOL show) { ::ShowScrollBar(m_hWnd, static_cast<int>(bar), show); }
 void CWnd::EnableScrollBarCtrl(int bar, BOOL enable) {
   if (bar == SB_BOTH) {
@@ -268,9 +249,7 @@ void CWnd::EnableScrollBarCtrl(int bar, BOOL enable) {
   }
   ::ShowScrollBar(m_hWnd, bar, enable);
 }
-BOOL CWnd::EnableScrollBar(int bar, UINT arrows) {
-  return ::EnableScrollBar(m_hWnd, static_cast<UINT>(bar), arrows);
-}
+BOOL CWnd::EnableScrollBar(int bar, UINT arrows) { return ::EnableScrollBar(m_hWnd, static_cast<UINT>(bar), arrows); }
 BOOL CWnd::SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw) {
   if (!info) return FALSE;
   info->cbSize = sizeof(SCROLLINFO);
@@ -330,9 +309,7 @@ CWnd* CWnd::GetWindow(UINT cmd) const { return FromHandle(::GetWindow(m_hWnd, cm
 CWnd* CWnd::GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }
 CWnd* CWnd::GetNextWindow(UINT flag) const { return FromHandle(::GetNextWindow(m_hWnd, flag)); }
 BOOL CWnd::IsChild(const CWnd* wnd) const { return wnd ? ::IsChild(m_hWnd, wnd->m_hWnd) : FALSE; }
-CWnd* CWnd::ChildWindowFromPoint(POINT pt) const {
-  return FromHandle(::ChildWindowFromPoint(m_hWnd, pt));
-}
+CWnd* CWnd::ChildWindowFromPoint(POINT pt) const { return FromHandle(::ChildWindowFromPoint(m_hWnd, pt)); }
 CWnd* CWnd::WindowFromPoint(POINT pt) { return FromHandle(::WindowFromPoint(pt)); }
 
 CWnd* CWnd::GetDescendantWindow(int id, BOOL bOnlyPerm) const {

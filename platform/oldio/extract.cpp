@@ -14,8 +14,7 @@ bool readModulo32(std::istream& in, std::uint32_t* out) {
   std::streambuf* sb = in.rdbuf();
   bool negative = false;
   traits::int_type c = sb->sgetc();
-  if (!traits::eq_int_type(c, traits::eof()) &&
-      (traits::to_char_type(c) == '-' || traits::to_char_type(c) == '+')) {
+  if (!traits::eq_int_type(c, traits::eof()) && (traits::to_char_type(c) == '-' || traits::to_char_type(c) == '+')) {
     negative = traits::to_char_type(c) == '-';
     c = sb->snextc();
   }

@@ -9,9 +9,12 @@ namespace {
 
 int digitValue(int c, int base) {
   int v = 99;
-  if (c >= '0' && c <= '9') v = c - '0';
-  else if (c >= 'a' && c <= 'z') v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'Z') v = c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    v = c - '0';
+  else if (c >= 'a' && c <= 'z')
+    v = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'Z')
+    v = c - 'A' + 10;
   return v < base ? v : -1;
 }
 
@@ -56,8 +59,10 @@ bool istream::readInteger(DWORD& bits, bool& negative) {
   }
   int base = 10;
   const LONG baseFlags = flags() & ios::basefield;
-  if (baseFlags == ios::hex) base = 16;
-  else if (baseFlags == ios::oct) base = 8;
+  if (baseFlags == ios::hex)
+    base = 16;
+  else if (baseFlags == ios::oct)
+    base = 8;
   std::uint64_t value = 0;
   bool digits = false;
   bool over = false;
@@ -136,8 +141,10 @@ bool istream::readReal(double& value) {
   int n = 0;
   bool tooLong = false;
   auto keep = [&](int c) {
-    if (n < kMaxRealText) text[n++] = static_cast<char>(c);
-    else tooLong = true;
+    if (n < kMaxRealText)
+      text[n++] = static_cast<char>(c);
+    else
+      tooLong = true;
   };
   int c = sb->sgetc();
   if (c == '-' || c == '+') {
@@ -205,16 +212,20 @@ istream& istream::operator>>(float& value) {
 istream& istream::operator>>(char& c) {
   if (!ipfx()) return *this;
   const int v = rdbuf()->sbumpc();
-  if (v == kEof) setstate(eofbit | failbit);
-  else c = static_cast<char>(v);
+  if (v == kEof)
+    setstate(eofbit | failbit);
+  else
+    c = static_cast<char>(v);
   return *this;
 }
 
 int istream::get() {
   if (!ipfx(1)) return kEof;
   const int c = rdbuf()->sbumpc();
-  if (c == kEof) setstate(eofbit | failbit);
-  else gcount_ = 1;
+  if (c == kEof)
+    setstate(eofbit | failbit);
+  else
+    gcount_ = 1;
   return c;
 }
 

@@ -89,8 +89,7 @@ ostream& ostream::operator<<(LONG value) {
   if (base == hex || base == oct) {
     // Other bases show the bit pattern.
     const bool up = flags() & uppercase;
-    std::snprintf(digits, sizeof digits, base == hex ? (up ? "%X" : "%x") : "%o",
-                  static_cast<unsigned>(value));
+    std::snprintf(digits, sizeof digits, base == hex ? (up ? "%X" : "%x") : "%o", static_cast<unsigned>(value));
     if ((flags() & showbase) && value != 0) prefix = base == hex ? (up ? "0X" : "0x") : "0";
   } else {
     const long long v = value;
@@ -138,9 +137,7 @@ ostream& ostream::operator<<(double value) {
   const double magnitude = value < 0 ? -value : value;
   const int p = precision() < 0 ? 6 : (precision() > 100 ? 100 : precision());
   std::snprintf(text, sizeof text, format, p, magnitude);
-  const char* prefix = (value < 0 || (value == 0 && std::signbit(value))) ? "-"
-                       : (flags() & showpos)                               ? "+"
-                                                                           : "";
+  const char* prefix = (value < 0 || (value == 0 && std::signbit(value))) ? "-" : (flags() & showpos) ? "+" : "";
   padded(prefix, text);
   osfx();
   return *this;

@@ -79,9 +79,7 @@ int streambuf::sgetn(char* s, int n) {
   int taken = 0;
   while (taken < n) {
     if (!(gptr_ && gptr_ < egptr_) && underflow() == kEof) break;
-    const int chunk = static_cast<int>(egptr_ - gptr_) < n - taken
-                          ? static_cast<int>(egptr_ - gptr_)
-                          : n - taken;
+    const int chunk = static_cast<int>(egptr_ - gptr_) < n - taken ? static_cast<int>(egptr_ - gptr_) : n - taken;
     std::memcpy(s + taken, gptr_, static_cast<size_t>(chunk));
     gptr_ += chunk;
     taken += chunk;
@@ -98,9 +96,7 @@ int streambuf::sputbackc(char c) {
   return pbackfail(static_cast<unsigned char>(c));
 }
 
-int streambuf::in_avail() const {
-  return gptr_ && gptr_ < egptr_ ? static_cast<int>(egptr_ - gptr_) : 0;
-}
+int streambuf::in_avail() const { return gptr_ && gptr_ < egptr_ ? static_cast<int>(egptr_ - gptr_) : 0; }
 
 int streambuf::sputc(int c) {
   if (pptr_ && pptr_ < epptr_) {
@@ -127,9 +123,7 @@ int streambuf::sputn(const char* s, int n) {
   return written;
 }
 
-int streambuf::out_waiting() const {
-  return pptr_ && pbase_ ? static_cast<int>(pptr_ - pbase_) : 0;
-}
+int streambuf::out_waiting() const { return pptr_ && pbase_ ? static_cast<int>(pptr_ - pbase_) : 0; }
 
 int streambuf::sync() {
   // A plain buffer has nowhere to write to: only an empty put area is in

@@ -15,8 +15,7 @@ namespace win::print {
 
 class PdfPrinter : public gdi::PrinterProvider {
  public:
-  bool Describe(const std::string& driver, const std::string& device,
-                gdi::PrinterInfo& out) override;
+  bool Describe(const std::string& driver, const std::string& device, gdi::PrinterInfo& out) override;
   // False (StartDoc gives SP_ERROR) while another document is open or when
   // the output file cannot be made.
   bool StartDoc(const std::string& docName) override;

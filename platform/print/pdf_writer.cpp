@@ -4,7 +4,6 @@
 
 #include "print/zlib_calls.h"
 
-
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
@@ -165,9 +164,13 @@ bool PdfWriter::AddPage(const gdi::Surface& page, int dpiX, int dpiY) {
   const std::string h = PdfPoints(page.height(), dpiY);
 
   if (!Open(pageObject)) return false;
-  if (!Write("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + " " + h + "]\n"
-             "/Resources << /XObject << /Im0 " + Number(image) + " 0 R >> >>\n"
-             "/Contents " + Number(contents) + " 0 R >>\nendobj\n")) {
+  if (!Write("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + " " + h +
+             "]\n"
+             "/Resources << /XObject << /Im0 " +
+             Number(image) +
+             " 0 R >> >>\n"
+             "/Contents " +
+             Number(contents) + " 0 R >>\nendobj\n")) {
     return false;
   }
   // The image fills the page: its unit square scaled to the page's size.
@@ -177,10 +180,10 @@ bool PdfWriter::AddPage(const gdi::Surface& page, int dpiX, int dpiY) {
     return false;
   }
   if (!Open(image)) return false;
-  if (!Write("<< /Type /XObject /Subtype /Image /Width " + Number(page.width()) +
-             " /Height " + Number(page.height()) +
+  if (!Write("<< /Type /XObject /Subtype /Image /Width " + Number(page.width()) + " /Height " + Number(page.height()) +
              " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Interpolate false"
-             " /Filter /FlateDecode /Length " + Number(imageLength) + " 0 R >>\nstream\n")) {
+             " /Filter /FlateDecode /Length " +
+             Number(imageLength) + " 0 R >>\nstream\n")) {
     return false;
   }
   if (!WriteImage(page, imageLength)) return false;

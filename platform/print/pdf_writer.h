@@ -37,8 +37,8 @@ class PdfWriter {
   bool Fail(const std::string& why);
   bool Write(const void* data, std::size_t size);
   bool Write(const std::string& text) { return Write(text.data(), text.size()); }
-  int Reserve();            // the next object number
-  bool Open(int object);    // "n 0 obj" at the current offset
+  int Reserve();          // the next object number
+  bool Open(int object);  // "n 0 obj" at the current offset
   bool WriteImage(const gdi::Surface& page, int lengthObject);
 
   std::FILE* out_;

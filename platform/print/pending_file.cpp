@@ -34,7 +34,7 @@ bool PendingFile::Open(const std::string& name, std::string* error) {
   if (finalPath_.empty() || finalPath_.back() == '/') {
     why = "no file name";
   } else {
-    struct stat st{};
+    struct stat st {};
     if (stat(finalPath_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
       why = finalPath_ + " is a directory";
     } else {

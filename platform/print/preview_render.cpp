@@ -40,8 +40,7 @@ std::unique_ptr<gdi::Surface> ScalePicture(const gdi::Surface& src, int width, i
   auto spans = [](int srcSize, int dstSize) {
     std::vector<int> first(static_cast<std::size_t>(dstSize) + 1);
     for (int i = 0; i <= dstSize; ++i) {
-      first[static_cast<std::size_t>(i)] =
-          static_cast<int>(static_cast<std::int64_t>(i) * srcSize / dstSize);
+      first[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<std::int64_t>(i) * srcSize / dstSize);
     }
     return first;
   };

@@ -33,9 +33,8 @@ struct Button {
   const char* text;
 };
 constexpr Button kButtons[] = {
-    {AFX_ID_PREVIEW_PRINT, "&Print..."}, {AFX_ID_PREVIEW_NEXT, "&Next Page"},
-    {AFX_ID_PREVIEW_PREV, "Pre&v Page"}, {AFX_ID_PREVIEW_ZOOMIN, "Zoom &In"},
-    {AFX_ID_PREVIEW_ZOOMOUT, "Zoom &Out"}, {AFX_ID_PREVIEW_CLOSE, "&Close"},
+    {AFX_ID_PREVIEW_PRINT, "&Print..."}, {AFX_ID_PREVIEW_NEXT, "&Next Page"},   {AFX_ID_PREVIEW_PREV, "Pre&v Page"},
+    {AFX_ID_PREVIEW_ZOOMIN, "Zoom &In"}, {AFX_ID_PREVIEW_ZOOMOUT, "Zoom &Out"}, {AFX_ID_PREVIEW_CLOSE, "&Close"},
 };
 constexpr int kButtonCount = static_cast<int>(sizeof kButtons / sizeof kButtons[0]);
 
@@ -51,14 +50,12 @@ struct Preview {
   RECT pageRect{0, 0, 0, 0};              // client coordinates
   int pressed = -1;                       // button held down
   bool closing = false;
-  bool laying = false;                    // guards Layout against its own WM_SIZE
-  std::vector<HWND> hidden;               // the frame's children hidden meanwhile
-  HWND focusBefore = nullptr;             // gets the focus back at the end
+  bool laying = false;         // guards Layout against its own WM_SIZE
+  std::vector<HWND> hidden;    // the frame's children hidden meanwhile
+  HWND focusBefore = nullptr;  // gets the focus back at the end
 };
 
-Preview* StateOf(HWND wnd) {
-  return reinterpret_cast<Preview*>(GetWindowLong(wnd, GWL_USERDATA));
-}
+Preview* StateOf(HWND wnd) { return reinterpret_cast<Preview*>(GetWindowLong(wnd, GWL_USERDATA)); }
 
 RECT ButtonRect(int index) {
   const int x = kButtonGap + index * (kButtonWidth + kButtonGap);
@@ -83,8 +80,7 @@ int HitButton(POINT pt) {
 
 bool Enabled(const Preview& p, UINT id) {
   switch (id) {
-    case AFX_ID_PREVIEW_NEXT:
-      return p.page < p.options.maxPage && (p.lastPage == 0 || p.page < p.lastPage);
+    case AFX_ID_PREVIEW_NEXT: return p.page < p.options.maxPage && (p.lastPage == 0 || p.page < p.lastPage);
     case AFX_ID_PREVIEW_PREV: return p.page > p.options.minPage;
     case AFX_ID_PREVIEW_ZOOMIN: return p.zoom < kMaxZoom;
     case AFX_ID_PREVIEW_ZOOMOUT: return p.zoom > 0;
@@ -99,8 +95,7 @@ bool Enabled(const Preview& p, UINT id) {
 SIZE FullArea(HWND wnd) {
   RECT window{};
   GetWindowRect(wnd, &window);
-  return SIZE{window.right - window.left,
-              std::max(0, static_cast<int>(window.bottom - window.top) - kToolbarHeight)};
+  return SIZE{window.right - window.left, std::max(0, static_cast<int>(window.bottom - window.top) - kToolbarHeight)};
 }
 
 RECT PageArea(HWND wnd) {
@@ -118,8 +113,8 @@ void Layout(HWND wnd, Preview& p) {
   const int pw = p.picture->width();
   const int ph = p.picture->height();
   const SIZE full = FullArea(wnd);
-  const double fit = std::min(static_cast<double>(full.cx - 2 * kMargin) / pw,
-                              static_cast<double>(full.cy - 2 * kMargin) / ph);
+  const double fit =
+      std::min(static_cast<double>(full.cx - 2 * kMargin) / pw, static_cast<double>(full.cy - 2 * kMargin) / ph);
   const double scale = std::max(fit, 0.01) * static_cast<double>(1 << p.zoom);
   const int w = std::max(1, static_cast<int>(pw * scale + 0.5));
   const int h = std::max(1, static_cast<int>(ph * scale + 0.5));
@@ -127,16 +122,15 @@ void Layout(HWND wnd, Preview& p) {
     const RECT area = PageArea(wnd);
     const int aw = area.right - area.left;
     const int ah = area.bottom - area.top;
-    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, w + 2 * kMargin - 1,
-                  static_cast<UINT>(std::max(aw, 0)), 0, 0};
+    SCROLLINFO si{
+        sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, w + 2 * kMargin - 1, static_cast<UINT>(std::max(aw, 0)), 0, 0};
     SetScrollInfo(wnd, SB_HORZ, &si, TRUE);
     si.nMax = h + 2 * kMargin - 1;
     si.nPage = static_cast<UINT>(std::max(ah, 0));
     SetScrollInfo(wnd, SB_VERT, &si, TRUE);
     const RECT now = PageArea(wnd);
     const int x = w + 2 * kMargin <= aw ? (aw - w) / 2 : kMargin - GetScrollPos(wnd, SB_HORZ);
-    const int y = area.top +
-                  (h + 2 * kMargin <= ah ? (ah - h) / 2 : kMargin - GetScrollPos(wnd, SB_VERT));
+    const int y = area.top + (h + 2 * kMargin <= ah ? (ah - h) / 2 : kMargin - GetScrollPos(wnd, SB_VERT));
     p.pageRect = RECT{x, y, x + w, y + h};
     if (!p.shown || p.shown->width() != w || p.shown->height() != h) p.shown.reset();
     if (now.right == area.right && now.bottom == area.bottom) break;
@@ -206,8 +200,7 @@ void DrawPage(HDC dc, Preview& p, const RECT& area) {
   info.bmiHeader.biHeight = -h;  // top-down, as the surface's rows are
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
-  StretchDIBits(dc, r.left, r.top, w, h, 0, 0, w, h, p.shown->pixels(), &info, DIB_RGB_COLORS,
-                SRCCOPY);
+  StretchDIBits(dc, r.left, r.top, w, h, 0, 0, w, h, p.shown->pixels(), &info, DIB_RGB_COLORS, SRCCOPY);
   RECT frame{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
   FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   RestoreDC(dc, saved);
@@ -295,9 +288,7 @@ LRESULT PreviewProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(wnd, nullptr, FALSE);
       return 0;
     case WM_HSCROLL:
-    case WM_VSCROLL:
-      Scroll(wnd, *p, msg == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wp));
-      return 0;
+    case WM_VSCROLL: Scroll(wnd, *p, msg == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wp)); return 0;
     case WM_LBUTTONDOWN: {
       SetFocus(wnd);
       const int hit = HitButton(POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
@@ -336,9 +327,7 @@ LRESULT PreviewProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         default: break;
       }
       break;
-    case WM_COMMAND:
-      Command(wnd, *p, LOWORD(wp));
-      return 0;
+    case WM_COMMAND: Command(wnd, *p, LOWORD(wp)); return 0;
     case WM_DESTROY: {
       ShowHidden(*p);
       if (!p->closing) {
@@ -355,8 +344,7 @@ LRESULT PreviewProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       delete p;
       return DefWindowProc(wnd, msg, wp, lp);
     }
-    default:
-      break;
+    default: break;
   }
   return DefWindowProc(wnd, msg, wp, lp);
 }
@@ -405,9 +393,8 @@ HWND ShowPrintPreview(HWND frame, PreviewOptions options) {
 
   RECT client{};
   GetClientRect(frame, &client);
-  HWND wnd = CreateWindowEx(0, kPreviewClass, "Print Preview",
-                            WS_CHILD | WS_CLIPSIBLINGS, 0, 0, client.right, client.bottom,
-                            frame, nullptr, nullptr, nullptr);
+  HWND wnd = CreateWindowEx(0, kPreviewClass, "Print Preview", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, client.right,
+                            client.bottom, frame, nullptr, nullptr, nullptr);
   if (!wnd) {
     for (HWND child : p->hidden) ShowWindow(child, SW_SHOWNA);
     if (p->ownDc && p->dc) DeleteDC(p->dc);

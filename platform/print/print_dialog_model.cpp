@@ -25,7 +25,7 @@ std::string HostDirectory(const std::string& hostPath) {
 }
 
 bool IsDirectory(const std::string& hostPath) {
-  struct stat st{};
+  struct stat st {};
   return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -88,9 +88,7 @@ PrintDialogState InitialDialogState(const PRINTDLG& pd, const PrinterSetup& setu
   return s;
 }
 
-const char* DialogCaption(const PrintDialogState& state) {
-  return state.setup ? "Print Setup" : "Print";
-}
+const char* DialogCaption(const PrintDialogState& state) { return state.setup ? "Print Setup" : "Print"; }
 
 std::optional<std::string> CheckDialogChoice(const PrintDialogState& state) {
   if (state.setup) return std::nullopt;  // every paper and orientation is fine
@@ -105,21 +103,18 @@ std::optional<std::string> CheckDialogChoice(const PrintDialogState& state) {
     return "The folder of " + output + " does not exist.";
   }
   switch (state.range) {
-    case PD_ALLPAGES:
-      break;
+    case PD_ALLPAGES: break;
     case PD_SELECTION:
       if (!state.selectionEnabled) return std::string("There is no selection to print.");
       break;
     case PD_PAGENUMS:
       if (!state.pagesEnabled) return std::string("This document cannot be printed by pages.");
-      if (state.fromPage < state.minPage || state.toPage > state.maxPage ||
-          state.fromPage > state.toPage) {
-        return "Enter page numbers between " + std::to_string(state.minPage) + " and " +
-               std::to_string(state.maxPage) + ", the first not after the last.";
+      if (state.fromPage < state.minPage || state.toPage > state.maxPage || state.fromPage > state.toPage) {
+        return "Enter page numbers between " + std::to_string(state.minPage) + " and " + std::to_string(state.maxPage) +
+               ", the first not after the last.";
       }
       break;
-    default:
-      return std::string("Choose which pages to print.");
+    default: return std::string("Choose which pages to print.");
   }
   return std::nullopt;
 }
@@ -193,8 +188,7 @@ HGLOBAL WriteDevNames(HGLOBAL devNames, const PrinterSetup& setup) {
     return static_cast<WORD>(at);
   };
   DEVNAMES dn{};
-  const std::string output =
-      setup.output.size() <= kMaxOutputName ? setup.output : std::string();
+  const std::string output = setup.output.size() <= kMaxOutputName ? setup.output : std::string();
   dn.wDriverOffset = add(kPrinterDriver);
   dn.wDeviceOffset = add(kPrinterName);
   dn.wOutputOffset = add(output);

@@ -18,9 +18,7 @@ struct DialogContext {
   PrintDialogState* state;
 };
 
-DialogContext* Context(HWND dlg) {
-  return reinterpret_cast<DialogContext*>(GetWindowLong(dlg, DWLP_USER));
-}
+DialogContext* Context(HWND dlg) { return reinterpret_cast<DialogContext*>(GetWindowLong(dlg, DWLP_USER)); }
 
 std::string ItemText(HWND dlg, int id) {
   HWND item = GetDlgItem(dlg, id);
@@ -47,21 +45,18 @@ void InitPrint(HWND dlg, const PrintDialogState& s) {
   SetDlgItemText(dlg, IDC_PRINT_OUTPUT, s.output.c_str());
   SetDlgItemInt(dlg, IDC_PRINT_FROM, s.fromPage, FALSE);
   SetDlgItemInt(dlg, IDC_PRINT_TO, s.toPage, FALSE);
-  const int checked = s.range == PD_SELECTION ? IDC_PRINT_SELECTION
+  const int checked = s.range == PD_SELECTION  ? IDC_PRINT_SELECTION
                       : s.range == PD_PAGENUMS ? IDC_PRINT_PAGES
                                                : IDC_PRINT_ALL;
   CheckRadioButton(dlg, IDC_PRINT_ALL, IDC_PRINT_PAGES, checked);
   EnableItem(dlg, IDC_PRINT_SELECTION, s.selectionEnabled);
-  for (int id : {IDC_PRINT_PAGES, IDC_PRINT_FROM, IDC_PRINT_TO, IDC_PRINT_FROM_LABEL,
-                 IDC_PRINT_TO_LABEL}) {
+  for (int id : {IDC_PRINT_PAGES, IDC_PRINT_FROM, IDC_PRINT_TO, IDC_PRINT_FROM_LABEL, IDC_PRINT_TO_LABEL}) {
     EnableItem(dlg, id, s.pagesEnabled);
   }
 }
 
 void InitSetup(HWND dlg, const PrintDialogState& s) {
-  const int paper = s.paper == Paper::A4       ? IDC_SETUP_A4
-                    : s.paper == Paper::Letter ? IDC_SETUP_LETTER
-                                               : IDC_SETUP_LEGAL;
+  const int paper = s.paper == Paper::A4 ? IDC_SETUP_A4 : s.paper == Paper::Letter ? IDC_SETUP_LETTER : IDC_SETUP_LEGAL;
   CheckRadioButton(dlg, IDC_SETUP_A4, IDC_SETUP_LEGAL, paper);
   CheckRadioButton(dlg, IDC_SETUP_PORTRAIT, IDC_SETUP_LANDSCAPE,
                    s.landscape ? IDC_SETUP_LANDSCAPE : IDC_SETUP_PORTRAIT);
@@ -122,15 +117,14 @@ INT_PTR DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
       }
       // Typing a page number means printing pages.
-      if ((id == IDC_PRINT_FROM || id == IDC_PRINT_TO) && code == EN_CHANGE &&
-          !ctx->state->setup && GetFocus() == GetDlgItem(dlg, id)) {
+      if ((id == IDC_PRINT_FROM || id == IDC_PRINT_TO) && code == EN_CHANGE && !ctx->state->setup &&
+          GetFocus() == GetDlgItem(dlg, id)) {
         CheckRadioButton(dlg, IDC_PRINT_ALL, IDC_PRINT_PAGES, IDC_PRINT_PAGES);
         return TRUE;
       }
       return FALSE;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 
@@ -142,17 +136,15 @@ HINSTANCE PrintDialogModule() {
   if (module && FindResource(module, MAKEINTRESOURCE(kPrintDialogTemplate), RT_DIALOG)) {
     return module;
   }
-  return RegisterResourceScript("COMDLG32", zemra_res_print_dialogs,
-                                static_cast<size_t>(zemra_res_print_dialogs_size));
+  return RegisterResourceScript("COMDLG32", zemra_res_print_dialogs, static_cast<size_t>(zemra_res_print_dialogs_size));
 }
 
 bool RunPrintDialogWindow(PrintDialogState& state, HWND owner, DWORD* error) {
   HINSTANCE module = PrintDialogModule();
   DialogContext ctx{&state};
   const WORD name = state.setup ? kSetupDialogTemplate : kPrintDialogTemplate;
-  const INT_PTR result = module ? DialogBoxParam(module, MAKEINTRESOURCE(name), owner, DialogProc,
-                                                 reinterpret_cast<LPARAM>(&ctx))
-                                : -1;
+  const INT_PTR result =
+      module ? DialogBoxParam(module, MAKEINTRESOURCE(name), owner, DialogProc, reinterpret_cast<LPARAM>(&ctx)) : -1;
   if (result == IDOK) return true;
   // Cancel, or the loop ended by WM_QUIT: no failure.
   if (result != IDCANCEL && result != 0 && error) *error = CDERR_DIALOGFAILURE;

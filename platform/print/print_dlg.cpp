@@ -88,8 +88,7 @@ BOOL PrintDlg(LPPRINTDLG pd) {
   ReadDevMode(pd->hDevMode, &setup);
   ReadDevNames(pd->hDevNames, &setup);
   PrintDialogState state = InitialDialogState(*pd, setup);
-  const bool ok = Hook() ? AskHook(state, pd->hwndOwner)
-                         : RunPrintDialogWindow(state, pd->hwndOwner, &g_lastError);
+  const bool ok = Hook() ? AskHook(state, pd->hwndOwner) : RunPrintDialogWindow(state, pd->hwndOwner, &g_lastError);
   if (!ok) return FALSE;
 
   if (state.setup) {

@@ -9,8 +9,7 @@ namespace win::print {
 bool PrintPages(HDC dc, const PrintLoop& loop, int* pages) {
   if (pages) *pages = 0;
   if (!loop.print || loop.first < 1 || loop.last < loop.first) return false;
-  DOCINFO doc{static_cast<int>(sizeof(DOCINFO)), loop.docName ? loop.docName : "", nullptr,
-              nullptr, 0};
+  DOCINFO doc{static_cast<int>(sizeof(DOCINFO)), loop.docName ? loop.docName : "", nullptr, nullptr, 0};
   if (StartDoc(dc, &doc) <= 0) return false;
   int printed = 0;
   for (UINT page = loop.first; page <= loop.last && page != 0; ++page) {

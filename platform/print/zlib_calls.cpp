@@ -27,8 +27,8 @@ Loaded Load() {
     l.error = std::string("cannot load zlib: ") + (why ? why : "unknown error");
     return l;
   }
-  l.ok = Find(lib, "deflateInit_", &l.calls.init, &l.error) &&
-         Find(lib, "deflate", &l.calls.compress, &l.error) && Find(lib, "deflateEnd", &l.calls.end, &l.error);
+  l.ok = Find(lib, "deflateInit_", &l.calls.init, &l.error) && Find(lib, "deflate", &l.calls.compress, &l.error) &&
+         Find(lib, "deflateEnd", &l.calls.end, &l.error);
   return l;
 }
 

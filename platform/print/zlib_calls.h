@@ -10,8 +10,8 @@ namespace win::print {
 
 struct ZlibCalls {
   int (*init)(z_streamp stream, int level, const char* version, int streamSize);  // deflateInit_
-  int (*compress)(z_streamp stream, int flush);  // deflate
-  int (*end)(z_streamp stream);  // deflateEnd
+  int (*compress)(z_streamp stream, int flush);                                   // deflate
+  int (*end)(z_streamp stream);                                                   // deflateEnd
 };
 
 // The functions, or null (and `error` says why) when zlib cannot be loaded.

@@ -20,8 +20,8 @@ struct Caret {
   int width = 0;
   int height = 0;
   POINT pos{0, 0};
-  int hideCount = 1;  // shown at 0
-  bool on = false;    // its pixels are inverted now
+  int hideCount = 1;   // shown at 0
+  bool on = false;     // its pixels are inverted now
   int paintHides = 0;  // hides by BeginPaint / ScrollWindowEx not yet undone
 };
 
@@ -192,8 +192,7 @@ void HideCaretForScroll(HWND wnd) { HideCaretWhilePainting(wnd); }
 void ShowCaretAfterScroll(HWND wnd, const RECT& scrolled, int dx, int dy) {
   Caret& c = state().caret;
   if (c.wnd != wnd) return;
-  if (c.pos.x >= scrolled.left && c.pos.x < scrolled.right && c.pos.y >= scrolled.top &&
-      c.pos.y < scrolled.bottom) {
+  if (c.pos.x >= scrolled.left && c.pos.x < scrolled.right && c.pos.y >= scrolled.top && c.pos.y < scrolled.bottom) {
     c.pos.x += dx;
     c.pos.y += dy;
   }

@@ -28,13 +28,20 @@ struct SystemCursor {
   const char* shape;
 };
 constexpr SystemCursor kSystemCursors[] = {
-    {32512, "left_ptr"},           {32513, "xterm"},
-    {32514, "watch"},              {32515, "crosshair"},
-    {32516, "sb_up_arrow"},        {32642, "bottom_right_corner"},
-    {32643, "bottom_left_corner"}, {32644, "sb_h_double_arrow"},
-    {32645, "sb_v_double_arrow"},  {32646, "fleur"},
-    {32648, "circle"},             {32649, "hand2"},
-    {32650, "watch"},              {32651, "question_arrow"},
+    {32512, "left_ptr"},
+    {32513, "xterm"},
+    {32514, "watch"},
+    {32515, "crosshair"},
+    {32516, "sb_up_arrow"},
+    {32642, "bottom_right_corner"},
+    {32643, "bottom_left_corner"},
+    {32644, "sb_h_double_arrow"},
+    {32645, "sb_v_double_arrow"},
+    {32646, "fleur"},
+    {32648, "circle"},
+    {32649, "hand2"},
+    {32650, "watch"},
+    {32651, "question_arrow"},
 };
 
 std::string upper(std::string_view s) {
@@ -45,8 +52,7 @@ std::string upper(std::string_view s) {
 }
 
 bool allDigits(std::string_view s) {
-  return !s.empty() && s.size() <= 5 &&
-         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !s.empty() && s.size() <= 5 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The program's cursor texts, as registered.
@@ -72,8 +78,7 @@ struct Table {
       size_t eol = text.find('\n');
       std::string_view line = text.substr(0, eol);
       text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
-      while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-        line.remove_suffix(1);
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
       if (line.empty() || line.front() == '#') continue;
       size_t blank = line.find_first_of(" \t");
       if (blank == std::string_view::npos) continue;
@@ -94,8 +99,7 @@ struct Table {
   HCURSOR find(const std::string& name, UINT number) const {
     for (size_t i = 0; i < cursors.size(); ++i) {
       const Cursor& c = cursors[i];
-      if (number ? c.number == number : (c.number == 0 && c.name == name))
-        return reinterpret_cast<HCURSOR>(i + 1);
+      if (number ? c.number == number : (c.number == 0 && c.name == name)) return reinterpret_cast<HCURSOR>(i + 1);
     }
     return nullptr;
   }
@@ -143,10 +147,8 @@ void win::RegisterCursorTable(std::string_view text) {
 
 HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
   if (!name) return nullptr;
-  if (IS_INTRESOURCE(name))
-    return table().find(std::string(), static_cast<UINT>(reinterpret_cast<UINT_PTR>(name)));
-  if (name[0] == '#' && allDigits(name + 1))
-    return table().find(std::string(), static_cast<UINT>(std::atoi(name + 1)));
+  if (IS_INTRESOURCE(name)) return table().find(std::string(), static_cast<UINT>(reinterpret_cast<UINT_PTR>(name)));
+  if (name[0] == '#' && allDigits(name + 1)) return table().find(std::string(), static_cast<UINT>(std::atoi(name + 1)));
   return table().find(upper(name), 0);
 }
 

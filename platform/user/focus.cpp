@@ -41,10 +41,8 @@ HWND SetFocus(HWND wnd) {
   // of WM_KILLFOCUS already sees the new focus and may move it again.
   const HWND losing = s.focus;
   s.focus = wnd;
-  if (losing && FindWindow(losing))
-    SendMessage(losing, WM_KILLFOCUS, reinterpret_cast<WPARAM>(wnd), 0);
-  if (wnd && s.focus == wnd && FindWindow(wnd))
-    SendMessage(wnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(losing), 0);
+  if (losing && FindWindow(losing)) SendMessage(losing, WM_KILLFOCUS, reinterpret_cast<WPARAM>(wnd), 0);
+  if (wnd && s.focus == wnd && FindWindow(wnd)) SendMessage(wnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(losing), 0);
   return old;
 }
 
@@ -79,8 +77,7 @@ HWND SetActiveWindow(HWND wnd) {
   Window* n = FindWindow(wnd);
   const WORD minimized = (n->style & WS_MINIMIZE) ? 1 : 0;
   SendMessage(wnd, WM_NCACTIVATE, TRUE, 0);
-  if (FindWindow(wnd))
-    SendMessage(wnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, minimized), reinterpret_cast<LPARAM>(old));
+  if (FindWindow(wnd)) SendMessage(wnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, minimized), reinterpret_cast<LPARAM>(old));
   return old;
 }
 

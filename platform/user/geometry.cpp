@@ -170,8 +170,7 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
   // The frame does not depend on the size: lay out a large window and add
   // what surrounds its client area. Scroll bars are not counted.
   const int probe = 10000;
-  const FrameLayout f = LayoutFrame(style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL), exStyle,
-                                    probe, probe);
+  const FrameLayout f = LayoutFrame(style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL), exStyle, probe, probe);
   rect->left -= f.client.left;
   rect->top -= f.client.top;
   rect->right += probe - f.client.right;
@@ -180,9 +179,7 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
   return TRUE;
 }
 
-BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
-  return AdjustWindowRectEx(rect, style, menu, 0);
-}
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
 
 HWND GetWindow(HWND wnd, UINT cmd) {
   Window* w = FindWindow(wnd);
@@ -204,17 +201,13 @@ HWND GetWindow(HWND wnd, UINT cmd) {
   }
 }
 
-HWND GetTopWindow(HWND wnd) {
-  return GetWindow(wnd ? wnd : DesktopHandle(), GW_CHILD);
-}
+HWND GetTopWindow(HWND wnd) { return GetWindow(wnd ? wnd : DesktopHandle(), GW_CHILD); }
 
 HWND GetNextWindow(HWND wnd, UINT cmd) { return GetWindow(wnd, cmd); }
 
 namespace {
 
-bool InsideRect(const RECT& r, POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
+bool InsideRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 // The deepest visible, enabled descendant of `wnd` under `p` (coordinates
 // of wnd's parent's client area; screen for a top-level window).
@@ -264,9 +257,7 @@ HWND ChildWindowFromPointEx(HWND parent, POINT client, UINT flags) {
   return parent;
 }
 
-HWND ChildWindowFromPoint(HWND parent, POINT client) {
-  return ChildWindowFromPointEx(parent, client, CWP_ALL);
-}
+HWND ChildWindowFromPoint(HWND parent, POINT client) { return ChildWindowFromPointEx(parent, client, CWP_ALL); }
 
 BOOL IsIconic(HWND wnd) {
   Window* w = FindWindow(wnd);

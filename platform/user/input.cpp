@@ -82,7 +82,7 @@ WPARAM MouseKeyFlags() {
 // Client messages; the non-client ones are these - WM_MOUSEMOVE + WM_NCMOUSEMOVE.
 UINT ClientMouseMessage(InputKind kind, MouseButton b, bool doubleClick) {
   if (kind == InputKind::MouseMove) return WM_MOUSEMOVE;
-  const UINT base = b == MouseButton::Right ? WM_RBUTTONDOWN
+  const UINT base = b == MouseButton::Right    ? WM_RBUTTONDOWN
                     : b == MouseButton::Middle ? WM_MBUTTONDOWN
                                                : WM_LBUTTONDOWN;
   if (kind == InputKind::ButtonUp) return base + 1;
@@ -202,7 +202,7 @@ void CookMouse(const TimedInput& in) {
   const RawInput& r = in.raw;
   SetCursorPos(r.pt.x, r.pt.y);
   if (TrackerActive()) {
-    TrackerMouse(r.kind == InputKind::MouseMove   ? TrackEvent::Move
+    TrackerMouse(r.kind == InputKind::MouseMove    ? TrackEvent::Move
                  : r.kind == InputKind::ButtonDown ? TrackEvent::Down
                                                    : TrackEvent::Up,
                  r.pt);
@@ -245,8 +245,7 @@ void CookMouse(const TimedInput& in) {
     if (top && top != GetActiveWindow()) {
       const LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                                      MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(clientMsg)));
-      if ((ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0) && FindWindow(top))
-        SetActiveWindow(top);
+      if ((ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0) && FindWindow(top)) SetActiveWindow(top);
       if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
       if (!FindWindow(target)) return;
     }
@@ -351,9 +350,7 @@ void QueueInput(const RawInput& input) {
   TimedInput t{input, Now(), false};
   switch (input.kind) {
     case InputKind::ButtonDown:
-    case InputKind::ButtonUp:
-      NoteAsyncKey(ButtonVk(input.button), input.kind == InputKind::ButtonDown);
-      break;
+    case InputKind::ButtonUp: NoteAsyncKey(ButtonVk(input.button), input.kind == InputKind::ButtonDown); break;
     case InputKind::KeyDown:
     case InputKind::KeyUp:
       t.wasDown = AsyncKeyDown(input.vk);
@@ -365,8 +362,8 @@ void QueueInput(const RawInput& input) {
   t.alt = input.kind == InputKind::KeyUp && input.vk == VK_MENU ? altBefore : AsyncKeyDown(VK_MENU);
   t.ctrl = AsyncKeyDown(VK_CONTROL);
   t.mouseKeys = MouseKeyFlags();
-  if (input.kind == InputKind::MouseMove && !s.raw.empty() &&
-      s.raw.back().raw.kind == InputKind::MouseMove && s.raw.back().raw.top == input.top) {
+  if (input.kind == InputKind::MouseMove && !s.raw.empty() && s.raw.back().raw.kind == InputKind::MouseMove &&
+      s.raw.back().raw.top == input.top) {
     s.raw.back() = t;  // only where the pointer is now matters
     return;
   }
@@ -401,8 +398,8 @@ int DisplayCharacterOf(const MSG& msg) {
   auto& reports = state().characters;
   for (auto it = reports.begin(); it != reports.end(); ++it) {
     const MSG& k = it->key;
-    if (k.hwnd == msg.hwnd && k.message == msg.message && k.wParam == msg.wParam &&
-        k.lParam == msg.lParam && k.time == msg.time) {
+    if (k.hwnd == msg.hwnd && k.message == msg.message && k.wParam == msg.wParam && k.lParam == msg.lParam &&
+        k.time == msg.time) {
       const int character = it->character;
       reports.erase(it);
       return character;
@@ -445,8 +442,7 @@ HWND SetCapture(HWND wnd) {
     return nullptr;
   }
   s.capture = wnd;
-  if (old && old != wnd && FindWindow(old))
-    SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(wnd));
+  if (old && old != wnd && FindWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(wnd));
   return old;
 }
 

@@ -32,10 +32,10 @@ struct RawInput {
   HWND top = nullptr;
   POINT pt{0, 0};  // screen coordinates of the pointer
   MouseButton button = MouseButton::Left;
-  UINT vk = 0;        // Windows virtual-key code
-  UINT scan = 0;      // scan code for lParam bits 16-23
+  UINT vk = 0;         // Windows virtual-key code
+  UINT scan = 0;       // scan code for lParam bits 16-23
   int character = -1;  // what the key makes on the display's layout; -1: US layout from vk
-  RECT rect{};        // Configure: the new window rectangle (screen)
+  RECT rect{};         // Configure: the new window rectangle (screen)
   WPARAM command = 0;  // Command: SC_MINIMIZE, SC_RESTORE
 };
 

@@ -25,7 +25,7 @@ struct Box {
   int buttons[3] = {IDOK, IDOK, IDOK};
   int count = 1;
   int defaultAnswer = IDOK;
-  int cancelAnswer = 0;  // 0: Escape and the close box do nothing
+  int cancelAnswer = 0;   // 0: Escape and the close box do nothing
   HWND window = nullptr;  // the box, once made
 };
 
@@ -53,9 +53,9 @@ LPCSTR IconOf(UINT type) {
 }
 
 HWND Make(HWND dlg, const char* cls, const char* text, DWORD style, int id, const RECT& r) {
-  HWND c = CreateWindowEx(WS_EX_NOPARENTNOTIFY, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top,
-                          r.right - r.left, r.bottom - r.top, dlg,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  HWND c =
+      CreateWindowEx(WS_EX_NOPARENTNOTIFY, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                     r.bottom - r.top, dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   if (c) SendMessage(c, WM_SETFONT, SendMessage(dlg, WM_GETFONT, 0, 0), FALSE);
   return c;
 }
@@ -93,13 +93,14 @@ void Fill(HWND dlg, Box& box) {
     const bool isDefault = box.buttons[i] == box.defaultAnswer;
     const int x = left + i * (kButtonW + kButtonGap);
     HWND b = Make(dlg, "BUTTON", LabelOf(box.buttons[i]),
-                  (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0),
-                  box.buttons[i], RECT{x, top, x + kButtonW, top + kButtonH});
+                  (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0), box.buttons[i],
+                  RECT{x, top, x + kButtonW, top + kButtonH});
     if (isDefault) focus = b;
   }
   SendMessage(dlg, DM_SETDEFID, static_cast<WPARAM>(box.defaultAnswer), 0);
   // No Cancel: the close box does nothing.
-  if (!box.cancelAnswer) SetWindowLong(dlg, GWL_STYLE, GetWindowLong(dlg, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_SYSMENU));
+  if (!box.cancelAnswer)
+    SetWindowLong(dlg, GWL_STYLE, GetWindowLong(dlg, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_SYSMENU));
 
   RECT frame{0, 0, clientW, clientH};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLong(dlg, GWL_STYLE)), FALSE,
@@ -166,8 +167,7 @@ int RunMessageBoxDisplay(HWND owner, const char* text, const char* caption, UINT
     if (box.buttons[i] == IDCANCEL) box.cancelAnswer = IDCANCEL;
   if (box.count == 1 && box.buttons[0] == IDOK) box.cancelAnswer = IDOK;
   MessageBeep(type & MB_ICONMASK);
-  const INT_PTR r = RunModalDialog(nullptr, BoxTemplate(caption, type), owner, BoxProc,
-                                   reinterpret_cast<LPARAM>(&box));
+  const INT_PTR r = RunModalDialog(nullptr, BoxTemplate(caption, type), owner, BoxProc, reinterpret_cast<LPARAM>(&box));
   if (box.window) EndModalInput(box.window);
   return r > 0 ? static_cast<int>(r) : box.defaultAnswer;
 }

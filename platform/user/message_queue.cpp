@@ -49,13 +49,9 @@ MSG makeMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   return m;
 }
 
-bool validFilter(HWND filterWnd) {
-  return !filterWnd || filterWnd == kThreadOnly || FindWindow(filterWnd);
-}
+bool validFilter(HWND filterWnd) { return !filterWnd || filterWnd == kThreadOnly || FindWindow(filterWnd); }
 
-bool rangeAdmits(UINT first, UINT last, UINT msg) {
-  return (first == 0 && last == 0) || (msg >= first && msg <= last);
-}
+bool rangeAdmits(UINT first, UINT last, UINT msg) { return (first == 0 && last == 0) || (msg >= first && msg <= last); }
 
 // Shows what was drawn, at most every kFlushIntervalMs unless `now`.
 void flushDisplay(bool now) {
@@ -167,9 +163,7 @@ BOOL PostMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // There is one thread: every thread id names it.
-BOOL PostThreadMessage(DWORD, UINT msg, WPARAM wp, LPARAM lp) {
-  return PostMessage(nullptr, msg, wp, lp);
-}
+BOOL PostThreadMessage(DWORD, UINT msg, WPARAM wp, LPARAM lp) { return PostMessage(nullptr, msg, wp, lp); }
 
 void PostQuitMessage(int exitCode) {
   queue().quitPending = true;
@@ -230,8 +224,7 @@ LRESULT DispatchMessage(const MSG* msg) {
     // Only a procedure that a live timer was set with is called: a posted
     // WM_TIMER must not make us jump to an address it carries.
     auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-    if (IsTimerProc(msg->hwnd, msg->wParam, proc))
-      proc(msg->hwnd, WM_TIMER, msg->wParam, Now());
+    if (IsTimerProc(msg->hwnd, msg->wParam, proc)) proc(msg->hwnd, WM_TIMER, msg->wParam, Now());
     return 0;
   }
   if (!msg->hwnd) return 0;

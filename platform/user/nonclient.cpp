@@ -23,9 +23,7 @@ RECT Inset(const RECT& r, int dx, int dy) {
   return Clamp(out, r);
 }
 
-bool Inside(const RECT& r, POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
+bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 }  // namespace
 
@@ -47,8 +45,7 @@ FrameLayout LayoutFrame(DWORD style, DWORD exStyle, int width, int height, int m
     if (style & WS_SYSMENU) {
       // A Windows 95 caption button: 16 x 14, two pixels in from the corner.
       const int bw = GetSystemMetrics(SM_CXSIZE) - 2, bh = GetSystemMetrics(SM_CYSIZE) - 4;
-      f.closeBox = Clamp(RECT{f.caption.right - 2 - bw, f.caption.top + 2, f.caption.right - 2,
-                              f.caption.top + 2 + bh},
+      f.closeBox = Clamp(RECT{f.caption.right - 2 - bw, f.caption.top + 2, f.caption.right - 2, f.caption.top + 2 + bh},
                          f.caption);
     }
   }

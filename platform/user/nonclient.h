@@ -11,15 +11,15 @@ struct Window;
 // Where the parts of a window lie, in window coordinates (0, 0 is the
 // window's top-left corner). Absent parts are empty rectangles.
 struct FrameLayout {
-  int border = 0;    // width of the outer frame on each side
-  RECT caption{};    // the caption bar, its bottom line included
-  RECT menuBar{};    // the menu bar of a top-level window with a menu
-  RECT edge{};       // the area the client edge surrounds (WS_EX_CLIENTEDGE)
-  RECT vscroll{};    // the vertical scroll bar
-  RECT hscroll{};    // the horizontal scroll bar
-  RECT sizeBox{};    // the corner between both bars
-  RECT client{};     // the client area
-  RECT closeBox{};   // the caption's close button (WS_SYSMENU)
+  int border = 0;   // width of the outer frame on each side
+  RECT caption{};   // the caption bar, its bottom line included
+  RECT menuBar{};   // the menu bar of a top-level window with a menu
+  RECT edge{};      // the area the client edge surrounds (WS_EX_CLIENTEDGE)
+  RECT vscroll{};   // the vertical scroll bar
+  RECT hscroll{};   // the horizontal scroll bar
+  RECT sizeBox{};   // the corner between both bars
+  RECT client{};    // the client area
+  RECT closeBox{};  // the caption's close button (WS_SYSMENU)
 };
 
 // The layout of a window of `width` x `height` with these styles and a menu

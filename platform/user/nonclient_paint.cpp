@@ -50,13 +50,11 @@ void DrawCaption(HDC dc, HWND wnd, const Window& w, const FrameLayout& f) {
   if (w.style & WS_SYSMENU) text.left += GetSystemMetrics(SM_CXSIZE);
   if (f.closeBox.right > f.closeBox.left) text.right = f.closeBox.left - 2;
   if (!w.text.empty() && text.right > text.left) {
-    HFONT font = CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
-                            "MS Sans Serif");
+    HFONT font = CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
     const int oldMode = SetBkMode(dc, TRANSPARENT);
-    const COLORREF oldColor =
-        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    const COLORREF oldColor = SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     DrawText(dc, w.text.c_str(), static_cast<int>(w.text.size()), &text,
              DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
     SetTextColor(dc, oldColor);
@@ -89,8 +87,7 @@ void PaintFrame(HWND wnd) {
     DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
     const bool active = GetActiveWindow() == TopLevelOf(wnd);
     const RECT inside{whole.left + 2, whole.top + 2, whole.right - 2, whole.bottom - 2};
-    FillRing(dc, inside, f.border - 2,
-             thick ? (active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER) : COLOR_BTNFACE);
+    FillRing(dc, inside, f.border - 2, thick ? (active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER) : COLOR_BTNFACE);
   } else if (f.border > 0) {
     RECT edge = whole;
     FrameRect(dc, &edge, GetSysColorBrush(COLOR_WINDOWFRAME));

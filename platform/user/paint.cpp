@@ -13,13 +13,9 @@
 namespace win::user {
 namespace {
 
-RECT ClientArea(const Window& w) {
-  return RECT{0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top};
-}
+RECT ClientArea(const Window& w) { return RECT{0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top}; }
 
-bool NeedsPaint(const Window& w) {
-  return !w.update.IsEmpty() || w.ncPaintPending || w.internalPaint;
-}
+bool NeedsPaint(const Window& w) { return !w.update.IsEmpty() || w.ncPaintPending || w.internalPaint; }
 
 HWND FindToPaint(HWND wnd) {
   Window* w = FindWindow(wnd);
@@ -95,8 +91,7 @@ void RedrawRegion(HWND wnd, const gdi::Region* clientRgn, UINT flags) {
   }
   if (flags & RDW_NOERASE) w->erasePending = false;
 
-  const bool children = (flags & RDW_ALLCHILDREN) ||
-                        (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
+  const bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
   if (children && (flags & (RDW_INVALIDATE | RDW_VALIDATE))) {
     const std::vector<HWND> list = w->children;
     for (HWND c : list) {
@@ -105,8 +100,8 @@ void RedrawRegion(HWND wnd, const gdi::Region* clientRgn, UINT flags) {
       gdi::Region part = area.IntersectRect(cw->rect);
       if (part.IsEmpty()) continue;
       // The frame of the child under the region is drawn again too.
-      const RECT cc{cw->rect.left + cw->client.left, cw->rect.top + cw->client.top,
-                    cw->rect.left + cw->client.right, cw->rect.top + cw->client.bottom};
+      const RECT cc{cw->rect.left + cw->client.left, cw->rect.top + cw->client.top, cw->rect.left + cw->client.right,
+                    cw->rect.top + cw->client.bottom};
       const bool touchesFrame = !part.Subtract(gdi::Region(cc)).IsEmpty();
       part.Offset(-cc.left, -cc.top);
       const UINT childFlags = flags & ~static_cast<UINT>(RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);
@@ -190,9 +185,7 @@ BOOL ValidateRect(HWND wnd, const RECT* rect) {
   return RedrawWindow(wnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
 }
 
-BOOL ValidateRgn(HWND wnd, HRGN rgn) {
-  return RedrawWindow(wnd, nullptr, rgn, RDW_VALIDATE | RDW_NOCHILDREN);
-}
+BOOL ValidateRgn(HWND wnd, HRGN rgn) { return RedrawWindow(wnd, nullptr, rgn, RDW_VALIDATE | RDW_NOCHILDREN); }
 
 BOOL UpdateWindow(HWND wnd) {
   if (!FindWindow(wnd)) return FALSE;

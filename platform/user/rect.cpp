@@ -7,9 +7,7 @@
 
 namespace {
 
-LONG add(LONG a, int64_t b) {
-  return static_cast<LONG>(static_cast<uint32_t>(static_cast<int64_t>(a) + b));
-}
+LONG add(LONG a, int64_t b) { return static_cast<LONG>(static_cast<uint32_t>(static_cast<int64_t>(a) + b)); }
 
 bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -83,8 +81,8 @@ BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b) {
   } else if (eb) {
     *dst = *a;
   } else {
-    *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top),
-                std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+    *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                std::max(a->bottom, b->bottom)};
   }
   return TRUE;
 }

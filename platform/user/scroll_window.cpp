@@ -15,8 +15,7 @@ using namespace win::user;
 namespace {
 
 RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
   return r;
@@ -37,8 +36,7 @@ void MovePixels(win::gdi::Surface& s, const win::gdi::Region& from, int dx, int 
       if (ty < 0 || ty >= s.height()) continue;
       const int x0 = std::max<int>(r.left, -dx), x1 = std::min<int>(r.right, s.width() - dx);
       if (x1 <= x0) continue;
-      std::copy_n(copy.data() + static_cast<size_t>(y - box.top) * w + (x0 - box.left), x1 - x0,
-                  s.Row(ty) + x0 + dx);
+      std::copy_n(copy.data() + static_cast<size_t>(y - box.top) * w + (x0 - box.left), x1 - x0, s.Row(ty) + x0 + dx);
     }
     RECT moved{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
     moved = Intersect(moved, RECT{0, 0, s.width(), s.height()});
@@ -48,8 +46,8 @@ void MovePixels(win::gdi::Surface& s, const win::gdi::Region& from, int dx, int 
 
 }  // namespace
 
-int ScrollWindowEx(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRgn,
-                   LPRECT updateRect, UINT flags) {
+int ScrollWindowEx(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRgn, LPRECT updateRect,
+                   UINT flags) {
   Window* w = FindWindow(wnd);
   if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -101,8 +99,7 @@ int ScrollWindowEx(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* cli
         const RECT over = Intersect(cw->rect, scrollRect);
         if (over.right <= over.left || over.bottom <= over.top) continue;
       }
-      SetWindowPos(c, nullptr, cw->rect.left + dx, cw->rect.top + dy, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(c, nullptr, cw->rect.left + dx, cw->rect.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
   ShowCaretAfterScroll(wnd, scrollRect, dx, dy);

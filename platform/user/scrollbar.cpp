@@ -39,8 +39,7 @@ bool SetBarsShown(HWND wnd, DWORD bits, bool show) {
   else
     w->style &= ~bits;
   if (w->style == before) return false;
-  SetWindowPos(wnd, nullptr, 0, 0, 0, 0,
-               SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  SetWindowPos(wnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   return true;
 }
 
@@ -80,13 +79,13 @@ BarGeometry MeasureBar(const Window& w, int bar) {
   g.hasThumb = true;
   const int maxPos = MaxScrollPos(s);
   const std::int64_t range = static_cast<std::int64_t>(maxPos) - s.min;
-  g.thumbOffset = g.arrow + (range > 0 ? static_cast<int>(room * (static_cast<std::int64_t>(s.pos) - s.min) / range) : 0);
+  g.thumbOffset =
+      g.arrow + (range > 0 ? static_cast<int>(room * (static_cast<std::int64_t>(s.pos) - s.min) / range) : 0);
   return g;
 }
 
 ScrollPart PartAt(const Window& w, int bar, const BarGeometry& g, POINT p) {
-  if (p.x < g.rect.left || p.x >= g.rect.right || p.y < g.rect.top || p.y >= g.rect.bottom)
-    return ScrollPart::None;
+  if (p.x < g.rect.left || p.x >= g.rect.right || p.y < g.rect.top || p.y >= g.rect.bottom) return ScrollPart::None;
   const ScrollBarState& s = bar == SB_VERT ? w.vscroll : w.hscroll;
   if ((s.disabled & ESB_DISABLE_BOTH) == ESB_DISABLE_BOTH) return ScrollPart::None;
   const int at = g.vertical ? p.y - g.rect.top : p.x - g.rect.left;
@@ -238,9 +237,8 @@ BOOL SetScrollRange(HWND wnd, int bar, int min, int max, BOOL redraw) {
   if (static_cast<std::int64_t>(max) - min > INT_MAX) return FALSE;
   if (bar == SB_CTL) {
     LRESULT old = 0;
-    return SendToControl(wnd, redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(min), max, &old)
-               ? TRUE
-               : FALSE;
+    return SendToControl(wnd, redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(min), max, &old) ? TRUE
+                                                                                                               : FALSE;
   }
   if (!FindWindow(wnd) || !ValidBar(bar)) return FALSE;
   SCROLLINFO info{sizeof info, SIF_RANGE, min, max, 0, 0, 0};

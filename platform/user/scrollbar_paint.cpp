@@ -99,9 +99,8 @@ void PaintScrollBar(HDC dc, HWND wnd, int bar) {
 
   DrawArrowButton(dc, Along(g, 0, g.arrow), g.vertical ? Direction::Up : Direction::Left,
                   pressed == ScrollPart::ArrowUp, allOff || (s.disabled & ESB_DISABLE_LTUP));
-  DrawArrowButton(dc, Along(g, g.length - g.arrow, g.length),
-                  g.vertical ? Direction::Down : Direction::Right, pressed == ScrollPart::ArrowDown,
-                  allOff || (s.disabled & ESB_DISABLE_RTDN));
+  DrawArrowButton(dc, Along(g, g.length - g.arrow, g.length), g.vertical ? Direction::Down : Direction::Right,
+                  pressed == ScrollPart::ArrowDown, allOff || (s.disabled & ESB_DISABLE_RTDN));
   if (!g.hasThumb) {
     DrawTrack(dc, Along(g, g.arrow, g.length - g.arrow), false);
     return;

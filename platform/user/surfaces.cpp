@@ -11,13 +11,9 @@
 namespace win::user {
 namespace {
 
-RECT Offset(const RECT& r, POINT by) {
-  return RECT{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
-}
+RECT Offset(const RECT& r, POINT by) { return RECT{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y}; }
 
-RECT SizeRect(const Window& w) {
-  return RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
-}
+RECT SizeRect(const Window& w) { return RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top}; }
 
 // Takes the window rectangles of the shown windows of `list` (coordinates of
 // their parent's client area) out of `region`, shifted by `origin`; from
@@ -80,8 +76,8 @@ gdi::Surface* DrawingSurface(HWND top) {
   if (!w->surface) {
     const int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
     if (width < 1 || height < 1) return nullptr;
-    w->surface = gdi::Surface::Create(width, height, gdi::PixelFormat::Display,
-                                      gdi::RgbToPixel(GetSysColor(COLOR_WINDOW)));
+    w->surface =
+        gdi::Surface::Create(width, height, gdi::PixelFormat::Display, gdi::RgbToPixel(GetSysColor(COLOR_WINDOW)));
   }
   return w->surface.get();
 }
@@ -119,9 +115,9 @@ gdi::Region VisibleRegion(HWND wnd, bool client) {
     if (!parent) return gdi::Region();
     const POINT po = WindowOriginInTop(cur->parent);
     const POINT pc{po.x + parent->client.left, po.y + parent->client.top};
-    vis = vis.IntersectRect(Offset(SizeRect(*parent), po)).IntersectRect(
-        RECT{pc.x, pc.y, pc.x + (parent->client.right - parent->client.left),
-             pc.y + (parent->client.bottom - parent->client.top)});
+    vis = vis.IntersectRect(Offset(SizeRect(*parent), po))
+              .IntersectRect(RECT{pc.x, pc.y, pc.x + (parent->client.right - parent->client.left),
+                                  pc.y + (parent->client.bottom - parent->client.top)});
     if (cur->style & WS_CLIPSIBLINGS) SubtractWindows(vis, parent->children, cur->handle, pc);
     cur = parent;
   }

@@ -12,8 +12,8 @@ using namespace win::user;
 
 namespace {
 
-constexpr UINT kMinElapse = 10;            // as Windows' USER_TIMER_MINIMUM
-constexpr UINT kMaxElapse = 0x7FFFFFFF;    // as Windows' USER_TIMER_MAXIMUM
+constexpr UINT kMinElapse = 10;              // as Windows' USER_TIMER_MINIMUM
+constexpr UINT kMaxElapse = 0x7FFFFFFF;      // as Windows' USER_TIMER_MAXIMUM
 constexpr UINT_PTR kFirstThreadId = 0x8000;  // apart from the small ids windows use
 constexpr size_t kMaxTimers = 10000;
 
@@ -22,7 +22,7 @@ struct Timer {
   UINT_PTR id;
   UINT elapse;
   TIMERPROC proc;
-  DWORD due;  // on USER's clock
+  DWORD due;                             // on USER's clock
   SystemTimerProc systemProc = nullptr;  // set for the system's own timers
   bool system() const { return systemProc != nullptr; }
   UINT message() const { return system() ? WM_SYSTIMER : WM_TIMER; }
@@ -95,8 +95,8 @@ UINT_PTR SetTimer(HWND wnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 
 BOOL KillTimer(HWND wnd, UINT_PTR id) {
   auto& list = timers().list;
-  auto it = std::find_if(list.begin(), list.end(),
-                         [&](const Timer& t) { return t.wnd == wnd && t.id == id && !t.system(); });
+  auto it =
+      std::find_if(list.begin(), list.end(), [&](const Timer& t) { return t.wnd == wnd && t.id == id && !t.system(); });
   if (it == list.end()) return FALSE;
   list.erase(it);
   return TRUE;
@@ -155,8 +155,7 @@ void SetSystemTimer(HWND wnd, UINT_PTR id, UINT elapse, SystemTimerProc proc) {
 }
 
 void KillSystemTimer(HWND wnd, UINT_PTR id) {
-  std::erase_if(timers().list,
-                [&](const Timer& t) { return t.wnd == wnd && t.id == id && t.system(); });
+  std::erase_if(timers().list, [&](const Timer& t) { return t.wnd == wnd && t.id == id && t.system(); });
 }
 
 bool HasSystemTimer(HWND wnd, UINT_PTR id) { return find(wnd, id, true) != nullptr; }

@@ -26,14 +26,14 @@ struct Tracker {
   HWND wnd = nullptr;
   int bar = SB_VERT;
   ScrollPart part = ScrollPart::None;
-  bool over = true;     // the pointer is over the pressed part
-  int grab = 0;         // thumb: where in the thumb it was taken
-  int thumbOffset = -1; // thumb: where it is drawn now
-  int startPos = 0;     // thumb: the position before the drag
-  int trackValue = 0;   // thumb: the last SB_THUMBTRACK position
-  bool nearBar = true;  // thumb: the pointer is close enough to drag
-  POINT start{0, 0};    // move: where the press was
-  RECT startRect{};     // move: the window's rectangle then
+  bool over = true;      // the pointer is over the pressed part
+  int grab = 0;          // thumb: where in the thumb it was taken
+  int thumbOffset = -1;  // thumb: where it is drawn now
+  int startPos = 0;      // thumb: the position before the drag
+  int trackValue = 0;    // thumb: the last SB_THUMBTRACK position
+  bool nearBar = true;   // thumb: the pointer is close enough to drag
+  POINT start{0, 0};     // move: where the press was
+  RECT startRect{};      // move: the window's rectangle then
 };
 
 Tracker& tracker() {
@@ -166,8 +166,8 @@ void TrackerMouse(TrackEvent event, POINT screen) {
       Window* w = FindWindow(t.wnd);
       const FrameLayout f = LayoutFrameOf(*w);
       const POINT p = ToWindow(t.wnd, screen);
-      const bool over = p.x >= f.closeBox.left && p.x < f.closeBox.right && p.y >= f.closeBox.top &&
-                        p.y < f.closeBox.bottom;
+      const bool over =
+          p.x >= f.closeBox.left && p.x < f.closeBox.right && p.y >= f.closeBox.top && p.y < f.closeBox.bottom;
       if (event == TrackEvent::Move) {
         if (over != t.over) {
           t.over = over;
@@ -209,8 +209,7 @@ void StartScrollTracking(HWND wnd, int bar, POINT screen) {
   }
   RedrawScrollBar(wnd, bar);
   SendScroll(wnd, bar, CodeOf(part), 0);
-  if (tracker().kind == Kind::Scroll && FindWindow(wnd))
-    SetSystemTimer(wnd, kRepeatTimer, kFirstRepeatMs, Repeat);
+  if (tracker().kind == Kind::Scroll && FindWindow(wnd)) SetSystemTimer(wnd, kRepeatTimer, kFirstRepeatMs, Repeat);
 }
 
 void StartMoveTracking(HWND wnd, POINT screen) {

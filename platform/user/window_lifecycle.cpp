@@ -95,9 +95,8 @@ bool focusInside(HWND wnd) {
 
 }  // namespace
 
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU menu, HINSTANCE inst,
-                    LPVOID param) {
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                    HWND parent, HMENU menu, HINSTANCE inst, LPVOID param) {
   auto cls = FindClass(className);
   if (!cls) {
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -179,16 +178,14 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
   r->state = WindowState::Alive;
   const RECT client = r->client;
   SendMessage(wnd, WM_SIZE, SIZE_RESTORED,
-              MAKELPARAM(static_cast<WORD>(client.right - client.left),
-                         static_cast<WORD>(client.bottom - client.top)));
-  SendMessage(wnd, WM_MOVE, 0,
-              MAKELPARAM(static_cast<WORD>(x + client.left), static_cast<WORD>(y + client.top)));
+              MAKELPARAM(static_cast<WORD>(client.right - client.left), static_cast<WORD>(client.bottom - client.top)));
+  SendMessage(wnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x + client.left), static_cast<WORD>(y + client.top)));
   if ((style & WS_VISIBLE) && FindWindow(wnd)) ShowWindow(wnd, SW_SHOW);
   return FindWindow(wnd) ? wnd : nullptr;
 }
 
-HWND CreateWindow(LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int w, int h, HWND parent,
-                  HMENU menu, HINSTANCE inst, LPVOID param) {
+HWND CreateWindow(LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int w, int h, HWND parent, HMENU menu,
+                  HINSTANCE inst, LPVOID param) {
   return CreateWindowEx(0, cls, title, style, x, y, w, h, parent, menu, inst, param);
 }
 

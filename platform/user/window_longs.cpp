@@ -15,8 +15,7 @@ LONG_PTR GetWindowLong(HWND wnd, int index) {
   switch (index) {
     case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
     case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWL_HWNDPARENT:
-      return reinterpret_cast<LONG_PTR>(w->isChild() ? w->parent : w->owner);
+    case GWL_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->isChild() ? w->parent : w->owner);
     case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
     case GWL_USERDATA: return w->userData;

@@ -118,16 +118,15 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
     // The window is drawn whole where its pixels cannot be trusted: newly
     // shown, sized, moved within its parent's store, raised, or reframed. A
     // top-level window that only moved keeps its store.
-    const bool repaint = !wasShowing || sized || (child && (moved || reordered)) ||
-                         (flags & SWP_FRAMECHANGED);
+    const bool repaint = !wasShowing || sized || (child && (moved || reordered)) || (flags & SWP_FRAMECHANGED);
     if (showing && repaint)
       RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   }
 
   // Showing or raising a top-level window activates it.
   w = FindWindow(wnd);
-  if (w && !w->isChild() && showing && !(flags & SWP_NOACTIVATE) &&
-      ((flags & SWP_SHOWWINDOW) || reordered) && GetActiveWindow() != wnd)
+  if (w && !w->isChild() && showing && !(flags & SWP_NOACTIVATE) && ((flags & SWP_SHOWWINDOW) || reordered) &&
+      GetActiveWindow() != wnd)
     SetActiveWindow(wnd);
   w = FindWindow(wnd);
   if (!w) return TRUE;
@@ -135,31 +134,26 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
 
   w = FindWindow(wnd);
   if (!w) return TRUE;
-  WINDOWPOS done{wnd, pos.hwndInsertAfter, w->rect.left, w->rect.top, Width(w->rect),
-                 Height(w->rect), flags};
+  WINDOWPOS done{wnd, pos.hwndInsertAfter, w->rect.left, w->rect.top, Width(w->rect), Height(w->rect), flags};
   if (newClient.left == oldClient.left && newClient.top == oldClient.top) done.flags |= SWP_NOCLIENTMOVE;
-  if (Width(newClient) == Width(oldClient) && Height(newClient) == Height(oldClient))
-    done.flags |= SWP_NOCLIENTSIZE;
+  if (Width(newClient) == Width(oldClient) && Height(newClient) == Height(oldClient)) done.flags |= SWP_NOCLIENTSIZE;
   SendMessage(wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
   return TRUE;
 }
 
 BOOL MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint) {
-  return SetWindowPos(wnd, nullptr, x, y, width, height,
-                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+  return SetWindowPos(wnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
-BOOL BringWindowToTop(HWND wnd) {
-  return SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+BOOL BringWindowToTop(HWND wnd) { return SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 BOOL ShowWindow(HWND wnd, int cmd) {
   Window* w = FindWindow(wnd);
   if (!w || wnd == DesktopHandle()) return FALSE;
   const bool was = w->visible();
   const bool show = cmd != SW_HIDE;
-  const bool activate = cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE &&
-                        cmd != SW_MINIMIZE && cmd != SW_HIDE;
+  const bool activate =
+      cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE && cmd != SW_MINIMIZE && cmd != SW_HIDE;
   if (show != was) {
     SendMessage(wnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     w = FindWindow(wnd);
@@ -178,8 +172,7 @@ BOOL ShowWindow(HWND wnd, int cmd) {
     case SW_SHOWDEFAULT: newState = 0; break;
     default: break;
   }
-  UINT flags = SWP_NOZORDER | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) |
-               (activate ? 0 : SWP_NOACTIVATE);
+  UINT flags = SWP_NOZORDER | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | (activate ? 0 : SWP_NOACTIVATE);
   if (newState != sizeState) {
     if (sizeState == 0) {
       w->normalRect = w->rect;
@@ -211,7 +204,7 @@ BOOL GetWindowPlacement(HWND wnd, WINDOWPLACEMENT* out) {
   if (!w || !out) return FALSE;
   out->length = sizeof(WINDOWPLACEMENT);
   out->flags = 0;
-  out->showCmd = !w->visible() ? SW_HIDE
+  out->showCmd = !w->visible()              ? SW_HIDE
                  : (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
                  : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                                             : SW_SHOWNORMAL;

@@ -146,17 +146,14 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       const int width = r->right - r->left;
       const int menu = w->isChild() ? 0 : MenuBarHeight(wnd, width);
       const FrameLayout f = LayoutFrame(w->style, w->exStyle, width, r->bottom - r->top, menu);
-      *r = RECT{r->left + f.client.left, r->top + f.client.top, r->left + f.client.right,
-                r->top + f.client.bottom};
+      *r = RECT{r->left + f.client.left, r->top + f.client.top, r->left + f.client.right, r->top + f.client.bottom};
       return 0;
     }
     case WM_NCHITTEST: {
       const POINT o = WindowOriginOnScreen(wnd);
       return HitTestFrame(*w, POINT{LowSigned(lp) - o.x, HighSigned(lp) - o.y});
     }
-    case WM_NCPAINT:
-      PaintFrame(wnd);
-      return 0;
+    case WM_NCPAINT: PaintFrame(wnd); return 0;
     case WM_NCACTIVATE:
       if ((w->style & WS_CAPTION) == WS_CAPTION && IsWindowVisible(wnd)) PaintFrame(wnd);
       return TRUE;
@@ -166,30 +163,22 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(wnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND:
-      return EraseBackground(wnd, reinterpret_cast<HDC>(wp));
-    case WM_SETCURSOR:
-      return SetCursorFor(wnd, wp, lp);
+    case WM_ERASEBKGND: return EraseBackground(wnd, reinterpret_cast<HDC>(wp));
+    case WM_SETCURSOR: return SetCursorFor(wnd, wp, lp);
     case WM_MOUSEACTIVATE:
       if (w->isChild() && w->parent) {
         const LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wp, lp);
         if (r) return r;
       }
       return MA_ACTIVATE;
-    case WM_WINDOWPOSCHANGED:
-      SendMoveAndSize(wnd, reinterpret_cast<const WINDOWPOS*>(lp));
-      return 0;
+    case WM_WINDOWPOSCHANGED: SendMoveAndSize(wnd, reinterpret_cast<const WINDOWPOS*>(lp)); return 0;
     case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-      NonClientPress(wnd, wp, lp);
-      return 0;
+    case WM_NCLBUTTONDBLCLK: NonClientPress(wnd, wp, lp); return 0;
     case WM_CANCELMODE:
       if (TrackerActive()) CancelTracking();
       if (GetCapture() == wnd) ReleaseCapture();
       return 0;
-    case WM_CLOSE:
-      DestroyWindow(wnd);
-      return 0;
+    case WM_CLOSE: DestroyWindow(wnd); return 0;
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lp);
       w->text = text ? text : "";
@@ -205,14 +194,12 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       out[n] = '\0';
       return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(w->text.size());
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
     case WM_SETFONT:
       w->font = reinterpret_cast<HFONT>(wp);
       if (LOWORD(lp)) InvalidateRect(wnd, nullptr, TRUE);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(w->font);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
     case WM_ACTIVATE:
       // An activated window takes the focus unless it is minimized.
       if (LOWORD(wp) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) SetFocus(wnd);
@@ -245,10 +232,8 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       // belong to the window switching of the desktop).
       if ((lp & (1 << 29)) && wp != '\t' && wp != '\r' && wp != 0x1B) KeyMenu(wnd, wp);
       return 0;
-    case WM_QUERYENDSESSION:
-      return TRUE;
-    default:
-      return 0;
+    case WM_QUERYENDSESSION: return TRUE;
+    default: return 0;
   }
 }
 
@@ -296,13 +281,10 @@ int GetWindowText(HWND wnd, LPSTR out, int size) {
   if (!out || size <= 0) return 0;
   out[0] = '\0';
   if (!FindWindow(wnd)) return 0;
-  return static_cast<int>(SendMessage(wnd, WM_GETTEXT, static_cast<WPARAM>(size),
-                                      reinterpret_cast<LPARAM>(out)));
+  return static_cast<int>(SendMessage(wnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(out)));
 }
 
-int GetWindowTextLength(HWND wnd) {
-  return static_cast<int>(SendMessage(wnd, WM_GETTEXTLENGTH, 0, 0));
-}
+int GetWindowTextLength(HWND wnd) { return static_cast<int>(SendMessage(wnd, WM_GETTEXTLENGTH, 0, 0)); }
 
 BOOL IsWindowVisible(HWND wnd) {
   Window* w = FindWindow(wnd);

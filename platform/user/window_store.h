@@ -63,7 +63,7 @@ struct Window {
   // Z order, topmost first. New children go to the bottom, so this is also
   // the creation order until SetWindowPos reorders them.
   std::vector<HWND> children;
-  RECT rect{};  // relative to the parent's client area; screen for top level
+  RECT rect{};    // relative to the parent's client area; screen for top level
   RECT client{};  // the client area, relative to the window's top-left corner
   std::string text;
   std::vector<BYTE> extra;  // cbWndExtra bytes, zeroed

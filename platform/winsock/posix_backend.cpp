@@ -214,8 +214,7 @@ int pollFds(std::vector<PollItem>& items, long seconds, long microseconds, int* 
   std::vector<pollfd> fds(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     fds[i].fd = items[i].fd;
-    fds[i].events = static_cast<short>((items[i].wantRead ? POLLIN : 0) |
-                                       (items[i].wantWrite ? POLLOUT : 0) |
+    fds[i].events = static_cast<short>((items[i].wantRead ? POLLIN : 0) | (items[i].wantWrite ? POLLOUT : 0) |
                                        (items[i].wantExcept ? POLLPRI : 0));
     fds[i].revents = 0;
   }

@@ -29,9 +29,7 @@ T toNetwork(T v) {
   }
 }
 
-void copyText(char* out, std::size_t size, const char* text) {
-  std::snprintf(out, size, "%s", text);
-}
+void copyText(char* out, std::size_t size, const char* text) { std::snprintf(out, size, "%s", text); }
 
 // One part of a dotted address: decimal, octal after a leading 0,
 // hexadecimal after 0x. False when it has no digit, a wrong digit or more
@@ -49,10 +47,14 @@ bool parsePart(const char*& p, std::uint32_t* out) {
   for (;; ++p) {
     int d;
     const char c = *p;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else break;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      break;
     if (d >= base) return false;
     v = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);
     if (v > 0xFFFFFFFFull) return false;
@@ -143,8 +145,8 @@ u_long inet_addr(const char* text) {
 char* inet_ntoa(in_addr addr) {
   thread_local char text[16];
   const std::uint32_t host = ntohl(addr.s_addr);
-  std::snprintf(text, sizeof text, "%u.%u.%u.%u", (host >> 24) & 0xFF, (host >> 16) & 0xFF,
-                (host >> 8) & 0xFF, host & 0xFF);
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", (host >> 24) & 0xFF, (host >> 16) & 0xFF, (host >> 8) & 0xFF,
+                host & 0xFF);
   return text;
 }
 

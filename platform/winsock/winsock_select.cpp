@@ -21,8 +21,7 @@ struct Watched {
 
 // Adds the sockets of one set to the poll items (one item per socket);
 // false when a number is not open.
-bool collect(fd_set* set, int kind, std::vector<SOCKET>& sockets,
-             std::vector<winsock_posix::PollItem>& items) {
+bool collect(fd_set* set, int kind, std::vector<SOCKET>& sockets, std::vector<winsock_posix::PollItem>& items) {
   if (!set) return true;
   const u_int n = set->fd_count < kFdSetSize ? set->fd_count : kFdSetSize;
   for (u_int i = 0; i < n; ++i) {
@@ -73,8 +72,7 @@ struct SelectWait {
 
 // Fills the wait from the sets and the time; 0, or the WinSock error that
 // refuses the call.
-int planWait(fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const timeval* timeout,
-             SelectWait& wait) {
+int planWait(fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const timeval* timeout, SelectWait& wait) {
   if (timeout) {
     if (timeout->tv_sec < 0 || timeout->tv_usec < 0) return WSAEINVAL;
     wait.seconds = timeout->tv_sec + timeout->tv_usec / 1000000;
@@ -90,8 +88,7 @@ int planWait(fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const timeval
 // or SOCKET_ERROR.
 int pollAndKeepReady(fd_set* readfds, fd_set* writefds, fd_set* exceptfds, SelectWait& wait) {
   int err = 0;
-  if (winsock_posix::pollFds(wait.items, wait.seconds, wait.micro, &err) < 0)
-    return failWith(ErrorFromErrno(err));
+  if (winsock_posix::pollFds(wait.items, wait.seconds, wait.micro, &err) < 0) return failWith(ErrorFromErrno(err));
   return keepReady(readfds, 0, wait.sockets, wait.items) + keepReady(writefds, 1, wait.sockets, wait.items) +
          keepReady(exceptfds, 2, wait.sockets, wait.items);
 }
@@ -106,11 +103,11 @@ int select(int, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const time
   return pollAndKeepReady(readfds, writefds, exceptfds, wait);
 }
 
-int SelectWithDescriptor(fd_set* readfds, fd_set* writefds, fd_set* exceptfds,
-                         const timeval* timeout, int descriptor, bool* descriptorReady) {
+int SelectWithDescriptor(fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const timeval* timeout, int descriptor,
+                         bool* descriptorReady) {
   if (descriptorReady) *descriptorReady = false;
-  const bool anySocket = (readfds && readfds->fd_count) || (writefds && writefds->fd_count) ||
-                         (exceptfds && exceptfds->fd_count);
+  const bool anySocket =
+      (readfds && readfds->fd_count) || (writefds && writefds->fd_count) || (exceptfds && exceptfds->fd_count);
   // Without sockets the wait needs nothing of WinSock.
   if (anySocket && !winsock_table::started()) return failWith(WSANOTINITIALISED);
   SelectWait wait;

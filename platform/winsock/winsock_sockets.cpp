@@ -191,8 +191,7 @@ int send(SOCKET s, const char* buffer, int length, int flags) {
   if (fd < 0) return SOCKET_ERROR;
   if (length < 0 || (!buffer && length > 0)) return failWith(WSAEFAULT);
   int err = 0;
-  const long n = winsock_posix::sendFd(fd, buffer, static_cast<std::size_t>(length),
-                                       (flags & MSG_OOB) != 0, &err);
+  const long n = winsock_posix::sendFd(fd, buffer, static_cast<std::size_t>(length), (flags & MSG_OOB) != 0, &err);
   if (n < 0) return failErrno(err);
   return static_cast<int>(n);
 }
@@ -202,8 +201,8 @@ int recv(SOCKET s, char* buffer, int length, int flags) {
   if (fd < 0) return SOCKET_ERROR;
   if (length < 0 || (!buffer && length > 0)) return failWith(WSAEFAULT);
   int err = 0;
-  const long n = winsock_posix::recvFd(fd, buffer, static_cast<std::size_t>(length),
-                                       (flags & MSG_PEEK) != 0, (flags & MSG_OOB) != 0, &err);
+  const long n = winsock_posix::recvFd(fd, buffer, static_cast<std::size_t>(length), (flags & MSG_PEEK) != 0,
+                                       (flags & MSG_OOB) != 0, &err);
   if (n < 0) return failErrno(err);
   return static_cast<int>(n);
 }
@@ -273,8 +272,10 @@ int setsockopt(SOCKET s, int level, int name, const char* value, int length) {
   if (!value || length < 1) return failWith(WSAEFAULT);
   // WinSock takes a Boolean option from a single byte too.
   int v = 0;
-  if (length >= static_cast<int>(sizeof(int))) std::memcpy(&v, value, sizeof v);
-  else v = static_cast<unsigned char>(value[0]);
+  if (length >= static_cast<int>(sizeof(int)))
+    std::memcpy(&v, value, sizeof v);
+  else
+    v = static_cast<unsigned char>(value[0]);
   if (winsock_posix::setOption(fd, option, v, &err) < 0) return failErrno(err);
   return 0;
 }
@@ -308,9 +309,9 @@ int getsockopt(SOCKET s, int level, int name, char* value, int* length) {
   if (*length < static_cast<int>(sizeof(int))) return failWith(WSAEFAULT);
   int v = 0;
   if (winsock_posix::getOption(fd, option, &v, &err) < 0) return failErrno(err);
-  if (option == winsock_posix::Option::kError) v = ErrorFromErrno(v);
-  else if (option == winsock_posix::Option::kReuseAddress ||
-           option == winsock_posix::Option::kKeepAlive ||
+  if (option == winsock_posix::Option::kError)
+    v = ErrorFromErrno(v);
+  else if (option == winsock_posix::Option::kReuseAddress || option == winsock_posix::Option::kKeepAlive ||
            option == winsock_posix::Option::kNoDelay)
     v = v ? 1 : 0;
   std::memcpy(value, &v, sizeof v);

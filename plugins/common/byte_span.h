@@ -21,9 +21,7 @@ class ByteSpan {
 
   // Whether `count` bytes start at `offset` (offsets from the file may be
   // anything up to 64 bits).
-  bool Has(std::uint64_t offset, std::uint64_t count) const {
-    return offset <= size_ && count <= size_ - offset;
-  }
+  bool Has(std::uint64_t offset, std::uint64_t count) const { return offset <= size_ && count <= size_ - offset; }
   // The address of `offset`; only after Has() said yes.
   const std::uint8_t* At(std::uint64_t offset) const { return data_ + offset; }
 
@@ -35,17 +33,14 @@ class ByteSpan {
   bool U16(std::uint64_t offset, bool bigEndian, std::uint16_t& out) const {
     if (!Has(offset, 2)) return false;
     const std::uint8_t* p = data_ + offset;
-    out = bigEndian ? static_cast<std::uint16_t>(p[0] << 8 | p[1])
-                    : static_cast<std::uint16_t>(p[1] << 8 | p[0]);
+    out = bigEndian ? static_cast<std::uint16_t>(p[0] << 8 | p[1]) : static_cast<std::uint16_t>(p[1] << 8 | p[0]);
     return true;
   }
   bool U32(std::uint64_t offset, bool bigEndian, std::uint32_t& out) const {
     if (!Has(offset, 4)) return false;
     const std::uint8_t* p = data_ + offset;
-    out = bigEndian ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 |
-                       std::uint32_t{p[2]} << 8 | p[3])
-                    : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 |
-                       std::uint32_t{p[1]} << 8 | p[0]);
+    out = bigEndian ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
+                    : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]);
     return true;
   }
 

@@ -19,13 +19,9 @@ inline constexpr LONG kDefaultPelsPerMeter = 2953;
 inline constexpr DWORD kDibHeaderSize = 40;
 
 // Bytes of one stored row: width x bits rounded up to 32 bits.
-inline constexpr std::uint64_t DibRowBytes(std::uint64_t width, unsigned bits) {
-  return (width * bits + 31) / 32 * 4;
-}
+inline constexpr std::uint64_t DibRowBytes(std::uint64_t width, unsigned bits) { return (width * bits + 31) / 32 * 4; }
 // Bytes of one row without the padding.
-inline constexpr std::uint64_t PackedRowBytes(std::uint64_t width, unsigned bits) {
-  return (width * bits + 7) / 8;
-}
+inline constexpr std::uint64_t PackedRowBytes(std::uint64_t width, unsigned bits) { return (width * bits + 7) / 8; }
 
 // Where everything of a DIB lies, computed from sizes a file claims.
 struct DibLayout {
@@ -43,8 +39,8 @@ struct DibLayout {
 // 2^31 - 1, a depth other than 1, 4, 8 and 24, more than 256 colours, or
 // more bytes than a global block holds. Products are formed in 64 bits, so
 // sizes from a file cannot overflow.
-inline bool MakeDibLayout(std::int64_t width, std::int64_t height, unsigned bits,
-                          std::uint32_t colors, DibLayout& out) {
+inline bool MakeDibLayout(std::int64_t width, std::int64_t height, unsigned bits, std::uint32_t colors,
+                          DibLayout& out) {
   if (width < 1 || height < 1 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return false;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
   if (colors > 256) return false;
@@ -82,8 +78,8 @@ inline HGLOBAL GrowDibBlock(HGLOBAL block, std::uint64_t bytes) {
 }
 
 // Writes the information header of a reader's DIB (1 plane, uncompressed).
-inline void FillDibHeader(std::uint8_t* block, const DibLayout& layout, LONG xPelsPerMeter,
-                          LONG yPelsPerMeter, DWORD clrUsed, DWORD clrImportant) {
+inline void FillDibHeader(std::uint8_t* block, const DibLayout& layout, LONG xPelsPerMeter, LONG yPelsPerMeter,
+                          DWORD clrUsed, DWORD clrImportant) {
   BITMAPINFOHEADER h{};
   h.biSize = kDibHeaderSize;
   h.biWidth = layout.width;
@@ -100,8 +96,8 @@ inline void FillDibHeader(std::uint8_t* block, const DibLayout& layout, LONG xPe
 }
 
 // Sets colour-table entry `index` (red, green, blue given in that order).
-inline void SetDibColor(std::uint8_t* block, std::uint32_t index, std::uint8_t red,
-                        std::uint8_t green, std::uint8_t blue) {
+inline void SetDibColor(std::uint8_t* block, std::uint32_t index, std::uint8_t red, std::uint8_t green,
+                        std::uint8_t blue) {
   std::uint8_t* e = block + kDibHeaderSize + 4 * index;
   e[0] = blue;
   e[1] = green;
@@ -113,7 +109,8 @@ inline void SetDibColor(std::uint8_t* block, std::uint32_t index, std::uint8_t r
 class BlockLock {
  public:
   explicit BlockLock(HGLOBAL block)
-      : block_(block), data_(block ? static_cast<std::uint8_t*>(GlobalLock(block)) : nullptr),
+      : block_(block),
+        data_(block ? static_cast<std::uint8_t*>(GlobalLock(block)) : nullptr),
         size_(data_ ? static_cast<std::size_t>(GlobalSize(block)) : 0) {}
   ~BlockLock() {
     if (data_) GlobalUnlock(block_);
@@ -139,8 +136,8 @@ struct DibSource {
   DWORD colorCount = 0;
   const std::uint8_t* bits = nullptr;
   LONG width = 0;
-  LONG height = 0;        // rows, always positive
-  bool topDown = false;   // a negative biHeight stores the top row first
+  LONG height = 0;       // rows, always positive
+  bool topDown = false;  // a negative biHeight stores the top row first
   WORD bitCount = 0;
   DWORD rowBytes = 0;
 
@@ -163,10 +160,10 @@ struct DibSource {
 
 enum class DibCheck {
   kOk,
-  kNoDib,        // no block, or too small for a header
-  kNotWindows,   // a header size other than 40 (an OS/2 bitmap)
-  kCompressed,   // RLE: expand it first
-  kBadShape,     // a depth, size or colour table the block cannot hold
+  kNoDib,       // no block, or too small for a header
+  kNotWindows,  // a header size other than 40 (an OS/2 bitmap)
+  kCompressed,  // RLE: expand it first
+  kBadShape,    // a depth, size or colour table the block cannot hold
 };
 
 // The colour-table length of a header: biClrUsed, or 2^bits for up to 8

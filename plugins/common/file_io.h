@@ -11,7 +11,7 @@
 
 namespace plugins {
 
-enum class [[nodiscard]] FileReadStatus { kOk, kCannotOpen, kCannotRead, kNoMemory };
+enum class [[nodiscard]] FileReadStatus{kOk, kCannotOpen, kCannotRead, kNoMemory};
 
 // A whole file in a global block (moveable, from the heap the plug-ins'
 // working memory comes from), freed with the object.

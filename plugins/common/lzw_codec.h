@@ -130,12 +130,12 @@ template <class Order>
       if (inSize - inPos >= 4) {
         const std::uint8_t* d = in + inPos;
         if constexpr (Order::kMsbFirst) {
-          const std::uint32_t word = std::uint32_t{d[0]} << 24 | std::uint32_t{d[1]} << 16 |
-                                     std::uint32_t{d[2]} << 8 | d[3];
+          const std::uint32_t word =
+              std::uint32_t{d[0]} << 24 | std::uint32_t{d[1]} << 16 | std::uint32_t{d[2]} << 8 | d[3];
           bitBuffer |= std::uint64_t{word} << (32 - bitCount);
         } else {
-          const std::uint32_t word = std::uint32_t{d[0]} | std::uint32_t{d[1]} << 8 |
-                                     std::uint32_t{d[2]} << 16 | std::uint32_t{d[3]} << 24;
+          const std::uint32_t word =
+              std::uint32_t{d[0]} | std::uint32_t{d[1]} << 8 | std::uint32_t{d[2]} << 16 | std::uint32_t{d[3]} << 24;
           bitBuffer |= std::uint64_t{word} << bitCount;
         }
         bitCount += 32;
@@ -206,8 +206,8 @@ template <class Order>
       out[outPos + prevLength] = prevFirst;
     }
     if (havePrevious && next < kTableSize) {
-      table[next] = detail::Entry{static_cast<std::uint32_t>(prevOffset), static_cast<std::uint16_t>(prevLength + 1),
-                                  prevFirst};
+      table[next] =
+          detail::Entry{static_cast<std::uint32_t>(prevOffset), static_cast<std::uint16_t>(prevLength + 1), prevFirst};
       ++next;
       if (next + Order::kEarlyChange == (1u << width) && width < kMaxWidth) ++width;
     }
@@ -228,7 +228,10 @@ template <class Order, class Sink>
 class Encoder {
  public:
   Encoder(unsigned clear, std::uint32_t* children, Sink& sink)
-      : clear_(clear), firstFree_(clear + 2), firstWidth_(detail::FirstWidth(clear)), children_(children),
+      : clear_(clear),
+        firstFree_(clear + 2),
+        firstWidth_(detail::FirstWidth(clear)),
+        children_(children),
         sink_(sink) {}
   Encoder(const Encoder&) = delete;
   Encoder& operator=(const Encoder&) = delete;
@@ -392,8 +395,8 @@ class BoundedSink {
 // WorstCase(inSize)). `children` points to kChildTableBytes of scratch.
 // Returns the stream's length, or 0 when the output did not fit.
 template <class Order>
-std::size_t Encode(const std::uint8_t* in, std::size_t inSize, unsigned clear, std::uint8_t* out,
-                   std::size_t outSize, std::uint32_t* children) {
+std::size_t Encode(const std::uint8_t* in, std::size_t inSize, unsigned clear, std::uint8_t* out, std::size_t outSize,
+                   std::uint32_t* children) {
   BoundedSink sink(out, outSize);
   Encoder<Order, BoundedSink> encoder(clear, children, sink);
   encoder.Start();

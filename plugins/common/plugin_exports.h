@@ -12,14 +12,14 @@ inline constexpr WORD kPluginVersion = 0x0100;
 
 enum ExportOrdinal : WORD {
   kOrdWep = 1,
-  kOrdToDib = 2,         // Convert<FMT>toDIB
-  kOrdFromDib = 4,       // ConvertDIBto<FMT>, options asked in a dialog
-  kOrdFromDibEx = 6,     // ConvertDIBto<FMT>Ex, options given
-  kOrdIsFile = 8,        // ConvertIs<FMT>File
-  kOrdGetVersion = 10,   // Convert<FMT>GetVersion
-  kOrdDlgOptions = 14,   // Dlg<FMT>
+  kOrdToDib = 2,        // Convert<FMT>toDIB
+  kOrdFromDib = 4,      // ConvertDIBto<FMT>, options asked in a dialog
+  kOrdFromDibEx = 6,    // ConvertDIBto<FMT>Ex, options given
+  kOrdIsFile = 8,       // ConvertIs<FMT>File
+  kOrdGetVersion = 10,  // Convert<FMT>GetVersion
+  kOrdDlgOptions = 14,  // Dlg<FMT>
   kOrdDlgConversion = 16,
-  kOrdMemToDib = 20,     // Convert<FMT>MemtoDIB
+  kOrdMemToDib = 20,  // Convert<FMT>MemtoDIB
 };
 
 using ReadFileFn = HGLOBAL (*)(LPCSTR fileName, int unused, HWND progress, HGLOBAL block, DWORD color,

@@ -23,8 +23,7 @@ int WEP(int reserved);
 // The reader: grows `block` into the DIB and returns it, or null after a
 // message box (the block then stays the caller's). The colour argument and
 // the transparent index are not used: PCX knows no transparency.
-HGLOBAL ConvertPCXtoDIB(LPCSTR fileName, int unused, HWND progress, HGLOBAL block, DWORD color,
-                        int* transparent);
+HGLOBAL ConvertPCXtoDIB(LPCSTR fileName, int unused, HWND progress, HGLOBAL block, DWORD color, int* transparent);
 HGLOBAL ConvertPCXMemtoDIB(const void* image, DWORD size, HGLOBAL block, int* transparent);
 BOOL ConvertDIBtoPCX(LPCSTR fileName, HGLOBAL dib);
 // `options` points at a PcxWriteOptions record (null: the defaults).

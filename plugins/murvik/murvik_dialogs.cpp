@@ -8,9 +8,7 @@ extern "C" const unsigned long zemra_res_murvik_size;
 
 namespace murvik {
 
-HINSTANCE MurvikResources() {
-  return plugins::PluginResources("Murvik", zemra_res_murvik, zemra_res_murvik_size);
-}
+HINSTANCE MurvikResources() { return plugins::PluginResources("Murvik", zemra_res_murvik, zemra_res_murvik_size); }
 
 INT_PTR DlgConversion(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return plugins::ConversionDialogProc(dialog, message, wParam, lParam);
@@ -37,16 +35,11 @@ INT_PTR DlgPCX(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case kIdUncoded:
           if (options) options->runLength = 0;
           return TRUE;
-        case IDOK:
-          EndDialog(dialog, 1);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, 0);
-          return TRUE;
+        case IDOK: EndDialog(dialog, 1); return TRUE;
+        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
       }
       return FALSE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

@@ -3,8 +3,7 @@
 #include "murvik_dialogs.h"
 #include "win/module.h"
 
-ZEMRA_EXPORTS({plugins::kOrdWep, "WEP", murvik::WEP},
-              {plugins::kOrdToDib, "ConvertPCXtoDIB", murvik::ConvertPCXtoDIB},
+ZEMRA_EXPORTS({plugins::kOrdWep, "WEP", murvik::WEP}, {plugins::kOrdToDib, "ConvertPCXtoDIB", murvik::ConvertPCXtoDIB},
               {plugins::kOrdFromDib, "ConvertDIBtoPCX", murvik::ConvertDIBtoPCX},
               {plugins::kOrdFromDibEx, "ConvertDIBtoPCXEx", murvik::ConvertDIBtoPCXEx},
               {plugins::kOrdIsFile, "ConvertIsPCXFile", murvik::ConvertIsPCXFile},

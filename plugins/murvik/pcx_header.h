@@ -15,7 +15,7 @@ inline constexpr std::size_t kVgaPaletteSize = 1 + 256 * 3;
 struct PcxHeader {
   std::uint8_t manufacturer = kPcxManufacturer;
   std::uint8_t version = 5;
-  std::uint8_t encoding = 1;  // 1 = run-length
+  std::uint8_t encoding = 1;      // 1 = run-length
   std::uint8_t bitsPerPixel = 0;  // per plane
   std::uint16_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
   std::uint16_t hres = 0, vres = 0;

@@ -123,13 +123,14 @@ const char* ChooseLayout(const PcxHeader& h, PcxPlan& plan) {
   const int planes = h.planes;
   plan.depth = bpp * planes;
   switch (plan.depth) {
-    case 1:
-      plan.layout = PcxLayout::kMono;
-      return nullptr;
+    case 1: plan.layout = PcxLayout::kMono; return nullptr;
     case 4:
-      if (bpp == 1 && planes == 4) plan.layout = PcxLayout::kPlanar16;
-      else if (bpp == 4 && planes == 1) plan.layout = PcxLayout::kPacked16;
-      else return msg::kBadColorFormat;  // two planes of two bits
+      if (bpp == 1 && planes == 4)
+        plan.layout = PcxLayout::kPlanar16;
+      else if (bpp == 4 && planes == 1)
+        plan.layout = PcxLayout::kPacked16;
+      else
+        return msg::kBadColorFormat;  // two planes of two bits
       return nullptr;
     case 8:
       if (bpp != 8) return msg::kBadColorFormat;  // planes of fewer bits
@@ -139,8 +140,7 @@ const char* ChooseLayout(const PcxHeader& h, PcxPlan& plan) {
       if (bpp != 8 || planes != 3) return msg::kBad24Bit;
       plan.layout = PcxLayout::kRgbPlanes;
       return nullptr;
-    default:
-      return msg::kBadColorFormat;
+    default: return msg::kBadColorFormat;
   }
 }
 
@@ -162,11 +162,10 @@ void WriteColorTable(const PcxPlan& plan, plugins::ByteSpan file, std::uint8_t* 
 const std::uint8_t* DefaultPalette() {
   static const std::array<std::uint8_t, 768> palette = [] {
     std::array<std::uint8_t, 768> p{};
-    static const std::uint8_t ega[16][3] = {
-        {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-        {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-        {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-        {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}};
+    static const std::uint8_t ega[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                                            {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                                            {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                                            {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
     std::size_t n = 0;
     for (auto& c : ega)
       for (std::uint8_t v : c) p[n++] = v;
@@ -226,16 +225,14 @@ const char* PlanPcx(plugins::ByteSpan file, PcxPlan& plan) {
   plan.dibRowBytes = layout.rowBytes;
   plan.dibSize = layout.totalBytes;
 
-  if (plan.layout == PcxLayout::kIndexed256 && file.data()[end] != kPaletteMarker)
-    return msg::kBadPaletteMarker;
+  if (plan.layout == PcxLayout::kIndexed256 && file.data()[end] != kPaletteMarker) return msg::kBadPaletteMarker;
   return nullptr;
 }
 
 const char* DecodePcx(const PcxPlan& plan, plugins::ByteSpan file, std::uint8_t* dib) {
   plugins::DibLayout layout;
   plugins::MakeDibLayout(plan.width, plan.height, static_cast<unsigned>(plan.depth), plan.colors, layout);
-  plugins::FillDibHeader(dib, layout, plugins::kDefaultPelsPerMeter, plugins::kDefaultPelsPerMeter,
-                         plan.colors, 0);
+  plugins::FillDibHeader(dib, layout, plugins::kDefaultPelsPerMeter, plugins::kDefaultPelsPerMeter, plan.colors, 0);
   WriteColorTable(plan, file, dib + 40);
 
   std::unique_ptr<std::uint8_t[]> line(new (std::nothrow) std::uint8_t[plan.lineBytes + 8]);
@@ -253,14 +250,12 @@ const char* DecodePcx(const PcxPlan& plan, plugins::ByteSpan file, std::uint8_t*
     switch (plan.layout) {
       case PcxLayout::kMono:
       case PcxLayout::kPacked16:
-      case PcxLayout::kIndexed256:
-        std::memcpy(row, l, plan.planeBytes);
-        break;
+      case PcxLayout::kIndexed256: std::memcpy(row, l, plan.planeBytes); break;
       case PcxLayout::kPlanar16:
         // Eight pixels of each plane make four DIB bytes; bit 0 plane first.
         for (std::size_t i = 0; i < plan.planeBytes; ++i) {
-          std::uint32_t word = spread[l[i]] | spread[l[i + stride]] << 1 |
-                               spread[l[i + 2 * stride]] << 2 | spread[l[i + 3 * stride]] << 3;
+          std::uint32_t word = spread[l[i]] | spread[l[i + stride]] << 1 | spread[l[i + 2 * stride]] << 2 |
+                               spread[l[i + 3 * stride]] << 3;
           StoreLE32(row + 4 * i, word);
         }
         break;

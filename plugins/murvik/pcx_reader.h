@@ -13,11 +13,11 @@
 namespace murvik {
 
 enum class PcxLayout {
-  kMono,         // 1 bit, 1 plane
-  kPlanar16,     // 1 bit, 4 planes: combined into nibbles
-  kPacked16,     // 4 bits, 1 plane: nibbles as they are
-  kIndexed256,   // 8 bits, 1 plane, palette at the end
-  kRgbPlanes,    // 8 bits, 3 planes: red, green, blue
+  kMono,        // 1 bit, 1 plane
+  kPlanar16,    // 1 bit, 4 planes: combined into nibbles
+  kPacked16,    // 4 bits, 1 plane: nibbles as they are
+  kIndexed256,  // 8 bits, 1 plane, palette at the end
+  kRgbPlanes,   // 8 bits, 3 planes: red, green, blue
 };
 
 struct PcxPlan {
@@ -28,13 +28,13 @@ struct PcxPlan {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::size_t dataOffset = kPcxHeaderSize;
-  std::size_t dataSize = 0;    // encoded bytes, without the 256-colour palette
-  std::size_t planeBytes = 0;  // bytes of a plane that hold pixels
-  std::size_t planeStride = 0; // from one plane of a line to the next
-  std::size_t lineBytes = 0;   // one decoded line, every plane
-  std::uint32_t colors = 0;    // colour-table entries of the DIB
+  std::size_t dataSize = 0;     // encoded bytes, without the 256-colour palette
+  std::size_t planeBytes = 0;   // bytes of a plane that hold pixels
+  std::size_t planeStride = 0;  // from one plane of a line to the next
+  std::size_t lineBytes = 0;    // one decoded line, every plane
+  std::uint32_t colors = 0;     // colour-table entries of the DIB
   std::uint32_t dibRowBytes = 0;
-  std::size_t dibSize = 0;     // header, colour table and rows
+  std::size_t dibSize = 0;  // header, colour table and rows
 };
 
 // The header must be there already (the callers check its size with their

@@ -101,10 +101,22 @@ const char* EncodePcx(const plugins::DibSource& dib, const PcxWriteOptions& opti
   h.vres = 480;
   h.paletteInfo = 1;
   switch (bits) {
-    case 1: h.bitsPerPixel = 1; h.planes = 1; break;
-    case 4: h.bitsPerPixel = 1; h.planes = 4; break;
-    case 8: h.bitsPerPixel = 8; h.planes = 1; break;
-    case 24: h.bitsPerPixel = 8; h.planes = 3; break;
+    case 1:
+      h.bitsPerPixel = 1;
+      h.planes = 1;
+      break;
+    case 4:
+      h.bitsPerPixel = 1;
+      h.planes = 4;
+      break;
+    case 8:
+      h.bitsPerPixel = 8;
+      h.planes = 1;
+      break;
+    case 24:
+      h.bitsPerPixel = 8;
+      h.planes = 3;
+      break;
     default: return msg::kUnknownDibFormat;
   }
   const std::uint32_t bpl = PcxBytesPerLine(bits, width);

@@ -10,7 +10,6 @@ namespace ospray {
 namespace tiff = plugins::tiff;
 namespace {
 
-
 struct Entry {
   std::uint16_t tag, type;
   std::uint32_t count, value;  // the value itself, or the offset of the values

@@ -100,8 +100,7 @@ const char* FindPostScript(plugins::ByteSpan file, string_view& text) {
   std::uint32_t magic = 0;
   if (file.U32(0, false, magic) && magic == kDosEpsMagic) {
     std::uint32_t offset = 0, length = 0;
-    if (!file.Has(0, 30) || !file.U32(4, false, offset) || !file.U32(8, false, length) ||
-        !file.Has(offset, length))
+    if (!file.Has(0, 30) || !file.U32(4, false, offset) || !file.U32(8, false, length) || !file.Has(offset, length))
       return msg::kReadFailed;
     text = string_view(reinterpret_cast<const char*>(file.At(offset)), length);
     return nullptr;

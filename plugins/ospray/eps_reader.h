@@ -19,11 +19,11 @@ inline constexpr std::uint32_t kDosEpsMagic = 0xC6D3D0C5;
 inline constexpr std::size_t kDosEpsHeaderSize = 32;
 
 struct EpsPlan {
-  std::string_view text;    // the PostScript part
+  std::string_view text;  // the PostScript part
   plugins::DibLayout layout;
-  bool rgb = false;         // 24 bits: red, green, blue per pixel
-  bool grey = false;        // 8-bit grey with a ramp
-  std::size_t dataStart = 0;   // offset in text of the first hex row
+  bool rgb = false;              // 24 bits: red, green, blue per pixel
+  bool grey = false;             // 8-bit grey with a ramp
+  std::size_t dataStart = 0;     // offset in text of the first hex row
   std::size_t paletteStart = 0;  // offset of the hex palette (indexed)
   std::size_t packedRowBytes = 0;
 };

@@ -69,9 +69,7 @@ void FillSampleRow(const plugins::DibSource& dib, const ImageJob& job, LONG stor
     }
   };
   switch (job.samples) {
-    case Samples::kIndices:
-      std::copy(row, row + job.rowBytes, out);
-      return;
+    case Samples::kIndices: std::copy(row, row + job.rowBytes, out); return;
     case Samples::kGrey:
       for (LONG x = 0; x < w; ++x) {
         if (dib.bitCount == 24)

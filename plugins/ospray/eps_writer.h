@@ -37,8 +37,8 @@ struct EpsText {
 
 // Writes the PostScript of a checked DIB. Null on success, else the text
 // of the message box.
-const char* WriteEpsPostScript(const plugins::DibSource& dib, const EpsWriteOptions& options,
-                               const EpsText& text, const EpsSink& sink, const EpsProgress& progress);
+const char* WriteEpsPostScript(const plugins::DibSource& dib, const EpsWriteOptions& options, const EpsText& text,
+                               const EpsSink& sink, const EpsProgress& progress);
 
 // The grey of a colour: (77 red + 151 green + 28 blue) / 256.
 inline std::uint8_t GreyOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {

@@ -22,8 +22,7 @@ int WEP(int reserved);
 // The readers grow the caller's block into the DIB and return it (a new
 // block when none is given), or null after a message box, the block then
 // staying the caller's. Colour argument and transparent index are unused.
-HGLOBAL ConvertEPStoDIB(LPCSTR fileName, int unused, HWND progress, HGLOBAL block, DWORD color,
-                        int* transparent);
+HGLOBAL ConvertEPStoDIB(LPCSTR fileName, int unused, HWND progress, HGLOBAL block, DWORD color, int* transparent);
 HGLOBAL ConvertEPSMemtoDIB(const void* image, DWORD size, HGLOBAL block, int* transparent);
 BOOL ConvertDIBtoEPS(LPCSTR fileName, HGLOBAL dib);
 // `options` points at an EpsWriteOptions record (null: the defaults).

@@ -8,9 +8,7 @@ extern "C" const unsigned long zemra_res_ospray_size;
 
 namespace ospray {
 
-HINSTANCE OsprayResources() {
-  return plugins::PluginResources("Ospray", zemra_res_ospray, zemra_res_ospray_size);
-}
+HINSTANCE OsprayResources() { return plugins::PluginResources("Ospray", zemra_res_ospray, zemra_res_ospray_size); }
 
 INT_PTR DlgConversion(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return plugins::ConversionDialogProc(dialog, message, wParam, lParam);
@@ -44,12 +42,18 @@ bool Choose(HWND dialog, int id) {
   switch (id) {
     case kIdPreviewOn: o.preview = 1; break;
     case kIdPreviewOff: o.preview = 0; break;
-    case kIdLevel1: o.level = 1; o.encoding = 1; break;  // level 1 writes hex
+    case kIdLevel1:
+      o.level = 1;
+      o.encoding = 1;
+      break;  // level 1 writes hex
     case kIdLevel2: o.level = 2; break;
     case kIdGrey: o.grey = 1; break;
     case kIdColour: o.grey = 0; break;
     case kIdHex: o.encoding = 1; break;
-    case kIdLzw: o.encoding = 2; o.level = 2; break;  // LZW needs level 2
+    case kIdLzw:
+      o.encoding = 2;
+      o.level = 2;
+      break;  // LZW needs level 2
     // The frame box stores its state: a box that showed the flag but kept
     // it whatever the user clicked would ignore the user.
     case kIdFrame: o.frame = IsDlgButtonChecked(dialog, kIdFrame) == BST_CHECKED ? 1 : 0; break;
@@ -88,8 +92,7 @@ INT_PTR DlgEPS(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       return Choose(dialog, LOWORD(wParam)) ? TRUE : FALSE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

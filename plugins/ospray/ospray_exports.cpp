@@ -3,8 +3,7 @@
 #include "ospray_dialogs.h"
 #include "win/module.h"
 
-ZEMRA_EXPORTS({plugins::kOrdWep, "WEP", ospray::WEP},
-              {plugins::kOrdToDib, "ConvertEPStoDIB", ospray::ConvertEPStoDIB},
+ZEMRA_EXPORTS({plugins::kOrdWep, "WEP", ospray::WEP}, {plugins::kOrdToDib, "ConvertEPStoDIB", ospray::ConvertEPStoDIB},
               {plugins::kOrdFromDib, "ConvertDIBtoEPS", ospray::ConvertDIBtoEPS},
               {plugins::kOrdFromDibEx, "ConvertDIBtoEPSEx", ospray::ConvertDIBtoEPSEx},
               {plugins::kOrdIsFile, "ConvertIsEPSFile", ospray::ConvertIsEPSFile},

@@ -27,8 +27,8 @@ std::string Now() {
   SYSTEMTIME t;
   GetLocalTime(&t);
   char text[48];
-  std::snprintf(text, sizeof text, "%02u.%02u.%04u %02u:%02u:%02u", t.wDay, t.wMonth, t.wYear, t.wHour,
-                t.wMinute, t.wSecond);
+  std::snprintf(text, sizeof text, "%02u.%02u.%04u %02u:%02u:%02u", t.wDay, t.wMonth, t.wYear, t.wHour, t.wMinute,
+                t.wSecond);
   return text;
 }
 
@@ -112,9 +112,9 @@ const char* AppendPreview(HGLOBAL source, int kind, plugins::FileWriter& file, s
 
 bool WriteDosHeader(plugins::FileWriter& file, std::uint32_t psLength, std::uint32_t tiffOffset,
                     std::uint32_t tiffLength) {
-  return file.Seek(0) && file.WriteU32(kDosEpsMagic) && file.WriteU32(kDosEpsHeaderSize) &&
-         file.WriteU32(psLength) && file.WriteU32(0) && file.WriteU32(0) && file.WriteU32(tiffOffset) &&
-         file.WriteU32(tiffLength) && file.WriteU16(0xFFFF) && file.WriteU16(0);
+  return file.Seek(0) && file.WriteU32(kDosEpsMagic) && file.WriteU32(kDosEpsHeaderSize) && file.WriteU32(psLength) &&
+         file.WriteU32(0) && file.WriteU32(0) && file.WriteU32(tiffOffset) && file.WriteU32(tiffLength) &&
+         file.WriteU16(0xFFFF) && file.WriteU16(0);
 }
 
 // The options as ConvertDIBtoEPS fills them before its dialog.

@@ -25,8 +25,7 @@ int WEP(int reserved);
 // progress (message 0x62C) to `progress` after each strip. The colour
 // argument and the transparent index are not used: TIFF pictures here
 // have no transparency.
-HGLOBAL ConvertTIFtoDIB(LPCSTR fileName, int unused, HWND progress, HGLOBAL block, DWORD color,
-                        int* transparent);
+HGLOBAL ConvertTIFtoDIB(LPCSTR fileName, int unused, HWND progress, HGLOBAL block, DWORD color, int* transparent);
 HGLOBAL ConvertTIFMemtoDIB(const void* image, DWORD size, HGLOBAL block, int* transparent);
 // Asks for the options (dialog template 100), then writes.
 BOOL ConvertDIBtoTIF(LPCSTR fileName, HGLOBAL dib);

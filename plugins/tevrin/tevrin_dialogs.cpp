@@ -8,9 +8,7 @@ extern "C" const unsigned long zemra_res_tevrin_size;
 
 namespace tevrin {
 
-HINSTANCE TevrinResources() {
-  return plugins::PluginResources("Tevrin", zemra_res_tevrin, zemra_res_tevrin_size);
-}
+HINSTANCE TevrinResources() { return plugins::PluginResources("Tevrin", zemra_res_tevrin, zemra_res_tevrin_size); }
 
 INT_PTR DlgConversion(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return plugins::ConversionDialogProc(dialog, message, wParam, lParam);
@@ -39,10 +37,14 @@ void Init(HWND dialog, const TiffWriteOptions& o) {
 }
 
 void Store(HWND dialog, TiffWriteOptions& o) {
-  if (IsDlgButtonChecked(dialog, kIdNone)) o.compression = kCompressionNone;
-  else if (IsDlgButtonChecked(dialog, kIdCcitt)) o.compression = kCompressionCcitt;
-  else if (IsDlgButtonChecked(dialog, kIdLzw)) o.compression = kCompressionLzw;
-  else if (IsDlgButtonChecked(dialog, kIdPackBits)) o.compression = kCompressionPackBits;
+  if (IsDlgButtonChecked(dialog, kIdNone))
+    o.compression = kCompressionNone;
+  else if (IsDlgButtonChecked(dialog, kIdCcitt))
+    o.compression = kCompressionCcitt;
+  else if (IsDlgButtonChecked(dialog, kIdLzw))
+    o.compression = kCompressionLzw;
+  else if (IsDlgButtonChecked(dialog, kIdPackBits))
+    o.compression = kCompressionPackBits;
   BOOL number = FALSE;
   UINT size = GetDlgItemInt(dialog, kIdStripSize, &number, FALSE);
   if (number) o.stripSizeKb = size;  // not a number: the old size stays
@@ -68,8 +70,7 @@ INT_PTR DlgTIF(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       return FALSE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

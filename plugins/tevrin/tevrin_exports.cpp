@@ -4,8 +4,7 @@
 #include "tevrin/tevrin_dialogs.h"
 #include "win/module.h"
 
-ZEMRA_EXPORTS({plugins::kOrdWep, "WEP", tevrin::WEP},
-              {plugins::kOrdToDib, "ConvertTIFtoDIB", tevrin::ConvertTIFtoDIB},
+ZEMRA_EXPORTS({plugins::kOrdWep, "WEP", tevrin::WEP}, {plugins::kOrdToDib, "ConvertTIFtoDIB", tevrin::ConvertTIFtoDIB},
               {plugins::kOrdFromDib, "ConvertDIBtoTIF", tevrin::ConvertDIBtoTIF},
               {plugins::kOrdFromDibEx, "ConvertDIBtoTIFEx", tevrin::ConvertDIBtoTIFEx},
               {plugins::kOrdIsFile, "ConvertIsTIFFile", tevrin::ConvertIsTIFFile},

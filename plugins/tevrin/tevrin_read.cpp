@@ -14,17 +14,10 @@ WORD ConvertTIFGetVersion() { return kVersion; }
 HGLOBAL ConvertTIFtoDIB(LPCSTR fileName, int, HWND progress, HGLOBAL block, DWORD, int*) {
   plugins::FileImage image;
   switch (image.Load(fileName)) {
-    case plugins::FileReadStatus::kOk:
-      return ReadTiff(image.data(), image.size(), block, progress);
-    case plugins::FileReadStatus::kCannotOpen:
-      plugins::ShowWarning(kCaption, text::kCannotOpen);
-      return nullptr;
-    case plugins::FileReadStatus::kCannotRead:
-      plugins::ShowWarning(kCaption, text::kReadError);
-      return nullptr;
-    case plugins::FileReadStatus::kNoMemory:
-      plugins::ShowWarning(kCaption, text::kNoMemoryFile);
-      return nullptr;
+    case plugins::FileReadStatus::kOk: return ReadTiff(image.data(), image.size(), block, progress);
+    case plugins::FileReadStatus::kCannotOpen: plugins::ShowWarning(kCaption, text::kCannotOpen); return nullptr;
+    case plugins::FileReadStatus::kCannotRead: plugins::ShowWarning(kCaption, text::kReadError); return nullptr;
+    case plugins::FileReadStatus::kNoMemory: plugins::ShowWarning(kCaption, text::kNoMemoryFile); return nullptr;
   }
   return nullptr;
 }

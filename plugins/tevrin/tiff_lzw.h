@@ -17,8 +17,7 @@ using LzwDecodeResult = plugins::lzw::DecodeResult;
 // code width never grows past 12 bits and no entry is made once the table
 // holds 4096, so a stream that goes on without a Clear keeps its last
 // table. A stream that ends without EndOfInformation ends the strip.
-LzwDecodeResult DecodeTiffLzw(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out,
-                              std::size_t outSize);
+LzwDecodeResult DecodeTiffLzw(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize);
 
 // The bytes an encoded strip of `rawBytes` input bytes can need at most.
 inline constexpr std::size_t TiffLzwWorstCase(std::size_t rawBytes) { return plugins::lzw::WorstCase(rawBytes); }
@@ -32,7 +31,7 @@ inline constexpr std::size_t kLzwChildTableBytes = plugins::lzw::kChildTableByte
 // must be at least TiffLzwWorstCase(inSize)). `children` points to
 // kLzwChildTableBytes of scratch. Returns the stream's length, or 0 when
 // the output did not fit.
-std::size_t EncodeTiffLzw(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out,
-                          std::size_t outSize, std::uint32_t* children);
+std::size_t EncodeTiffLzw(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize,
+                          std::uint32_t* children);
 
 }  // namespace tevrin

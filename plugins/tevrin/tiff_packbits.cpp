@@ -5,8 +5,7 @@
 
 namespace tevrin {
 
-std::size_t DecodePackBits(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out,
-                           std::size_t outSize) {
+std::size_t DecodePackBits(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize) {
   std::size_t ip = 0;
   std::size_t op = 0;
   while (ip < inSize && op < outSize) {
@@ -58,8 +57,7 @@ class RunWriter {
 
 }  // namespace
 
-std::size_t EncodePackBitsRow(const std::uint8_t* row, std::size_t n, std::uint8_t* out,
-                              std::size_t outSize) {
+std::size_t EncodePackBitsRow(const std::uint8_t* row, std::size_t n, std::uint8_t* out, std::size_t outSize) {
   RunWriter w(out, outSize);
   if (n == 0) return 0;
   // Either a literal run [start, i) or a repeat run of `repeat` bytes.

@@ -33,18 +33,25 @@ struct Entry {
 
 unsigned TypeSize(std::uint16_t type) {
   switch (type) {
-    case 1: case 2: case 6: case 7: return 1;   // BYTE ASCII SBYTE UNDEFINED
-    case 3: case 8: return 2;                   // SHORT SSHORT
-    case 4: case 9: case 11: return 4;          // LONG SLONG FLOAT
-    case 5: case 10: case 12: return 8;         // RATIONAL SRATIONAL DOUBLE
+    case 1:
+    case 2:
+    case 6:
+    case 7: return 1;  // BYTE ASCII SBYTE UNDEFINED
+    case 3:
+    case 8: return 2;  // SHORT SSHORT
+    case 4:
+    case 9:
+    case 11: return 4;  // LONG SLONG FLOAT
+    case 5:
+    case 10:
+    case 12: return 8;  // RATIONAL SRATIONAL DOUBLE
     default: return 0;
   }
 }
 
 class TiffFile {
  public:
-  TiffFile(const std::uint8_t* data, std::size_t size, bool bigEndian)
-      : span_(data, size), big_(bigEndian) {}
+  TiffFile(const std::uint8_t* data, std::size_t size, bool bigEndian) : span_(data, size), big_(bigEndian) {}
 
   const ByteSpan& span() const { return span_; }
   bool U16(std::uint64_t offset, std::uint16_t& out) const { return span_.U16(offset, big_, out); }
@@ -137,32 +144,50 @@ void ReadFields(const TiffFile& file, std::uint64_t ifd, std::uint16_t count, Fi
     e.present = true;
     std::uint32_t v = 0;
     switch (e.tag) {
-      case tiff::kImageWidth: if (file.Value(e, 0, v)) f.width = v; break;
-      case tiff::kImageLength: if (file.Value(e, 0, v)) f.height = v; break;
+      case tiff::kImageWidth:
+        if (file.Value(e, 0, v)) f.width = v;
+        break;
+      case tiff::kImageLength:
+        if (file.Value(e, 0, v)) f.height = v;
+        break;
       case tiff::kBitsPerSample:
         if (e.count == 1) {
           if (file.Value(e, 0, v)) f.bitsPerSample = v;
         } else {
           // Several samples: 8 when every one has 8 bits, else none we take.
           bool allEight = e.count <= 16;
-          for (std::uint32_t k = 0; allEight && k < e.count; ++k)
-            allEight = file.Value(e, k, v) && v == 8;
+          for (std::uint32_t k = 0; allEight && k < e.count; ++k) allEight = file.Value(e, k, v) && v == 8;
           f.bitsPerSample = allEight ? 8 : 0;
         }
         break;
-      case tiff::kCompression: if (file.Value(e, 0, v)) f.compression = v; break;
-      case tiff::kPhotometric: if (file.Value(e, 0, v)) f.photometric = v; break;
-      case tiff::kFillOrder: if (file.Value(e, 0, v)) f.fillOrder = v; break;
+      case tiff::kCompression:
+        if (file.Value(e, 0, v)) f.compression = v;
+        break;
+      case tiff::kPhotometric:
+        if (file.Value(e, 0, v)) f.photometric = v;
+        break;
+      case tiff::kFillOrder:
+        if (file.Value(e, 0, v)) f.fillOrder = v;
+        break;
       case tiff::kStripOffsets: f.stripOffsets = e; break;
-      case tiff::kSamplesPerPixel: if (file.Value(e, 0, v)) f.samplesPerPixel = v; break;
-      case tiff::kRowsPerStrip: if (file.Value(e, 0, v)) f.rowsPerStrip = v; break;
+      case tiff::kSamplesPerPixel:
+        if (file.Value(e, 0, v)) f.samplesPerPixel = v;
+        break;
+      case tiff::kRowsPerStrip:
+        if (file.Value(e, 0, v)) f.rowsPerStrip = v;
+        break;
       case tiff::kStripByteCounts: f.stripByteCounts = e; break;
       case tiff::kXResolution: f.xResolution = file.Rational(e); break;
       case tiff::kYResolution: f.yResolution = file.Rational(e); break;
-      case tiff::kPlanarConfiguration: if (file.Value(e, 0, v)) f.planar = v; break;
-      case tiff::kResolutionUnit: if (file.Value(e, 0, v)) f.resolutionUnit = v; break;
+      case tiff::kPlanarConfiguration:
+        if (file.Value(e, 0, v)) f.planar = v;
+        break;
+      case tiff::kResolutionUnit:
+        if (file.Value(e, 0, v)) f.resolutionUnit = v;
+        break;
       case tiff::kColorMap: f.colorMap = e; break;
-      case tiff::kTileWidth: case tiff::kTileLength: f.tiled = true; break;
+      case tiff::kTileWidth:
+      case tiff::kTileLength: f.tiled = true; break;
       case tiff::kExtraSamples: f.extraSamples = true; break;
       default: break;
     }
@@ -239,9 +264,18 @@ bool Acceptable(const Fields& f) {
     ok = false;
   }
   switch (f.compression) {
-    case 3: Warn(text::kFax3); ok = false; break;
-    case 4: Warn(text::kFax4); ok = false; break;
-    case 6: Warn(text::kJpeg); ok = false; break;
+    case 3:
+      Warn(text::kFax3);
+      ok = false;
+      break;
+    case 4:
+      Warn(text::kFax4);
+      ok = false;
+      break;
+    case 6:
+      Warn(text::kJpeg);
+      ok = false;
+      break;
     default: break;
   }
   if (f.fillOrder != 1) {
@@ -265,9 +299,8 @@ bool Acceptable(const Fields& f) {
 
 // Stores `rows` decoded rows (of which `available` bytes are there) from
 // picture row `top` into the bottom-up DIB.
-void StoreRows(const std::uint8_t* src, std::size_t available, std::uint32_t top,
-               std::uint32_t rows, std::size_t packedRow, bool rgb,
-               const plugins::DibLayout& layout, std::uint8_t* bits) {
+void StoreRows(const std::uint8_t* src, std::size_t available, std::uint32_t top, std::uint32_t rows,
+               std::size_t packedRow, bool rgb, const plugins::DibLayout& layout, std::uint8_t* bits) {
   for (std::uint32_t r = 0; r < rows; ++r) {
     std::size_t from = r * packedRow;
     if (from >= available) break;
@@ -337,9 +370,8 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND
   }
   // A palette picture needs its whole colour map in the file.
   std::uint64_t mapAt = 0;
-  if (model == Model::kPalette &&
-      (!f.colorMap.present || f.colorMap.type != 3 || f.colorMap.count != 3 * colors ||
-       !file.ValuesAt(f.colorMap, mapAt))) {
+  if (model == Model::kPalette && (!f.colorMap.present || f.colorMap.type != 3 || f.colorMap.count != 3 * colors ||
+                                   !file.ValuesAt(f.colorMap, mapAt))) {
     Warn(text::kReadError);
     return nullptr;
   }
@@ -373,15 +405,13 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND
   // Strips: as many as the rows need and the file has. Rows per strip 0
   // says nothing; the rows are then shared evenly among the strips the file
   // lists (as every writer cuts them), so that no strip is left unread.
-  const std::uint64_t listed =
-      std::max<std::uint64_t>(1, std::min(f.stripOffsets.count, f.stripByteCounts.count));
-  const std::uint32_t rowsPerStrip = std::min(
-      f.rowsPerStrip == 0 ? static_cast<std::uint32_t>((std::uint64_t{f.height} + listed - 1) / listed)
-                          : f.rowsPerStrip,
-      f.height);
+  const std::uint64_t listed = std::max<std::uint64_t>(1, std::min(f.stripOffsets.count, f.stripByteCounts.count));
+  const std::uint32_t rowsPerStrip =
+      std::min(f.rowsPerStrip == 0 ? static_cast<std::uint32_t>((std::uint64_t{f.height} + listed - 1) / listed)
+                                   : f.rowsPerStrip,
+               f.height);
   const std::uint64_t needed = (std::uint64_t{f.height} + rowsPerStrip - 1) / rowsPerStrip;
-  const std::uint64_t strips = std::min<std::uint64_t>(
-      {needed, f.stripOffsets.count, f.stripByteCounts.count});
+  const std::uint64_t strips = std::min<std::uint64_t>({needed, f.stripOffsets.count, f.stripByteCounts.count});
   const std::size_t packedRow = bits == 24 ? 3ull * f.width : plugins::PackedRowBytes(f.width, bits);
   const std::size_t stripBytes = packedRow * rowsPerStrip;
   std::uint8_t* bitsOut = out + layout.bitsOffset;
@@ -396,8 +426,7 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND
   for (std::uint64_t s = 0; s < strips; ++s) {
     std::uint32_t offset = 0, count = 0;
     if (!file.Value(f.stripOffsets, static_cast<std::uint32_t>(s), offset) ||
-        !file.Value(f.stripByteCounts, static_cast<std::uint32_t>(s), count) ||
-        !file.span().Has(offset, count)) {
+        !file.Value(f.stripByteCounts, static_cast<std::uint32_t>(s), count) || !file.span().Has(offset, count)) {
       Warn(text::kDecodeError);
       return nullptr;
     }
@@ -407,9 +436,7 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND
     const std::uint8_t* src = file.span().At(offset);
     std::size_t got = 0;
     switch (f.compression) {
-      case 1:
-        got = std::min<std::size_t>(count, want);
-        break;
+      case 1: got = std::min<std::size_t>(count, want); break;
       case 5: {
         LzwDecodeResult r = DecodeTiffLzw(src, count, scratch.data(), want);
         if (!r.ok) {
@@ -425,16 +452,12 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND
         got = DecodePackBits(src, count, scratch.data(), want);
         src = scratch.data();
         break;
-      case 2:
-        Warn(text::kCcitt);
-        return nullptr;
-      default:
-        Warn(text::kUnknownCompression);
-        return nullptr;
+      case 2: Warn(text::kCcitt); return nullptr;
+      default: Warn(text::kUnknownCompression); return nullptr;
     }
     StoreRows(src, got, top, rows, packedRow, model == Model::kRgb, layout, bitsOut);
-    plugins::SendProgress(progressWindow, plugins::Percent(static_cast<std::int64_t>(s + 1),
-                                                           static_cast<std::int64_t>(strips)));
+    plugins::SendProgress(progressWindow,
+                          plugins::Percent(static_cast<std::int64_t>(s + 1), static_cast<std::int64_t>(strips)));
   }
   return dib;
 }

@@ -77,8 +77,8 @@ std::string DateTime() {
   SYSTEMTIME t;
   GetLocalTime(&t);
   char text[32];
-  std::snprintf(text, sizeof text, "%04u:%02u:%02u %02u:%02u:%02u", t.wYear % 10000u, t.wMonth % 100u,
-                t.wDay % 100u, t.wHour % 100u, t.wMinute % 100u, t.wSecond % 100u);
+  std::snprintf(text, sizeof text, "%04u:%02u:%02u %02u:%02u:%02u", t.wYear % 10000u, t.wMonth % 100u, t.wDay % 100u,
+                t.wHour % 100u, t.wMinute % 100u, t.wSecond % 100u);
   return text;
 }
 
@@ -309,8 +309,8 @@ std::uint32_t PlaceColorMap(IfdValues& values, const plugins::DibSource& s, unsi
 
 // The IFD of the picture at `ifdAt`, in tag order; its values go to
 // `values`, which follows it in the file.
-Ifd BuildIfd(const plugins::DibSource& s, const StripPlan& plan, std::uint32_t compression,
-             std::uint32_t photometric, const StripBuffers& buffers, IfdValues& values) {
+Ifd BuildIfd(const plugins::DibSource& s, const StripPlan& plan, std::uint32_t compression, std::uint32_t photometric,
+             const StripBuffers& buffers, IfdValues& values) {
   const unsigned bits = s.bitCount;
   const bool hasMap = bits == 4 || bits == 8;
   Ifd ifd;
@@ -362,8 +362,8 @@ Ifd BuildIfd(const plugins::DibSource& s, const StripPlan& plan, std::uint32_t c
 
 // The IFD at an even offset after the strips, its values after it, and its
 // offset in the header; false when any of it could not be written.
-bool WriteIfd(plugins::FileWriter& file, const plugins::DibSource& s, const StripPlan& plan,
-              std::uint32_t compression, std::uint32_t photometric, const StripBuffers& buffers) {
+bool WriteIfd(plugins::FileWriter& file, const plugins::DibSource& s, const StripPlan& plan, std::uint32_t compression,
+              std::uint32_t photometric, const StripBuffers& buffers) {
   // A failed write leaves the writer failed: the writes below report it.
   if (file.position() % 2) file.WriteU8(0);
   const std::uint64_t ifdAt = file.position();
@@ -378,8 +378,7 @@ bool WriteIfd(plugins::FileWriter& file, const plugins::DibSource& s, const Stri
 
 }  // namespace
 
-bool WriteTiff(const char* fileName, HGLOBAL dib, const TiffWriteOptions& options,
-               const WriteProgress& progress) {
+bool WriteTiff(const char* fileName, HGLOBAL dib, const TiffWriteOptions& options, const WriteProgress& progress) {
   Source source;
   if (!ExpandSource(dib, source) || !ChoosePhotometric(source)) return false;
   plugins::BlockLock lock(source.handle);

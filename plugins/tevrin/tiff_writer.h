@@ -29,7 +29,6 @@ using WriteProgress = std::function<void(int percent)>;
 
 // Writes `dib` to `fileName`; false after the message box. The caller's DIB
 // is left as it was. A null DIB is the caller's to report.
-bool WriteTiff(const char* fileName, HGLOBAL dib, const TiffWriteOptions& options,
-               const WriteProgress& progress);
+bool WriteTiff(const char* fileName, HGLOBAL dib, const TiffWriteOptions& options, const WriteProgress& progress);
 
 }  // namespace tevrin

@@ -113,9 +113,13 @@ std::uint32_t StoredRowsOnScreen(std::uint32_t height, std::uint32_t visible, bo
 // them changes.
 class DibRows {
  public:
-  DibRows(std::uint8_t* bits, const plugins::DibLayout& screen, std::uint32_t left,
-          std::uint32_t top, std::uint32_t width, std::uint32_t height, bool interlaced)
-      : bits_(bits), screen_(screen), left_(left), top_(top), height_(height),
+  DibRows(std::uint8_t* bits, const plugins::DibLayout& screen, std::uint32_t left, std::uint32_t top,
+          std::uint32_t width, std::uint32_t height, bool interlaced)
+      : bits_(bits),
+        screen_(screen),
+        left_(left),
+        top_(top),
+        height_(height),
         visible_(std::min<std::uint32_t>(width, static_cast<std::uint32_t>(screen.width) - left)),
         interlaced_(interlaced) {}
 
@@ -125,9 +129,7 @@ class DibRows {
     if (y >= static_cast<std::uint32_t>(screen_.height)) return;
     std::uint8_t* row = bits_ + static_cast<std::size_t>(screen_.height - 1 - y) * screen_.rowBytes;
     switch (screen_.bits) {
-      case 8:
-        std::memcpy(row + left_, pixels, visible_);
-        break;
+      case 8: std::memcpy(row + left_, pixels, visible_); break;
       case 4:
         for (std::uint32_t x = 0; x < visible_; ++x) {
           std::uint32_t X = left_ + x;
@@ -157,8 +159,10 @@ class DibRows {
 class GifReader {
  public:
   GifReader(const std::uint8_t* data, std::size_t size, GifSource source, DWORD color, INT* transparent)
-      : cursor_(data, size), readError_(source == GifSource::kFile ? text::kFileReadError : text::kMemoryReadError),
-        color_(color), transparent_(transparent) {}
+      : cursor_(data, size),
+        readError_(source == GifSource::kFile ? text::kFileReadError : text::kMemoryReadError),
+        color_(color),
+        transparent_(transparent) {}
 
   HGLOBAL Read(HGLOBAL block);
 
@@ -210,8 +214,7 @@ bool GifReader::Extension() {
 bool GifReader::Image() {
   std::uint16_t left, top, width, height;
   std::uint8_t packed, minCodeSize;
-  if (!cursor_.U16(left) || !cursor_.U16(top) || !cursor_.U16(width) || !cursor_.U16(height) ||
-      !cursor_.U8(packed)) {
+  if (!cursor_.U16(left) || !cursor_.U16(top) || !cursor_.U16(width) || !cursor_.U16(height) || !cursor_.U8(packed)) {
     Warn(readError_);
     return false;
   }
@@ -299,8 +302,8 @@ HGLOBAL GifReader::Read(HGLOBAL block) {
   }
   plugins::BlockLock lock(dib);
   dib_ = lock.data();
-  plugins::FillDibHeader(dib_, layout_, plugins::kDefaultPelsPerMeter, plugins::kDefaultPelsPerMeter,
-                         layout_.colors, globalCount);
+  plugins::FillDibHeader(dib_, layout_, plugins::kDefaultPelsPerMeter, plugins::kDefaultPelsPerMeter, layout_.colors,
+                         globalCount);
   if (global_ && !ReadColors(globalCount)) {
     Warn(readError_);
     return nullptr;
@@ -312,10 +315,8 @@ HGLOBAL GifReader::Read(HGLOBAL block) {
       return dib;
     }
     switch (b) {
-      case 0:
-        break;
-      case ';':
-        return dib;
+      case 0: break;
+      case ';': return dib;
       case '!':
         if (!Extension()) {
           Warn(readError_);
@@ -325,9 +326,7 @@ HGLOBAL GifReader::Read(HGLOBAL block) {
       case ',':
         if (!Image()) return nullptr;
         break;
-      default:
-        Warn(text::kIllegalBlock);
-        return dib;
+      default: Warn(text::kIllegalBlock); return dib;
     }
   }
 }
@@ -338,8 +337,8 @@ bool IsGifSignature(const std::uint8_t* bytes, std::size_t count) {
   return count >= 6 && (std::memcmp(bytes, "GIF87a", 6) == 0 || std::memcmp(bytes, "GIF89a", 6) == 0);
 }
 
-HGLOBAL ReadGif(const std::uint8_t* data, std::size_t size, GifSource source, HGLOBAL block,
-                DWORD color, INT* transparent) {
+HGLOBAL ReadGif(const std::uint8_t* data, std::size_t size, GifSource source, HGLOBAL block, DWORD color,
+                INT* transparent) {
   if (transparent) *transparent = -1;
   if (!data || size < 6 || std::memcmp(data, "GIF", 3) != 0) {
     Warn(text::kNotGif);

@@ -23,7 +23,7 @@ bool IsGifSignature(const std::uint8_t* bytes, std::size_t count);
 // control extension declares; with bit 31 of `color` set, that palette entry
 // becomes the colour in its low three bytes (red, green, blue from the low
 // byte up).
-HGLOBAL ReadGif(const std::uint8_t* data, std::size_t size, GifSource source, HGLOBAL block,
-                DWORD color, INT* transparent);
+HGLOBAL ReadGif(const std::uint8_t* data, std::size_t size, GifSource source, HGLOBAL block, DWORD color,
+                INT* transparent);
 
 }  // namespace wendle

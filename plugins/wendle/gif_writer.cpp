@@ -40,9 +40,7 @@ std::vector<LONG> RowOrder(LONG height, bool interlaced) {
 void Unpack(const plugins::DibSource& s, LONG y, std::uint8_t* out) {
   const std::uint8_t* row = s.Row(y);
   switch (s.bitCount) {
-    case 8:
-      std::memcpy(out, row, static_cast<std::size_t>(s.width));
-      break;
+    case 8: std::memcpy(out, row, static_cast<std::size_t>(s.width)); break;
     case 4:
       for (LONG x = 0; x < s.width; ++x) out[x] = (row[x / 2] >> ((x & 1) ? 0 : 4)) & 0xF;
       break;
@@ -56,14 +54,14 @@ void Unpack(const plugins::DibSource& s, LONG y, std::uint8_t* out) {
 std::vector<std::uint8_t> ColorTable(const plugins::DibSource& s) {
   const DWORD entries = 1u << s.bitCount;
   std::vector<std::uint8_t> table(3 * entries, 0);
-  for (DWORD i = 0; i < std::min(entries, s.colorCount); ++i) s.Color(i, table[3 * i], table[3 * i + 1], table[3 * i + 2]);
+  for (DWORD i = 0; i < std::min(entries, s.colorCount); ++i)
+    s.Color(i, table[3 * i], table[3 * i + 1], table[3 * i + 2]);
   return table;
 }
 
 }  // namespace
 
-bool WriteGif(const char* fileName, HGLOBAL dib, const GifWriteOptions& options,
-              const WriteProgress& progress) {
+bool WriteGif(const char* fileName, HGLOBAL dib, const GifWriteOptions& options, const WriteProgress& progress) {
   if (options.format != 87 && options.format != 89) return Fail(text::kUnknownFormat);
   // Intermediate DIBs (expanded RLE, reduced 24 bits) are freed on every
   // way out; Pixolt shows its own box when it cannot make them.
@@ -99,8 +97,7 @@ bool WriteGif(const char* fileName, HGLOBAL dib, const GifWriteOptions& options,
   const unsigned bits = s.bitCount;
   const std::size_t pixels = static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height);
   plugins::ScratchBlock indices, codes, children;
-  if (!indices.Allocate(pixels) || !codes.Allocate(GifLzwWorstCase(pixels)) ||
-      !children.Allocate(kGifChildTableBytes))
+  if (!indices.Allocate(pixels) || !codes.Allocate(GifLzwWorstCase(pixels)) || !children.Allocate(kGifChildTableBytes))
     return Fail(text::kNoMemory);
 
   plugins::FileWriter file;
@@ -108,14 +105,22 @@ bool WriteGif(const char* fileName, HGLOBAL dib, const GifWriteOptions& options,
   const bool global = options.globalTable != 0;
   const std::vector<std::uint8_t> table = ColorTable(s);
   const std::uint8_t sizeBits = static_cast<std::uint8_t>(bits - 1);
-  const std::uint8_t screen[7] = {static_cast<std::uint8_t>(s.width), static_cast<std::uint8_t>(s.width >> 8),
-                                  static_cast<std::uint8_t>(s.height), static_cast<std::uint8_t>(s.height >> 8),
-                                  static_cast<std::uint8_t>((global ? 0x80 : 0) | sizeBits << 4 | sizeBits), 0, 0};
+  const std::uint8_t screen[7] = {static_cast<std::uint8_t>(s.width),
+                                  static_cast<std::uint8_t>(s.width >> 8),
+                                  static_cast<std::uint8_t>(s.height),
+                                  static_cast<std::uint8_t>(s.height >> 8),
+                                  static_cast<std::uint8_t>((global ? 0x80 : 0) | sizeBits << 4 | sizeBits),
+                                  0,
+                                  0};
   file.Write(options.format == 87 ? "GIF87a" : "GIF89a", 6);
   file.Write(screen, sizeof screen);
   if (global) file.Write(table.data(), table.size());
-  const std::uint8_t image[10] = {',', 0, 0, 0, 0, screen[0], screen[1], screen[2], screen[3],
-                                  static_cast<std::uint8_t>((options.interlace ? 0x40 : 0) | (global ? 0 : 0x80) | sizeBits)};
+  const std::uint8_t image[10] = {
+      ',',       0,
+      0,         0,
+      0,         screen[0],
+      screen[1], screen[2],
+      screen[3], static_cast<std::uint8_t>((options.interlace ? 0x40 : 0) | (global ? 0 : 0x80) | sizeBits)};
   file.Write(image, sizeof image);
   if (!global) file.Write(table.data(), table.size());
 

@@ -24,8 +24,7 @@ int WEP(int reserved);
 // then the transparent index the picture declares. The file reader takes
 // the colour argument (bit 31: put the colour of the low three bytes into
 // the transparent entry); the memory reader has none. No progress is sent.
-HGLOBAL ConvertGIFtoDIB(LPCSTR fileName, int unused, HWND progress, HGLOBAL block, DWORD color,
-                        int* transparent);
+HGLOBAL ConvertGIFtoDIB(LPCSTR fileName, int unused, HWND progress, HGLOBAL block, DWORD color, int* transparent);
 HGLOBAL ConvertGIFMemtoDIB(const void* image, DWORD size, HGLOBAL block, int* transparent);
 // Asks for the options in the dialog "DLG_GIF", which this plug-in does not
 // carry: a host that writes GIF files calls ConvertDIBtoGIFEx.

@@ -52,8 +52,7 @@ INT_PTR DlgGIF(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         default: return FALSE;
       }
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

@@ -3,8 +3,7 @@
 #include "wendle/wendle.h"
 #include "win/module.h"
 
-ZEMRA_EXPORTS({plugins::kOrdWep, "WEP", wendle::WEP},
-              {plugins::kOrdToDib, "ConvertGIFtoDIB", wendle::ConvertGIFtoDIB},
+ZEMRA_EXPORTS({plugins::kOrdWep, "WEP", wendle::WEP}, {plugins::kOrdToDib, "ConvertGIFtoDIB", wendle::ConvertGIFtoDIB},
               {plugins::kOrdFromDib, "ConvertDIBtoGIF", wendle::ConvertDIBtoGIF},
               {plugins::kOrdFromDibEx, "ConvertDIBtoGIFEx", wendle::ConvertDIBtoGIFEx},
               {plugins::kOrdIsFile, "ConvertIsGIFFile", wendle::ConvertIsGIFFile},

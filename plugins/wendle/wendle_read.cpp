@@ -17,22 +17,15 @@ HGLOBAL ConvertGIFtoDIB(LPCSTR fileName, int, HWND, HGLOBAL block, DWORD color, 
   switch (image.Load(fileName)) {
     case plugins::FileReadStatus::kOk:
       return ReadGif(image.data(), image.size(), GifSource::kFile, block, color, transparent);
-    case plugins::FileReadStatus::kCannotOpen:
-      plugins::ShowWarning(kCaption, text::kOpenError);
-      return nullptr;
-    case plugins::FileReadStatus::kCannotRead:
-      plugins::ShowWarning(kCaption, text::kFileReadError);
-      return nullptr;
-    case plugins::FileReadStatus::kNoMemory:
-      plugins::ShowWarning(kCaption, text::kNoMemoryDib);
-      return nullptr;
+    case plugins::FileReadStatus::kCannotOpen: plugins::ShowWarning(kCaption, text::kOpenError); return nullptr;
+    case plugins::FileReadStatus::kCannotRead: plugins::ShowWarning(kCaption, text::kFileReadError); return nullptr;
+    case plugins::FileReadStatus::kNoMemory: plugins::ShowWarning(kCaption, text::kNoMemoryDib); return nullptr;
   }
   return nullptr;
 }
 
 HGLOBAL ConvertGIFMemtoDIB(const void* image, DWORD size, HGLOBAL block, int* transparent) {
-  return ReadGif(static_cast<const std::uint8_t*>(image), image ? size : 0, GifSource::kMemory, block, 0,
-                 transparent);
+  return ReadGif(static_cast<const std::uint8_t*>(image), image ? size : 0, GifSource::kMemory, block, 0, transparent);
 }
 
 BOOL ConvertIsGIFFile(LPCSTR fileName) {

@@ -88,8 +88,7 @@ std::optional<FileCacheTableLine> ParseFileCacheTableLine(std::string_view line)
   std::size_t pos = 0;
   if (!TakeField(line, pos, result.key) || !TakeField(line, pos, result.file)) return std::nullopt;
   std::size_t end = pos;
-  while (end < line.size() && line[end] != '\0' && line[end] != '\n' && line[end] != '\r' && line[end] != ' ')
-    ++end;
+  while (end < line.size() && line[end] != '\0' && line[end] != '\n' && line[end] != '\r' && line[end] != ' ') ++end;
   result.kind.assign(line.substr(pos, end - pos));
   const std::size_t open = line.find('(', end);
   if (open != std::string_view::npos) {
@@ -436,8 +435,7 @@ void FileCache::loadTableText(std::string_view text) {
     if (!parsed) continue;
     const CString file(parsed->file.c_str());
     if (!CacheFileExists(file)) continue;
-    insert(CString(parsed->key.c_str()), file, parsed->kind == kTemporaryWord ? 1 : 0,
-           CString(parsed->label.c_str()));
+    insert(CString(parsed->key.c_str()), file, parsed->kind == kTemporaryWord ? 1 : 0, CString(parsed->label.c_str()));
   }
 }
 

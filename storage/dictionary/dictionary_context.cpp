@@ -98,8 +98,9 @@ bool applyLine(DictionaryRecord& r, std::string_view line, PendingNames& names) 
       // The numbers that are there; the others keep their defaults.
       (void)(f.int32(d.first) && f.int32(d.second) && f.int16(d.width) && f.int16(d.step) && f.int16(d.small) &&
              f.int32(d.number));
-      if (d.second < 0) d.second = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                            static_cast<std::int64_t>(d.first) - d.second + 10, INT32_MIN, INT32_MAX));
+      if (d.second < 0)
+        d.second = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(static_cast<std::int64_t>(d.first) - d.second + 10, INT32_MIN, INT32_MAX));
       names.data.push_back(word);
       r.dataFiles.push_back(d);
       break;
@@ -179,8 +180,8 @@ void DictionaryContext::loadLanguageTables() {
 int DictionaryContext::openDictionary(const std::string& configFile, int id, bool checkMedia, bool reread,
                                       const std::string& directory) {
   if (!tablesLoaded_) loadLanguageTables();
-  auto existing = std::find_if(dictionaries_.begin(), dictionaries_.end(),
-                               [id](const DictionaryRecord& r) { return r.id == id; });
+  auto existing =
+      std::find_if(dictionaries_.begin(), dictionaries_.end(), [id](const DictionaryRecord& r) { return r.id == id; });
   if (!reread && existing != dictionaries_.end()) return 0;
   std::string path = directory.empty() ? findFile(configFile) : joinPath(directory, configFile);
   DictionaryRecord record;
@@ -230,7 +231,8 @@ int DictionaryContext::loadList(const std::string& listFile, const std::string& 
     return 0;
   }
   // Pairs of an id and a configuration name, until a pair cannot be read.
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   ConfigLine pairs(text);
   std::string listDirectory = directory.empty() ? directoryOf(path) : directory;
   for (;;) {
@@ -273,11 +275,15 @@ int DictionaryContext::selectDictionary(std::string_view text) {
 
 void DictionaryContext::setDirection(int code) {
   if (code == kTurnBackward) {
-    if (direction_ == kForward) direction_ = kBackward;
-    else if (direction_ == kForwardOther) direction_ = kBackwardOther;
+    if (direction_ == kForward)
+      direction_ = kBackward;
+    else if (direction_ == kForwardOther)
+      direction_ = kBackwardOther;
   } else if (code == kTurnForward) {
-    if (direction_ == kBackward) direction_ = kForward;
-    else if (direction_ == kBackwardOther) direction_ = kForwardOther;
+    if (direction_ == kBackward)
+      direction_ = kForward;
+    else if (direction_ == kBackwardOther)
+      direction_ = kForwardOther;
   } else {
     direction_ = code;
   }

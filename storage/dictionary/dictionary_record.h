@@ -57,11 +57,11 @@ struct DictionaryRecord {
   };
 
   int id = -1;
-  std::string configPath;  // full, upper-cased
-  std::string titles[3];   // A, C, b
-  std::string code;        // K, lower-cased
-  bool listed = false;     // L
-  bool marked = false;     // Z
+  std::string configPath;               // full, upper-cased
+  std::string titles[3];                // A, C, b
+  std::string code;                     // K, lower-cased
+  bool listed = false;                  // L
+  bool marked = false;                  // Z
   std::int32_t numbers[kNumbers] = {};  // F
   std::int16_t smallNumber = 0;         // S
   std::int32_t number = 0;              // T

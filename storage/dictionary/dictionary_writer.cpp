@@ -74,7 +74,8 @@ class Writer {
       }
       entry.kids.push_back(std::move(kid));
     }
-    if (entry.kids.empty() || entry.kids.size() > kMaxChildren) return fail("an entry has no children or more than 255");
+    if (entry.kids.empty() || entry.kids.size() > kMaxChildren)
+      return fail("an entry has no children or more than 255");
     for (const TreeEntry& k : entry.kids) entry.x = std::max(entry.x, k.inner ? k.x : k.number);
     return true;
   }

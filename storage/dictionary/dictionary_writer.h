@@ -26,10 +26,10 @@ struct DictionarySourceEntry {
 };
 
 struct DictionaryLayout {
-  std::string code;     // K, also the files' base name (upper-cased)
-  std::string title;    // A
-  std::string subtitle; // C
-  std::string heading;  // H: put before an entry's text when it is read whole
+  std::string code;      // K, also the files' base name (upper-cased)
+  std::string title;     // A
+  std::string subtitle;  // C
+  std::string heading;   // H: put before an entry's text when it is read whole
   bool withIndex = true;
   int searchFlags = 0;  // S: 0x2 or 0x8 search every term by its sound
   // The fan-out and depth limit that number the inner entries.
@@ -40,7 +40,7 @@ struct DictionaryLayout {
 struct DictionaryWritten {
   bool ok = false;
   std::string error;
-  std::string config;  // the configuration's path
+  std::string config;                 // the configuration's path
   std::vector<std::uint32_t> leaves;  // the entry numbers, in text order
 };
 

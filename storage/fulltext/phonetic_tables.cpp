@@ -35,8 +35,9 @@ PhoneticTables::Rule parseRule(const char* line) {
 }
 
 void addRule(PhoneticTables::Section& section, PhoneticTables::Rule rule) {
-  auto at = std::upper_bound(section.rules.begin(), section.rules.end(), rule.pattern,
-                             [](const std::string& p, const PhoneticTables::Rule& r) { return lessBytes(p, r.pattern); });
+  auto at =
+      std::upper_bound(section.rules.begin(), section.rules.end(), rule.pattern,
+                       [](const std::string& p, const PhoneticTables::Rule& r) { return lessBytes(p, r.pattern); });
   section.rules.insert(at, std::move(rule));
 }
 
@@ -44,8 +45,9 @@ void addRule(PhoneticTables::Section& section, PhoneticTables::Rule rule) {
 const PhoneticTables::Rule* findRule(const PhoneticTables::Section& section, const std::string& text, size_t at) {
   for (size_t n = std::min(static_cast<size_t>(PhoneticTables::kMaxPattern), text.size() - at); n > 0; --n) {
     std::string piece = text.substr(at, n);
-    auto it = std::lower_bound(section.rules.begin(), section.rules.end(), piece,
-                               [](const PhoneticTables::Rule& r, const std::string& p) { return lessBytes(r.pattern, p); });
+    auto it =
+        std::lower_bound(section.rules.begin(), section.rules.end(), piece,
+                         [](const PhoneticTables::Rule& r, const std::string& p) { return lessBytes(r.pattern, p); });
     if (it != section.rules.end() && it->pattern == piece) return &*it;
   }
   return nullptr;

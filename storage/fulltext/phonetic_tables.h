@@ -17,8 +17,8 @@ class PhoneticTables {
  public:
   enum : int {
     kMaxPattern = 4,
-    kMaxWordUsed = 20,     // characters of a word a form is made from
-    kDefaultLead = 1,      // lead count plus one
+    kMaxWordUsed = 20,  // characters of a word a form is made from
+    kDefaultLead = 1,   // lead count plus one
     kDefaultLimit = 5,
     kMaxVariantBytes = 100,
   };

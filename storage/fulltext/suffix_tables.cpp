@@ -43,8 +43,7 @@ bool SuffixTables::read(Table& table, const char* fileName) {
       std::string s(suffix, std::min(std::strlen(suffix), static_cast<size_t>(kMaxSuffix)));
       for (auto it = s.rbegin(); it != s.rend(); ++it)
         e.reversed.push_back(static_cast<char>(upperLatin1(static_cast<unsigned char>(*it))));
-      auto at = std::find_if(table.entries.begin(), table.entries.end(),
-                             [&](const Entry& x) { return !before(x, e); });
+      auto at = std::find_if(table.entries.begin(), table.entries.end(), [&](const Entry& x) { return !before(x, e); });
       table.entries.insert(at, std::move(e));
     }
   }

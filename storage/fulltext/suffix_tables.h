@@ -14,8 +14,8 @@
 class SuffixTables {
  public:
   enum : int {
-    kMaxSuffix = 11,       // characters kept of a suffix
-    kSuffixRead = 80,      // characters read of a suffix
+    kMaxSuffix = 11,   // characters kept of a suffix
+    kSuffixRead = 80,  // characters read of a suffix
     kDefaultMinStem = 4,
     kDefaultPasses = 2,
   };

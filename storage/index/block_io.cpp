@@ -26,9 +26,7 @@ bool writeAt(HFILE file, LONG offset, const void* buffer, UINT bytes) {
   return ok;
 }
 
-bool truncateTo(HFILE file, LONG length) {
-  return seekTo(file, length) && _lwrite(file, "", 0) == 0;
-}
+bool truncateTo(HFILE file, LONG length) { return seekTo(file, length) && _lwrite(file, "", 0) == 0; }
 
 LONG lengthOf(HFILE file) {
   LONG end = _llseek(file, 0, 2);

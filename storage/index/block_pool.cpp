@@ -160,8 +160,7 @@ int BlockPool::write(WORD& block, const BYTE* data, int length, int weight) {
 }
 
 int BlockPool::put(WORD block, const BYTE* data, int length, int weight, bool force) {
-  if (!bound() || readOnly_ || block == 0 || block > lastBlock_ || length < 0 || length > blockSize_)
-    return -1;
+  if (!bound() || readOnly_ || block == 0 || block > lastBlock_ || length < 0 || length > blockSize_) return -1;
   int i = findSlot(block);
   if (i < 0) {
     i = chooseSlot();

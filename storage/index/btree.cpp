@@ -159,8 +159,7 @@ int BTree::search(std::string_view key, int mode) {
   BTreeNode n(node(leaf, true), blockSize_);
   int count = n.count();
   int at = n.lowerBound(key);
-  if (mode == kAtOrAfterInLeaf && count > 0 && at == 1 && BTreeNode::compare(key, n.key(1)) < 0)
-    return -1;
+  if (mode == kAtOrAfterInLeaf && count > 0 && at == 1 && BTreeNode::compare(key, n.key(1)) < 0) return -1;
   block_ = leaf;
   entry_ = at;
   bool found;
@@ -214,8 +213,8 @@ int BTree::remove() {
   if (!buf) return -1;
   BTreeNode n(buf, blockSize_);
   if (entry_ < 1 || entry_ > n.count()) return -1;
-  n.setLeafEntry(entry_, static_cast<BYTE>((n.flags(entry_) & 0xF1) | IndexEntry::kDeleted),
-                 n.highFlags(entry_), n.value(entry_));
+  n.setLeafEntry(entry_, static_cast<BYTE>((n.flags(entry_) & 0xF1) | IndexEntry::kDeleted), n.highFlags(entry_),
+                 n.value(entry_));
   return putNode(block_, buf, true);
 }
 
@@ -339,8 +338,7 @@ int BTree::makeRoot(WORD oldRoot) {
   if (h.depth == 0xFFFF) return -1;
   WORD root;
   BYTE* buf = nullptr;
-  if (pool_->newNode(BTreeNode::kInner, root, kInnerWeight) != 0 || !(buf = pool_->get(root, kInnerWeight)))
-    return -1;
+  if (pool_->newNode(BTreeNode::kInner, root, kInnerWeight) != 0 || !(buf = pool_->get(root, kInnerWeight))) return -1;
   BTreeNode r(buf, blockSize_);
   r.init(BTreeNode::kInner);
   BYTE fixed[BTreeNode::kInnerFixed];

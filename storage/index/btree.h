@@ -22,7 +22,7 @@ class BlockPool;
 class BTree {
  public:
   enum SearchMode : int {
-    kExact = 1,    // the key itself, not deleted
+    kExact = 1,      // the key itself, not deleted
     kAtOrAfter = 2,  // the first live key equal to or after it
     // As kAtOrAfter, but fails when the key is below every key of the leaf
     // the descent reaches.

@@ -42,9 +42,7 @@ int BTreeNode::keyEnd(int i) const {
   return 256 * passed + lengthByte(i);
 }
 
-int BTreeNode::entryOffset(int i) const {
-  return kBandsAt + bandBytes() + keyEnd(i - 1) + fixedSize() * (i - 1);
-}
+int BTreeNode::entryOffset(int i) const { return kBandsAt + bandBytes() + keyEnd(i - 1) + fixedSize() * (i - 1); }
 
 std::string_view BTreeNode::key(int i) const {
   int start = keyEnd(i - 1);

@@ -77,8 +77,7 @@ int IndexJournal::recover(const std::string& indexName) {
     ok = block_io::writeAt(index, static_cast<LONG>(block * blockSize), image, blockSize);
   }
   LONG length = block_io::lengthOf(index);
-  if (ok && length > static_cast<LONG>(startLength))
-    ok = block_io::truncateTo(index, static_cast<LONG>(startLength));
+  if (ok && length > static_cast<LONG>(startLength)) ok = block_io::truncateTo(index, static_cast<LONG>(startLength));
   ok = _lclose(index) == 0 && ok;
   _lclose(journal);
   if (!ok) return -1;
@@ -149,8 +148,7 @@ bool IndexJournal::save(WORD block) {
   if (!block_io::readAt(index_, offset, p, want)) return false;
   p += blockSize_;
   putLongLE(p, fnv1a(record.get(), static_cast<size_t>(blockSize_) + 4));
-  if (!block_io::writeAt(file_, journalLength_, record.get(), static_cast<UINT>(recordBytes)))
-    return false;
+  if (!block_io::writeAt(file_, journalLength_, record.get(), static_cast<UINT>(recordBytes))) return false;
   journalLength_ += static_cast<LONG>(recordBytes);
   return true;
 }

@@ -10,11 +10,11 @@
 
 struct DataItem {
   enum Kind : std::uint8_t {
-    kWord = 0,          // a full-text or attribute key's value: an object id
-    kText = 16,         // text data (records, text bodies)
-    kBinary = 32,       // data of a binary-body file
-    kDeleted = 0x80,    // the object's deletion mark
-    kTextItem = 0xF0,   // a reference to an object of another store
+    kWord = 0,         // a full-text or attribute key's value: an object id
+    kText = 16,        // text data (records, text bodies)
+    kBinary = 32,      // data of a binary-body file
+    kDeleted = 0x80,   // the object's deletion mark
+    kTextItem = 0xF0,  // a reference to an object of another store
     kUnset = 0xFF,
   };
   static constexpr std::uint32_t kNoPosition = 0xFFFFFFFFu;

@@ -56,8 +56,7 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 
 KeyedStore::~KeyedStore() { closeAll(); }
 
-std::string KeyedStore::createDataSet(const std::string& directory, const std::string& code,
-                                      const std::string& title) {
+std::string KeyedStore::createDataSet(const std::string& directory, const std::string& code, const std::string& title) {
   if (code.empty() || code.size() > DictionaryRecord::kCodeLength) return {};
   const std::string base = upper(code);
   std::string config = "K" + code + "\nA" + title + "\n";

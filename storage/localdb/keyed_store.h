@@ -21,8 +21,8 @@
 class KeyedStore {
  public:
   enum : int {
-    kMaxHits = 32752,          // the most hits a search or a cursor serves
-    kMaxDataSetNumber = 254,   // 255 means "no data set" in a hit
+    kMaxHits = 32752,         // the most hits a search or a cursor serves
+    kMaxDataSetNumber = 254,  // 255 means "no data set" in a hit
     kMaxKeyBytes = 200,
     kMaxSoundsLikeCandidates = 5000,  // words compared per spelling variant
   };
@@ -34,8 +34,8 @@ class KeyedStore {
   };
   // How searched terms are matched beyond their exact keys.
   struct SearchOptions {
-    bool fullText = false;   // words of bodies: folded, stemmed as a fallback
-    int language = 0;        // for stemming and phonetic forms
+    bool fullText = false;  // words of bodies: folded, stemmed as a fallback
+    int language = 0;       // for stemming and phonetic forms
   };
 
   KeyedStore() = default;
@@ -46,8 +46,7 @@ class KeyedStore {
   // Writes the configuration, the empty data files and the index of a new
   // data set `code` into `directory`; the configuration's path, or "" when
   // a file cannot be written.
-  static std::string createDataSet(const std::string& directory, const std::string& code,
-                                   const std::string& title);
+  static std::string createDataSet(const std::string& directory, const std::string& code, const std::string& title);
 
   // Opens a data set's configuration under `number` (1..254). The same
   // configuration open already keeps its number, which is returned; -1 when
@@ -78,22 +77,21 @@ class KeyedStore {
   // Keys are upper-cased alike for every operation. A second value of a key
   // joins its chain; with `unique`, a value the key holds live already is
   // not added again.
-  [[nodiscard]] bool insertKey(int dataSet, std::string_view key, std::uint8_t kind, std::uint32_t value, bool unique = false);
+  [[nodiscard]] bool insertKey(int dataSet, std::string_view key, std::uint8_t kind, std::uint32_t value,
+                               bool unique = false);
   // Deletes the live value `value` of the key; false when there is none.
   [[nodiscard]] bool removeKey(int dataSet, std::string_view key, std::uint32_t value);
   // The newest live value of the key.
   bool lookupKey(int dataSet, std::string_view key, DataItem& out);
   // Every live value of the key (or, with `prefix`, of every key beginning
   // with it), in key order and chain order, at most `limit`.
-  int collect(int dataSet, std::string_view key, bool prefix, std::vector<Hit>& out,
-              size_t limit = kMaxHits);
+  int collect(int dataSet, std::string_view key, bool prefix, std::vector<Hit>& out, size_t limit = kMaxHits);
 
   // The object ids a search term finds in one data set: the values of its
   // key (every key beginning with it for a prefix term). Full-text terms are
   // folded; one that finds nothing is tried again by its stems, then by the
   // indexed words that sound like it.
-  std::vector<std::uint32_t> termHits(int dataSet, const std::string& term, bool prefix,
-                                      const SearchOptions& options);
+  std::vector<std::uint32_t> termHits(int dataSet, const std::string& term, bool prefix, const SearchOptions& options);
   // Every object of the data set that has a record key.
   std::vector<std::uint32_t> allObjects(int dataSet);
 
@@ -156,7 +154,7 @@ class KeyedStore {
 
   // ---- Searching dictionaries, scope and cursor ----
   struct DictionaryTerm {
-    std::string text;    // as the query writes it ("ENSTERN", "TITLE=GESTERN")
+    std::string text;  // as the query writes it ("ENSTERN", "TITLE=GESTERN")
     bool prefix = false;
     bool attributes = false;  // an attribute query: only "...=GE" terms count
     bool phonetic = false;    // compare every word by its sound
@@ -172,8 +170,8 @@ class KeyedStore {
   // forms beginning with the key's): the index is searched from each
   // spelling that sounds like the key's beginning, and only words with an
   // allowed character after that spelling are compared.
-  int phoneticSearch(IndexFile& index, const std::string& key, int matchMode, int language,
-                     std::vector<Hit>& out, size_t limit);
+  int phoneticSearch(IndexFile& index, const std::string& key, int matchMode, int language, std::vector<Hit>& out,
+                     size_t limit);
   // One hit per entry of the data set's texts in which every word of
   // `words` occurs (a word ending in "*" begins words; with `phonetic` the
   // words are compared by their sound in `language`); the positions of

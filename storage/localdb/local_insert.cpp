@@ -125,8 +125,8 @@ bool LocalDatabase::insertDocument(const Ref<KXObject>& object, const Ref<KXObje
   std::string body = stripSuffixes(withoutEmptyLines(object->recordText().str()), "ObjectID");
   body = stripSuffixes(body, "Score");
   const CString docType = AttrRecord(object->recordText()).getAttribute("DocumentType=");
-  if (docType != "collection" && docType != "Remote" && docType != "Slogan" &&
-      body.find("Path=") != 0 && body.find("\nPath=") == std::string::npos)
+  if (docType != "collection" && docType != "Remote" && docType != "Slogan" && body.find("Path=") != 0 &&
+      body.find("\nPath=") == std::string::npos)
     body += "Path=LD" + formatId(DataItem::kNoPosition) + " " + formatId(DataItem::kNoPosition) + "\n";
   // Only a stored container takes members: an id that names nothing yet
   // could become the new object's own.
@@ -190,8 +190,8 @@ bool LocalDatabase::insertAnchor(const Ref<KXObject>& object, const Ref<KXObject
     const std::string line = rest.substr(at, nl - at + 1);
     at = nl + 1;
     const std::string key = line.substr(0, line.find('='));
-    static const char* const kWritten[] = {"ObjectID", "Parent", "Src", "Dest", "GDest", "Type", "TAnchor",
-                                           "Title", "Position", "LinkType", "Score"};
+    static const char* const kWritten[] = {"ObjectID", "Parent", "Src",      "Dest",     "GDest", "Type",
+                                           "TAnchor",  "Title",  "Position", "LinkType", "Score"};
     if (line.find('=') == std::string::npos ||
         std::find(std::begin(kWritten), std::end(kWritten), key) != std::end(kWritten))
       continue;
@@ -306,7 +306,8 @@ bool LocalDatabase::modifyAttributes(const Ref<KXObject>& object, const CString&
     // A key alone stands for its first line, found at a line start.
     const std::string key = old + "=";
     size_t at = record.compare(0, key.size(), key) == 0 ? 0 : record.find("\n" + key);
-    if (at == std::string::npos) old.clear();
+    if (at == std::string::npos)
+      old.clear();
     else {
       if (at > 0) ++at;
       old = record.substr(at, record.find('\n', at) - at);

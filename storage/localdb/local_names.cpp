@@ -80,9 +80,12 @@ bool parseId(std::string_view text, std::uint32_t& out) {
   for (; i < t.size(); ++i, ++digits) {
     const char c = t[i];
     int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
     if (d < 0) break;
     v = v * (hex ? 16 : 10) + static_cast<std::uint64_t>(d);
     if (v > 0xFFFFFFFFull) return false;

@@ -104,8 +104,10 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
   if (!keyed_ || text.empty()) return results;
   ParsedQuery parsed = parseQuery(prepareQuery(text), fullText ? QueryMode::kFullText : QueryMode::kAttributes);
   if (!parsed.error.empty()) {
-    if (error) *error = parsed.error;
-    else ShowErrorText(parsed.error.c_str());
+    if (error)
+      *error = parsed.error;
+    else
+      ShowErrorText(parsed.error.c_str());
     return nullptr;
   }
   for (int dataSet : keyed_->dataSets()) {
@@ -140,7 +142,8 @@ std::unique_ptr<ResultSet> LocalDatabase::relations(const Ref<KXObject>& object,
     for (int dataSet : keyed_->dataSets()) {
       // A dictionary's home is the root of its entry tree.
       if (keyed_->isDictionary(dataSet)) {
-        results->Add(ResultSet::Pair{ResultSet::makeKey(dataSet, 0), static_cast<std::uint32_t>(RecordFile::kFirstInnerNumber)});
+        results->Add(
+            ResultSet::Pair{ResultSet::makeKey(dataSet, 0), static_cast<std::uint32_t>(RecordFile::kFirstInnerNumber)});
         continue;
       }
       DataItem home;

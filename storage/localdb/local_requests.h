@@ -14,7 +14,7 @@ struct DocumentRequest : StoreEntry {
   ~DocumentRequest() override;
 
   std::int32_t position = -1;  // bytes delivered; -1 before the first read
-  std::int32_t size = -1;  // -1: a dictionary entry, ended by its mark
+  std::int32_t size = -1;      // -1: a dictionary entry, ended by its mark
   std::string localFile;
   bool hasItem = false;
   DataItem item;

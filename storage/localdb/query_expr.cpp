@@ -25,7 +25,8 @@ class Parser {
     }
     next();
     auto root = parseOr(0);
-    if (error_.empty() && tok_ != Tok::kEnd) error_ = tok_ == Tok::kClose ? "A \")\" has no \"(\"." : "The query cannot be read.";
+    if (error_.empty() && tok_ != Tok::kEnd)
+      error_ = tok_ == Tok::kClose ? "A \")\" has no \"(\"." : "The query cannot be read.";
     if (!error_.empty()) {
       out.error = error_;
       return out;
@@ -53,10 +54,22 @@ class Parser {
     }
     const char c = text_[at_];
     switch (c) {
-      case '(': ++at_; tok_ = Tok::kOpen; return;
-      case ')': ++at_; tok_ = Tok::kClose; return;
-      case '!': ++at_; tok_ = Tok::kNot; return;
-      case ':': ++at_; tok_ = Tok::kColon; return;
+      case '(':
+        ++at_;
+        tok_ = Tok::kOpen;
+        return;
+      case ')':
+        ++at_;
+        tok_ = Tok::kClose;
+        return;
+      case '!':
+        ++at_;
+        tok_ = Tok::kNot;
+        return;
+      case ':':
+        ++at_;
+        tok_ = Tok::kColon;
+        return;
       case '&':
         ++at_;
         if (at_ < text_.size() && text_[at_] == '&') ++at_;
@@ -89,7 +102,8 @@ class Parser {
   }
 
   // Left-out terms drop out of their operators.
-  static std::unique_ptr<QueryNode> combine(QueryNode::Op op, std::unique_ptr<QueryNode> a, std::unique_ptr<QueryNode> b) {
+  static std::unique_ptr<QueryNode> combine(QueryNode::Op op, std::unique_ptr<QueryNode> a,
+                                            std::unique_ptr<QueryNode> b) {
     if (op == QueryNode::kAndNot) {
       if (!b) return a;
       if (!a) return make(QueryNode::kNot, std::move(b), nullptr);
@@ -223,9 +237,7 @@ class Parser {
 
 }  // namespace
 
-std::string prepareQuery(std::string_view text) {
-  return upperCase(DecodeEntities(CString(std::string(text))).str());
-}
+std::string prepareQuery(std::string_view text) { return upperCase(DecodeEntities(CString(std::string(text))).str()); }
 
 ParsedQuery parseQuery(std::string_view prepared, QueryMode mode) { return Parser(prepared, mode).run(); }
 

@@ -26,14 +26,9 @@ LRESULT SinkProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != kProgressMessage) return DefWindowProc(wnd, msg, wp, lp);
   std::string line = "kind " + std::to_string(wp) + " ";
   switch (wp) {
-    case kProgressFraction:
-      line += std::to_string(*reinterpret_cast<const float*>(lp));
-      break;
-    case kProgressText:
-      line += lp ? reinterpret_cast<const char*>(lp) : "(null)";
-      break;
-    default:
-      line += std::to_string(lp);
+    case kProgressFraction: line += std::to_string(*reinterpret_cast<const float*>(lp)); break;
+    case kProgressText: line += lp ? reinterpret_cast<const char*>(lp) : "(null)"; break;
+    default: line += std::to_string(lp);
   }
   gReceived.push_back(line);
   return 0;
@@ -51,8 +46,7 @@ class ProgressReporterTest : public ::testing::Test {
     wc.lpfnWndProc = SinkProc;
     wc.lpszClassName = "ProgressSink";
     ASSERT_NE(RegisterClass(&wc), 0);
-    gMainWindow = CreateWindow("ProgressSink", "main", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
-                               nullptr, nullptr, nullptr);
+    gMainWindow = CreateWindow("ProgressSink", "main", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(gMainWindow, nullptr);
     // The window classes of the shell are not here yet: any non-null CWnd
     // pointer stands for the main window, resolved to the sink window.
@@ -83,10 +77,9 @@ TEST_F(ProgressReporterTest, ReportsReachTheMainWindow) {
   r.SetText(nullptr);
   r.Start();
   r.Notify(7);  // no such kind: nothing
-  EXPECT_EQ(gReceived, (std::vector<std::string>{
-                           "kind 1 0.250000", "kind 1 0.000000", "kind 1 1.000000",
-                           "kind 1 0.500000", "kind 2 1234", "kind 3 loading", "kind 3 (null)",
-                           "kind 0 0"}));
+  EXPECT_EQ(gReceived,
+            (std::vector<std::string>{"kind 1 0.250000", "kind 1 0.000000", "kind 1 1.000000", "kind 1 0.500000",
+                                      "kind 2 1234", "kind 3 loading", "kind 3 (null)", "kind 0 0"}));
   EXPECT_FLOAT_EQ(r.fraction(), 1234.0f);
 }
 

@@ -41,7 +41,7 @@ class TempFilesTest : public ::testing::Test {
     return p.has_filename() ? p : p.parent_path();
   }
   static mode_t Mode(const fs::path& p) {
-    struct stat st{};
+    struct stat st {};
     EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
     return st.st_mode;
   }

@@ -188,8 +188,8 @@ TEST_F(ViewerAppTest, BusyCountKeepsAndRestoresTheCursor) {
     HCURSOR cursor;  // what is shown afterwards
   };
   const Step steps[] = {
-      {BeginBusyCursor, 1, busy},    {BeginBusyCursor, 2, busy},   {RefreshBusyCursor, 2, busy},
-      {EndBusyCursor, 1, busy},      {EndBusyCursor, 0, arrow},    {RefreshBusyCursor, 0, arrow},
+      {BeginBusyCursor, 1, busy}, {BeginBusyCursor, 2, busy}, {RefreshBusyCursor, 2, busy},
+      {EndBusyCursor, 1, busy},   {EndBusyCursor, 0, arrow},  {RefreshBusyCursor, 0, arrow},
   };
   int i = 0;
   for (const Step& s : steps) {

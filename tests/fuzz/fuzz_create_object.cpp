@@ -36,15 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Ref<KXObject> object(factory.createObject(record));
   if (object) {
     const std::int32_t code = object->getClassCode();
-    check((code >= kClassObject && code <= kClassRemote) || code == kClassTelnetSession ||
-          code == kClassCGI || code == kClassSQL);
+    check((code >= kClassObject && code <= kClassRemote) || code == kClassTelnetSession || code == kClassCGI ||
+          code == kClassSQL);
     // The object's record is the one given, with lines appended after it.
     const CString kept = object->recordText();
     check(kept.Left(record.GetLength()) == record);
     const AttrRecord before(record);
     const AttrRecord after(kept);
-    for (const char* key : {"Type=", "DocumentType=", "Protocol=", "GopherType=", "Path=",
-                            "RemoteDocType=", "MimeType="}) {
+    for (const char* key :
+         {"Type=", "DocumentType=", "Protocol=", "GopherType=", "Path=", "RemoteDocType=", "MimeType="}) {
       const CString old = before.getAttribute(key);
       if (!old.IsEmpty()) check(after.getAttribute(key) == old);
     }

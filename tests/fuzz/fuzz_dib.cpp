@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Refused headers must be refused by the calls too.
     HDC screen = CreateCompatibleDC(nullptr);
     std::uint8_t bits[16] = {};
-    int r = StretchDIBits(screen, 0, 0, 4, 4, 0, 0, 4, 4, bits,
-                          reinterpret_cast<const BITMAPINFO*>(dib.data()), DIB_RGB_COLORS, SRCCOPY);
+    int r = StretchDIBits(screen, 0, 0, 4, 4, 0, 0, 4, 4, bits, reinterpret_cast<const BITMAPINFO*>(dib.data()),
+                          DIB_RGB_COLORS, SRCCOPY);
     DeleteDC(screen);
     if (r != 0) __builtin_trap();
     return 0;
@@ -48,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto* bmi = reinterpret_cast<const BITMAPINFO*>(dib.data());
   const std::uint8_t* bits = dib.data() + offset;
   static const DWORD kRops[4] = {SRCCOPY, SRCAND, SRCPAINT, SRCINVERT};
-  StretchDIBits(dc, p[0], p[1], p[2] * 2, p[3] * 2, p[4], p[5], p[6], p[7], bits, bmi,
-                DIB_RGB_COLORS, kRops[data[0] & 3]);
-  SetDIBitsToDevice(dc, p[0], p[1], std::uint8_t(p[2]), std::uint8_t(p[3]), p[4], p[5],
-                    std::uint8_t(p[6]) % 8, std::uint8_t(p[7]), bits, bmi, DIB_RGB_COLORS);
+  StretchDIBits(dc, p[0], p[1], p[2] * 2, p[3] * 2, p[4], p[5], p[6], p[7], bits, bmi, DIB_RGB_COLORS,
+                kRops[data[0] & 3]);
+  SetDIBitsToDevice(dc, p[0], p[1], std::uint8_t(p[2]), std::uint8_t(p[3]), p[4], p[5], std::uint8_t(p[6]) % 8,
+                    std::uint8_t(p[7]), bits, bmi, DIB_RGB_COLORS);
   if (info.compression != BI_RLE8 && info.compression != BI_RLE4) {
     if (HDC d = CreateDC("DIB", nullptr, nullptr, dib.data())) {
       RECT r{p[0], p[1], p[2], p[3]};

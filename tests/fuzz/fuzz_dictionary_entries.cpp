@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + config)));
   if (db->getError() != 0 || db->libraryDataSet("fz") < 0) return 0;
   const std::string suffix = "@fz";
-  std::vector<std::string> pending{localdb::formatId(static_cast<std::uint32_t>(RecordFile::kFirstInnerNumber)) + suffix};
+  std::vector<std::string> pending{localdb::formatId(static_cast<std::uint32_t>(RecordFile::kFirstInnerNumber)) +
+                                   suffix};
   for (size_t walked = 0; walked < pending.size() && walked < 64; ++walked) {
     const CString record = db->getRecord(CString(pending[walked]));
     Ref<KXObject> object = objectForRecord(record, Ref<Store>(db.get()));
@@ -85,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   db->keyedStore()->setScope(2, "fz");
-  if (StoreEntry* entry = db->openRequest(Ref<KXObject>(), kRequestFullText, nullptr, CString("en:a*"))) db->closeRequest(entry);
+  if (StoreEntry* entry = db->openRequest(Ref<KXObject>(), kRequestFullText, nullptr, CString("en:a*")))
+    db->closeRequest(entry);
   db->keyedStore()->setScope(1);
   db = nullptr;
   ClearObjectCache();

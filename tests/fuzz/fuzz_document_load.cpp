@@ -42,8 +42,7 @@ struct Pictures : PictureFactory, BuildListener {
   NamedObject* CreatePicture(const void*, LONG) override { return new Picture; }
   NamedObject* DefaultPicture() override { return &shared; }
   void BuildFinished(BuildTarget*, LONG) override {}
-  NamedObject* RequestPicture(const CString& name, const CString&, const PictureContext*, BuildTarget*,
-                              LONG) override {
+  NamedObject* RequestPicture(const CString& name, const CString&, const PictureContext*, BuildTarget*, LONG) override {
     return name.IsEmpty() ? nullptr : &shared;
   }
   Picture shared;

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QuietBoxes();
   std::string_view text;
   ospray::EpsPlan plan;
-  if (ospray::FindPostScript(plugins::ByteSpan(data, size), text) == nullptr && ospray::PlanEps(text, plan) == nullptr &&
-      plan.layout.totalBytes > (16u << 20))
+  if (ospray::FindPostScript(plugins::ByteSpan(data, size), text) == nullptr &&
+      ospray::PlanEps(text, plan) == nullptr && plan.layout.totalBytes > (16u << 20))
     return 0;
   ScratchFile file("eps", "eps", data, size);
   if (!file.written()) return 0;

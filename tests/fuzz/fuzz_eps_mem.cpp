@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ospray::PlanEps(text, plan) == nullptr && plan.layout.totalBytes > (16u << 20))
     return 0;
   HGLOBAL block = GlobalAlloc(GHND, 44);
-  HGLOBAL dib = ospray::ConvertEPSMemtoDIB(image.empty() ? nullptr : image.data(), static_cast<DWORD>(size), block,
-                                           nullptr);
+  HGLOBAL dib =
+      ospray::ConvertEPSMemtoDIB(image.empty() ? nullptr : image.data(), static_cast<DWORD>(size), block, nullptr);
   if (dib) check(dib == block);
   CheckRead(dib, block, Refusal::kOneBox, true);
   return 0;

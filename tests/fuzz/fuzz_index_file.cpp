@@ -49,14 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t at = 0; at + 8 <= size && at < 64; at += 8) {
       std::string key = text.substr(at, 1 + data[at] % 7);
       for (int mode = 1; mode <= 3; ++mode)
-        if (index.find(key, mode) == 0) check(mode != 1 || index.key() == key.substr(0, static_cast<size_t>(index.maxKeyLength())));
+        if (index.find(key, mode) == 0)
+          check(mode != 1 || index.key() == key.substr(0, static_cast<size_t>(index.maxKeyLength())));
     }
   }
   IndexFile index;
   if (index.open(file.path(), IndexFile::kReadWrite, 4, data[0] & 1) != 0) return 0;
   std::vector<std::string> added;
   for (int i = 0; i < 40; ++i) {
-    std::string key = "F" + std::to_string(i * 7919 % 1000) + std::string(static_cast<size_t>(data[i % size] % 90), 'x');
+    std::string key =
+        "F" + std::to_string(i * 7919 % 1000) + std::string(static_cast<size_t>(data[i % size] % 90), 'x');
     if (index.insert(key, IndexEntry{0x10, 0, static_cast<DWORD>(i % 3)}, false) == 0) added.push_back(key);
     if (i % 5 == 4 && index.find(added.empty() ? key : added.front(), 1) == 0) index.remove();
   }

@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(back.read(written.c_str(), written.GetLength()) == written.GetLength());
       KxHeader sane = h;
       sane.sanitize();
-      check(back.type == sane.type && back.sz == sane.sz && back.ref == sane.ref &&
-            back.ver == sane.ver);
+      check(back.type == sane.type && back.sz == sane.sz && back.ref == sane.ref && back.ver == sane.ver);
     }
   }
 

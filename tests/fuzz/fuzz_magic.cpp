@@ -40,16 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const MagicEntry& e = MagicEntries()[i];
     Require(std::memchr(e.message, '\0', sizeof e.message) != nullptr);
     Require(e.stringLength <= kMagicMaxString && e.string[e.stringLength] == '\0');
-    Require(e.type == kMagicByte || e.type == kMagicShort || e.type == kMagicLong ||
-            e.type == kMagicString);
+    Require(e.type == kMagicByte || e.type == kMagicShort || e.type == kMagicLong || e.type == kMagicString);
   }
 
   std::vector<unsigned char> out(static_cast<std::size_t>(outSize) + kGuard, kFill);
   const std::vector<char> before = buffer;
-  const bool found = MatchLoadedMagic(buffer.data(), static_cast<int>(buffer.size()),
-                                      reinterpret_cast<char*>(out.data()), outSize);
-  for (std::size_t i = static_cast<std::size_t>(outSize); i < out.size(); ++i)
-    Require(out[i] == kFill);
+  const bool found =
+      MatchLoadedMagic(buffer.data(), static_cast<int>(buffer.size()), reinterpret_cast<char*>(out.data()), outSize);
+  for (std::size_t i = static_cast<std::size_t>(outSize); i < out.size(); ++i) Require(out[i] == kFill);
   if (found && outSize > 0) {
     Require(std::memchr(out.data(), '\0', static_cast<std::size_t>(outSize)) != nullptr);
   } else {

@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> image(data, data + size);
   HGLOBAL block = GlobalAlloc(GHND, 44);
   int transparent = -1;
-  HGLOBAL dib = murvik::ConvertPCXMemtoDIB(image.empty() ? nullptr : image.data(), static_cast<DWORD>(size), block,
-                                           &transparent);
+  HGLOBAL dib =
+      murvik::ConvertPCXMemtoDIB(image.empty() ? nullptr : image.data(), static_cast<DWORD>(size), block, &transparent);
   check(transparent == -1);
   CheckRead(dib, block, Refusal::kSomeBox, true,
             [&](const plugins::DibSource& source) { CheckRoundTrip(source, size); });

@@ -29,7 +29,9 @@ void check(bool ok) {
 
 bool tooLarge(const std::uint8_t* d, std::size_t n) {
   if (n < 26 || d[0] != 'B' || d[1] != 'M') return false;
-  auto le32 = [&](int at) { return std::int64_t(std::int32_t(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | std::uint32_t(d[at + 3]) << 24)); };
+  auto le32 = [&](int at) {
+    return std::int64_t(std::int32_t(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | std::uint32_t(d[at + 3]) << 24));
+  };
   std::int64_t w = le32(18), h = le32(22);
   if (w < 0) w = -w;
   if (h < 0) h = -h;

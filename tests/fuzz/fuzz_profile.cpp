@@ -21,8 +21,7 @@ void Check(bool ok) {
 void CopyEverySize(std::string_view text, bool list) {
   for (DWORD size : {0u, 1u, 2u, 3u, 7u, 64u, 4096u}) {
     std::string buf(size + 1, '\x7f');
-    DWORD n = list ? win::profile::CopyList(text, buf.data(), size)
-                   : win::profile::CopyValue(text, buf.data(), size);
+    DWORD n = list ? win::profile::CopyList(text, buf.data(), size) : win::profile::CopyValue(text, buf.data(), size);
     Check(buf[size] == '\x7f');
     if (size == 0) continue;
     Check(n < size);
@@ -57,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A write then a read gives the value back.
   win::profile::Document edited = win::profile::Parse(bytes);
   win::profile::SetValue(edited, "Fuzz Section", "Key", "value");
-  auto back = win::profile::FindValue(win::profile::Parse(win::profile::Serialize(edited)),
-                                      "fuzz section", "KEY");
+  auto back = win::profile::FindValue(win::profile::Parse(win::profile::Serialize(edited)), "fuzz section", "KEY");
   Check(back && *back == "value");
   if (!first.empty() && !firstKey.empty()) {
     win::profile::DeleteKey(edited, first, firstKey);

@@ -22,8 +22,8 @@ bool expand(const void* data, size_t size, CString& out) {
   BYTE* block = nullptr;
   LONG length = 0;
   LONG capacity = 0;
-  LzwStatus status = lzwExpand(static_cast<const BYTE*>(data), static_cast<LONG>(size), block,
-                               length, capacity, kLzwReplyBits, 1 << 20);
+  LzwStatus status = lzwExpand(static_cast<const BYTE*>(data), static_cast<LONG>(size), block, length, capacity,
+                               kLzwReplyBits, 1 << 20);
   if (status == LzwStatus::Ok) out = CString(reinterpret_cast<const char*>(block), length);
   std::free(block);
   return status == LzwStatus::Ok;
@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReplyBody body(bytes, binary);
   if (code == kHelloCode) {
     HelloAnswer answer;
-    parseHello(static_cast<DWORD>(context.version) | (context.compressed ? kCompressBit : 0), body,
-               answer);
+    parseHello(static_cast<DWORD>(context.version) | (context.compressed ? kCompressBit : 0), body, answer);
     CString reply;
     if (answer.kind == HelloAnswer::Kind::kMessage && EchoReplyFor(answer.text, reply))
       check(reply.Left(8) == "message ");

@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CString scheme = store->getScheme();
   const CString path = store->getPath();
   check(scheme.Find(':') < 0);
-  const bool pathOnly =
-      scheme.IsEmpty() || (scheme == kServerScheme && CString(text).Find('/') < 0);
+  const bool pathOnly = scheme.IsEmpty() || (scheme == kServerScheme && CString(text).Find('/') < 0);
   if (pathOnly) {
     check(path.Find(';') < 0);
     check(store->getHost().IsEmpty() && store->getUser().IsEmpty() && store->getPort() == 0);

@@ -22,8 +22,7 @@ constexpr std::size_t kMaxInput = 64 * 1024;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   Logbook::SetLogging(false);
-  const std::string text =
-      "<Style Description>\n" + std::string(reinterpret_cast<const char*>(data), size);
+  const std::string text = "<Style Description>\n" + std::string(reinterpret_cast<const char*>(data), size);
   PropertyTable& table = StyleTable();
   table.ParseStyleText(text.c_str());
   table.Print();
@@ -35,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<PropertyStruct> derived(ApplyStyleAssignments(name + "()", nullptr));
     if (const PropertyStruct* s = getStruct(entry)) {
       for (int m = 0; m < s->Count(); ++m)
-        if (const Property* member = s->MemberAt(m))
-          (void)getInt(table.StyleQuery(name + "." + member->GetName()), 0);
+        if (const Property* member = s->MemberAt(m)) (void)getInt(table.StyleQuery(name + "." + member->GetName()), 0);
       (void)table.IsDerived(name, "DefaultPage");
       (void)PropertyTable::IsA(s, "Label");
       (void)derived->StyleQuery("visible.x");

@@ -16,9 +16,7 @@ namespace {
 
 class OneList : public TranslationListSource {
  public:
-  const TranslationList* FindList(std::string_view name) const override {
-    return name == "list" ? &list : nullptr;
-  }
+  const TranslationList* FindList(std::string_view name) const override { return name == "list" ? &list : nullptr; }
   TranslationList list{"list"};
 };
 

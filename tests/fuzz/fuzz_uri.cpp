@@ -69,15 +69,13 @@ void RequirePiece(const CString& part, const std::string& input) {
   if (WithoutBlanks(input).find(part.str()) != std::string::npos) return;
   const std::string piece = Decoded(part.str());
   const std::string decoded = Decoded(input);
-  Require(decoded.find(piece) != std::string::npos ||
-          Decoded(WithoutBlanks(input)).find(piece) != std::string::npos);
+  Require(decoded.find(piece) != std::string::npos || Decoded(WithoutBlanks(input)).find(piece) != std::string::npos);
 }
 
 void CheckParts(const URI& u, const std::string& input) {
   const std::string lowered = Lower(input);
   if (!u.scheme.IsEmpty())
-    Require(Lower(Decoded(WithoutBlanks(input))).find(Lower(Decoded(u.scheme.str()))) !=
-                std::string::npos ||
+    Require(Lower(Decoded(WithoutBlanks(input))).find(Lower(Decoded(u.scheme.str()))) != std::string::npos ||
             lowered.find(u.scheme.str()) != std::string::npos);
   RequirePiece(u.port, input);
   RequirePiece(u.params, input);
@@ -118,9 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (u.scheme == URI::kKorvex && u.params.IsEmpty() && u.search.Find(';') >= 0) return 0;
     if (!IdShaped(u.globalOid) || !IdShaped(u.localOid)) return 0;
     // Normalising "./0x..." leaves a path that reads as an object id.
-    if (u.scheme == URI::kKorvex && u.globalOid.IsEmpty() && u.localOid.IsEmpty() &&
-        u.path.Left(2) == "0x")
-      return 0;
+    if (u.scheme == URI::kKorvex && u.globalOid.IsEmpty() && u.localOid.IsEmpty() && u.path.Left(2) == "0x") return 0;
     // An escaped blank at either end of a korvex query is decoded, and a
     // blank there is trimmed when the text is read again.
     const int n = u.search.GetLength();

@@ -53,8 +53,8 @@ TEST(DocumentLayoutTest, ABuiltDocumentReflowsWithoutLosingWords) {
     // The list labels are drawn where their items begin.
     std::vector<std::string> words;
     for (const std::string& w : drawn) words.push_back(w.substr(0, w.find(' ')));
-    std::vector<std::string> all = {"alpha", "beta", "gamma", "delta", "\xB7", "one", "two", "\xB7",
-                                    "three", "cell", "words", "c", "end", "last"};
+    std::vector<std::string> all = {"alpha", "beta",  "gamma", "delta", "\xB7", "one", "two",
+                                    "\xB7",  "three", "cell",  "words", "c",    "end", "last"};
     if (width == 600) {
       EXPECT_EQ(words, all);  // wide enough for every line: reading order is document order
     } else {

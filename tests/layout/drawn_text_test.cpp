@@ -67,10 +67,8 @@ TEST(DrawnTextTest, AWordHoldingAnEntityKeepsTheBlankAfterIt) {
     long afterStart;     // where `after` is drawn: one blank after the word
   };
   const Case cases[] = {
-      {"<P>ab&nbsp;cd ef</P>", "cd", "ef", 3, 6},
-      {"<P>12&nbsp;742 km</P>", "742", "km", 3, 7},
-      {"<P>ab&#160;cd ef</P>", "cd", "ef", 3, 6},
-      {"<P>a&amp;b cd</P>", "b", "cd", 2, 4},
+      {"<P>ab&nbsp;cd ef</P>", "cd", "ef", 3, 6},       {"<P>12&nbsp;742 km</P>", "742", "km", 3, 7},
+      {"<P>ab&#160;cd ef</P>", "cd", "ef", 3, 6},       {"<P>a&amp;b cd</P>", "b", "cd", 2, 4},
       {"<P>x&nbsp;y&nbsp;z end</P>", "z", "end", 4, 6},
   };
   for (const Case& c : cases) {

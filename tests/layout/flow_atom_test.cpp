@@ -279,7 +279,8 @@ TEST_F(FlowTest, HitTestAndCaretFollowTheLines) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->Number(), 4);
   LayoutRect caret;
-  ASSERT_EQ(flow.CaretRect(caret, &out, PositionRange(Position(4), Position(4)), 1, FirstPosition(), LastPosition(), 0), 0);
+  ASSERT_EQ(flow.CaretRect(caret, &out, PositionRange(Position(4), Position(4)), 1, FirstPosition(), LastPosition(), 0),
+            0);
   EXPECT_EQ(RectText(caret), "(10,11,2,12)");
   std::unique_ptr<Position> down(flow.Step(Position(1), 1, 0, 1, &out, 0, LayoutRect::Of(10, 11, -8, 2)));
   ASSERT_TRUE(down);
@@ -297,7 +298,8 @@ TEST_F(FlowTest, InlineAtomsShareLinesAndBlocksStandAlone) {
   EXPECT_EQ(page.Format(&out, LayoutRect::Of(0, 500, 0, 1000), c, FirstPosition(), 0), kFormatFits);
   delete c;
   std::vector<LONG> perLine;
-  for (LayoutLine* l = page.FirstLine(); l; l = FlowAtom::NextLine(l)) perLine.push_back(static_cast<LONG>(l->RecordCount()));
+  for (LayoutLine* l = page.FirstLine(); l; l = FlowAtom::NextLine(l))
+    perLine.push_back(static_cast<LONG>(l->RecordCount()));
   EXPECT_EQ(perLine, (std::vector<LONG>{2, 1, 1}));
   CString text;
   page.AppendText(text, FirstPosition(), LastPosition(), TRUE, 0);

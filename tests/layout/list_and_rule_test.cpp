@@ -106,9 +106,8 @@ TEST_F(ListTest, LabelRowIsNeverSplit) {
   empty.Extent(e, &out, FirstPosition(), LastPosition(), 1);
   EXPECT_EQ(RectText(e), "(0,0,0,0)");
   EXPECT_EQ(empty.Spacing(kSpaceLeft, &out, FirstPosition(), LastPosition(), 1), 0);
-  EXPECT_EQ(empty.Draw(&out, LayoutPoint{0, 0}, LayoutRect::Of(0, 0, 0, 0), FirstPosition(), LastPosition(), 1,
-                       nullptr),
-            1);
+  EXPECT_EQ(
+      empty.Draw(&out, LayoutPoint{0, 0}, LayoutRect::Of(0, 0, 0, 0), FirstPosition(), LastPosition(), 1, nullptr), 1);
 }
 
 TEST(RuleTest, TakesTheRoomOrItsLimit) {
@@ -145,9 +144,9 @@ TEST(RuleTest, TakesTheRoomOrItsLimit) {
   Position* cont = nullptr;
   rule.Format(&out, LayoutRect::Of(0, 41, 0, 100), cont, FirstPosition(), 1);
   rule.Draw(&out, LayoutPoint{10, 100}, LayoutRect(), FirstPosition(), LastPosition(), 0, nullptr);
-  EXPECT_EQ(out.Calls("line"), (std::vector<std::string>{
-                                   "line 10,100 50,100 style 8 scale 100", "line 50,100 50,120 style 7 scale 100",
-                                   "line 50,120 10,120 style 7 scale 100", "line 10,120 10,100 style 8 scale 100"}));
+  EXPECT_EQ(out.Calls("line"),
+            (std::vector<std::string>{"line 10,100 50,100 style 8 scale 100", "line 50,100 50,120 style 7 scale 100",
+                                      "line 50,120 10,120 style 7 scale 100", "line 10,120 10,100 style 8 scale 100"}));
 }
 
 }  // namespace

@@ -70,12 +70,15 @@ TEST_F(ParagraphTest, AlignsLinesByStyle) {
     std::vector<std::string> lines;
   } cases[] = {
       {"left", nullptr, {"0: a @0 a @20 a @40 a @60", "10: bbbbbbbbb@0"}},
-      {"right", [](TextStyle& s) { s.alignment.SetField(0, Alignment::kRight); },
+      {"right",
+       [](TextStyle& s) { s.alignment.SetField(0, Alignment::kRight); },
        {"0: a @10 a @30 a @50 a @70", "10: bbbbbbbbb@0"}},
-      {"centre", [](TextStyle& s) { s.alignment.SetField(0, Alignment::kCenter); },
+      {"centre",
+       [](TextStyle& s) { s.alignment.SetField(0, Alignment::kCenter); },
        {"0: a @5 a @25 a @45 a @65", "10: bbbbbbbbb@0"}},
       // Three gaps share a slack of 10 as 4, 3 and 3; the last line stays.
-      {"justified", [](TextStyle& s) { s.alignment.SetField(2, Alignment::kSpace); },
+      {"justified",
+       [](TextStyle& s) { s.alignment.SetField(2, Alignment::kSpace); },
        {"0: a @0 a @24 a @47 a @70", "10: bbbbbbbbb@0"}},
   };
   for (const Case& c : cases) {

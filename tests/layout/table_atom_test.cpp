@@ -187,8 +187,7 @@ TEST_F(TableTest, HugeBordersSpacingAndPaddingAreCapped) {
   struct Case {
     const char* name;
     LONG border, spacing, padding;
-  } cases[] = {
-      {"border", huge, 0, 0}, {"spacing", 0, huge, 0}, {"padding", 3, 0, huge}, {"all", huge, huge, huge}};
+  } cases[] = {{"border", huge, 0, 0}, {"spacing", 0, huge, 0}, {"padding", 3, 0, huge}, {"all", huge, huge, huge}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto t = Table(c.border, c.spacing, c.padding);
@@ -266,7 +265,8 @@ TEST_F(TableTest, CellsAlignVertically) {
   }
   Format(*t, LayoutRect::Of(0, 500, 0, 500));
   std::vector<LONG> tops;
-  for (Atom* c = t->FirstChild(); c; c = Container::NextOf(c)) tops.push_back(static_cast<TableItemAtom*>(c)->ContentY());
+  for (Atom* c = t->FirstChild(); c; c = Container::NextOf(c))
+    tops.push_back(static_cast<TableItemAtom*>(c)->ContentY());
   // Content tops at 0, 30 and 15; a box's extent starts 40 or 10 above its baseline.
   EXPECT_EQ(tops, (std::vector<LONG>{40, 40, 25}));
 }

@@ -27,11 +27,10 @@ TEST(MeasureText, AsksTheOutputAgainWheneverItCouldMeasureDifferently) {
       {"bold", [](FontDescriptor& d, std::string&, FakeOutput&) { d.flags = 1; }, 2, 50},
       {"another draw style", [](FontDescriptor& d, std::string&, FakeOutput&) { d.styleNumber = 3; }, 2, 50},
       {"highlighted", [](FontDescriptor& d, std::string&, FakeOutput&) { d.highlight = 1; }, 2, 50},
-      {"a colour", [](FontDescriptor& d, std::string&, FakeOutput&) { d.color = ColorRecord::Rgb(1, 2, 3); }, 2,
-       50},
+      {"a colour", [](FontDescriptor& d, std::string&, FakeOutput&) { d.color = ColorRecord::Rgb(1, 2, 3); }, 2, 50},
       {"the device changed", [](FontDescriptor&, std::string&, FakeOutput& o) { ++o.deviceChanges; }, 2, 50},
-      {"a text longer than is kept", [](FontDescriptor&, std::string& t, FakeOutput&) { t.assign(ExtentCache::kLongest + 1, 'w'); },
-       3, 260},
+      {"a text longer than is kept",
+       [](FontDescriptor&, std::string& t, FakeOutput&) { t.assign(ExtentCache::kLongest + 1, 'w'); }, 3, 260},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

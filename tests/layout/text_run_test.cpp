@@ -45,7 +45,9 @@ TEST_F(RunTest, ExtentsLeaveTrailingBlanksOutOrCountOne) {
 }
 
 TEST_F(RunTest, TwoByteCharactersFollowTheirLeadBytes) {
-  ShiftJisRun sjis(std::string_view("\x82\xA0" "a"), plain, 0);
+  ShiftJisRun sjis(std::string_view("\x82\xA0"
+                                    "a"),
+                   plain, 0);
   EXPECT_EQ(sjis.CharLength(0), 2);
   EXPECT_EQ(sjis.CharLength(2), 1);
   EXPECT_EQ(sjis.PrevCharLength(2), 2);
@@ -53,7 +55,9 @@ TEST_F(RunTest, TwoByteCharactersFollowTheirLeadBytes) {
   EXPECT_EQ(sjis.Boundary(0, 1), 2);
   EXPECT_EQ(sjis.Boundary(3, 0), 2);
   EXPECT_EQ(sjis.Boundary(2, 0), 0);
-  EucRun euc(std::string_view("\xB0\xA1" "b"), plain, 0);
+  EucRun euc(std::string_view("\xB0\xA1"
+                              "b"),
+             plain, 0);
   EXPECT_EQ(euc.CharLength(0), 2);
   EXPECT_EQ(euc.PrevCharLength(2), 2);
   TextRun cut(std::string_view("\x82"), plain, 0);
@@ -102,8 +106,8 @@ TEST_F(RunTest, UnderlineAndStrikeThroughSpanTheBox) {
   TextRun run("ab ", lined, 0);
   run.DrawText(&out, LayoutPoint{0, 50}, LayoutRect::Of(0, 30, -8, 2), 0, 3, false);
   EXPECT_EQ(out.Calls("text"), (std::vector<std::string>{"text 0,50 'ab'"}));
-  EXPECT_EQ(out.Calls("line"), (std::vector<std::string>{"line 0,47 30,47 style 1 scale 100",
-                                                         "line 0,51 30,51 style 1 scale 100"}));
+  EXPECT_EQ(out.Calls("line"),
+            (std::vector<std::string>{"line 0,47 30,47 style 1 scale 100", "line 0,51 30,51 style 1 scale 100"}));
 }
 
 TEST_F(RunTest, ScriptRunsAreSmallAndMovedToTheMiddle) {

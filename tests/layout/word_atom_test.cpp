@@ -44,12 +44,9 @@ TEST_F(WordTest, PiecesJoinOnlyWhenContiguousInOneStyleAndKind) {
     LONG kind;
     LONG spans;
   } cases[] = {
-      {"contiguous, same style", 12, 0, kPlainText, 1},
-      {"a gap of one position", 13, 0, kPlainText, 2},
-      {"another style", 12, 1, kPlainText, 2},
-      {"subscript", 12, 2, kPlainText, 2},
-      {"Shift-JIS text", 12, 0, kShiftJisText, 2},
-      {"EUC text", 12, 0, kEucText, 2},
+      {"contiguous, same style", 12, 0, kPlainText, 1}, {"a gap of one position", 13, 0, kPlainText, 2},
+      {"another style", 12, 1, kPlainText, 2},          {"subscript", 12, 2, kPlainText, 2},
+      {"Shift-JIS text", 12, 0, kShiftJisText, 2},      {"EUC text", 12, 0, kEucText, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,13 +179,11 @@ TEST_F(WordTest, HitTestByCharacterAndByWord) {
     int mode;
     LONG expected;
   } cases[] = {
-      {5, 1, 20},   // half-way across the first letter: its start
-      {6, 1, 21},   // one unit further: its end
-      {24, 1, 22},  // inside the third letter, left half
-      {-3, 1, 20},
-      {19, 0, 20},  // by word: left of the middle gives the start
-      {20, 0, 25},
-      {500, 1, 25},
+      {5, 1, 20},                // half-way across the first letter: its start
+      {6, 1, 21},                // one unit further: its end
+      {24, 1, 22},               // inside the third letter, left half
+      {-3, 1, 20}, {19, 0, 20},  // by word: left of the middle gives the start
+      {20, 0, 25}, {500, 1, 25},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
@@ -276,8 +271,8 @@ TEST_F(WordTest, TextWidthsAndMarksSurviveEveryChangeOfFormAndCopying) {
     void (*build)(WordAtom& w, ResolvedStyle* plain, ResolvedStyle* wide, TextOutput* out);
     const char* text;
     LONG spans;
-    LONG width;  // from the start to the end, without the trailing blank
-    LONG markedAt;  // a position marked selected (-1: none)
+    LONG width;       // from the start to the end, without the trailing blank
+    LONG markedAt;    // a position marked selected (-1: none)
     LONG unmarkedAt;  // a position not marked (-1: none)
   } cases[] = {
       {"one piece, joined with its blank",

@@ -33,10 +33,10 @@ class BmpOracleTest : public PixoltTest {
 };
 
 TEST_F(BmpOracleTest, StoredVariantsMatchImageMagick) {
-  const char* names[] = {"b1_23x17", "b1_33x9", "b4_16",   "b4_33x9", "b4_5",     "b8_256",   "b8_33x9",
-                         "b8_20",    "b24_23x17", "b24_33x9", "b24_1x1", "td_1",  "td_4",     "td_8",
-                         "td_24",    "gap_8",    "os2_1",   "os2_4",   "os2_8",    "os2_24",   "os2_1x1",
-                         "r8_23x17", "r8_33x9",  "r8_moves", "r4_23x17", "r4_33x9"};
+  const char* names[] = {"b1_23x17", "b1_33x9",   "b4_16",    "b4_33x9",  "b4_5",   "b8_256", "b8_33x9",
+                         "b8_20",    "b24_23x17", "b24_33x9", "b24_1x1",  "td_1",   "td_4",   "td_8",
+                         "td_24",    "gap_8",     "os2_1",    "os2_4",    "os2_8",  "os2_24", "os2_1x1",
+                         "r8_23x17", "r8_33x9",   "r8_moves", "r4_23x17", "r4_33x9"};
   for (const char* name : names) {
     Picture expected;
     ASSERT_TRUE(ReadPnm(DataPath(std::string("bmp/") + name + ".ppm"), expected)) << name;
@@ -82,7 +82,8 @@ TEST_F(BmpOracleTest, NetpbmAgreesOnUncompressedFiles) {
   for (const char* name : {"b1_33x9", "b4_5", "b8_20", "b24_23x17", "os2_8", "os2_24"}) {
     std::string bmp = DataPath(std::string("bmp/") + name + ".bmp");
     bool ok = false;
-    std::string pnm = RunTool("bmptopnm " + bmp + " 2>/dev/null | pnmtopnm -plain 2>/dev/null | pnmtopnm 2>/dev/null", &ok);
+    std::string pnm =
+        RunTool("bmptopnm " + bmp + " 2>/dev/null | pnmtopnm -plain 2>/dev/null | pnmtopnm 2>/dev/null", &ok);
     if (!ok) pnm = RunTool("bmptopnm " + bmp + " 2>/dev/null | ppmtoppm 2>/dev/null", &ok);
     ASSERT_TRUE(ok) << name;
     Picture expected;

@@ -21,8 +21,7 @@ struct Fields {
 };
 
 // A BMP file: header fields, a colour table of `tableEntries`, then `pixels`.
-std::string BmpBytes(const Fields& f, std::size_t tableEntries, const std::string& pixels,
-                     DWORD offBits = 0xFFFFFFFF) {
+std::string BmpBytes(const Fields& f, std::size_t tableEntries, const std::string& pixels, DWORD offBits = 0xFFFFFFFF) {
   std::string info(40, '\0');
   BITMAPINFOHEADER h{};
   h.biSize = f.size;
@@ -90,26 +89,52 @@ TEST_F(BmpReadTest, HeadersThatLieAreRefusedWithTheirReason) {
     std::string reason;
   } cases[] = {
       {"ten bytes", "BM12345678", "ReadDIBInfo: Fehler beim Lesen des BMP-Dateikopfs!"},
-      {"not BM", Fourteen("XM") + std::string(40, '\0'), "ReadDIBInfo: Keine g\xfc" "ltige BMP-Datei!"},
+      {"not BM", Fourteen("XM") + std::string(40, '\0'),
+       "ReadDIBInfo: Keine g\xfc"
+       "ltige BMP-Datei!"},
       {"short header", Fourteen("BM") + std::string("\x28\0\0\0", 4) + std::string(20, '\0'),
        "ReadDIBInfo: Fehler beim Lesen des DIB-Informationsblocks!"},
       {"version 4 header", with([](Fields& f) { f.size = 108; }), unknown},
-      {"16 bits", with([](Fields& f) { f.bits = 16; f.clrUsed = 0; }), unknown},
-      {"32 bits", with([](Fields& f) { f.bits = 32; f.clrUsed = 0; }), unknown},
+      {"16 bits", with([](Fields& f) {
+         f.bits = 16;
+         f.clrUsed = 0;
+       }),
+       unknown},
+      {"32 bits", with([](Fields& f) {
+         f.bits = 32;
+         f.clrUsed = 0;
+       }),
+       unknown},
       {"bit fields", with([](Fields& f) { f.compression = 3; }), unknown},
-      {"RLE8 at 4 bits", with([](Fields& f) { f.bits = 4; f.compression = 1; }), unknown},
+      {"RLE8 at 4 bits", with([](Fields& f) {
+         f.bits = 4;
+         f.compression = 1;
+       }),
+       unknown},
       {"RLE4 at 8 bits", with([](Fields& f) { f.compression = 2; }), unknown},
       {"negative width", with([](Fields& f) { f.width = -4; }), unknown},
       {"no width", with([](Fields& f) { f.width = 0; }), unknown},
       {"no height", with([](Fields& f) { f.height = 0; }), unknown},
       {"huge width", with([](Fields& f) { f.width = 100000; }), unknown},
       {"most negative height", with([](Fields& f) { f.height = INT32_MIN; }), unknown},
-      {"top-down RLE", with([](Fields& f) { f.height = -2; f.compression = 1; }), unknown},
+      {"top-down RLE", with([](Fields& f) {
+         f.height = -2;
+         f.compression = 1;
+       }),
+       unknown},
       {"more colours than 8 bits have", with([](Fields& f) { f.clrUsed = 300; }), unknown},
       {"colour count that overflows", with([](Fields& f) { f.clrUsed = 0xFFFFFFFF; }), unknown},
-      {"sides whose product is too big", with([](Fields& f) { f.width = 30000; f.height = 30000; f.bits = 24; f.clrUsed = 0; }),
+      {"sides whose product is too big", with([](Fields& f) {
+         f.width = 30000;
+         f.height = 30000;
+         f.bits = 24;
+         f.clrUsed = 0;
+       }),
        "ReadDIB: Out of memory!"},
-      {"huge stored RLE size", with([](Fields& f) { f.compression = 1; f.sizeImage = 0xFFFFFFF0; }),
+      {"huge stored RLE size", with([](Fields& f) {
+         f.compression = 1;
+         f.sizeImage = 0xFFFFFFF0;
+       }),
        "ReadDIB: Out of memory!"},
   };
   for (const Case& c : cases) {
@@ -125,7 +150,7 @@ TEST_F(BmpReadTest, HeadersThatLieAreRefusedWithTheirReason) {
 
 TEST_F(BmpReadTest, ShortPixelDataReadsAsZerosAndSizesAreComputed) {
   Fields f;
-  f.sizeImage = 12345;  // wrong: uncompressed sizes are computed
+  f.sizeImage = 12345;                             // wrong: uncompressed sizes are computed
   std::string bytes = BmpBytes(f, 2, "\x01\x01");  // 2 of 8 pixel bytes
   // A block of garbage the reader must not leave in the picture.
   HGLOBAL block = Keep(BlockOf(std::string(500, '\x7f')));
@@ -195,7 +220,8 @@ TEST_F(BmpReadTest, MemoryReaderStaysInsideItsImage) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{"ReadDIBInfo: Fehler beim Lesen des DIB-Informationsblocks!"}));
   win::ClearMessageBoxLog();
   EXPECT_EQ(ReadMemDIB(nullptr, Keep(EmptyBlock())), nullptr);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"ReadDIBInfo: Keine G\xfc" "ltige Dateihandle vorhanden!"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"ReadDIBInfo: Keine G\xfc"
+                                                  "ltige Dateihandle vorhanden!"}));
 }
 
 TEST_F(BmpReadTest, BitsOffsetIsFollowedOrReadsNothing) {
@@ -216,7 +242,8 @@ TEST_F(BmpReadTest, FileNamesAndOpenFailures) {
   EXPECT_EQ(ReadDIB(nullptr, Keep(EmptyBlock())), nullptr);
   EXPECT_EQ(ReadDIB(dir_.file("missing.bmp").c_str(), Keep(EmptyBlock())), nullptr);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"ReadDIB: Keine Dateiname vorhanden!",
-                                                  "ReadDIB: Fehler beim \xd6" "ffnen der Datei!"}));
+                                                  "ReadDIB: Fehler beim \xd6"
+                                                  "ffnen der Datei!"}));
   // The Windows form of the name, in another case.
   dir_.write("Picture.bmp", ReadFile(DataPath("bmp/b4_5.bmp")));
   std::string windowsName = "C:" + dir_.file("PICTURE.BMP");
@@ -234,7 +261,9 @@ TEST_F(BmpReadTest, IsBmpFile) {
   } cases[] = {
       {"ten bytes of text", "plain text", FALSE, {"IsBMPFile: Fehler beim Lesen des BMP-Dateikopfs!"}},
       {"not BM", Fourteen("GI") + std::string(40, '\0'), FALSE, {}},
-      {"short header", Fourteen("BM") + std::string("\x28\0\0\0", 4), FALSE,
+      {"short header",
+       Fourteen("BM") + std::string("\x28\0\0\0", 4),
+       FALSE,
        {"ReadDIBInfo: Fehler beim Lesen des DIB-Informationsblocks!"}},
       {"version 4 header", BmpBytes(Fields{108}, 0, std::string(60, '\0')), FALSE, {}},
       {"Windows header", BmpBytes(Fields{}, 2, std::string(8, '\0')), TRUE, {}},

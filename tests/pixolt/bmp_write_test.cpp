@@ -23,7 +23,8 @@ class BmpWriteTest : public PixoltTest {
     auto pattern = [](int x, int y) { return static_cast<std::uint32_t>(x * 7 + y * 3); };
     std::vector<Rgb> two = {{10, 20, 30}, {240, 230, 220}};
     std::vector<Rgb> sixteen, five, many;
-    for (int i = 0; i < 16; ++i) sixteen.push_back(Rgb{std::uint8_t(i * 16), std::uint8_t(255 - i * 9), std::uint8_t(i * 5)});
+    for (int i = 0; i < 16; ++i)
+      sixteen.push_back(Rgb{std::uint8_t(i * 16), std::uint8_t(255 - i * 9), std::uint8_t(i * 5)});
     five.assign(sixteen.begin(), sixteen.begin() + 5);
     for (int i = 0; i < 256; ++i) many.push_back(Rgb{std::uint8_t(i), std::uint8_t(i * 3), std::uint8_t(255 - i)});
     return {
@@ -66,7 +67,9 @@ TEST_F(BmpWriteTest, ExternalDecodersSeeTheSamePicture) {
     Picture expected = Render(dib);
     std::vector<std::string> commands;
     if (haveConvert) commands.push_back("convert " + path + " -depth 8 ppm:-");
-    if (haveNetpbm) commands.push_back("bmptopnm " + path + " 2>/dev/null | pnmtopnm 2>/dev/null || bmptopnm " + path + " 2>/dev/null");
+    if (haveNetpbm)
+      commands.push_back("bmptopnm " + path + " 2>/dev/null | pnmtopnm 2>/dev/null || bmptopnm " + path +
+                         " 2>/dev/null");
     for (const std::string& command : commands) {
       bool ok = false;
       std::string pnm = RunTool(command, &ok);
@@ -93,7 +96,10 @@ TEST_F(BmpWriteTest, FailuresAreReported) {
       {"no DIB", dir_.file("a.bmp"), nullptr, "WriteDIB: Keine DIB vorhanden!"},
       {"a directory", dir_.path().string(), good, "WriteDIB: Fehler beim Erzeugen der Datei!"},
       {"a full disk", "/dev/full", good, "WriteDIB: Fehler beim Schreiben in die Datei!"},
-      {"an OS/2 header", dir_.file("b.bmp"), os2, "WriteDIB: Keine Unterst\xfc" "tzung f\xfc" "r OS/2-Bitmaps!"},
+      {"an OS/2 header", dir_.file("b.bmp"), os2,
+       "WriteDIB: Keine Unterst\xfc"
+       "tzung f\xfc"
+       "r OS/2-Bitmaps!"},
       {"a header the block does not hold", dir_.file("c.bmp"), lying, "WriteDIB: Unbekanntes DIB-Format!"},
   };
   for (const Case& c : cases) {

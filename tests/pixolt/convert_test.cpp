@@ -89,9 +89,8 @@ TEST_F(ConvertTest, OneBitDither) {
 }
 
 TEST_F(ConvertTest, SixteenColourDither) {
-  const std::uint32_t fixed[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
-                                   0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
-                                   0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+  const std::uint32_t fixed[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
+                                   0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
   HGLOBAL exact = Keep(MakeDib(16, 3, 24, {}, [&](int x, int) { return fixed[x]; }));
   HGLOBAL four = Keep(DIB24To4(exact));
   ASSERT_NE(four, nullptr);
@@ -116,7 +115,9 @@ TEST_F(ConvertTest, SixteenColourDither) {
 }
 
 TEST_F(ConvertTest, GreyRamp) {
-  HGLOBAL dib = Keep(MakeDib(3, 1, 24, {}, [](int x, int) { return x == 0 ? 0xFF0000u : x == 1 ? 0xFFFFFFu : 0x102030u; }));
+  HGLOBAL dib = Keep(MakeDib(3, 1, 24, {}, [](int x, int) {
+    return x == 0 ? 0xFF0000u : x == 1 ? 0xFFFFFFu : 0x102030u;
+  }));
   HGLOBAL grey = Keep(DIB24To8(dib, TRUE));
   ASSERT_NE(grey, nullptr);
   BITMAPINFOHEADER h = HeaderOf(grey);
@@ -142,7 +143,10 @@ TEST_F(ConvertTest, Refusals) {
   // Rows the block does not hold.
   std::string shortBytes = BlockBytes(eight).substr(0, 40 + 8 + 4);
   HGLOBAL cut = Keep(BlockOf(shortBytes));
-  const std::string os2Reason = "Keine Unterst\xfc" "tzung f\xfc" "r OS/2-Bitmaps!";
+  const std::string os2Reason =
+      "Keine Unterst\xfc"
+      "tzung f\xfc"
+      "r OS/2-Bitmaps!";
   struct Case {
     HGLOBAL (*fn)(HGLOBAL);
     HGLOBAL in;

@@ -78,8 +78,8 @@ TEST_F(CopyCropRleTest, CropAtEveryDepth) {
     }
   }
   // A rectangle wholly outside, far beyond the picture: all 0.
-  HGLOBAL far = Keep(CropDIB(Keep(MakeDib(3, 3, 24, {}, [](int, int) { return 0xFFFFFFu; })), 0xFFFFFFF0u,
-                             0xFFFFFFF0u, 2, 2));
+  HGLOBAL far =
+      Keep(CropDIB(Keep(MakeDib(3, 3, 24, {}, [](int, int) { return 0xFFFFFFu; })), 0xFFFFFFF0u, 0xFFFFFFF0u, 2, 2));
   ASSERT_NE(far, nullptr);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 2; ++x) EXPECT_EQ(PixelAt(far, x, y), 0u);
@@ -99,9 +99,14 @@ TEST_F(CopyCropRleTest, CropRefusals) {
   EXPECT_EQ(CropDIB(rle, 0, 0, 1, 1), nullptr);
   EXPECT_EQ(CropDIB(ok, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF), nullptr);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"CropDIB: Keine DIB vorhanden!",
-                                                  "CropDIB: Keine Unterst\xfc" "tzung f\xfc" "r OS/2-Bitmaps!",
-                                                  "CropDIB: Keine Unterst\xfc" "tzung f\xfc" "r RLE-Bitmaps!",
-                                                  "CropDIB: Zu wenig Speicher f\xfc" "r DIB vorhanden!"}));
+                                                  "CropDIB: Keine Unterst\xfc"
+                                                  "tzung f\xfc"
+                                                  "r OS/2-Bitmaps!",
+                                                  "CropDIB: Keine Unterst\xfc"
+                                                  "tzung f\xfc"
+                                                  "r RLE-Bitmaps!",
+                                                  "CropDIB: Zu wenig Speicher f\xfc"
+                                                  "r DIB vorhanden!"}));
 }
 
 TEST_F(CopyCropRleTest, Rle4Streams) {
@@ -113,9 +118,16 @@ TEST_F(CopyCropRleTest, Rle4Streams) {
     std::vector<std::uint32_t> row1;
   } cases[] = {
       {"run of three", 4, Bytes({3, 0x12, 0, 1}), {1, 2, 1, 0}, {0, 0, 0, 0}},
-      {"absolute run of five takes four bytes", 6, Bytes({0, 5, 0x12, 0x34, 0x50, 0xFF, 1, 0x77, 0, 1}),
-       {1, 2, 3, 4, 5, 7}, {0, 0, 0, 0, 0, 0}},
-      {"absolute run of three takes two bytes", 4, Bytes({0, 3, 0x12, 0x30, 1, 0x99, 0, 1}), {1, 2, 3, 9}, {0, 0, 0, 0}},
+      {"absolute run of five takes four bytes",
+       6,
+       Bytes({0, 5, 0x12, 0x34, 0x50, 0xFF, 1, 0x77, 0, 1}),
+       {1, 2, 3, 4, 5, 7},
+       {0, 0, 0, 0, 0, 0}},
+      {"absolute run of three takes two bytes",
+       4,
+       Bytes({0, 3, 0x12, 0x30, 1, 0x99, 0, 1}),
+       {1, 2, 3, 9},
+       {0, 0, 0, 0}},
       {"end of line and a move", 4, Bytes({1, 0x50, 0, 0, 0, 2, 2, 0, 1, 0x60, 0, 1}), {5, 0, 0, 0}, {0, 0, 6, 0}},
       {"run past the row's end is cut", 3, Bytes({9, 0x12, 0, 0, 2, 0x33}), {1, 2, 1}, {3, 3, 0}},
       {"move out of the picture ends it", 3, Bytes({0, 2, 200, 200, 3, 0x11}), {0, 0, 0}, {0, 0, 0}},
@@ -156,9 +168,9 @@ TEST_F(CopyCropRleTest, StreamsNeverRunPastTheirBlock) {
   EXPECT_EQ(RLEtoDIB(cut), nullptr);
   EXPECT_EQ(RLEtoDIB(Keep(MakeDib(2, 2, 8, std::vector<Rgb>(2), [](int, int) { return 0u; }))), nullptr);
   EXPECT_EQ(RLEtoDIB(nullptr), nullptr);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"RLEtoDIB: Unbekanntes DIB-Format!",
-                                                  "RLEtoDIB: Es liegt keine RLE-Bitmap vor!",
-                                                  "RLEtoDIB: Keine DIB vorhanden!"}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"RLEtoDIB: Unbekanntes DIB-Format!", "RLEtoDIB: Es liegt keine RLE-Bitmap vor!",
+                                      "RLEtoDIB: Keine DIB vorhanden!"}));
 }
 
 TEST_F(CopyCropRleTest, GreyKeepsPixelsAndGreysTheTable) {
@@ -182,7 +194,9 @@ TEST_F(CopyCropRleTest, GreyKeepsPixelsAndGreysTheTable) {
   EXPECT_EQ(HeaderOf(ramp).biBitCount, 8);
   EXPECT_EQ(PixelAt(ramp, 0, 0), 76u);
   EXPECT_EQ(GrayDIB(Keep(RleDib(2, 2, 8, Bytes({0, 1})))), nullptr);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"GrayDIB: Keine Unterst\xfc" "tzung f\xfc" "r RLE-Bitmaps!"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"GrayDIB: Keine Unterst\xfc"
+                                                  "tzung f\xfc"
+                                                  "r RLE-Bitmaps!"}));
 }
 
 TEST_F(CopyCropRleTest, HalfSize) {

@@ -67,8 +67,8 @@ TEST_F(InfoDrawTest, PaletteOfTheTableOrTheColourCube) {
   EXPECT_EQ((std::vector<int>{e[255].peRed, e[255].peGreen, e[255].peBlue}), (std::vector<int>{224, 224, 192}));
   DeleteObject(cube);
 
-  HGLOBAL five = Keep(MakeDib(2, 2, 8, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}},
-                              [](int, int) { return 0u; }));
+  HGLOBAL five = Keep(
+      MakeDib(2, 2, 8, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}}, [](int, int) { return 0u; }));
   HPALETTE pal = CreateDIBPalette(five);
   ASSERT_NE(pal, nullptr);
   EXPECT_EQ(GetPaletteEntries(pal, 0, 256, e), 5u);
@@ -119,7 +119,8 @@ TEST_F(InfoDrawTest, DrawAndStretchADib) {
 }
 
 TEST_F(InfoDrawTest, DeviceBitmapsBothWays) {
-  HGLOBAL dib = Keep(MakeDib(6, 4, 24, {}, [](int x, int y) { return std::uint32_t(x * 0x281400 + y * 0x000A33 + 5); }));
+  HGLOBAL dib =
+      Keep(MakeDib(6, 4, 24, {}, [](int x, int y) { return std::uint32_t(x * 0x281400 + y * 0x000A33 + 5); }));
   HBITMAP bm = DIBtoDDB(dib, nullptr);
   ASSERT_NE(bm, nullptr);
   HGLOBAL back = Keep(DDBtoDIB(bm, nullptr, 24, BI_RGB));
@@ -156,9 +157,10 @@ TEST_F(InfoDrawTest, DeviceBitmapsBothWays) {
   EXPECT_EQ(DrawDDB(dc, nullptr, nullptr, 0, 0), FALSE);
   EXPECT_EQ(StretchDDB(dc, nullptr, nullptr, 0, 0, 1, 1), FALSE);
   EXPECT_EQ(DIBtoDDB(nullptr, nullptr), nullptr);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"DDBtoDIB: Fehler in GetDIBits bei RLE-DIBs!",
-                                                  "DDBtoDIB: Keine DDB vorhanden!", "DrawDDB: Keine DDB vorhanden!",
-                                                  "StretchDDB: Keine DDB vorhanden!", "DIBtoDDB: Keine DIB vorhanden!"}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"DDBtoDIB: Fehler in GetDIBits bei RLE-DIBs!", "DDBtoDIB: Keine DDB vorhanden!",
+                                      "DrawDDB: Keine DDB vorhanden!", "StretchDDB: Keine DDB vorhanden!",
+                                      "DIBtoDDB: Keine DIB vorhanden!"}));
   DeleteDC(dc);
   DeleteObject(bm);
   DeleteObject(deep);

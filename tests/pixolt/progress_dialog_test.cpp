@@ -73,7 +73,8 @@ TEST_F(ProgressDialogTest, AReductionFillsTheAttachedDialogAndEndsIt) {
   pixolt::SetProgressWindow(dlg);
   g_seen.clear();
   PostMessage(dlg, kLook, 0, 0);
-  HGLOBAL dib = Keep(MakeDib(200, 150, 24, {}, [](int x, int y) { return std::uint32_t(x * 0x010203 + y * 0x030201); }));
+  HGLOBAL dib =
+      Keep(MakeDib(200, 150, 24, {}, [](int x, int y) { return std::uint32_t(x * 0x010203 + y * 0x030201); }));
   HGLOBAL reduced = Keep(ReduceColors(dib, 8, PIXOLT_REDUCE_MEDIANCUT | PIXOLT_REDUCE_DITHER));
   ASSERT_NE(reduced, nullptr);
   EXPECT_FALSE(IsWindow(dlg));

@@ -36,7 +36,10 @@ TEST_F(ReduceTest, Refusals) {
     const char* message;
   } cases[] = {{nullptr, 8, "ReduceColors: Keine DIB vorhanden!"},
                {rgb, 9, "ReduceColors: nBPP > 8!"},
-               {os2, 8, "ReduceColors: Keine Unterst\xfc" "tzung f\xfc" "r OS/2-Bitmaps!"},
+               {os2, 8,
+                "ReduceColors: Keine Unterst\xfc"
+                "tzung f\xfc"
+                "r OS/2-Bitmaps!"},
                {eight, 8, "ReduceColors: Bitmap ist bereits reduziert!"}};
   for (const Case& c : cases) {
     win::ClearMessageBoxLog();
@@ -175,8 +178,8 @@ TEST_F(ReduceTest, QualityComparedWithPnmquantAndImageMagick) {
                            " 2>/dev/null");
       }
       if (haveMagick) {
-        commands.push_back("convert " + source + (dither ? " -dither FloydSteinberg" : " -dither None") +
-                           " -colors " + n + " -depth 8 ppm:-");
+        commands.push_back("convert " + source + (dither ? " -dither FloydSteinberg" : " -dither None") + " -colors " +
+                           n + " -depth 8 ppm:-");
       }
       for (const std::string& command : commands) {
         Picture theirs;

@@ -37,7 +37,8 @@ TEST_F(XbmTest, FilesOfBothToolsMatchNetpbm) {
 }
 
 TEST_F(XbmTest, HeaderAndTableOfTheResult) {
-  HGLOBAL dib = ReadBoth("#define p_width 10\n#define p_height 2\nstatic char p_bits[] = {\n0x01, 0x00, 0x00, 0x02};\n");
+  HGLOBAL dib =
+      ReadBoth("#define p_width 10\n#define p_height 2\nstatic char p_bits[] = {\n0x01, 0x00, 0x00, 0x02};\n");
   ASSERT_NE(dib, nullptr);
   BITMAPINFOHEADER h = HeaderOf(dib);
   EXPECT_EQ(h.biWidth, 10);
@@ -58,19 +59,26 @@ TEST_F(XbmTest, HeaderAndTableOfTheResult) {
 }
 
 TEST_F(XbmTest, LayoutsOfTheSamePicture) {
-  const std::string reference = "#define a_width 8\n#define a_height 3\nstatic unsigned char a_bits[] = {\n  0x81, 0x42,\n  0x3c};\n";
+  const std::string reference =
+      "#define a_width 8\n#define a_height 3\nstatic unsigned char a_bits[] = {\n  0x81, 0x42,\n  0x3c};\n";
   HGLOBAL base = ReadBoth(reference);
   ASSERT_NE(base, nullptr);
   struct Case {
     const char* what;
     std::string text;
   } cases[] = {
-      {"closing brace on a line of its own", "#define a_width 8\n#define a_height 3\nstatic char a_bits[] = {\n0x81, 0x42, 0x3c,\n};\n"},
-      {"data on the declaration's line", "#define a_width 8\n#define a_height 3\nstatic char a_bits[] = { 0x81, 0x42, 0x3c };\n"},
-      {"a name holding bits", "#define bits_width 8\n#define bits_height 3\nstatic char bits_bits[] = {\n0x81,0x42,0x3c};"},
-      {"CR LF lines and upper-case digits", "#define a_width 8\r\n#define a_height 3\r\nstatic char a_bits[] = {\r\n0X81,0x42,\r\n0x3C};\r\n"},
-      {"hexadecimal and octal sizes", "#define a_width 0x8\n#define a_height 03\nstatic char a_bits[] = {\n0x81,0x42,0x3c};"},
-      {"bytes beyond the picture", "#define a_width 8\n#define a_height 3\nstatic char a_bits[] = {\n0x81,0x42,0x3c,0xff,0xff};"},
+      {"closing brace on a line of its own",
+       "#define a_width 8\n#define a_height 3\nstatic char a_bits[] = {\n0x81, 0x42, 0x3c,\n};\n"},
+      {"data on the declaration's line",
+       "#define a_width 8\n#define a_height 3\nstatic char a_bits[] = { 0x81, 0x42, 0x3c };\n"},
+      {"a name holding bits",
+       "#define bits_width 8\n#define bits_height 3\nstatic char bits_bits[] = {\n0x81,0x42,0x3c};"},
+      {"CR LF lines and upper-case digits",
+       "#define a_width 8\r\n#define a_height 3\r\nstatic char a_bits[] = {\r\n0X81,0x42,\r\n0x3C};\r\n"},
+      {"hexadecimal and octal sizes",
+       "#define a_width 0x8\n#define a_height 03\nstatic char a_bits[] = {\n0x81,0x42,0x3c};"},
+      {"bytes beyond the picture",
+       "#define a_width 8\n#define a_height 3\nstatic char a_bits[] = {\n0x81,0x42,0x3c,0xff,0xff};"},
   };
   for (const Case& c : cases) {
     HGLOBAL dib = ReadBoth(c.text);

@@ -22,8 +22,7 @@ class CountingWindowTest : public ::testing::Test {
     cls.lpfnWndProc = &CountingProc;
     cls.lpszClassName = "ZemraCountingWindow";
     ASSERT_NE(RegisterClass(&cls), 0);
-    wnd_ = CreateWindow("ZemraCountingWindow", "", WS_OVERLAPPED, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                        nullptr);
+    wnd_ = CreateWindow("ZemraCountingWindow", "", WS_OVERLAPPED, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(wnd_, nullptr);
   }
   void TearDown() override {

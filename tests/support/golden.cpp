@@ -61,8 +61,8 @@ void ExpectGolden(const win::gdi::Surface& drawn, const std::string& golden) {
     std::replace(saved.begin(), saved.end(), '/', '-');
     saved = std::string(ZEMRA_BINARY_DIR) + "/drawn-" + saved;
     win::gdi::WritePng(drawn, saved);
-    ADD_FAILURE() << off << " pixels differ from " << path << " (a channel by up to " << worst << "); first "
-                  << first << "; drawn: " << saved;
+    ADD_FAILURE() << off << " pixels differ from " << path << " (a channel by up to " << worst << "); first " << first
+                  << "; drawn: " << saved;
   }
 }
 

@@ -14,9 +14,7 @@
 
 namespace testing_support {
 
-inline std::size_t DibRowBytes(int width, int bits) {
-  return (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
-}
+inline std::size_t DibRowBytes(int width, int bits) { return (static_cast<std::size_t>(width) * bits + 31) / 32 * 4; }
 
 // The colour entries of a DIB's table: biClrUsed, or all that the bit
 // count can index when it is 0.
@@ -45,7 +43,8 @@ inline std::uint32_t GetPixel(const std::uint8_t* row, int x, int bits) {
     case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
     case 4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
     case 8: return row[x];
-    default: return std::uint32_t{row[3 * x]} | std::uint32_t{row[3 * x + 1]} << 8 | std::uint32_t{row[3 * x + 2]} << 16;
+    default:
+      return std::uint32_t{row[3 * x]} | std::uint32_t{row[3 * x + 1]} << 8 | std::uint32_t{row[3 * x + 2]} << 16;
   }
 }
 

@@ -10,8 +10,6 @@ namespace testing_support {
 
 inline constexpr std::chrono::seconds kPatience{60};
 
-inline std::chrono::steady_clock::time_point PatienceDeadline() {
-  return std::chrono::steady_clock::now() + kPatience;
-}
+inline std::chrono::steady_clock::time_point PatienceDeadline() { return std::chrono::steady_clock::now() + kPatience; }
 
 }  // namespace testing_support

@@ -25,11 +25,11 @@ bool HaveTool(const std::string& name);
 // Ends the running test when `have` is false: skipped, or failed where the
 // tools are required (once: HaveTool has noted a missing program already).
 // `what` says what is missing.
-#define ZEMRA_SKIP_WITHOUT(have, what)                                          \
-  do {                                                                          \
-    if (!(have)) {                                                              \
-      const std::string missing_ = (what);                                      \
+#define ZEMRA_SKIP_WITHOUT(have, what)                                              \
+  do {                                                                              \
+    if (!(have)) {                                                                  \
+      const std::string missing_ = (what);                                          \
       if (!::testing::Test::HasFailure()) ::testing_support::NoteMissing(missing_); \
-      GTEST_SKIP() << missing_;                                                 \
-    }                                                                           \
+      GTEST_SKIP() << missing_;                                                     \
+    }                                                                               \
   } while (0)

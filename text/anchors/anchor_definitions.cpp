@@ -8,8 +8,7 @@
 #include "text/anchors/anchor_styles.h"
 #include "text/atom/atom.h"
 
-AnchorDefinitions::AnchorDefinitions(List* anchors, AnchorRecordList* records)
-    : anchors_(anchors), records_(records) {}
+AnchorDefinitions::AnchorDefinitions(List* anchors, AnchorRecordList* records) : anchors_(anchors), records_(records) {}
 
 AnchorDefinitions::~AnchorDefinitions() {
   namedDefinitions_.clearAndDelete();

@@ -44,7 +44,7 @@ class AnchorDefinitions {
  private:
   List* anchors_;
   AnchorRecordList* records_;
-  List named_;              // AnchorRange, owned
-  List namedDefinitions_;   // their AnchorRecord, owned
+  List named_;             // AnchorRange, owned
+  List namedDefinitions_;  // their AnchorRecord, owned
   const AnchorStyleNames* names_ = nullptr;
 };

@@ -20,8 +20,7 @@ Atom::~Atom() = default;
 
 Position* Atom::MakePosition(LONG number) { return new (std::nothrow) PooledPosition(number); }
 
-Position* Atom::Step(const Position& position, int direction, int, int mode, TextOutput*, LONG,
-                     const LayoutRect&) {
+Position* Atom::Step(const Position& position, int direction, int, int mode, TextOutput*, LONG, const LayoutRect&) {
   LONG n = position.Number();
   if (direction == 0 || direction == 2) {
     if (n > end_ && mode != 2) return EndPosition();
@@ -55,8 +54,8 @@ bool Atom::NaturalSize(LayoutRect& lower, LayoutRect& natural, TextOutput* ctx) 
   return true;
 }
 
-int Atom::CaretRect(LayoutRect& out, TextOutput* ctx, const PositionRange& selection, int flag,
-                    const Position& from, const Position& to, LONG) {
+int Atom::CaretRect(LayoutRect& out, TextOutput* ctx, const PositionRange& selection, int flag, const Position& from,
+                    const Position& to, LONG) {
   int result = Extent(out, ctx, from, to, 0);
   if (result == 0 && flag) {
     if (selection.Start().LessOrEqual(selection.End()))
@@ -70,8 +69,7 @@ int Atom::CaretRect(LayoutRect& out, TextOutput* ctx, const PositionRange& selec
 Position* Atom::PositionAtPoint(TextOutput* ctx, const LayoutPoint& point, int, const Position& from,
                                 const Position& to, LONG) {
   LayoutRect extent;
-  if (Extent(extent, ctx, from, to, 0) == 0 && ((extent.left + extent.right) / 2) / 2 > point.x)
-    return StartPosition();
+  if (Extent(extent, ctx, from, to, 0) == 0 && ((extent.left + extent.right) / 2) / 2 > point.x) return StartPosition();
   return EndPosition();
 }
 

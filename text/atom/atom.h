@@ -50,10 +50,10 @@ enum TextKind : LONG { kPlainText = 0, kOverlayCommand = 1, kShiftJisText = 2, k
 
 // Results of Format.
 enum FormatResult : int {
-  kFormatFits = 0,      // everything from `from` on fits
-  kFormatNothing = 1,   // too high: nothing placed
-  kFormatTooWide = 2,   // cannot be laid out within the width at all
-  kFormatPartial = 3,   // a part fits; the continuation says where the rest begins
+  kFormatFits = 0,     // everything from `from` on fits
+  kFormatNothing = 1,  // too high: nothing placed
+  kFormatTooWide = 2,  // cannot be laid out within the width at all
+  kFormatPartial = 3,  // a part fits; the continuation says where the rest begins
 };
 
 // Sides of Spacing.
@@ -71,27 +71,39 @@ class Atom : public ListElement {
   // Appends the atom's text between two positions to `out`; true when done.
   virtual bool AppendText(CString& out, const Position& from, const Position& to, BOOL atEnd, LONG option) = 0;
   // Takes a child; false refuses it (the builder then deletes it).
-  virtual bool AddChild(Atom* child) { (void)child; return false; }
+  virtual bool AddChild(Atom* child) {
+    (void)child;
+    return false;
+  }
   // Takes text (word atoms do). The bytes are only lent for the call: an
   // atom that keeps them copies them.
   virtual bool AddText(std::string_view text, LONG position, LONG textKind, ResolvedStyle* style) {
     (void)text, (void)position, (void)textKind, (void)style;
     return false;
   }
-  virtual bool SetStyle(ResolvedStyle* style, LONG second) { (void)style, (void)second; return true; }
+  virtual bool SetStyle(ResolvedStyle* style, LONG second) {
+    (void)style, (void)second;
+    return true;
+  }
   // Takes a label atom made while this atom held it (list items do when
   // *typeMask is the list-item mask).
-  virtual bool AdoptLabel(const DWORD* typeMask, Atom* label) { (void)typeMask, (void)label; return false; }
+  virtual bool AdoptLabel(const DWORD* typeMask, Atom* label) {
+    (void)typeMask, (void)label;
+    return false;
+  }
   virtual bool SetEnd(LONG end) {
     end_ = end;
     return true;
   }
-  virtual Atom* CloneRange(const Position& from, const Position& to) { (void)from, (void)to; return nullptr; }
+  virtual Atom* CloneRange(const Position& from, const Position& to) {
+    (void)from, (void)to;
+    return nullptr;
+  }
   virtual Position* MakePosition(LONG number);
   // One step of the caret (directions 0 up, 1 down, 2 left, 3 right); the
   // base rule serves atoms without children.
-  virtual Position* Step(const Position& position, int direction, int flag, int mode, TextOutput* ctx,
-                         LONG distance, const LayoutRect& caret);
+  virtual Position* Step(const Position& position, int direction, int flag, int mode, TextOutput* ctx, LONG distance,
+                         const LayoutRect& caret);
   virtual Position* StartPosition() { return MakePosition(start_); }
   virtual Position* EndPosition() { return MakePosition(end_); }
   virtual LONG Start() const { return start_; }
@@ -104,7 +116,10 @@ class Atom : public ListElement {
   virtual bool ClearMarks(const Position& from, const Position& to, BYTE bits) = 0;
   virtual void MarksAt(const Position& position, BYTE& bits) = 0;
   // Takes a position item (a marker of the builder); false refuses it.
-  virtual bool AddItem(PositionItem* item) { (void)item; return false; }
+  virtual bool AddItem(PositionItem* item) {
+    (void)item;
+    return false;
+  }
   virtual void InvalidateRange(const PositionRange& range) {
     (void)range;
     Reset(0);

@@ -52,9 +52,9 @@ struct FormFieldSpec {
   double maximum = 0;
   BYTE integral = 0;  // numeric: both bounds are whole numbers
   BYTE multiple = 0;
-  BYTE combo = 0;                 // selection: a drop-down list
-  FormAction* action = nullptr;   // submit and reset buttons, picture submit
-  NamedObject* picture = nullptr; // picture submit
+  BYTE combo = 0;                  // selection: a drop-down list
+  FormAction* action = nullptr;    // submit and reset buttons, picture submit
+  NamedObject* picture = nullptr;  // picture submit
 };
 
 class AtomFactory {

@@ -72,7 +72,8 @@ std::size_t SlotBytes(std::size_t sizeClass) { return (sizeClass + 1) * kGrain; 
 // The big blocks come from the system's large-page regions (one fault per
 // 2 MiB rather than 512).
 void* NewRoom(std::size_t bytes) {
-  return bytes < kHugeBytes ? std::malloc(bytes) : VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  return bytes < kHugeBytes ? std::malloc(bytes)
+                            : VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
 }
 
 void FreeRoom(void* p, std::size_t bytes) {

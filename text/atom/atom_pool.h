@@ -65,12 +65,10 @@ struct LargeArrayAllocator {
 // Gives a class and its derived classes pooled memory: `delete` of a base
 // pointer frees the dynamic type's size (the classes have virtual
 // destructors).
-#define ZEMRA_POOLED_ALLOCATION                                                                          \
-  static void* operator new(std::size_t size) {                                                         \
-    if (void* p = AtomPool::Allocate(size)) return p;                                                   \
-    throw std::bad_alloc();                                                                              \
-  }                                                                                                      \
-  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {                         \
-    return AtomPool::Allocate(size);                                                                     \
-  }                                                                                                      \
+#define ZEMRA_POOLED_ALLOCATION                                                                                    \
+  static void* operator new(std::size_t size) {                                                                    \
+    if (void* p = AtomPool::Allocate(size)) return p;                                                              \
+    throw std::bad_alloc();                                                                                        \
+  }                                                                                                                \
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AtomPool::Allocate(size); } \
   static void operator delete(void* p, std::size_t size) noexcept { AtomPool::Free(p, size); }

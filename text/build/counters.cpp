@@ -54,8 +54,8 @@ bool CounterSet::SetValue(BYTE restore, LONG value) {
 bool CounterSet::AddValue(LONG delta) {
   if (depth_ < 0 || depth_ >= kLevels) return false;
   long long sum = static_cast<long long>(levels_[depth_].value) + delta;
-  sum = std::min<long long>(std::max<long long>(sum, std::numeric_limits<LONG>::min()),
-                            std::numeric_limits<LONG>::max());
+  sum =
+      std::min<long long>(std::max<long long>(sum, std::numeric_limits<LONG>::min()), std::numeric_limits<LONG>::max());
   levels_[depth_].value = static_cast<LONG>(sum);
   return true;
 }
@@ -85,17 +85,10 @@ bool CounterSet::FormatLabel(List& pieces) const {
     LONG kind = 0;
     CString text;
     switch (level.style) {
-      case kCounterNone:
-        break;
-      case kCounterText:
-        text = level.text;
-        break;
-      case kCounterLetters:
-        text = CounterLetters(level.value);
-        break;
-      case kCounterDecimal:
-        text.Format("%ld", level.value);
-        break;
+      case kCounterNone: break;
+      case kCounterText: text = level.text; break;
+      case kCounterLetters: text = CounterLetters(level.value); break;
+      case kCounterDecimal: text.Format("%ld", level.value); break;
       case kCounterDingbat:
         // One digit for the level: levels beyond 9 use the digit of 9.
         text = level.text + static_cast<char>('0' + (i < 9 ? i : 9));
@@ -105,8 +98,7 @@ bool CounterSet::FormatLabel(List& pieces) const {
         text = level.text;
         kind = 1;
         break;
-      default:
-        continue;
+      default: continue;
     }
     if (havePending && pendingKind == 0 && kind == 0) {
       pendingText += "." + text;

@@ -196,9 +196,7 @@ Atom* DocBuilder::AddFormField(LONG position, ResolvedStyle* context, LONG kind,
   spec.multiple = number(record[FormFieldRecord::kMultiple]) != 0;
   Ref<FormAction> action;
   switch (kind) {
-    case kFieldRadio:
-      spec.radioGroupOf = form ? form->FindControl(spec.name, FormControl::kRadio) : nullptr;
-      break;
+    case kFieldRadio: spec.radioGroupOf = form ? form->FindControl(spec.name, FormControl::kRadio) : nullptr; break;
     case kFieldNumeric:
       spec.minimum = std::atof(record[FormFieldRecord::kMinimum]);
       spec.maximum = std::atof(record[FormFieldRecord::kMaximum]);
@@ -207,22 +205,17 @@ Atom* DocBuilder::AddFormField(LONG position, ResolvedStyle* context, LONG kind,
     case kFieldSubmit:
     case kFieldReset:
     case kFieldPictureSubmit:
-      action = new (std::nothrow)
-          FormAction(form, kind == kFieldReset ? FormAction::kReset : FormAction::kSubmit);
+      action = new (std::nothrow) FormAction(form, kind == kFieldReset ? FormAction::kReset : FormAction::kSubmit);
       spec.action = action.get();
       if (kind == kFieldPictureSubmit) {
-        spec.picture =
-            NotifyListener(record[FormFieldRecord::kPicture], record[FormFieldRecord::kPictureLink]);
+        spec.picture = NotifyListener(record[FormFieldRecord::kPicture], record[FormFieldRecord::kPictureLink]);
       } else {
         spec.label = spec.value.IsEmpty() ? CString(kind == kFieldReset ? "Reset" : "Submit") : spec.value;
         spec.name.Empty();  // buttons carry their label, not a name
       }
       break;
-    case kFieldSelection:
-      spec.combo = spec.size < 2 && !spec.multiple;
-      break;
-    default:
-      break;
+    case kFieldSelection: spec.combo = spec.size < 2 && !spec.multiple; break;
+    default: break;
   }
   return factory_ ? Insert(factory_->NewFormField(position, context, spec)) : nullptr;
 }
@@ -316,8 +309,8 @@ PositionItem* DocBuilder::AddTabStop(LONG position, const CString& name, LONG fl
 
 PositionItem* DocBuilder::AddTableRowItem(LONG position) { return Offer(new (std::nothrow) TableRowItem(position)); }
 
-PositionItem* DocBuilder::AddOption(const CString& value, BYTE selected, const CString& text1,
-                                    BYTE defaultSelected, const CString& text2) {
+PositionItem* DocBuilder::AddOption(const CString& value, BYTE selected, const CString& text1, BYTE defaultSelected,
+                                    const CString& text2) {
   return Offer(new (std::nothrow) OptionItem(value, selected, text1, defaultSelected, text2));
 }
 

@@ -54,8 +54,8 @@ class DocBuilder {
   Atom* AddListItem(LONG position, ResolvedStyle* context, LONG value);
   // The current word (if any) is closed first; text after the picture then
   // goes into a new word.
-  Atom* AddPicture(LONG position, ResolvedStyle* context, const CString& name, const CString& argument,
-                   BYTE inlineFlag, LONG a, LONG b);
+  Atom* AddPicture(LONG position, ResolvedStyle* context, const CString& name, const CString& argument, BYTE inlineFlag,
+                   LONG a, LONG b);
   bool SetForm(const CString& action, LONG method, LONG further, FormSubmitter* submitter);
   Atom* AddFormField(LONG position, ResolvedStyle* context, LONG kind, const FormFieldRecord& record);
   Atom* AddList(LONG position, ResolvedStyle* context);

@@ -61,8 +61,8 @@ Atom* ViewerDocument::AddListItem(LONG position, LONG value) {
 Atom* ViewerDocument::AddListItem2(LONG position, LONG value) {
   return builder_.AddListItem(position, context(), value);
 }
-Atom* ViewerDocument::AddPicture(LONG position, const CString& name, const CString& argument, BYTE inlineFlag,
-                                 LONG a, LONG b) {
+Atom* ViewerDocument::AddPicture(LONG position, const CString& name, const CString& argument, BYTE inlineFlag, LONG a,
+                                 LONG b) {
   return builder_.AddPicture(position, context(), name, argument, inlineFlag, a, b);
 }
 bool ViewerDocument::SetForm(const CString& action, LONG method, LONG further, FormSubmitter* submitter) {
@@ -90,13 +90,12 @@ PositionItem* ViewerDocument::AddTab(LONG position, const CString& name, LONG fl
 PositionItem* ViewerDocument::AddBorderMark(LONG position, const CString& name, LONG flag) {
   return builder_.AddBorderMark(position, name, flag);
 }
-PositionItem* ViewerDocument::AddTabStop(LONG position, const CString& name, LONG flag,
-                                         const TabStopValues& values) {
+PositionItem* ViewerDocument::AddTabStop(LONG position, const CString& name, LONG flag, const TabStopValues& values) {
   return builder_.AddTabStop(position, name, flag, values);
 }
 PositionItem* ViewerDocument::AddTableRowItem(LONG position) { return builder_.AddTableRowItem(position); }
-PositionItem* ViewerDocument::AddOption(const CString& value, BYTE selected, const CString& text1,
-                                        BYTE defaultSelected, const CString& text2) {
+PositionItem* ViewerDocument::AddOption(const CString& value, BYTE selected, const CString& text1, BYTE defaultSelected,
+                                        const CString& text2) {
   return builder_.AddOption(value, selected, text1, defaultSelected, text2);
 }
 

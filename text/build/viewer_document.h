@@ -34,14 +34,14 @@ class ViewerDocument : public BuilderInterface,
                        public SetupInterface {
  public:
   struct Resources {
-    BuildListener* listener = nullptr;       // picture requests, build ends
+    BuildListener* listener = nullptr;  // picture requests, build ends
     const PictureContext* pictureSource = nullptr;
     DingbatTable* dingbats = nullptr;
-    AtomFactory* factory = nullptr;          // the installed one when null
+    AtomFactory* factory = nullptr;  // the installed one when null
   };
 
-  ViewerDocument(List* anchorList, AnchorRecordList* records, TabSettingsList* tabSettings,
-                 const Resources& resources, LONG viewArgument, bool withDefaults);
+  ViewerDocument(List* anchorList, AnchorRecordList* records, TabSettingsList* tabSettings, const Resources& resources,
+                 LONG viewArgument, bool withDefaults);
   ~ViewerDocument() override;
 
   BuilderInterface& Builder() { return *this; }

@@ -39,8 +39,7 @@ DefLexer::~DefLexer() = default;
 bool DefLexer::ReadLine() {
   if (translator_) {
     CString translated;
-    if (translator_->ReadLine(in_, translated, nullptr, nullptr, StringTranslator::kBoth, false) < 0)
-      return false;
+    if (translator_->ReadLine(in_, translated, nullptr, nullptr, StringTranslator::kBoth, false) < 0) return false;
     line_.assign(translated.str(), 0, kCapacity);
   } else if (!ReadDefinitionLine(in_, line_)) {
     return false;

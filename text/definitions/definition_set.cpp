@@ -120,8 +120,7 @@ StyleDefinition* DefinitionSet::GetColorStyle(BYTE red, BYTE green, BYTE blue, L
   return AddStyle(def);
 }
 
-bool DefinitionSet::FindEventDefinitions(const TokenEvent& event,
-                                         std::vector<const EventDefinition*>& out) const {
+bool DefinitionSet::FindEventDefinitions(const TokenEvent& event, std::vector<const EventDefinition*>& out) const {
   const size_t before = out.size();
   auto find = [&](std::string_view t, std::string_view a, std::string_view v) {
     if (const EventDefinition* d = FindEvent(t, a, v)) out.push_back(d);

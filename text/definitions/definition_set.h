@@ -91,8 +91,7 @@ class DefinitionSet : public TranslationListSource {
   const TranslationList* FindList(std::string_view name) const override;
   StyleDefinition* FindStyle(std::string_view name) const;
   const Action* FindAction(std::string_view name) const;
-  const EventDefinition* FindEvent(std::string_view tag, std::string_view attribute,
-                                   std::string_view value) const;
+  const EventDefinition* FindEvent(std::string_view tag, std::string_view attribute, std::string_view value) const;
   bool IsPreformatted(const CString& tag) const { return preformatted_.count(tag.str()) != 0; }
 
   // The style of an explicit colour at a scale, made on first use. Its name

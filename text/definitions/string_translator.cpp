@@ -113,8 +113,7 @@ bool ListPass(std::string_view in, std::string& out, const TranslationListSource
     out.append(in.substr(pos, at - pos));
     pos = at + 1;
     const Name list = ReadName(in, at + 1);
-    const TranslationList* table =
-        list.found && !list.parenthesised ? lists.FindList(list.text) : nullptr;
+    const TranslationList* table = list.found && !list.parenthesised ? lists.FindList(list.text) : nullptr;
     if (!table) {
       out.push_back(kList);
       continue;

@@ -34,12 +34,12 @@ class StringTranslator {
 
   // -1 for an empty input, 0 when the result is empty, else its length.
   // Explicit tables, when not null, are used instead of the translator's.
-  int Translate(const CString& input, CString& out, const ValueTable* values,
-                const TranslationListSource* lists, Mode mode, bool final);
+  int Translate(const CString& input, CString& out, const ValueTable* values, const TranslationListSource* lists,
+                Mode mode, bool final);
   // One physical line of `in` (see ReadDefinitionLine), translated; -1 when
   // nothing could be read.
-  int ReadLine(std::istream& in, CString& out, const ValueTable* values,
-               const TranslationListSource* lists, Mode mode, bool final);
+  int ReadLine(std::istream& in, CString& out, const ValueTable* values, const TranslationListSource* lists, Mode mode,
+               bool final);
 
   void SetListSource(const TranslationListSource* lists) { lists_ = lists; }
   void SetValueTable(const ValueTable* values) { values_ = values; }

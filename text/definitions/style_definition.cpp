@@ -18,8 +18,8 @@ LONG DefinitionAtoi(const char* s) {
     if (v > std::int64_t{std::numeric_limits<LONG>::max()} + 1) break;
   }
   if (negative) v = -v;
-  return static_cast<LONG>(std::clamp<std::int64_t>(v, std::numeric_limits<LONG>::min(),
-                                                    std::numeric_limits<LONG>::max()));
+  return static_cast<LONG>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
 }
 
 namespace {
@@ -185,7 +185,21 @@ bool ReadAlignment(DefLexer& lexer, Alignment& alignment) {
   return true;
 }
 
-enum class Key { SearchName, DisplayBase, DisplayStyle, Scale, Left, FirstLeft, Right, Before, After, LineSpace, Alignment, BreakEnable, Color };
+enum class Key {
+  SearchName,
+  DisplayBase,
+  DisplayStyle,
+  Scale,
+  Left,
+  FirstLeft,
+  Right,
+  Before,
+  After,
+  LineSpace,
+  Alignment,
+  BreakEnable,
+  Color
+};
 
 struct KeyRow {
   const char* text;
@@ -193,12 +207,18 @@ struct KeyRow {
 };
 
 constexpr KeyRow kKeys[] = {
-    {"AFTER", Key::After},         {"ALIGNMENT", Key::Alignment},
-    {"BEFORE", Key::Before},       {"BREAKENABLE", Key::BreakEnable},
-    {"COLOR", Key::Color},         {"DISPLAYBASESTYLE", Key::DisplayBase},
-    {"DISPLAYSTYLE", Key::DisplayStyle}, {"FIRSTLEFT", Key::FirstLeft},
-    {"LEFT", Key::Left},           {"LINESPACE", Key::LineSpace},
-    {"RIGHT", Key::Right},         {"SCALE", Key::Scale},
+    {"AFTER", Key::After},
+    {"ALIGNMENT", Key::Alignment},
+    {"BEFORE", Key::Before},
+    {"BREAKENABLE", Key::BreakEnable},
+    {"COLOR", Key::Color},
+    {"DISPLAYBASESTYLE", Key::DisplayBase},
+    {"DISPLAYSTYLE", Key::DisplayStyle},
+    {"FIRSTLEFT", Key::FirstLeft},
+    {"LEFT", Key::Left},
+    {"LINESPACE", Key::LineSpace},
+    {"RIGHT", Key::Right},
+    {"SCALE", Key::Scale},
     {"SEARCHNAME", Key::SearchName},
 };
 

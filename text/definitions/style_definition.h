@@ -11,8 +11,7 @@ class DefLexer;
 class StyleDefinition : public ListElement {
  public:
   StyleDefinition() : style(TextStyle::Empty()) {}
-  explicit StyleDefinition(const TextStyle& s, const CString& n = CString())
-      : style(s), name(n), searchName(n) {}
+  explicit StyleDefinition(const TextStyle& s, const CString& n = CString()) : style(s), name(n), searchName(n) {}
   StyleDefinition(const StyleDefinition& other)
       : ListElement(), style(other.style), name(other.name), searchName(other.searchName) {}
   StyleDefinition& operator=(const StyleDefinition& other) {

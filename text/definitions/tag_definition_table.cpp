@@ -120,8 +120,8 @@ void TagDefinitionTable::RefuseEndlessInsertions() {
     if (!entry->insertEvent) continue;
     const CString& inserted = entry->insertEvent->name;
     const TagDefinition* target = Find(inserted.view());
-    const bool sound = inserted != entry->name && entry->Needs(Upper(inserted).view()) && target &&
-                       target->keepOpen && target != entry.get();
+    const bool sound = inserted != entry->name && entry->Needs(Upper(inserted).view()) && target && target->keepOpen &&
+                       target != entry.get();
     if (!sound) entry->insertEvent.reset();
   }
 }
@@ -180,9 +180,7 @@ TagDefinitionTable::Pending TagDefinitionTable::Take() {
   return p;
 }
 
-LONG TagDefinitionTable::PeekOffset() {
-  return front_.empty() ? source_->PeekOffset() : front_.front().item->start;
-}
+LONG TagDefinitionTable::PeekOffset() { return front_.empty() ? source_->PeekOffset() : front_.front().item->start; }
 
 void TagDefinitionTable::Reset(std::istream* stream) {
   source_->Reset(stream);

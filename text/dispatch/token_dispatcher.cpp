@@ -24,18 +24,12 @@ bool TokenDispatcher::OpenDefinition(ViewerDocument& viewer, const CString& name
 bool TokenDispatcher::Dispatch(TokenItem& item, ViewerDocument& viewer, TokenSource& tokens, LinkMaker& document,
                                BuildTarget* target, FormSubmitter* formOwner) {
   switch (item.Kind()) {
-    case kTextItem:
-      return DispatchText(static_cast<TextToken&>(item), viewer);
-    case kDiagnosticItem:
-      return true;
-    case kEventItem:
-      return DispatchEvent(static_cast<TokenEvent&>(item), viewer, tokens, document, target, formOwner);
-    case kAnchorItem:
-      return DispatchAnchor(static_cast<AnchorToken&>(item), viewer, target);
-    case kSelfItem:
-      return definitions_ && item.DispatchSelf(viewer, *definitions_);
-    default:
-      return false;
+    case kTextItem: return DispatchText(static_cast<TextToken&>(item), viewer);
+    case kDiagnosticItem: return true;
+    case kEventItem: return DispatchEvent(static_cast<TokenEvent&>(item), viewer, tokens, document, target, formOwner);
+    case kAnchorItem: return DispatchAnchor(static_cast<AnchorToken&>(item), viewer, target);
+    case kSelfItem: return definitions_ && item.DispatchSelf(viewer, *definitions_);
+    default: return false;
   }
 }
 
@@ -44,8 +38,8 @@ bool TokenDispatcher::DispatchText(TextToken& item, ViewerDocument& viewer) {
   return viewer.Builder().AddText(item.start, item.owner, item.text.view());
 }
 
-bool TokenDispatcher::DispatchEvent(TokenEvent& event, ViewerDocument& viewer, TokenSource& tokens,
-                                    LinkMaker& document, BuildTarget* target, FormSubmitter* formOwner) {
+bool TokenDispatcher::DispatchEvent(TokenEvent& event, ViewerDocument& viewer, TokenSource& tokens, LinkMaker& document,
+                                    BuildTarget* target, FormSubmitter* formOwner) {
   if (!definitions_) return false;
   values_.Clear();
   // Most events (words, the spaces between them, end tags) carry no
@@ -89,10 +83,8 @@ bool TokenDispatcher::DispatchAnchor(AnchorToken& item, ViewerDocument& viewer, 
   Position at(item.start);
   const CString& text = item.record ? item.record->Text() : CString();
   switch (item.subKind) {
-    case AnchorToken::kBegin:
-      return viewer.Anchors().AddAnchor(at, item.record) != nullptr;
-    case AnchorToken::kEnd:
-      return viewer.Anchors().EndAnchor(at, item.record) != nullptr;
+    case AnchorToken::kBegin: return viewer.Anchors().AddAnchor(at, item.record) != nullptr;
+    case AnchorToken::kEnd: return viewer.Anchors().EndAnchor(at, item.record) != nullptr;
     case AnchorToken::kInline: {
       CString dest = AttrRecord(text).getAttribute("Dest=");
       if (!viewer.Builder().AddPicture(item.start, dest, text, 0, 0, 0)) return false;
@@ -105,7 +97,6 @@ bool TokenDispatcher::DispatchAnchor(AnchorToken& item, ViewerDocument& viewer, 
       if (target) target->BackgroundPicture(ObjectId(idText).Format());
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }

@@ -36,8 +36,8 @@ class TokenDispatcher {
   bool OpenDefinition(ViewerDocument& viewer, const CString& name);
   // Acts on one item (the caller keeps it). The result is the item's own:
   // for an event that of its last applied action.
-  bool Dispatch(TokenItem& item, ViewerDocument& viewer, TokenSource& tokens, LinkMaker& document,
-                BuildTarget* target, FormSubmitter* formOwner);
+  bool Dispatch(TokenItem& item, ViewerDocument& viewer, TokenSource& tokens, LinkMaker& document, BuildTarget* target,
+                FormSubmitter* formOwner);
 
   // While suspended, text and anchors build nothing and only the actions
   // that resume run.

@@ -19,9 +19,7 @@ TypeState& stateOf(DocumentType type) {
   return type == DocumentType::kHtml ? html : ktf;
 }
 
-CString inDefinitionDir(const char* name) {
-  return TextProfileString("TextViewer", "HTMLDir", ".") + "\\" + name;
-}
+CString inDefinitionDir(const char* name) { return TextProfileString("TextViewer", "HTMLDir", ".") + "\\" + name; }
 
 }  // namespace
 

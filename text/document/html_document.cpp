@@ -10,9 +10,8 @@ namespace {
 
 std::unique_ptr<TokenSource> makeTokens(DocumentType type, std::unique_ptr<HtmlTokenizer> tokenizer) {
   if (!tokenizer)
-    tokenizer = std::make_unique<HtmlTokenizer>(type == DocumentType::kHtml ? HtmlTokenizer::kHtml
-                                                                            : HtmlTokenizer::kKtf,
-                                                0);
+    tokenizer =
+        std::make_unique<HtmlTokenizer>(type == DocumentType::kHtml ? HtmlTokenizer::kHtml : HtmlTokenizer::kKtf, 0);
   return std::make_unique<TagDefinitionTable>(ElementDefinitionPath(type), std::move(tokenizer));
 }
 

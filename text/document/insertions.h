@@ -42,9 +42,7 @@ class TagInsertion : public Insertion {
   ~TagInsertion() override;
   // The tag that starts at the position, or whose span holds it; not an
   // item that merely ends where the tag begins.
-  bool Due(LONG start, LONG next) const override {
-    return start <= position && (position < next || position == start);
-  }
+  bool Due(LONG start, LONG next) const override { return start <= position && (position < next || position == start); }
   std::unique_ptr<TokenItem> MakeItem(TokenSource& source) override;
 
   List pairs;  // AttributePair, owned

@@ -24,10 +24,10 @@ const StyleDefinition& MarkupDocument::BasisStyle() {
 
 MarkupDocument::MarkupDocument(const CString& recordText, std::unique_ptr<TokenSource> tokens,
                                DefinitionSet* definitions, const DocumentResources& resources, BYTE flag)
-    : viewer_(&anchorRanges_, &anchorRecords_, &tabSettings_,
-              ViewerDocument::Resources{resources.listener, resources.fileSource, resources.dingbats,
-                                        resources.factory},
-              0, flag != 0),
+    : viewer_(
+          &anchorRanges_, &anchorRecords_, &tabSettings_,
+          ViewerDocument::Resources{resources.listener, resources.fileSource, resources.dingbats, resources.factory}, 0,
+          flag != 0),
       dispatcher_(definitions),
       recordText_(recordText),
       view_(resources.view),
@@ -103,7 +103,8 @@ void MarkupDocument::ApplyRecordSettings() {
   for (const auto& c : kBodyColors) {
     DWORD rgb = 0;
     CString value = record.getAttribute(c.key);
-    if (!value.IsEmpty() && ParseHexColor(value, rgb)) viewer_.Setup().SetColorPair(c.index, ColorRecord::FromRgbNumber(rgb));
+    if (!value.IsEmpty() && ParseHexColor(value, rgb))
+      viewer_.Setup().SetColorPair(c.index, ColorRecord::FromRgbNumber(rgb));
   }
   streamStart_ = static_cast<LONG>(std::strtol(record.getAttribute("BodyOffset=").c_str(), nullptr, 0));
 }

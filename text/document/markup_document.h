@@ -43,8 +43,8 @@ struct DocumentResources {
   const PictureContext* fileSource = nullptr;  // copied for picture requests
   BuildListener* listener = nullptr;           // the file pool's listener
   DingbatTable* dingbats = nullptr;
-  DocumentView* view = nullptr;                // forwards form requests
-  AtomFactory* factory = nullptr;              // the installed one when null
+  DocumentView* view = nullptr;    // forwards form requests
+  AtomFactory* factory = nullptr;  // the installed one when null
   ProgressReporter* progress = nullptr;
 };
 

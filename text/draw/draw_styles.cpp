@@ -224,8 +224,8 @@ void LoadColors(ColorTable& table) {
   table.SetColorPair(ColorTable::kLightGray, systemColor(COLOR_BTNHIGHLIGHT));
   table.SetColorPair(ColorTable::kDarkGray, systemColor(COLOR_BTNSHADOW));
 
-  static const char* const kKeys[8] = {"Background", "Text",  "Headline",  "Search",
-                                       "SeenAnchor", "Gray",  "LightGray", "DarkGray"};
+  static const char* const kKeys[8] = {"Background", "Text", "Headline",  "Search",
+                                       "SeenAnchor", "Gray", "LightGray", "DarkGray"};
   for (int i = 0; i < 8; ++i) readColorKey(table, kKeys[i], i);
   CString key;
   for (int n = 0; n < 24; ++n) {

@@ -10,16 +10,16 @@ struct FormFieldRecord {
   enum Index : int {
     kName = 0,
     kValue = 1,
-    kSize = 2,         // text: columns; selection: visible rows
-    kRows = 3,         // -1 (or empty) for a one-line text field
-    kChecked = 4,      // a number: non-zero checked
-    kMinimum = 5,      // numeric fields
+    kSize = 2,     // text: columns; selection: visible rows
+    kRows = 3,     // -1 (or empty) for a one-line text field
+    kChecked = 4,  // a number: non-zero checked
+    kMinimum = 5,  // numeric fields
     kMaximum = 6,
-    kMultiple = 7,     // a number: non-zero lets a selection take several
-    kDisabled = 8,     // a number: non-zero disables the field
-    kAuxText = 9,      // kept with the field
-    kPicture = 10,     // picture submit: the picture as written
-    kPictureLink = 11, // picture submit: the picture's resolved name
+    kMultiple = 7,      // a number: non-zero lets a selection take several
+    kDisabled = 8,      // a number: non-zero disables the field
+    kAuxText = 9,       // kept with the field
+    kPicture = 10,      // picture submit: the picture as written
+    kPictureLink = 11,  // picture submit: the picture's resolved name
     kCount = 12,
   };
   CString field[kCount];

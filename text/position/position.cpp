@@ -48,8 +48,7 @@ const Position& LastPosition() {
   return end;
 }
 
-PositionRange::PositionRange(const Position& start, const Position& end)
-    : start_(start.Clone()), end_(end.Clone()) {
+PositionRange::PositionRange(const Position& start, const Position& end) : start_(start.Clone()), end_(end.Clone()) {
   // A range always holds two positions: fall back to plain copies of the
   // numbers when the kinds' clones fail.
   if (!start_) start_ = new Position(start.Number());

@@ -76,8 +76,8 @@ void ColorTable::Clear() {
 void ColorTable::SetDefaults() {
   static const BYTE kNamed[8][3] = {{127, 127, 127}, {0, 0, 0},       {191, 0, 0},     {191, 191, 0},
                                     {0, 0, 191},     {127, 127, 127}, {191, 191, 191}, {63, 63, 63}};
-  static const BYTE kBand[8][3] = {{191, 0, 0},   {0, 191, 0},     {0, 0, 191},     {191, 191, 0},
-                                   {191, 0, 191}, {191, 191, 191}, {0, 191, 191},   {127, 127, 127}};
+  static const BYTE kBand[8][3] = {{191, 0, 0},   {0, 191, 0},     {0, 0, 191},   {191, 191, 0},
+                                   {191, 0, 191}, {191, 191, 191}, {0, 191, 191}, {127, 127, 127}};
   for (int i = 0; i < 8; ++i) SetColorPair(i, ColorRecord::Rgb(kNamed[i][0], kNamed[i][1], kNamed[i][2]));
   for (int k = 0; k < 4; ++k)
     for (int i = 0; i < 8; ++i)

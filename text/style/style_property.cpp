@@ -294,9 +294,7 @@ class Anchors : public StyleProperty {
         AnchorRecord* def = a.FindDefinition(name);
         return def && a.EndAnchor(at, def) != nullptr;
       }
-      case 24:
-        a.EndLastAnchor(at);
-        return false;
+      case 24: a.EndLastAnchor(at); return false;
       case 35: return a.AddNamedAnchor(at, Upper(P(1))) != nullptr;
       case 36: return a.EndNamedAnchor(at, Upper(P(1))) != nullptr;
       default: return false;
@@ -363,21 +361,40 @@ class Setup : public StyleProperty {
 
 std::unique_ptr<StyleProperty> CreateStyleProperty(int kind, const PropertyInputs& in) {
   switch (kind) {
-    case 1: case 2: case 4: case 5: case 6: case 11: case 12: case 13: case 29: case 33:
-      return std::make_unique<Simple>(kind, in);
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+    case 11:
+    case 12:
+    case 13:
+    case 29:
+    case 33: return std::make_unique<Simple>(kind, in);
     case 3: return std::make_unique<Table>(kind, in);
     case 7: return std::make_unique<Picture>(kind, in);
     case 8: return std::make_unique<FormStart>(kind, in);
     case 9: return std::make_unique<FormField>(kind, in);
     case 10: return std::make_unique<Rule>(kind, in);
     case 14: return std::make_unique<Marker>(kind, in);
-    case 15: case 16: return std::make_unique<Element>(kind, in);
-    case 17: case 18: case 19: case 20: return std::make_unique<Counters>(kind, in);
+    case 15:
+    case 16: return std::make_unique<Element>(kind, in);
+    case 17:
+    case 18:
+    case 19:
+    case 20: return std::make_unique<Counters>(kind, in);
     case 21: return std::make_unique<Counter>(kind, in);
-    case 22: case 23: case 24: case 35: case 36: return std::make_unique<Anchors>(kind, in);
-    case 25: case 26: return std::make_unique<Suspend>(kind, in);
+    case 22:
+    case 23:
+    case 24:
+    case 35:
+    case 36: return std::make_unique<Anchors>(kind, in);
+    case 25:
+    case 26: return std::make_unique<Suspend>(kind, in);
     case 30: return std::make_unique<TableItem>(kind, in);
-    case 31: case 32: case 34: return std::make_unique<Setup>(kind, in);
+    case 31:
+    case 32:
+    case 34: return std::make_unique<Setup>(kind, in);
     default: return nullptr;
   }
 }

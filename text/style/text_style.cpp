@@ -14,17 +14,10 @@ LONG Saturate(std::int64_t v) {
 
 void MergeSpacing(StyleValue& self, const StyleValue& base) {
   switch (self.mode) {
-    case StyleValue::kUnset:
-      self = base;
-      break;
-    case StyleValue::kAdd:
-      self.value = StyleAdd(self.value, base.value);
-      break;
-    case StyleValue::kPercent:
-      self.value = StylePercent(base.value, self.value);
-      break;
-    default:
-      break;
+    case StyleValue::kUnset: self = base; break;
+    case StyleValue::kAdd: self.value = StyleAdd(self.value, base.value); break;
+    case StyleValue::kPercent: self.value = StylePercent(base.value, self.value); break;
+    default: break;
   }
   if (self.mode != StyleValue::kPercent) self.mode = StyleValue::kAbsolute;
 }
@@ -35,17 +28,10 @@ void MergeScale(StyleValue& self, const StyleValue& base) {
       self.mode = base.mode;
       self.value = base.value;
       break;
-    case StyleValue::kAbsolute:
-      self.mode = StyleValue::kPercent;
-      break;
-    case StyleValue::kAdd:
-      self.value = StyleAdd(self.value, base.value);
-      break;
-    case StyleValue::kPercent:
-      self.value = StylePercent(base.value, self.value);
-      break;
-    default:
-      break;
+    case StyleValue::kAbsolute: self.mode = StyleValue::kPercent; break;
+    case StyleValue::kAdd: self.value = StyleAdd(self.value, base.value); break;
+    case StyleValue::kPercent: self.value = StylePercent(base.value, self.value); break;
+    default: break;
   }
 }
 
@@ -58,13 +44,11 @@ LONG StylePercent(LONG base, LONG percent) { return Saturate(std::int64_t{base} 
 
 TriState MergeTriState(TriState self, TriState base) {
   switch (self) {
-    case TriState::Ignore:
-      return base;
+    case TriState::Ignore: return base;
     case TriState::Toggle:
       if (base == TriState::Ignore) return TriState::Ignore;
       return base == TriState::False ? TriState::True : TriState::False;
-    default:
-      return self;
+    default: return self;
   }
 }
 
@@ -135,13 +119,11 @@ TextStyle::TextStyle(bool full) {
     displayBaseStyle.Set(0, StyleValue::kAbsolute);
     anchors.SetAll(TriState::False);
     displayFlags.SetAll(TriState::False);
-    for (StyleValue* v : {&left, &firstLeft, &right, &before, &after, &lineSpace})
-      v->Set(0, StyleValue::kAbsolute);
+    for (StyleValue* v : {&left, &firstLeft, &right, &before, &after, &lineSpace}) v->Set(0, StyleValue::kAbsolute);
     alignment.Set(Alignment::kLeft, Alignment::kBase, Alignment::kNo, Alignment::kNo);
     breakEnable = TriState::False;
   } else {
-    alignment.Set(Alignment::kHorizontalStd, Alignment::kVerticalStd, Alignment::kSpacingStd,
-                  Alignment::kSpacingStd);
+    alignment.Set(Alignment::kHorizontalStd, Alignment::kVerticalStd, Alignment::kSpacingStd, Alignment::kSpacingStd);
   }
 }
 
@@ -157,8 +139,8 @@ const TextStyle& TextStyle::Default() {
 
 void TextStyle::Merge(const TextStyle& base) {
   MergeSpacing(displayBaseStyle, base.displayBaseStyle);
-  for (auto member : {&TextStyle::left, &TextStyle::firstLeft, &TextStyle::right, &TextStyle::before,
-                      &TextStyle::after, &TextStyle::lineSpace})
+  for (auto member : {&TextStyle::left, &TextStyle::firstLeft, &TextStyle::right, &TextStyle::before, &TextStyle::after,
+                      &TextStyle::lineSpace})
     MergeSpacing(this->*member, base.*member);
   MergeScale(scale, base.scale);
 

@@ -9,7 +9,7 @@ namespace html_tokenizer_chars {
 
 // Single classes.
 enum : std::uint8_t {
-  kSpaceClass = 1 << 0,        // blank, tab, line feed, VT, FF, CR
+  kSpaceClass = 1 << 0,         // blank, tab, line feed, VT, FF, CR
   kBlankOrBreakClass = 1 << 1,  // blank, tab, line feed
   kAlnumClass = 1 << 2,
 };
@@ -18,7 +18,7 @@ enum : std::uint8_t {
 // a state takes without doing anything else (appending them, or nothing).
 enum : std::uint8_t {
   kWordBytes = 1 << 0,           // text: anything but blank, tab, LF, CR, "&", "<"
-  kBlankBytes = 1 << 1,         // between words: blanks but the line feed
+  kBlankBytes = 1 << 1,          // between words: blanks but the line feed
   kNameBytes = 1 << 2,           // tag names: letters and digits
   kAttributeNameBytes = 1 << 3,  // anything but blanks, "=", ">"
   kUnquotedBytes = 1 << 4,       // anything but blanks, ">"

@@ -101,8 +101,8 @@ void HtmlTokenizer::ResolveEntity() {
 
 void HtmlTokenizer::LookupTag() {
   char upper[kLongestName];
-  const int index = UpperName(buffer_, upper) ? table_->Find(std::string_view(upper, buffer_.size()))
-                                              : markup::kUnknownTag;
+  const int index =
+      UpperName(buffer_, upper) ? table_->Find(std::string_view(upper, buffer_.size())) : markup::kUnknownTag;
   tagIndex_ = index;
   if (index == markup::kUnknownTag) {
     tag_ = nullptr;

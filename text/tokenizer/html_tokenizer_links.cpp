@@ -88,7 +88,8 @@ int HtmlTokenizer::MeasureRange(LONG from, LONG to) {
   char chunk[4096];
   long long left = static_cast<long long>(to) - from;
   while (left > 0 && stream_->good()) {
-    stream_->read(chunk, static_cast<std::streamsize>(left < static_cast<long long>(sizeof chunk) ? left : sizeof chunk));
+    stream_->read(chunk,
+                  static_cast<std::streamsize>(left < static_cast<long long>(sizeof chunk) ? left : sizeof chunk));
     const std::streamsize got = stream_->gcount();
     if (got <= 0) break;
     counter.Feed(std::string_view(chunk, static_cast<size_t>(got)));

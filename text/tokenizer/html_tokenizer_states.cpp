@@ -131,44 +131,25 @@ void HtmlTokenizer::Step(int c) {
 
 bool HtmlTokenizer::StepInState(int c) {
   switch (state_) {
-    case kText:
-      return mode_ == kPlain ? InPlainText(c) : InText(c);
-    case kTagName:
-      return InTagName(c);
-    case kEndTagName:
-      return InEndTagName(c);
-    case kBeforeAttribute:
-      return InBeforeAttribute(c);
-    case kAttributeName:
-      return InAttributeName(c);
-    case kAfterAttributeName:
-      return InAfterAttributeName(c);
-    case kBeforeValue:
-      return InBeforeValue(c);
-    case kUnquotedValue:
-      return InUnquotedValue(c);
-    case kSingleQuoted:
-      return InQuotedValue(c, '\'');
-    case kDoubleQuoted:
-      return InQuotedValue(c, '"');
-    case kEntity:
-      return InEntity(c);
-    case kRestOfEndTag:
-      return InRestOfEndTag(c);
-    case kUnknownTag:
-      return InUnknownTag(c);
-    case kComment:
-      return InComment(c);
-    case kCommentDash:
-      return InCommentDash(c);
-    case kLiteralSpace:
-      return InLiteralSpace(c);
-    case kSpaceRun:
-      return InSpaceRun(c);
-    case kLessDash:
-      return InLessDash(c);
-    case kTextOnly:
-      return InTextOnly(c);
+    case kText: return mode_ == kPlain ? InPlainText(c) : InText(c);
+    case kTagName: return InTagName(c);
+    case kEndTagName: return InEndTagName(c);
+    case kBeforeAttribute: return InBeforeAttribute(c);
+    case kAttributeName: return InAttributeName(c);
+    case kAfterAttributeName: return InAfterAttributeName(c);
+    case kBeforeValue: return InBeforeValue(c);
+    case kUnquotedValue: return InUnquotedValue(c);
+    case kSingleQuoted: return InQuotedValue(c, '\'');
+    case kDoubleQuoted: return InQuotedValue(c, '"');
+    case kEntity: return InEntity(c);
+    case kRestOfEndTag: return InRestOfEndTag(c);
+    case kUnknownTag: return InUnknownTag(c);
+    case kComment: return InComment(c);
+    case kCommentDash: return InCommentDash(c);
+    case kLiteralSpace: return InLiteralSpace(c);
+    case kSpaceRun: return InSpaceRun(c);
+    case kLessDash: return InLessDash(c);
+    case kTextOnly: return InTextOnly(c);
   }
   state_ = kText;
   return false;

@@ -42,6 +42,6 @@ class ItemPool {
 };
 
 // Gives a class pooled new and delete.
-#define ZEMRA_POOLED(Class)                                                                  \
+#define ZEMRA_POOLED(Class)                                                                       \
   static void* operator new(std::size_t size) { return ItemPool<sizeof(Class)>::Allocate(size); } \
   static void operator delete(void* p, std::size_t size) { ItemPool<sizeof(Class)>::Release(p, size); }

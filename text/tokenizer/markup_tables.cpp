@@ -8,7 +8,8 @@ namespace {
 
 // HTML attribute lists, shared by the tags that keep the same ones; the order
 // is the order in which present attributes are attached to an event.
-const char* const kAAttrs[] = {"CLASS", "EFFECT", "HREF", "ID", "INDEX", "LANG", "MD", "METHODS", "NAME", "PRINT", "REL", "REV", "SHAPE", "TITLE"};
+const char* const kAAttrs[] = {"CLASS",   "EFFECT", "HREF",  "ID",  "INDEX", "LANG",  "MD",
+                               "METHODS", "NAME",   "PRINT", "REL", "REV",   "SHAPE", "TITLE"};
 const char* const kAbbrevAttrs[] = {"CLASS", "ID", "INDEX", "LANG"};
 const char* const kAddressAttrs[] = {"CLASS", "CLEAR", "ID", "INDEX", "LANG"};
 const char* const kBaseAttrs[] = {"ID", "HREF"};
@@ -19,16 +20,21 @@ const char* const kChangedAttrs[] = {"ID", "IDREF"};
 const char* const kDirAttrs[] = {"COMPACT"};
 const char* const kDivAttrs[] = {"ALIGN", "CLASS", "CLEAR", "ID", "LANG", "INDEX", "NOWRAP"};
 const char* const kDlAttrs[] = {"CLASS", "CLEAR", "COMPACT", "ID", "INDEX", "LANG"};
-const char* const kFigAttrs[] = {"ALIGN", "CLASS", "CLEAR", "HEIGHT", "ID", "IMAGEMAP", "INDEX", "ISMAP", "LANG", "MD", "NOFLOW", "SRC", "WIDTH", "UNITS"};
+const char* const kFigAttrs[] = {"ALIGN", "CLASS", "CLEAR", "HEIGHT", "ID",  "IMAGEMAP", "INDEX",
+                                 "ISMAP", "LANG",  "MD",    "NOFLOW", "SRC", "WIDTH",    "UNITS"};
 const char* const kFontAttrs[] = {"COLOR", "SIZE"};
 const char* const kFormAttrs[] = {"ACTION", "ENCTYPE", "ID", "INDEX", "LANG", "METHOD", "SCRIPT"};
-const char* const kH1Attrs[] = {"ALIGN", "CLASS", "CLEAR", "DINGBAT", "ID", "INDEX", "LANG", "MD", "NOWARP", "SEQNUM", "SRC"};
+const char* const kH1Attrs[] = {"ALIGN", "CLASS", "CLEAR",  "DINGBAT", "ID", "INDEX",
+                                "LANG",  "MD",    "NOWARP", "SEQNUM",  "SRC"};
 const char* const kHrAttrs[] = {"CLASS", "CLEAR", "ID", "INDEX", "LANG", "MD", "SIZE", "WIDTH", "SRC"};
 const char* const kHtmlAttrs[] = {"CLASS", "URN"};
 const char* const kHtmlplusAttrs[] = {"FORMS", "VERSION"};
 const char* const kImageAttrs[] = {"ALIGN", "ISMAP", "LANG", "SEETHRU", "SRC"};
-const char* const kImgAttrs[] = {"ALIGN", "ALT", "CLASS", "HEIGHT", "WIDTH", "INDEX", "ISMAP", "LANG", "MD", "NOSHADE", "SEETHRU", "SRC", "UNITS", "ID"};
-const char* const kInputAttrs[] = {"ALIGN", "ACCEPT", "CLASS", "CHECKED", "DISABLED", "ERROR", "ID", "INDEX", "LANG", "MAX", "MAXLENGTH", "MD", "MIN", "NAME", "SIZE", "SRC", "TYPE", "VALUE"};
+const char* const kImgAttrs[] = {"ALIGN", "ALT", "CLASS",   "HEIGHT",  "WIDTH", "INDEX", "ISMAP",
+                                 "LANG",  "MD",  "NOSHADE", "SEETHRU", "SRC",   "UNITS", "ID"};
+const char* const kInputAttrs[] = {"ALIGN", "ACCEPT", "CLASS", "CHECKED", "DISABLED",  "ERROR",
+                                   "ID",    "INDEX",  "LANG",  "MAX",     "MAXLENGTH", "MD",
+                                   "MIN",   "NAME",   "SIZE",  "SRC",     "TYPE",      "VALUE"};
 const char* const kIsindexAttrs[] = {"HREF", "PROMPT"};
 const char* const kLiAttrs[] = {"CLASS", "CLEAR", "DINGBAT", "ID", "INDEX", "LANG", "MD", "SKIP", "SRC"};
 const char* const kLinkAttrs[] = {"ALIGN", "HREF", "IDREF", "METHODS", "REL", "REV", "TITLE"};
@@ -42,17 +48,24 @@ const char* const kOverlayAttrs[] = {"HEIGHT", "IMAGEMAP", "MD", "SRC", "UNITS",
 const char* const kPreAttrs[] = {"CLASS", "CLEAR", "ID", "INDEX", "LANG", "WIDTH"};
 const char* const kRangeAttrs[] = {"CLASS", "FROM", "ID", "UNTIL"};
 const char* const kRenderAttrs[] = {"STYLE", "TAG"};
-const char* const kSelectAttrs[] = {"ALIGN", "CLASS", "DISABLED", "ERROR", "HEIGHT", "ID", "INDEX", "LANG", "MD", "MULTIPLE", "NAME", "SIZE", "SEVERAL", "SRC", "WIDTH"};
+const char* const kSelectAttrs[] = {"ALIGN", "CLASS",    "DISABLED", "ERROR", "HEIGHT",  "ID",  "INDEX", "LANG",
+                                    "MD",    "MULTIPLE", "NAME",     "SIZE",  "SEVERAL", "SRC", "WIDTH"};
 const char* const kStyleAttrs[] = {"NOTATION"};
 const char* const kTabAttrs[] = {"ID", "INDENT", "TO", "DP", "ALIGN", "AT"};
-const char* const kTableAttrs[] = {"ALIGN", "BORDER", "CLASS", "CLEAR", "COLSPEC", "ID", "LANG", "NOFLOW", "NOWRAP", "DP", "UNITS", "WIDTH", "CELLSPACING", "CELLPADDING"};
-const char* const kTdAttrs[] = {"ALIGN", "AXIS", "AXES", "CLASS", "COLSPAN", "ID", "LANG", "ROWSPAN", "DP", "VALIGN", "NOWRAP", "WIDTH"};
-const char* const kTextareaAttrs[] = {"ALIGN", "CLASS", "COLS", "DISABLED", "ERROR", "ID", "INDEX", "LANG", "NAME", "ROWS"};
+const char* const kTableAttrs[] = {"ALIGN",  "BORDER", "CLASS", "CLEAR", "COLSPEC", "ID",          "LANG",
+                                   "NOFLOW", "NOWRAP", "DP",    "UNITS", "WIDTH",   "CELLSPACING", "CELLPADDING"};
+const char* const kTdAttrs[] = {"ALIGN", "AXIS",    "AXES", "CLASS",  "COLSPAN", "ID",
+                                "LANG",  "ROWSPAN", "DP",   "VALIGN", "NOWRAP",  "WIDTH"};
+const char* const kTextareaAttrs[] = {"ALIGN", "CLASS", "COLS", "DISABLED", "ERROR",
+                                      "ID",    "INDEX", "LANG", "NAME",     "ROWS"};
 const char* const kTrAttrs[] = {"ALIGN", "CLASS", "ID", "LANG", "NOWRAP", "DP", "VALIGN"};
-const char* const kUlAttrs[] = {"CLASS", "CLEAR", "COMPACT", "DINGBAT", "ID", "INDEX", "LANG", "MD", "PLAIN", "SRC", "WRAP"};
+const char* const kUlAttrs[] = {"CLASS", "CLEAR", "COMPACT", "DINGBAT", "ID",  "INDEX",
+                                "LANG",  "MD",    "PLAIN",   "SRC",     "WRAP"};
 
-#define ROW(name, attrs, cls) {name, attrs, sizeof(attrs) / sizeof(attrs[0]), cls}
-#define BARE(name, cls) {name, nullptr, 0, cls}
+#define ROW(name, attrs, cls) \
+  { name, attrs, sizeof(attrs) / sizeof(attrs[0]), cls }
+#define BARE(name, cls) \
+  { name, nullptr, 0, cls }
 
 const TagRow kHtmlRows[] = {
     ROW("A", kAAttrs, 4),
@@ -228,20 +241,18 @@ struct EntityRow {
 
 // Latin-1 characters, except that "nbsp" gives a plain blank.
 const EntityRow kEntities[] = {
-    {"nbsp", 0x20},    {"lt", 0x3C},      {"gt", 0x3E},     {"quot", 0x22},   {"amp", 0x26},
-    {"copy", 0xA9},    {"Agrave", 0xC0},  {"Aacute", 0xC1}, {"Acirc", 0xC2},  {"Atilde", 0xC3},
-    {"Auml", 0xC4},    {"Aring", 0xC5},   {"AElig", 0xC6},  {"Ccedil", 0xC7}, {"Egrave", 0xC8},
-    {"Eacute", 0xC9},  {"Ecirc", 0xCA},   {"Euml", 0xCB},   {"Igrave", 0xCC}, {"Iacute", 0xCD},
-    {"Icirc", 0xCE},   {"Iuml", 0xCF},    {"Ntilde", 0xD1}, {"Ograve", 0xD2}, {"Oacute", 0xD3},
-    {"Ocirc", 0xD4},   {"Otilde", 0xD5},  {"Ouml", 0xD6},   {"Oslash", 0xD8}, {"Ugrave", 0xD9},
-    {"Uacute", 0xDA},  {"Ucirc", 0xDB},   {"Uuml", 0xDC},   {"Yacute", 0xDD}, {"THORN", 0xDE},
-    {"szlig", 0xDF},   {"agrave", 0xE0},  {"aacute", 0xE1}, {"acirc", 0xE2},  {"atilde", 0xE3},
-    {"auml", 0xE4},    {"aring", 0xE5},   {"aelig", 0xE6},  {"ccedil", 0xE7}, {"egrave", 0xE8},
-    {"eacute", 0xE9},  {"ecirc", 0xEA},   {"euml", 0xEB},   {"igrave", 0xEC}, {"iacute", 0xED},
-    {"icirc", 0xEE},   {"iuml", 0xEF},    {"eth", 0xF0},    {"ntilde", 0xF1}, {"ograve", 0xF2},
-    {"oacute", 0xF3},  {"ocirc", 0xF4},   {"otilde", 0xF5}, {"ouml", 0xF6},   {"oslash", 0xF8},
-    {"ugrave", 0xF9},  {"uacute", 0xFA},  {"ucirc", 0xFB},  {"uuml", 0xFC},   {"yacute", 0xFD},
-    {"thorn", 0xFE},   {"yuml", 0xFF},    {"ETH", 0xD0},    {"shy", 0xAD},    {"pound", 0xA3},
+    {"nbsp", 0x20},   {"lt", 0x3C},     {"gt", 0x3E},     {"quot", 0x22},   {"amp", 0x26},    {"copy", 0xA9},
+    {"Agrave", 0xC0}, {"Aacute", 0xC1}, {"Acirc", 0xC2},  {"Atilde", 0xC3}, {"Auml", 0xC4},   {"Aring", 0xC5},
+    {"AElig", 0xC6},  {"Ccedil", 0xC7}, {"Egrave", 0xC8}, {"Eacute", 0xC9}, {"Ecirc", 0xCA},  {"Euml", 0xCB},
+    {"Igrave", 0xCC}, {"Iacute", 0xCD}, {"Icirc", 0xCE},  {"Iuml", 0xCF},   {"Ntilde", 0xD1}, {"Ograve", 0xD2},
+    {"Oacute", 0xD3}, {"Ocirc", 0xD4},  {"Otilde", 0xD5}, {"Ouml", 0xD6},   {"Oslash", 0xD8}, {"Ugrave", 0xD9},
+    {"Uacute", 0xDA}, {"Ucirc", 0xDB},  {"Uuml", 0xDC},   {"Yacute", 0xDD}, {"THORN", 0xDE},  {"szlig", 0xDF},
+    {"agrave", 0xE0}, {"aacute", 0xE1}, {"acirc", 0xE2},  {"atilde", 0xE3}, {"auml", 0xE4},   {"aring", 0xE5},
+    {"aelig", 0xE6},  {"ccedil", 0xE7}, {"egrave", 0xE8}, {"eacute", 0xE9}, {"ecirc", 0xEA},  {"euml", 0xEB},
+    {"igrave", 0xEC}, {"iacute", 0xED}, {"icirc", 0xEE},  {"iuml", 0xEF},   {"eth", 0xF0},    {"ntilde", 0xF1},
+    {"ograve", 0xF2}, {"oacute", 0xF3}, {"ocirc", 0xF4},  {"otilde", 0xF5}, {"ouml", 0xF6},   {"oslash", 0xF8},
+    {"ugrave", 0xF9}, {"uacute", 0xFA}, {"ucirc", 0xFB},  {"uuml", 0xFC},   {"yacute", 0xFD}, {"thorn", 0xFE},
+    {"yuml", 0xFF},   {"ETH", 0xD0},    {"shy", 0xAD},    {"pound", 0xA3},
 };
 
 // Names are unique in each table, so an index finds the same row as a walk
@@ -313,6 +324,4 @@ int FindMarkupEntity(std::string_view name) {
 }
 
 int MarkupEntityCount() { return static_cast<int>(std::size(kEntities)); }
-const char* MarkupEntityName(int row) {
-  return row >= 0 && row < MarkupEntityCount() ? kEntities[row].name : "";
-}
+const char* MarkupEntityName(int row) { return row >= 0 && row < MarkupEntityCount() ? kEntities[row].name : ""; }

@@ -39,9 +39,7 @@ TokenEvent::TokenEvent(const TokenEvent& other, LONG newStart)
 
 TokenEvent::~TokenEvent() { subItems.clearAndDelete(); }
 
-AttributePair* TokenEvent::SubItemAt(int index) const {
-  return static_cast<AttributePair*>(subItems.at(index));
-}
+AttributePair* TokenEvent::SubItemAt(int index) const { return static_cast<AttributePair*>(subItems.at(index)); }
 
 const CString* TokenEvent::FindPair(const char* pairName) const {
   for (ListElement* e = subItems.first(); e; e = e->next()) {

@@ -60,14 +60,13 @@ std::vector<std::uint8_t> DrawOrbit() {
   plugins::DibLayout layout;
   if (!plugins::MakeDibLayout(kSide, kSide, 4, kInkCount, layout)) return {};
   std::vector<std::uint8_t> dib(layout.totalBytes, 0);
-  plugins::FillDibHeader(dib.data(), layout, plugins::kDefaultPelsPerMeter, plugins::kDefaultPelsPerMeter,
-                         kInkCount, kInkCount);
+  plugins::FillDibHeader(dib.data(), layout, plugins::kDefaultPelsPerMeter, plugins::kDefaultPelsPerMeter, kInkCount,
+                         kInkCount);
   for (int i = 0; i < kInkCount; ++i) plugins::SetDibColor(dib.data(), i, kInks[i].r, kInks[i].g, kInks[i].b);
   std::uint8_t* bits = dib.data() + layout.bitsOffset;
   for (int y = 0; y < kSide; ++y) {
     std::uint8_t* row = bits + static_cast<std::size_t>(kSide - 1 - y) * layout.rowBytes;
-    for (int x = 0; x < kSide; ++x)
-      row[x / 2] = static_cast<std::uint8_t>(row[x / 2] | InkAt(x, y) << (x % 2 ? 0 : 4));
+    for (int x = 0; x < kSide; ++x) row[x / 2] = static_cast<std::uint8_t>(row[x / 2] | InkAt(x, y) << (x % 2 ? 0 : 4));
   }
   return dib;
 }
@@ -110,8 +109,8 @@ int main(int argc, char** argv) {
     std::ifstream in(path, std::ios::binary);
     const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (stored == eps) return 0;
-    std::fprintf(stderr, "make_sample_eps: %s is not the picture this tool writes; run make_sample_eps %s\n",
-                 path, path);
+    std::fprintf(stderr, "make_sample_eps: %s is not the picture this tool writes; run make_sample_eps %s\n", path,
+                 path);
     return 1;
   }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -66,11 +66,16 @@ bool readSource(const char* path, Source& out, std::string& error) {
       std::string key, value;
       words >> key;
       std::getline(words >> std::ws, value);
-      if (key == "code") out.layout.code = value;
-      else if (key == "title") out.layout.title = value;
-      else if (key == "subtitle") out.layout.subtitle = value;
-      else if (key == "heading") out.layout.heading = value;
-      else if (key == "index") out.layout.withIndex = value != "no";
+      if (key == "code")
+        out.layout.code = value;
+      else if (key == "title")
+        out.layout.title = value;
+      else if (key == "subtitle")
+        out.layout.subtitle = value;
+      else if (key == "heading")
+        out.layout.heading = value;
+      else if (key == "index")
+        out.layout.withIndex = value != "no";
       continue;
     }
     size_t level = line.find_first_not_of('*');

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   fs::create_directories(out, ec);
   // The language tables go beside the data set, where its store finds them.
   const fs::path data = fs::path(argv[1]).parent_path();
-  for (const char* name : {"SUFFIX.enu", "SUFFIX.deu", "PHONEM.enu", "PHONEM.deu"}) fs::copy_file(data / name, out / name, ec);
+  for (const char* name : {"SUFFIX.enu", "SUFFIX.deu", "PHONEM.enu", "PHONEM.deu"})
+    fs::copy_file(data / name, out / name, ec);
   const std::string config = KeyedStore::createDataSet(out.string(), "sample", kRootCollectionName);
   if (config.empty()) {
     std::fprintf(stderr, "make_sample_localdb: cannot write the data set into %s\n", out.c_str());

@@ -22,8 +22,7 @@ X11Clipboard::X11Clipboard(::Display* dpy, ::Window root, std::function<void(XEv
   XSetWindowAttributes a{};
   a.event_mask = PropertyChangeMask;
   // Never mapped: it only owns the selection and receives answers.
-  window_ = XCreateWindow(dpy_, root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
-                          CWEventMask, &a);
+  window_ = XCreateWindow(dpy_, root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, CWEventMask, &a);
   clipboard_ = XInternAtom(dpy_, "CLIPBOARD", False);
   targets_ = XInternAtom(dpy_, "TARGETS", False);
   utf8_ = XInternAtom(dpy_, "UTF8_STRING", False);
@@ -73,9 +72,9 @@ X11Clipboard::Outcome X11Clipboard::Request(Atom target, long long deadline, Rec
   XConvertSelection(dpy_, clipboard_, target, property_, window_, CurrentTime);
   XFlush(dpy_);
   XEvent ev;
-  const bool answered = WaitFor(
-      [&](const XEvent& e) { return e.type == SelectionNotify && e.xselection.selection == clipboard_; },
-      deadline, &ev);
+  const bool answered =
+      WaitFor([&](const XEvent& e) { return e.type == SelectionNotify && e.xselection.selection == clipboard_; },
+              deadline, &ev);
   if (!answered) return Outcome::Failed;
   if (ev.xselection.property == None) return Outcome::Refused;
 
@@ -84,8 +83,8 @@ X11Clipboard::Outcome X11Clipboard::Request(Atom target, long long deadline, Rec
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   const long words = static_cast<long>(kMaxBytes / 4);
-  if (XGetWindowProperty(dpy_, window_, property_, 0, words, True, AnyPropertyType, &type, &format, &count,
-                         &after, &data) != Success)
+  if (XGetWindowProperty(dpy_, window_, property_, 0, words, True, AnyPropertyType, &type, &format, &count, &after,
+                         &data) != Success)
     return Outcome::Refused;
   out->type = type;
   if (type == incr_) {
@@ -114,8 +113,8 @@ bool X11Clipboard::ReadIncremental(long long deadline, Received* out) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     const long words = static_cast<long>((kMaxBytes - out->bytes.size()) / 4 + 1);
-    if (XGetWindowProperty(dpy_, window_, property_, 0, words, True, AnyPropertyType, &type, &format, &count,
-                           &after, &data) != Success)
+    if (XGetWindowProperty(dpy_, window_, property_, 0, words, True, AnyPropertyType, &type, &format, &count, &after,
+                           &data) != Success)
       return false;
     const bool ok = format == 8 && after == 0 && out->bytes.size() + count <= kMaxBytes;
     if (ok && data) out->bytes.append(reinterpret_cast<const char*>(data), count);

@@ -47,19 +47,22 @@ int IgnoreErrors(::Display*, XErrorEvent* e) {
 // What the X side of a top-level window looks like now.
 struct XWin {
   ::Window xwin = 0;
-  RECT rect{};      // screen rectangle last set or reported
+  RECT rect{};  // screen rectangle last set or reported
   bool mapped = false;
   bool iconic = false;
   std::string title;
-  bool sendAll = false;      // the whole store is to be sent at the next flush
+  bool sendAll = false;       // the whole store is to be sent at the next flush
   std::vector<RECT> exposed;  // areas the server asked for again
 };
 
 class X11Display final : public Display {
  public:
   explicit X11Display(::Display* dpy)
-      : dpy_(dpy), screen_(DefaultScreen(dpy)), root_(RootWindow(dpy, screen_)),
-        visual_(DefaultVisual(dpy, screen_)), depth_(DefaultDepth(dpy, screen_)),
+      : dpy_(dpy),
+        screen_(DefaultScreen(dpy)),
+        root_(RootWindow(dpy, screen_)),
+        visual_(DefaultVisual(dpy, screen_)),
+        depth_(DefaultDepth(dpy, screen_)),
         sender_(dpy, DefaultVisual(dpy, screen_), DefaultDepth(dpy, screen_)) {
     XSetErrorHandler(IgnoreErrors);
     wmProtocols_ = XInternAtom(dpy_, "WM_PROTOCOLS", False);
@@ -88,9 +91,7 @@ class X11Display final : public Display {
   }
 
   bool IsHeadless() const override { return false; }
-  SIZE ScreenSize() const override {
-    return SIZE{DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_)};
-  }
+  SIZE ScreenSize() const override { return SIZE{DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_)}; }
 
   void WindowChanged(HWND top) override {
     user::Window* w = user::FindWindow(top);
@@ -105,10 +106,9 @@ class X11Display final : public Display {
     const int width = std::max<int>(1, rect.right - rect.left), height = std::max<int>(1, rect.bottom - rect.top);
     if (!iconic && (rect.left != x.rect.left || rect.top != x.rect.top || rect.right != x.rect.right ||
                     rect.bottom != x.rect.bottom)) {
-      const bool sized = rect.right - rect.left != x.rect.right - x.rect.left ||
-                         rect.bottom - rect.top != x.rect.bottom - x.rect.top;
-      XMoveResizeWindow(dpy_, x.xwin, rect.left, rect.top, static_cast<unsigned>(width),
-                        static_cast<unsigned>(height));
+      const bool sized =
+          rect.right - rect.left != x.rect.right - x.rect.left || rect.bottom - rect.top != x.rect.bottom - x.rect.top;
+      XMoveResizeWindow(dpy_, x.xwin, rect.left, rect.top, static_cast<unsigned>(width), static_cast<unsigned>(height));
       x.rect = rect;
       if (sized) x.sendAll = true;
     }
@@ -207,17 +207,17 @@ class X11Display final : public Display {
  private:
   std::map<HWND, XWin>::iterator Create(HWND top, const user::Window& w) {
     XSetWindowAttributes a{};
-    a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
-                   ButtonPressMask | ButtonReleaseMask | PointerMotionMask | FocusChangeMask;
+    a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                   ButtonReleaseMask | PointerMotionMask | FocusChangeMask;
     a.background_pixmap = None;  // the store paints it; no flash of background
     a.bit_gravity = NorthWestGravity;
     a.cursor = CurrentCursor();
     RECT rect;
     GetWindowRect(top, &rect);
     const int width = std::max<int>(1, rect.right - rect.left), height = std::max<int>(1, rect.bottom - rect.top);
-    ::Window xwin = XCreateWindow(dpy_, root_, rect.left, rect.top, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height), 0, depth_, InputOutput, visual_,
-                                  CWEventMask | CWBackPixmap | CWBitGravity | CWCursor, &a);
+    ::Window xwin =
+        XCreateWindow(dpy_, root_, rect.left, rect.top, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                      depth_, InputOutput, visual_, CWEventMask | CWBackPixmap | CWBitGravity | CWCursor, &a);
     XSetWMProtocols(dpy_, xwin, &wmDelete_, 1);
     // The window draws its own frame: no decorations from the window manager.
     const long motif[5] = {2 /* decorations given */, 0, 0 /* none */, 0, 0};
@@ -252,8 +252,7 @@ class X11Display final : public Display {
       auto it = wins_.find(t);
       if (it != wins_.end() && it->second.mapped) order.push_back(it->second.xwin);
     }
-    if (order != stacked_ && order.size() > 1)
-      XRestackWindows(dpy_, order.data(), static_cast<int>(order.size()));
+    if (order != stacked_ && order.size() > 1) XRestackWindows(dpy_, order.data(), static_cast<int>(order.size()));
     stacked_ = order;
   }
 
@@ -296,8 +295,8 @@ class X11Display final : public Display {
     in.top = top;
     switch (ev.type) {
       case Expose:
-        x.exposed.push_back(RECT{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width,
-                                 ev.xexpose.y + ev.xexpose.height});
+        x.exposed.push_back(
+            RECT{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width, ev.xexpose.y + ev.xexpose.height});
         return;
       case ConfigureNotify: {
         // Where the window really is on the root, whatever frame holds it.
@@ -368,14 +367,15 @@ class X11Display final : public Display {
         in.kind = ev.type == KeyPress ? InputKind::KeyDown : InputKind::KeyUp;
         in.vk = vk;
         in.scan = ev.xkey.keycode >= 8 ? ev.xkey.keycode - 8 : 0;
-        if (n == 1) in.character = static_cast<unsigned char>(text[0]);
-        else if (ev.type == KeyPress) in.character = 0;
+        if (n == 1)
+          in.character = static_cast<unsigned char>(text[0]);
+        else if (ev.type == KeyPress)
+          in.character = 0;
         user::QueueInput(in);
         return;
       }
       case ClientMessage:
-        if (ev.xclient.message_type == wmProtocols_ &&
-            static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete_) {
+        if (ev.xclient.message_type == wmProtocols_ && static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete_) {
           in.kind = InputKind::Close;
           user::QueueInput(in);
         }

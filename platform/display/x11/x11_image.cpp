@@ -148,8 +148,12 @@ class SharedImages {
 #endif
 
 ImageSender::ImageSender(::Display* dpy, Visual* visual, int depth)
-    : dpy_(dpy), visual_(visual), depth_(depth), redMask_(visual->red_mask),
-      greenMask_(visual->green_mask), blueMask_(visual->blue_mask) {
+    : dpy_(dpy),
+      visual_(visual),
+      depth_(depth),
+      redMask_(visual->red_mask),
+      greenMask_(visual->green_mask),
+      blueMask_(visual->blue_mask) {
   if (Direct()) shared_ = SharedImages::Open(dpy);
 }
 
@@ -161,8 +165,7 @@ void ImageSender::Close() {
 }
 
 bool ImageSender::Direct() const {
-  return (depth_ == 24 || depth_ == 32) && redMask_ == 0xFF0000 && greenMask_ == 0xFF00 &&
-         blueMask_ == 0xFF;
+  return (depth_ == 24 || depth_ == 32) && redMask_ == 0xFF0000 && greenMask_ == 0xFF00 && blueMask_ == 0xFF;
 }
 
 void ImageSender::Send(Drawable target, GC gc, const gdi::Surface& s, const std::vector<RECT>& rects) {
@@ -202,8 +205,7 @@ void ImageSender::Put(Drawable target, GC gc, const gdi::Surface& s, const RECT&
     // The store's rows as they are: 32 bits a pixel, blue first in memory.
     XImage* img = XCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
                                const_cast<char*>(reinterpret_cast<const char*>(s.pixels())),
-                               static_cast<unsigned>(s.width()), static_cast<unsigned>(s.height()),
-                               32, s.width() * 4);
+                               static_cast<unsigned>(s.width()), static_cast<unsigned>(s.height()), 32, s.width() * 4);
     if (!img) return;
     img->byte_order = LSBFirst;
     img->bitmap_bit_order = LSBFirst;
@@ -213,8 +215,7 @@ void ImageSender::Put(Drawable target, GC gc, const gdi::Surface& s, const RECT&
     return;
   }
   // Any other true-colour visual: each pixel converted to its masks.
-  XImage* img = XCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr, w, h,
-                             32, 0);
+  XImage* img = XCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr, w, h, 32, 0);
   if (!img) return;
   std::vector<char> data(static_cast<size_t>(img->bytes_per_line) * h);
   img->data = data.data();
@@ -222,8 +223,8 @@ void ImageSender::Put(Drawable target, GC gc, const gdi::Surface& s, const RECT&
     const std::uint32_t* row = s.Row(y0 + static_cast<int>(y)) + x0;
     for (unsigned x = 0; x < w; ++x) {
       const std::uint32_t p = row[x];
-      const unsigned long pixel = Channel((p >> 16) & 0xFF, redMask_) |
-                                  Channel((p >> 8) & 0xFF, greenMask_) | Channel(p & 0xFF, blueMask_);
+      const unsigned long pixel =
+          Channel((p >> 16) & 0xFF, redMask_) | Channel((p >> 8) & 0xFF, greenMask_) | Channel(p & 0xFF, blueMask_);
       XPutPixel(img, static_cast<int>(x), static_cast<int>(y), pixel);
     }
   }

@@ -11,35 +11,48 @@ constexpr BYTE kSerif = VARIABLE_PITCH | FF_ROMAN;
 constexpr BYTE kSans = VARIABLE_PITCH | FF_SWISS;
 constexpr BYTE kMono = FIXED_PITCH | FF_MODERN;
 
-const KnownFamily kLiberationSerif{"Liberation Serif", "LiberationSerif-Regular.ttf",
-                                   "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
-                                   "LiberationSerif-BoldItalic.ttf", kSerif, ANSI_CHARSET};
-const KnownFamily kLiberationSans{"Liberation Sans", "LiberationSans-Regular.ttf",
-                                  "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
-                                  "LiberationSans-BoldItalic.ttf", kSans, ANSI_CHARSET};
-const KnownFamily kLiberationMono{"Liberation Mono", "LiberationMono-Regular.ttf",
-                                  "LiberationMono-Bold.ttf", "LiberationMono-Italic.ttf",
-                                  "LiberationMono-BoldItalic.ttf", kMono, ANSI_CHARSET};
-const KnownFamily kDejaVuSans{"DejaVu Sans", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf",
-                              "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf", kSans,
+const KnownFamily kLiberationSerif{"Liberation Serif",
+                                   "LiberationSerif-Regular.ttf",
+                                   "LiberationSerif-Bold.ttf",
+                                   "LiberationSerif-Italic.ttf",
+                                   "LiberationSerif-BoldItalic.ttf",
+                                   kSerif,
+                                   ANSI_CHARSET};
+const KnownFamily kLiberationSans{"Liberation Sans",
+                                  "LiberationSans-Regular.ttf",
+                                  "LiberationSans-Bold.ttf",
+                                  "LiberationSans-Italic.ttf",
+                                  "LiberationSans-BoldItalic.ttf",
+                                  kSans,
+                                  ANSI_CHARSET};
+const KnownFamily kLiberationMono{"Liberation Mono",
+                                  "LiberationMono-Regular.ttf",
+                                  "LiberationMono-Bold.ttf",
+                                  "LiberationMono-Italic.ttf",
+                                  "LiberationMono-BoldItalic.ttf",
+                                  kMono,
+                                  ANSI_CHARSET};
+const KnownFamily kDejaVuSans{
+    "DejaVu Sans", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf",
+    kSans,         ANSI_CHARSET};
+const KnownFamily kDejaVuSerif{
+    "DejaVu Serif", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf",
+    kSerif,         ANSI_CHARSET};
+const KnownFamily kDejaVuMono{"DejaVu Sans Mono",
+                              "DejaVuSansMono.ttf",
+                              "DejaVuSansMono-Bold.ttf",
+                              "DejaVuSansMono-Oblique.ttf",
+                              "DejaVuSansMono-BoldOblique.ttf",
+                              kMono,
                               ANSI_CHARSET};
-const KnownFamily kDejaVuSerif{"DejaVu Serif", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf",
-                               "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf", kSerif,
-                               ANSI_CHARSET};
-const KnownFamily kDejaVuMono{"DejaVu Sans Mono", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
-                              "DejaVuSansMono-Oblique.ttf", "DejaVuSansMono-BoldOblique.ttf",
-                              kMono, ANSI_CHARSET};
-const KnownFamily kIpaGothic{"IPAGothic", "ipag.ttf", nullptr, nullptr, nullptr, kMono,
-                             SHIFTJIS_CHARSET};
-const KnownFamily kIpaPGothic{"IPAPGothic", "ipagp.ttf", nullptr, nullptr, nullptr, kSans,
-                              SHIFTJIS_CHARSET};
-const KnownFamily kNanumGothic{"NanumGothic", "NanumGothic.ttf", "NanumGothicBold.ttf", nullptr,
-                               nullptr, kSans, HANGUL_CHARSET};
-const KnownFamily kNanumMyeongjo{"NanumMyeongjo", "NanumMyeongjo.ttf", "NanumMyeongjoBold.ttf",
-                                 nullptr, nullptr, kSerif, HANGUL_CHARSET};
-const KnownFamily kNanumCoding{"NanumGothicCoding", "NanumGothicCoding.ttf",
-                               "NanumGothicCodingBold.ttf", nullptr, nullptr, kMono,
-                               HANGUL_CHARSET};
+const KnownFamily kIpaGothic{"IPAGothic", "ipag.ttf", nullptr, nullptr, nullptr, kMono, SHIFTJIS_CHARSET};
+const KnownFamily kIpaPGothic{"IPAPGothic", "ipagp.ttf", nullptr, nullptr, nullptr, kSans, SHIFTJIS_CHARSET};
+const KnownFamily kNanumGothic{"NanumGothic", "NanumGothic.ttf", "NanumGothicBold.ttf", nullptr, nullptr,
+                               kSans,         HANGUL_CHARSET};
+const KnownFamily kNanumMyeongjo{"NanumMyeongjo", "NanumMyeongjo.ttf", "NanumMyeongjoBold.ttf", nullptr, nullptr,
+                                 kSerif,          HANGUL_CHARSET};
+const KnownFamily kNanumCoding{
+    "NanumGothicCoding", "NanumGothicCoding.ttf", "NanumGothicCodingBold.ttf", nullptr, nullptr, kMono, HANGUL_CHARSET};
 
 // Windows names first (the order EnumFontFamilies offers them in), then the
 // families under their own names, then spellings that only find a face.
@@ -82,8 +95,7 @@ const FaceAlias kAliases[] = {
     {"MS PMincho", &kIpaPGothic, "MS PMincho", false},
     {"Osaka", &kIpaGothic, "Osaka", false},
     {"\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e", &kIpaGothic, "MS Gothic", false},
-    {"\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e", &kIpaPGothic, "MS PGothic",
-     false},
+    {"\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e", &kIpaPGothic, "MS PGothic", false},
     {"\x82\x6c\x82\x72\x20\x96\xbe\x92\xa9", &kIpaGothic, "MS Mincho", false},
     {"GulimChe", &kNanumCoding, "GulimChe", false},
     {"Dotum", &kNanumGothic, "Dotum", false},
@@ -156,8 +168,6 @@ int EnumerableAliasCount() {
   return kEnumerable;
 }
 
-const FaceAlias& EnumerableAlias(int i) {
-  return kAliases[i < 0 || i >= kEnumerable ? 0 : i];
-}
+const FaceAlias& EnumerableAlias(int i) { return kAliases[i < 0 || i >= kEnumerable ? 0 : i]; }
 
 }  // namespace win::gdi::fonts

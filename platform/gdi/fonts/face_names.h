@@ -27,7 +27,7 @@ struct KnownFamily {
 };
 
 struct FaceAlias {
-  const char* windowsName;   // as a program asks for it
+  const char* windowsName;  // as a program asks for it
   const KnownFamily* family;
   const char* reportedName;  // what GetTextFace and enumeration say
   bool forceBold;            // "System" is a bold face at any weight

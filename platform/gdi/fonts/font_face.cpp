@@ -36,8 +36,8 @@ BYTE FamilyFromPanose(const TT_OS2* os2, bool fixed) {
 // all glyphs instead, which would make tmAveCharWidth, and what programs
 // size by it, differ from the Windows fonts these faces stand in for.
 int WeightedAverageWidth(FT_Face face) {
-  static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
-                                       56, 17, 4,  49, 56, 71,  31, 10, 18, 3,  18, 2, 166};
+  static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                       56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
   std::int64_t sum = 0;
   for (int i = 0; i < 27; ++i) {
     FT_ULong ch = i < 26 ? FT_ULong('a' + i) : FT_ULong(' ');
@@ -72,9 +72,7 @@ DesignMetrics ReadMetrics(FT_Face face) {
   }
   m.avgCharWidth = WeightedAverageWidth(face);
   if (m.avgCharWidth <= 0) {
-    m.avgCharWidth = (os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0)
-                         ? os2->xAvgCharWidth
-                         : m.unitsPerEm / 2;
+    m.avgCharWidth = (os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0) ? os2->xAvgCharWidth : m.unitsPerEm / 2;
   }
   if (m.maxAdvance <= 0) m.maxAdvance = m.unitsPerEm;
   m.underlinePosition = post ? post->underlinePosition : face->underline_position;

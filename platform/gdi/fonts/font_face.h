@@ -18,17 +18,17 @@ struct DesignMetrics {
   int hheaAscender = 0;
   int hheaDescender = 0;  // negative below the baseline
   int hheaLineGap = 0;
-  int avgCharWidth = 0;  // OS/2 xAvgCharWidth
-  int maxAdvance = 0;    // hhea advanceWidthMax
-  int underlinePosition = 0;   // top of the underline, negative below the baseline
+  int avgCharWidth = 0;       // OS/2 xAvgCharWidth
+  int maxAdvance = 0;         // hhea advanceWidthMax
+  int underlinePosition = 0;  // top of the underline, negative below the baseline
   int underlineThickness = 0;
-  int strikeoutPosition = 0;   // top of the strike-out line above the baseline
+  int strikeoutPosition = 0;  // top of the strike-out line above the baseline
   int strikeoutSize = 0;
   int weightClass = 400;
-  bool bold = false;    // the face itself is bold / italic (style flags)
+  bool bold = false;  // the face itself is bold / italic (style flags)
   bool italic = false;
   bool fixedPitch = false;
-  BYTE family = 0;      // FF_ROMAN, FF_SWISS, FF_MODERN or FF_DONTCARE
+  BYTE family = 0;         // FF_ROMAN, FF_SWISS, FF_MODERN or FF_DONTCARE
   bool symbolMap = false;  // characters are looked up at 0xF000 + code
 };
 

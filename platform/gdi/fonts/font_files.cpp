@@ -159,8 +159,7 @@ std::vector<FamilyStyleFile> FamilyFiles(std::string_view family) {
   FcConfig* config = Config();
   if (!config || family.empty()) return out;
   FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects =
-      FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, nullptr);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, nullptr);
   FcFontSet* set = (pattern && objects) ? FcFontList(config, pattern, objects) : nullptr;
   for (int i = 0; set && i < set->nfont; ++i) {
     FcPattern* p = set->fonts[i];

@@ -14,8 +14,8 @@ namespace win::gdi::fonts {
 
 struct MatchedFile {
   std::string path;
-  int index = 0;        // face index inside the file (collections)
-  std::string family;   // the family fontconfig gave
+  int index = 0;       // face index inside the file (collections)
+  std::string family;  // the family fontconfig gave
 };
 
 // The full path of a font file by its file name (compared without regard to

@@ -25,10 +25,8 @@ FontFace* OpenNamed(const char* fileName) {
 
 // The family's file nearest the wanted style; what it lacks is simulated.
 bool OpenKnownFamily(const KnownFamily& fam, bool bold, bool italic, ResolvedFace& out) {
-  const StyleFile files[4] = {{fam.regular, false, false},
-                              {fam.bold, true, false},
-                              {fam.italic, false, true},
-                              {fam.boldItalic, true, true}};
+  const StyleFile files[4] = {
+      {fam.regular, false, false}, {fam.bold, true, false}, {fam.italic, false, true}, {fam.boldItalic, true, true}};
   // Best first: the exact style; then one lacking a wanted property (it can
   // be simulated); a file with a property not wanted only as a last resort.
   auto cost = [&](const StyleFile& f) {
@@ -88,12 +86,9 @@ BYTE RealisedCharset(BYTE requested, BYTE faceCharset) {
     case SYMBOL_CHARSET:
     case SHIFTJIS_CHARSET:
     case HANGUL_CHARSET:
-    case OEM_CHARSET:
-      return requested;
-    case DEFAULT_CHARSET:
-      return faceCharset;
-    default:
-      return ANSI_CHARSET;
+    case OEM_CHARSET: return requested;
+    case DEFAULT_CHARSET: return faceCharset;
+    default: return ANSI_CHARSET;
   }
 }
 

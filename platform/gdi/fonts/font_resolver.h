@@ -17,10 +17,10 @@ struct ResolvedFace {
   FontFace* face = nullptr;  // null: no font at all could be opened
   bool synthBold = false;
   bool synthItalic = false;
-  std::string reportedName;   // GetTextFace
-  BYTE pitchAndFamily = 0;    // LOGFONT form
+  std::string reportedName;  // GetTextFace
+  BYTE pitchAndFamily = 0;   // LOGFONT form
   BYTE charset = ANSI_CHARSET;
-  int fallbackSet = 0;        // 0 Latin, 1 Japanese first, 2 Korean first
+  int fallbackSet = 0;  // 0 Latin, 1 Japanese first, 2 Korean first
   std::vector<FontFace*> fallbacks;
 };
 

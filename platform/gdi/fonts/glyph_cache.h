@@ -17,7 +17,7 @@ struct GlyphKey {
   std::uint32_t faceId = 0;  // the realised font's main face
   std::uint16_t emX = 0;     // pixel sizes
   std::uint16_t emY = 0;
-  std::uint8_t style = 0;    // simulation and fallback bits (RealFont)
+  std::uint8_t style = 0;  // simulation and fallback bits (RealFont)
   char32_t ch = 0;
 
   bool operator==(const GlyphKey& o) const {

@@ -56,9 +56,8 @@ FontCache& Fonts() {
 }
 
 bool SameLogfont(const LOGFONT& a, const LOGFONT& b) {
-  return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfWeight == b.lfWeight &&
-         a.lfItalic == b.lfItalic && a.lfUnderline == b.lfUnderline &&
-         a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+  return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+         a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
          a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
          std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
 }
@@ -143,8 +142,8 @@ RealFont::RealFont(const LOGFONT& lf) : resolved_(ResolveFace(lf)) {
   tm_.tmStruckOut = strikeOut_ ? 1 : 0;
   bool fixed = (resolved_.pitchAndFamily & 0x03) == FIXED_PITCH;
   // TMPF_FIXED_PITCH set means variable pitch.
-  tm_.tmPitchAndFamily = BYTE(TMPF_VECTOR | TMPF_TRUETYPE | (fixed ? 0 : TMPF_FIXED_PITCH) |
-                              (resolved_.pitchAndFamily & 0xF0));
+  tm_.tmPitchAndFamily =
+      BYTE(TMPF_VECTOR | TMPF_TRUETYPE | (fixed ? 0 : TMPF_FIXED_PITCH) | (resolved_.pitchAndFamily & 0xF0));
   tm_.tmCharSet = resolved_.charset;
 
   // Underline and strike-out from the font's own positions, kept inside the cell.
@@ -159,8 +158,8 @@ RealFont::RealFont(const LOGFONT& lf) : resolved_(ResolveFace(lf)) {
   keyBase_.faceId = resolved_.face ? resolved_.face->id() : 0;
   keyBase_.emX = std::uint16_t(emX_);
   keyBase_.emY = std::uint16_t(emY_);
-  keyBase_.style = std::uint8_t((resolved_.synthBold ? 1 : 0) | (resolved_.synthItalic ? 2 : 0) |
-                                (resolved_.fallbackSet << 2));
+  keyBase_.style =
+      std::uint8_t((resolved_.synthBold ? 1 : 0) | (resolved_.synthItalic ? 2 : 0) | (resolved_.fallbackSet << 2));
   sized_.resize(1 + resolved_.fallbacks.size());
   sized_[0].face = resolved_.face;
   for (std::size_t i = 0; i < resolved_.fallbacks.size(); ++i) {
@@ -174,9 +173,7 @@ RealFont::~RealFont() {
   }
 }
 
-std::string RealFont::fontFile() const {
-  return resolved_.face ? resolved_.face->path() : std::string();
-}
+std::string RealFont::fontFile() const { return resolved_.face ? resolved_.face->path() : std::string(); }
 
 RealFont::SizedFace* RealFont::SizedFor(std::size_t which) {
   if (which >= sized_.size() || !sized_[which].face) return nullptr;
@@ -185,8 +182,7 @@ RealFont::SizedFace* RealFont::SizedFor(std::size_t which) {
   if (!s.size) {
     FT_Size size = nullptr;
     if (FT_New_Size(face, &size) != 0) return nullptr;
-    if (FT_Activate_Size(size) != 0 ||
-        FT_Set_Pixel_Sizes(face, FT_UInt(emX_), FT_UInt(emY_)) != 0) {
+    if (FT_Activate_Size(size) != 0 || FT_Set_Pixel_Sizes(face, FT_UInt(emX_), FT_UInt(emY_)) != 0) {
       FT_Done_Size(size);
       return nullptr;
     }
@@ -244,8 +240,8 @@ bool RealFont::Load(char32_t ch, bool render, Glyph& out) {
   out.height = int(bm.rows);
   out.coverage.resize(std::size_t(bytes));
   for (unsigned y = 0; y < bm.rows; ++y) {
-    std::memcpy(out.coverage.data() + std::size_t(y) * bm.width,
-                bm.buffer + std::size_t(y) * unsigned(bm.pitch), bm.width);
+    std::memcpy(out.coverage.data() + std::size_t(y) * bm.width, bm.buffer + std::size_t(y) * unsigned(bm.pitch),
+                bm.width);
   }
   return true;
 }

@@ -42,9 +42,8 @@ bool WritePng(const Surface& surface, const std::string& path, std::string* erro
     return false;
   }
   png_init_io(png, f.get());
-  png_set_IHDR(png, info, png_uint_32(surface.width()), png_uint_32(surface.height()), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, png_uint_32(surface.width()), png_uint_32(surface.height()), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < surface.height(); ++y) {
     const std::uint32_t* p = surface.Row(y);
@@ -98,8 +97,7 @@ std::unique_ptr<Surface> ReadPng(const std::string& path, std::string* error) {
   }
   png_read_update_info(png, info);
   std::size_t channels = png_get_channels(png, info);
-  if (w == 0 || h == 0 || w > ZEMRA_GDI_MAX_SIDE || h > ZEMRA_GDI_MAX_SIDE ||
-      (channels != 3 && channels != 4)) {
+  if (w == 0 || h == 0 || w > ZEMRA_GDI_MAX_SIDE || h > ZEMRA_GDI_MAX_SIDE || (channels != 3 && channels != 4)) {
     png_destroy_read_struct(&png, &info, nullptr);
     SetError(error, "unsupported PNG: " + path);
     return nullptr;

@@ -18,10 +18,12 @@ struct TextChar {
 
 class CharReader {
  public:
-  CharReader(const CodePage& page, const char* text, int length, bool prefixes = false,
-             int start = 0)
-      : page_(page), text_(reinterpret_cast<const unsigned char*>(text)), length_(length),
-        pos_(start < 0 ? 0 : start), prefixes_(prefixes) {}
+  CharReader(const CodePage& page, const char* text, int length, bool prefixes = false, int start = 0)
+      : page_(page),
+        text_(reinterpret_cast<const unsigned char*>(text)),
+        length_(length),
+        pos_(start < 0 ? 0 : start),
+        prefixes_(prefixes) {}
 
   // The next character; false at the end.
   bool Next(TextChar& out) {

@@ -49,17 +49,10 @@ CodePage::CodePage(Kind kind) {
     case Kind::Windows1252:
       for (int b = 0x80; b < 0xA0; ++b) single_[b] = kCp1252High[b - 0x80];
       break;
-    case Kind::ShiftJis:
-      BuildFromIconv("CP932", true);
-      break;
-    case Kind::Korean:
-      BuildFromIconv("CP949", true);
-      break;
-    case Kind::Oem437:
-      BuildFromIconv("IBM437", false);
-      break;
-    case Kind::Symbol:
-      break;
+    case Kind::ShiftJis: BuildFromIconv("CP932", true); break;
+    case Kind::Korean: BuildFromIconv("CP949", true); break;
+    case Kind::Oem437: BuildFromIconv("IBM437", false); break;
+    case Kind::Symbol: break;
   }
 }
 
@@ -87,8 +80,7 @@ void CodePage::BuildFromIconv(const char* name, bool doubleByte) {
     for (int lead = 0x80; lead < 256; ++lead) {
       if (!lead_[lead]) continue;
       for (int trail = 0x20; trail < 256; ++trail) {
-        unsigned char pair[2] = {static_cast<unsigned char>(lead),
-                                 static_cast<unsigned char>(trail)};
+        unsigned char pair[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
         char32_t ch = 0;
         if (ConvertOne(cd, pair, 2, &ch) == Outcome::Char && ch > 0 && ch <= 0xFFFF) {
           pairs_[std::size_t(lead) << 8 | std::size_t(trail)] = char16_t(ch);

@@ -16,14 +16,12 @@ int Clamp(std::int64_t v) { return int(std::clamp(v, -kCoordLimit, kCoordLimit))
 
 }  // namespace
 
-int DrawTextLines(DcRecord& dc, fonts::RealFont& font, const char* text, int length, RECT* rect,
-                  UINT format) {
+int DrawTextLines(DcRecord& dc, fonts::RealFont& font, const char* text, int length, RECT* rect, UINT format) {
   const TEXTMETRIC& tm = font.metrics();
   UINT flags = (format & DT_TABSTOP) ? (format & ~kTabStopMask) : format;
   const bool calcOnly = (flags & DT_CALCRECT) != 0;
   const bool singleLine = (flags & DT_SINGLELINE) != 0;
-  const int lineHeight =
-      int(tm.tmHeight) + ((flags & DT_EXTERNALLEADING) ? int(tm.tmExternalLeading) : 0);
+  const int lineHeight = int(tm.tmHeight) + ((flags & DT_EXTERNALLEADING) ? int(tm.tmExternalLeading) : 0);
   const std::int64_t boxWidth = std::int64_t(rect->right) - rect->left;
   const CodePage& page = CodePage::ForCharset(font.charset());
   const int charExtra = dc.state.charExtra;
@@ -71,8 +69,7 @@ int DrawTextLines(DcRecord& dc, fonts::RealFont& font, const char* text, int len
       const int baseline = origin.y + int(tm.tmAscent);
       const std::int64_t right = std::int64_t(origin.x) + span.width;
       if (opaque) {
-        painter.Fill(RECT{origin.x, origin.y, Clamp(right), origin.y + int(tm.tmHeight)},
-                     dc.state.bkColor);
+        painter.Fill(RECT{origin.x, origin.y, Clamp(right), origin.y + int(tm.tmHeight)}, dc.state.bkColor);
       }
       CharReader reader(page, text, span.end, lines.prefixes(), span.start);
       TextChar c;

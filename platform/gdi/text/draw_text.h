@@ -17,7 +17,6 @@ namespace win::gdi::text {
 
 // The height of the text; with DT_VCENTER or DT_BOTTOM (single line), the
 // offset from the rectangle's top to the bottom of the text.
-int DrawTextLines(DcRecord& dc, fonts::RealFont& font, const char* text, int length, RECT* rect,
-                  UINT format);
+int DrawTextLines(DcRecord& dc, fonts::RealFont& font, const char* text, int length, RECT* rect, UINT format);
 
 }  // namespace win::gdi::text

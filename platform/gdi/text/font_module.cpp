@@ -36,8 +36,8 @@ const Loaded& Module() {
 // measured, and every call says it failed.
 class NoFonts final : public TextEngine {
  public:
-  bool ExtTextOut(DcRecord& dc, int x, int y, UINT options, const RECT* rect, const char* text,
-                  int length, const INT* dx) override {
+  bool ExtTextOut(DcRecord& dc, int x, int y, UINT options, const RECT* rect, const char* text, int length,
+                  const INT* dx) override {
     TextEngine::ExtTextOut(dc, x, y, options, rect, text, length, dx);
     return false;
   }
@@ -46,8 +46,7 @@ class NoFonts final : public TextEngine {
     TextEngine::TextExtent(dc, text, length, out);
     return false;
   }
-  bool TextExtentEx(DcRecord& dc, const char* text, int length, int maxExtent, int* fit, int* dx,
-                    SIZE* out) override {
+  bool TextExtentEx(DcRecord& dc, const char* text, int length, int maxExtent, int* fit, int* dx, SIZE* out) override {
     TextEngine::TextExtentEx(dc, text, length, maxExtent, fit, dx, out);
     return false;
   }
@@ -72,8 +71,8 @@ TextEngine& Engine() {
 // first; a font deleted before any text was drawn needs no module.
 class LoadingEngine final : public TextEngine {
  public:
-  bool ExtTextOut(DcRecord& dc, int x, int y, UINT options, const RECT* rect, const char* text,
-                  int length, const INT* dx) override {
+  bool ExtTextOut(DcRecord& dc, int x, int y, UINT options, const RECT* rect, const char* text, int length,
+                  const INT* dx) override {
     return Engine().ExtTextOut(dc, x, y, options, rect, text, length, dx);
   }
   int DrawText(DcRecord& dc, const char* text, int length, RECT* rect, UINT format) override {
@@ -82,8 +81,7 @@ class LoadingEngine final : public TextEngine {
   bool TextExtent(DcRecord& dc, const char* text, int length, SIZE* out) override {
     return Engine().TextExtent(dc, text, length, out);
   }
-  bool TextExtentEx(DcRecord& dc, const char* text, int length, int maxExtent, int* fit, int* dx,
-                    SIZE* out) override {
+  bool TextExtentEx(DcRecord& dc, const char* text, int length, int maxExtent, int* fit, int* dx, SIZE* out) override {
     return Engine().TextExtentEx(dc, text, length, maxExtent, fit, dx, out);
   }
   bool Metrics(DcRecord& dc, TEXTMETRIC* out) override { return Engine().Metrics(dc, out); }

@@ -39,12 +39,11 @@ bool CanDraw(DcRecord& dc) { return dc.kind != DcKind::Info && DcSurface(dc) != 
 
 class FontTextEngine final : public TextEngine {
  public:
-  bool ExtTextOut(DcRecord& dc, int x, int y, UINT options, const RECT* rect, const char* text,
-                  int length, const INT* dx) override;
+  bool ExtTextOut(DcRecord& dc, int x, int y, UINT options, const RECT* rect, const char* text, int length,
+                  const INT* dx) override;
   int DrawText(DcRecord& dc, const char* text, int length, RECT* rect, UINT format) override;
   bool TextExtent(DcRecord& dc, const char* text, int length, SIZE* out) override;
-  bool TextExtentEx(DcRecord& dc, const char* text, int length, int maxExtent, int* fit, int* dx,
-                    SIZE* out) override;
+  bool TextExtentEx(DcRecord& dc, const char* text, int length, int maxExtent, int* fit, int* dx, SIZE* out) override;
   bool Metrics(DcRecord& dc, TEXTMETRIC* out) override;
   int TextFace(DcRecord& dc, int size, char* out) override;
   bool CharWidths(DcRecord& dc, UINT first, UINT last, int* out) override;
@@ -56,8 +55,7 @@ class FontTextEngine final : public TextEngine {
 // advance plus the DC's character extra.
 class Advances {
  public:
-  Advances(fonts::RealFont& font, const INT* dx, int charExtra)
-      : font_(font), dx_(dx), extra_(charExtra) {}
+  Advances(fonts::RealFont& font, const INT* dx, int charExtra) : font_(font), dx_(dx), extra_(charExtra) {}
   std::int64_t Of(const TextChar& c) const {
     if (dx_) {
       std::int64_t w = dx_[c.offset];
@@ -81,8 +79,7 @@ struct EnumEntry {
   std::string style;
 };
 
-void AddStyles(std::vector<EnumEntry>& out, const std::string& face,
-               const fonts::KnownFamily& fam) {
+void AddStyles(std::vector<EnumEntry>& out, const std::string& face, const fonts::KnownFamily& fam) {
   const struct {
     const char* file;
     bool bold, italic;
@@ -120,8 +117,7 @@ int CallBack(const EnumEntry& e, BYTE charsetHint, FONTENUMPROC proc, LPARAM lp)
   elf.elfLogFont.lfQuality = DRAFT_QUALITY;
   // LOGFONT pitch: the TEXTMETRIC bit means the opposite.
   bool variable = (ntm.tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0;
-  elf.elfLogFont.lfPitchAndFamily =
-      BYTE((variable ? VARIABLE_PITCH : FIXED_PITCH) | (ntm.tm.tmPitchAndFamily & 0xF0));
+  elf.elfLogFont.lfPitchAndFamily = BYTE((variable ? VARIABLE_PITCH : FIXED_PITCH) | (ntm.tm.tmPitchAndFamily & 0xF0));
   std::string full = e.face;
   if (e.style != "Regular") full += " " + e.style;
   std::strncpy(elf.elfFullName, full.c_str(), LF_FULLFACESIZE - 1);
@@ -138,8 +134,8 @@ int CallBack(const EnumEntry& e, BYTE charsetHint, FONTENUMPROC proc, LPARAM lp)
   return proc(&elf.elfLogFont, &ntm.tm, TRUETYPE_FONTTYPE, lp);
 }
 
-bool FontTextEngine::ExtTextOut(DcRecord& dc, int x, int y, UINT options, const RECT* rect,
-                                const char* text, int length, const INT* dx) {
+bool FontTextEngine::ExtTextOut(DcRecord& dc, int x, int y, UINT options, const RECT* rect, const char* text,
+                                int length, const INT* dx) {
   if (length < 0) return false;
   auto font = FontOf(dc);
   const TEXTMETRIC& tm = font->metrics();
@@ -192,8 +188,7 @@ bool FontTextEngine::ExtTextOut(DcRecord& dc, int x, int y, UINT options, const 
   const int right = Clamp(std::int64_t(origin.x) + width);
   GlyphPainter painter(dc, *font, dc.state.textColor, clip);
   if (dc.state.bkMode == OPAQUE) {
-    painter.Fill(RECT{origin.x, origin.y - int(tm.tmAscent), right, origin.y + int(tm.tmDescent)},
-                 dc.state.bkColor);
+    painter.Fill(RECT{origin.x, origin.y - int(tm.tmAscent), right, origin.y + int(tm.tmDescent)}, dc.state.bkColor);
   }
   CharReader reader(page, text, length);
   TextChar c;
@@ -217,8 +212,8 @@ bool FontTextEngine::TextExtent(DcRecord& dc, const char* text, int length, SIZE
   return TextExtentEx(dc, text, length, -1, nullptr, nullptr, out);
 }
 
-bool FontTextEngine::TextExtentEx(DcRecord& dc, const char* text, int length, int maxExtent,
-                                  int* fit, int* dx, SIZE* out) {
+bool FontTextEngine::TextExtentEx(DcRecord& dc, const char* text, int length, int maxExtent, int* fit, int* dx,
+                                  SIZE* out) {
   if (!out || length < 0) return false;
   auto font = FontOf(dc);
   const CodePage& page = CodePage::ForCharset(font->charset());
@@ -290,8 +285,7 @@ int FontTextEngine::EnumFontFamilies(DcRecord&, const char* family, FONTENUMPROC
       const fonts::FaceAlias& a = fonts::EnumerableAlias(i);
       if (!fonts::FindFontFile(a.family->regular)) continue;
       entries.push_back(
-          {EnumEntry{a.reportedName, a.forceBold, false, a.forceBold ? "Bold" : "Regular"},
-           a.family->charset});
+          {EnumEntry{a.reportedName, a.forceBold, false, a.forceBold ? "Bold" : "Regular"}, a.family->charset});
       seen.push_back(fonts::LowerAscii(a.reportedName));
     }
     for (const std::string& f : fonts::InstalledFamilies()) {

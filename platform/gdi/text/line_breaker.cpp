@@ -12,16 +12,15 @@ bool IsNewline(char32_t ch) { return ch == U'\r' || ch == U'\n'; }
 // Text written without blanks between words: a line may break around any of
 // these characters.
 bool BreaksAnywhere(char32_t ch) {
-  return (ch >= 0x2E80 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7AF) ||
-         (ch >= 0xF900 && ch <= 0xFAFF) || (ch >= 0xFF00 && ch <= 0xFFEF);
+  return (ch >= 0x2E80 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7AF) || (ch >= 0xF900 && ch <= 0xFAFF) ||
+         (ch >= 0xFF00 && ch <= 0xFFEF);
 }
 
 }  // namespace
 
-LineBreaker::LineBreaker(fonts::RealFont& font, const CodePage& page, const char* text, int length,
-                         UINT format, std::int64_t maxWidth, int charExtra)
-    : font_(font), page_(page), text_(text), length_(length), maxWidth_(maxWidth),
-      charExtra_(charExtra) {
+LineBreaker::LineBreaker(fonts::RealFont& font, const CodePage& page, const char* text, int length, UINT format,
+                         std::int64_t maxWidth, int charExtra)
+    : font_(font), page_(page), text_(text), length_(length), maxWidth_(maxWidth), charExtra_(charExtra) {
   bool tabStop = (format & DT_TABSTOP) != 0;
   UINT flags = tabStop ? (format & ~kTabStopMask) : format;
   singleLine_ = (flags & DT_SINGLELINE) != 0;

@@ -22,13 +22,12 @@ struct TextLineSpan {
 
 // The DT_ flags that mean something else when DT_TABSTOP puts a tab count in
 // the high byte.
-inline constexpr UINT kTabStopMask =
-    DT_CALCRECT | DT_EXTERNALLEADING | DT_INTERNAL | DT_NOCLIP | DT_NOPREFIX;
+inline constexpr UINT kTabStopMask = DT_CALCRECT | DT_EXTERNALLEADING | DT_INTERNAL | DT_NOCLIP | DT_NOPREFIX;
 
 class LineBreaker {
  public:
-  LineBreaker(fonts::RealFont& font, const CodePage& page, const char* text, int length,
-              UINT format, std::int64_t maxWidth, int charExtra);
+  LineBreaker(fonts::RealFont& font, const CodePage& page, const char* text, int length, UINT format,
+              std::int64_t maxWidth, int charExtra);
 
   // The next line; false when the text is used up.
   bool Next(TextLineSpan& out);

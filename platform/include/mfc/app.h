@@ -112,8 +112,7 @@ class CWinApp : public CWinThread {
   // The file name for File Open and Save As. There is no file dialog in
   // this system: the base answers FALSE (cancelled); an application that
   // has a way to ask overrides it.
-  virtual BOOL DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOOL openDialog,
-                                CDocTemplate* tmpl);
+  virtual BOOL DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOOL openDialog, CDocTemplate* tmpl);
 
   // ---- Printing
   // Runs the print dialog from the printer chosen last; what it chose is

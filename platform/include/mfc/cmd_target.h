@@ -79,10 +79,10 @@ struct AfxMessageCall {
 using AfxHandlerThunk = LRESULT (*)(CCmdTarget* target, const AfxMessageCall& call);
 
 struct AFX_MSGMAP_ENTRY {
-  UINT nMessage;  // window message, or WM_COMMAND (+ WM_REFLECT_BASE) for commands
-  UINT nCode;     // notification or CN_ code; 0 for window messages
-  UINT nID;       // first command or control id; 0 for window messages
-  UINT nLastID;   // last id of a range
+  UINT nMessage;        // window message, or WM_COMMAND (+ WM_REFLECT_BASE) for commands
+  UINT nCode;           // notification or CN_ code; 0 for window messages
+  UINT nID;             // first command or control id; 0 for window messages
+  UINT nLastID;         // last id of a range
   AfxHandlerThunk pfn;  // null ends the table
 };
 
@@ -99,27 +99,27 @@ struct AFX_CMDHANDLERINFO {
 };
 
 // The first entry of `entries` for the message, code and id, or null.
-const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* entries, UINT message,
-                                            UINT code, UINT id);
+const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* entries, UINT message, UINT code, UINT id);
 
-#define DECLARE_MESSAGE_MAP()                          \
- protected:                                            \
-  static const AFX_MSGMAP* GetThisMessageMap();        \
+#define DECLARE_MESSAGE_MAP()                   \
+ protected:                                     \
+  static const AFX_MSGMAP* GetThisMessageMap(); \
   const AFX_MSGMAP* GetMessageMap() const override;
 
 // The table is a static of GetThisMessageMap, made on first use; the
 // handlers are named through ThisClass, so protected ones can be named.
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                  \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
   const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-  const AFX_MSGMAP* theClass::GetThisMessageMap() {                             \
-    using ThisClass = theClass;                                                 \
-    using TheBaseClass = baseClass;                                             \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
+    using ThisClass = theClass;                                                     \
+    using TheBaseClass = baseClass;                                                 \
     static const AFX_MSGMAP_ENTRY zemra_entries[] = {
-#define END_MESSAGE_MAP()                                                       \
-  {0, 0, 0, 0, nullptr}};                                                       \
-  static const AFX_MSGMAP zemra_map = {&TheBaseClass::GetThisMessageMap,         \
-                                       &zemra_entries[0]};                      \
-  return &zemra_map;                                                            \
+#define END_MESSAGE_MAP()                                                                    \
+  { 0, 0, 0, 0, nullptr }                                                                    \
+  }                                                                                          \
+  ;                                                                                          \
+  static const AFX_MSGMAP zemra_map = {&TheBaseClass::GetThisMessageMap, &zemra_entries[0]}; \
+  return &zemra_map;                                                                         \
   }
 
 class CCmdTarget : public CObject {
@@ -216,39 +216,31 @@ LRESULT MessageCall(CCmdTarget* t, const AfxMessageCall& c) {
 }  // namespace afx_detail
 
 // ---- Command entries ---------------------------------------------------------------
-#define ON_COMMAND(id, memberFxn)                                      \
-  {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id),                     \
-   &afx_detail::CommandCall<ThisClass, &ThisClass::memberFxn>},
-#define ON_COMMAND_EX(id, memberFxn)                                   \
-  {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id),                     \
-   &afx_detail::CommandExCall<ThisClass, &ThisClass::memberFxn>},
-#define ON_COMMAND_RANGE(id, idLast, memberFxn)                        \
-  {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(idLast),                 \
-   &afx_detail::CommandRangeCall<ThisClass, &ThisClass::memberFxn>},
-#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn)                     \
-  {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(idLast),                 \
-   &afx_detail::CommandExCall<ThisClass, &ThisClass::memberFxn>},
-#define ON_UPDATE_COMMAND_UI(id, memberFxn)                            \
-  {WM_COMMAND, CN_UPDATE_COMMAND_UI, (WORD)(id), (WORD)(id),           \
-   &afx_detail::UpdateCall<ThisClass, &ThisClass::memberFxn>},
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)              \
-  {WM_COMMAND, CN_UPDATE_COMMAND_UI, (WORD)(id), (WORD)(idLast),       \
+#define ON_COMMAND(id, memberFxn) \
+  {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id), &afx_detail::CommandCall<ThisClass, &ThisClass::memberFxn>},
+#define ON_COMMAND_EX(id, memberFxn) \
+  {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id), &afx_detail::CommandExCall<ThisClass, &ThisClass::memberFxn>},
+#define ON_COMMAND_RANGE(id, idLast, memberFxn) \
+  {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(idLast), &afx_detail::CommandRangeCall<ThisClass, &ThisClass::memberFxn>},
+#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn) \
+  {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(idLast), &afx_detail::CommandExCall<ThisClass, &ThisClass::memberFxn>},
+#define ON_UPDATE_COMMAND_UI(id, memberFxn) \
+  {WM_COMMAND, CN_UPDATE_COMMAND_UI, (WORD)(id), (WORD)(id), &afx_detail::UpdateCall<ThisClass, &ThisClass::memberFxn>},
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)        \
+  {WM_COMMAND, CN_UPDATE_COMMAND_UI, (WORD)(id), (WORD)(idLast), \
    &afx_detail::UpdateRangeCall<ThisClass, &ThisClass::memberFxn>},
 
 // Control notifications (WM_COMMAND from a control): void handler().
-#define ON_CONTROL(code, id, memberFxn)                                \
-  {WM_COMMAND, (WORD)(code), (WORD)(id), (WORD)(id),                   \
-   &afx_detail::CommandCall<ThisClass, &ThisClass::memberFxn>},
-#define ON_CONTROL_RANGE(code, id, idLast, memberFxn)                  \
-  {WM_COMMAND, (WORD)(code), (WORD)(id), (WORD)(idLast),               \
+#define ON_CONTROL(code, id, memberFxn) \
+  {WM_COMMAND, (WORD)(code), (WORD)(id), (WORD)(id), &afx_detail::CommandCall<ThisClass, &ThisClass::memberFxn>},
+#define ON_CONTROL_RANGE(code, id, idLast, memberFxn)    \
+  {WM_COMMAND, (WORD)(code), (WORD)(id), (WORD)(idLast), \
    &afx_detail::CommandRangeCall<ThisClass, &ThisClass::memberFxn>},
 // Notifications a parent reflects back to the control itself.
-#define ON_CONTROL_REFLECT(code, memberFxn)                            \
-  {WM_COMMAND + WM_REFLECT_BASE, (WORD)(code), 0, 0,                   \
-   &afx_detail::CommandCall<ThisClass, &ThisClass::memberFxn>},
-#define ON_CONTROL_REFLECT_EX(code, memberFxn)                         \
-  {WM_COMMAND + WM_REFLECT_BASE, (WORD)(code), 0, 0,                   \
-   &afx_detail::ReflectExCall<ThisClass, &ThisClass::memberFxn>},
+#define ON_CONTROL_REFLECT(code, memberFxn) \
+  {WM_COMMAND + WM_REFLECT_BASE, (WORD)(code), 0, 0, &afx_detail::CommandCall<ThisClass, &ThisClass::memberFxn>},
+#define ON_CONTROL_REFLECT_EX(code, memberFxn) \
+  {WM_COMMAND + WM_REFLECT_BASE, (WORD)(code), 0, 0, &afx_detail::ReflectExCall<ThisClass, &ThisClass::memberFxn>},
 
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)

@@ -68,7 +68,7 @@ class CString {
   void MakeUpper();  // Windows upper-casing of Latin-1
   void MakeLower();
   void MakeReverse();
-  void TrimLeft();   // white space
+  void TrimLeft();  // white space
   void TrimRight();
   void TrimLeft(char ch);
   void TrimRight(char ch);

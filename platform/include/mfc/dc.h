@@ -128,8 +128,8 @@ class CDC : public CObject {
   // ---- Block transfers
   BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
   BOOL BitBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, DWORD rop);
-  BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth,
-                  int srcHeight, DWORD rop);
+  BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth, int srcHeight,
+                  DWORD rop);
 
   // ---- Regions and clipping
   int GetClipBox(LPRECT out) const;
@@ -150,8 +150,7 @@ class CDC : public CObject {
   // ---- Text
   BOOL TextOut(int x, int y, LPCSTR text, int length);
   BOOL TextOut(int x, int y, const CString& text);
-  BOOL ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT length,
-                  const INT* dx);
+  BOOL ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT length, const INT* dx);
   BOOL ExtTextOut(int x, int y, UINT options, LPCRECT rect, const CString& text, const INT* dx);
   int DrawText(LPCSTR text, int length, LPRECT rect, UINT format);
   int DrawText(const CString& text, LPRECT rect, UINT format);

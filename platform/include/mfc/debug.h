@@ -11,9 +11,9 @@ void AfxAssertValidObject(const CObject* obj, const char* file, int line);
 void AfxTrace(const char* format, ...);
 
 #ifndef NDEBUG
-#define ASSERT(f)                                       \
-  do {                                                  \
-    if (!(f)) AfxAssertFailedLine(__FILE__, __LINE__);  \
+#define ASSERT(f)                                      \
+  do {                                                 \
+    if (!(f)) AfxAssertFailedLine(__FILE__, __LINE__); \
   } while (0)
 #define VERIFY(f) ASSERT(f)
 #define ASSERT_VALID(p) AfxAssertValidObject(p, __FILE__, __LINE__)

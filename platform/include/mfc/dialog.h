@@ -99,8 +99,8 @@ class CDataExchange {
 // is told ("Please enter an integer.", "Please enter a positive integer.",
 // ...) and the exchange fails.
 void DDX_Text(CDataExchange* dx, int id, CString& value);
-void DDX_Text(CDataExchange* dx, int id, int& value);    // also LONG
-void DDX_Text(CDataExchange* dx, int id, UINT& value);   // also DWORD
+void DDX_Text(CDataExchange* dx, int id, int& value);   // also LONG
+void DDX_Text(CDataExchange* dx, int id, UINT& value);  // also DWORD
 void DDX_Text(CDataExchange* dx, int id, BYTE& value);
 void DDX_Text(CDataExchange* dx, int id, short& value);
 void DDX_Text(CDataExchange* dx, int id, double& value);

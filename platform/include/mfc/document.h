@@ -93,17 +93,15 @@ class CDocTemplate : public CCmdTarget {
   // The parts of the document string (resource nIDResource), separated by
   // "\n": window title, document name, File New name, filter name, filter
   // extension, registry file type id, registry file type name.
-  enum DocStringIndex {
-    windowTitle,
-    docName,
-    fileNewName,
-    filterName,
-    filterExt,
-    regFileTypeId,
-    regFileTypeName
+  enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+  enum Confidence {
+    noAttempt,
+    maybeAttemptForeign,
+    maybeAttemptNative,
+    yesAttemptForeign,
+    yesAttemptNative,
+    yesAlreadyOpen
   };
-  enum Confidence { noAttempt, maybeAttemptForeign, maybeAttemptNative, yesAttemptForeign,
-                    yesAttemptNative, yesAlreadyOpen };
 
   ~CDocTemplate() override = default;
 
@@ -137,15 +135,13 @@ class CDocTemplate : public CCmdTarget {
   CString m_strDocStrings;
 
  protected:
-  CDocTemplate(UINT idResource, CRuntimeClass* docClass, CRuntimeClass* frameClass,
-               CRuntimeClass* viewClass);
+  CDocTemplate(UINT idResource, CRuntimeClass* docClass, CRuntimeClass* frameClass, CRuntimeClass* viewClass);
 };
 
 class CSingleDocTemplate : public CDocTemplate {
   DECLARE_DYNAMIC(CSingleDocTemplate)
  public:
-  CSingleDocTemplate(UINT idResource, CRuntimeClass* docClass, CRuntimeClass* frameClass,
-                     CRuntimeClass* viewClass);
+  CSingleDocTemplate(UINT idResource, CRuntimeClass* docClass, CRuntimeClass* frameClass, CRuntimeClass* viewClass);
   // Deletes the document it still holds.
   ~CSingleDocTemplate() override;
 

@@ -31,7 +31,7 @@ class CDumpContext {
   CDumpContext& operator<<(long long n);
   CDumpContext& operator<<(unsigned long long n);
   CDumpContext& operator<<(double n);
-  CDumpContext& operator<<(const void* p);  // "$" and hex digits, as handles
+  CDumpContext& operator<<(const void* p);       // "$" and hex digits, as handles
   CDumpContext& operator<<(const CObject* obj);  // its Dump, or "NULL"
   CDumpContext& operator<<(const CObject& obj);
 

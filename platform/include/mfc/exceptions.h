@@ -113,9 +113,9 @@ class AfxCaughtException {
 };
 
 #define TRY try {
-#define CATCH(class_name, e)    \
-  }                             \
-  catch (class_name * e) {      \
+#define CATCH(class_name, e) \
+  }                          \
+  catch (class_name * e) {   \
     AfxCaughtException zemra_caught(e);
 #define AND_CATCH(class_name, e) CATCH(class_name, e)
 #define END_CATCH }

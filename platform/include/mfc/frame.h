@@ -36,9 +36,8 @@ class CFrameWnd : public CWnd {
   virtual BOOL LoadFrame(UINT idResource, DWORD defaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                          CWnd* parent = nullptr, CCreateContext* context = nullptr);
   using CWnd::Create;
-  BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style = WS_OVERLAPPEDWINDOW,
-              const RECT& rect = rectDefault, CWnd* parent = nullptr, LPCSTR menuName = nullptr,
-              DWORD exStyle = 0, CCreateContext* context = nullptr);
+  BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style = WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
+              CWnd* parent = nullptr, LPCSTR menuName = nullptr, DWORD exStyle = 0, CCreateContext* context = nullptr);
   BOOL LoadAccelTable(LPCSTR name);
 
   // ---- Views and documents

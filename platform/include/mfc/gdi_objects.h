@@ -80,9 +80,9 @@ class CFont : public CGdiObject {
   CFont() = default;
   static CFont* FromHandle(HFONT font);
   BOOL CreateFontIndirect(const LOGFONT* font);
-  BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                  BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
-                  BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR face);
+  BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                  BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                  BYTE pitchAndFamily, LPCSTR face);
   // Tenths of a point at the DC's (else the screen's) vertical resolution.
   BOOL CreatePointFont(int pointSize10, LPCSTR face, CDC* dc = nullptr);
   int GetLogFont(LOGFONT* out) const;

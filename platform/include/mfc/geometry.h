@@ -66,7 +66,7 @@ class CRect : public RECT {
   constexpr CRect() : RECT{0, 0, 0, 0} {}
   constexpr CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
   constexpr CRect(const RECT& r) : RECT{r} {}  // NOLINT: converting, as MFC's
-  CRect(const RECT* r);                         // NOLINT: null gives the empty rectangle
+  CRect(const RECT* r);                        // NOLINT: null gives the empty rectangle
   CRect(POINT topLeft, SIZE size);
   CRect(POINT topLeft, POINT bottomRight) : RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y} {}
 

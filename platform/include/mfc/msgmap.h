@@ -109,16 +109,15 @@ template <class T, auto F>
 LRESULT CtlColorCall(CCmdTarget* t, const AfxMessageCall& c) {
   const auto* ctl = static_cast<const AFX_CTLCOLOR*>(c.extra);
   if (!ctl) return 0;
-  return reinterpret_cast<LRESULT>((static_cast<T*>(t)->*F)(
-      AfxDCFromHandle(ctl->hDC), AfxWndFromHandle(ctl->hWnd), ctl->nCtlType));
+  return reinterpret_cast<LRESULT>(
+      (static_cast<T*>(t)->*F)(AfxDCFromHandle(ctl->hDC), AfxWndFromHandle(ctl->hWnd), ctl->nCtlType));
 }
 // The reflected WM_CTLCOLOR: HBRUSH CtlColor(CDC*, UINT) of the control.
 template <class T, auto F>
 LRESULT CtlColorReflectCall(CCmdTarget* t, const AfxMessageCall& c) {
   const auto* ctl = static_cast<const AFX_CTLCOLOR*>(c.extra);
   if (!ctl) return 0;
-  return reinterpret_cast<LRESULT>(
-      (static_cast<T*>(t)->*F)(AfxDCFromHandle(ctl->hDC), ctl->nCtlType));
+  return reinterpret_cast<LRESULT>((static_cast<T*>(t)->*F)(AfxDCFromHandle(ctl->hDC), ctl->nCtlType));
 }
 template <class T, auto F>
 LRESULT InitMenuCall(CCmdTarget* t, const AfxMessageCall& c) {
@@ -177,15 +176,13 @@ LRESULT ParentNotifyCall(CCmdTarget* t, const AfxMessageCall& c) {
 }
 template <class T, auto F>
 LRESULT EnterIdleCall(CCmdTarget* t, const AfxMessageCall& c) {
-  (static_cast<T*>(t)->*F)(static_cast<UINT>(c.wParam),
-                           AfxWndFromHandle(reinterpret_cast<HWND>(c.lParam)));
+  (static_cast<T*>(t)->*F)(static_cast<UINT>(c.wParam), AfxWndFromHandle(reinterpret_cast<HWND>(c.lParam)));
   return 0;
 }
 
 }  // namespace afx_detail
 
-#define ZEMRA_ON_WM(message, thunk, fn) \
-  {(UINT)(message), 0, 0, 0, &afx_detail::thunk<ThisClass, &ThisClass::fn>},
+#define ZEMRA_ON_WM(message, thunk, fn) {(UINT)(message), 0, 0, 0, &afx_detail::thunk<ThisClass, &ThisClass::fn>},
 
 #define ON_WM_ACTIVATE() ZEMRA_ON_WM(WM_ACTIVATE, ActivateCall, OnActivate)
 #define ON_WM_ACTIVATEAPP() ZEMRA_ON_WM(WM_ACTIVATEAPP, ActivateAppCall, OnActivateApp)
@@ -240,17 +237,14 @@ LRESULT EnterIdleCall(CCmdTarget* t, const AfxMessageCall& c) {
 #define ON_WM_SIZE() ZEMRA_ON_WM(WM_SIZE, SizeCall, OnSize)
 #define ON_WM_SYSCOMMAND() ZEMRA_ON_WM(WM_SYSCOMMAND, SysCommandCall, OnSysCommand)
 #define ON_WM_TIMER() ZEMRA_ON_WM(WM_TIMER, TimerCall, OnTimer)
-#define ON_WM_WINDOWPOSCHANGING() \
-  ZEMRA_ON_WM(WM_WINDOWPOSCHANGING, WindowPosCall, OnWindowPosChanging)
-#define ON_WM_WINDOWPOSCHANGED() \
-  ZEMRA_ON_WM(WM_WINDOWPOSCHANGED, WindowPosCall, OnWindowPosChanged)
+#define ON_WM_WINDOWPOSCHANGING() ZEMRA_ON_WM(WM_WINDOWPOSCHANGING, WindowPosCall, OnWindowPosChanging)
+#define ON_WM_WINDOWPOSCHANGED() ZEMRA_ON_WM(WM_WINDOWPOSCHANGED, WindowPosCall, OnWindowPosChanged)
 
 // A message without arguments or result: void handler().
 #define ON_MESSAGE_VOID(message, memberFxn) ZEMRA_ON_WM(message, VoidCall, memberFxn)
 
 // Reflected to the control: HBRUSH CtlColor(CDC*, UINT).
-#define ON_WM_CTLCOLOR_REFLECT() \
-  ZEMRA_ON_WM(WM_CTLCOLOR + WM_REFLECT_BASE, CtlColorReflectCall, CtlColor)
+#define ON_WM_CTLCOLOR_REFLECT() ZEMRA_ON_WM(WM_CTLCOLOR + WM_REFLECT_BASE, CtlColorReflectCall, CtlColor)
 // Reflected scroll messages: void HScroll(UINT code, UINT pos).
 #define ON_WM_HSCROLL_REFLECT() ZEMRA_ON_WM(WM_HSCROLL + WM_REFLECT_BASE, ScrollReflectCall, HScroll)
 #define ON_WM_VSCROLL_REFLECT() ZEMRA_ON_WM(WM_VSCROLL + WM_REFLECT_BASE, ScrollReflectCall, VScroll)

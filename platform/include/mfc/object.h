@@ -15,7 +15,7 @@ using POSITION = AfxPositionTag*;
 struct CRuntimeClass {
   LPCSTR m_lpszClassName;
   int m_nObjectSize;
-  UINT m_wSchema;  // 0xFFFF: not serializable
+  UINT m_wSchema;                   // 0xFFFF: not serializable
   CObject* (*m_pfnCreateObject)();  // null: not creatable at run time
   CRuntimeClass* m_pBaseClass;
   CRuntimeClass* m_pNextClass;  // chain of all registered classes
@@ -36,30 +36,26 @@ struct AFX_CLASSINIT {
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name)               \
- public:                                          \
-  static CRuntimeClass class##class_name;         \
+#define DECLARE_DYNAMIC(class_name)       \
+ public:                                  \
+  static CRuntimeClass class##class_name; \
   CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \
   DECLARE_DYNAMIC(class_name)         \
   static CObject* CreateObject();
 
-#define ZEMRA_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, create)                      \
-  CRuntimeClass class_name::class##class_name = {#class_name,                                 \
-                                                 static_cast<int>(sizeof(class_name)),        \
-                                                 0xFFFF,                                       \
-                                                 create,                                       \
-                                                 RUNTIME_CLASS(base_class_name),              \
-                                                 nullptr};                                     \
-  static const AFX_CLASSINIT zemra_classinit_##class_name(&class_name::class##class_name);    \
+#define ZEMRA_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, create)                                     \
+  CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)), 0xFFFF,   \
+                                                 create,      RUNTIME_CLASS(base_class_name),       nullptr}; \
+  static const AFX_CLASSINIT zemra_classinit_##class_name(&class_name::class##class_name);                    \
   CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
   ZEMRA_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)              \
-  CObject* class_name::CreateObject() { return new class_name; }     \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)         \
+  CObject* class_name::CreateObject() { return new class_name; } \
   ZEMRA_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, class_name::CreateObject)
 
 class CObject {

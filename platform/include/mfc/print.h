@@ -14,8 +14,8 @@ class CPrintDialog {
  public:
   // bPrintSetupOnly: the printer-setup dialog rather than the print dialog.
   explicit CPrintDialog(BOOL bPrintSetupOnly,
-                        DWORD flags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS |
-                                      PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+                        DWORD flags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE |
+                                      PD_NOSELECTION,
                         CWnd* parent = nullptr);
   virtual ~CPrintDialog() = default;
   CPrintDialog(const CPrintDialog&) = delete;

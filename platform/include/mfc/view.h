@@ -28,7 +28,7 @@ class CView : public CWnd {
   virtual void OnDraw(CDC* dc) = 0;
   // Called before OnDraw (and before each printed page); nothing here.
   virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
-  virtual void OnInitialUpdate();  // OnUpdate(null, 0, null)
+  virtual void OnInitialUpdate();                                          // OnUpdate(null, 0, null)
   virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);  // invalidates
   virtual void OnActivateView(BOOL activate, CView* activated, CView* deactivated);
   virtual void OnActivateFrame(UINT state, CFrameWnd* frame);
@@ -78,8 +78,7 @@ class CScrollView : public CView {
 
   // The document area, and the page and line steps (sizeDefault: a tenth
   // of the area and a tenth of the page).
-  void SetScrollSizes(int mapMode, SIZE total, const SIZE& page = sizeDefault,
-                      const SIZE& line = sizeDefault);
+  void SetScrollSizes(int mapMode, SIZE total, const SIZE& page = sizeDefault, const SIZE& line = sizeDefault);
   CPoint GetScrollPosition() const;
   CPoint GetDeviceScrollPosition() const;
   CSize GetTotalSize() const { return m_totalLog; }
@@ -116,10 +115,10 @@ class CFormView : public CScrollView {
   // template's style is kept, except the border and client edge, which
   // the requested style decides; the window then gets the id and the
   // requested rectangle, and shows when the style asks for it.
-  BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
-              UINT id, CCreateContext* context = nullptr) override;
+  BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+              CCreateContext* context = nullptr) override;
 
-  void OnDraw(CDC* dc) override;  // the controls draw themselves
+  void OnDraw(CDC* dc) override;    // the controls draw themselves
   void OnInitialUpdate() override;  // UpdateData(FALSE), then the base
   void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
   // The frames' accelerators first, then the dialog keyboard.

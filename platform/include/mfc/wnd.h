@@ -119,12 +119,12 @@ class CWnd : public CCmdTarget {
   virtual void PreSubclassWindow();
 
   // ---- Creation
-  virtual BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
-                      CWnd* parent, UINT id, CCreateContext* context = nullptr);
-  BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                int width, int height, HWND parent, HMENU idOrMenu, LPVOID param = nullptr);
-  BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                const RECT& rect, CWnd* parent, UINT id, LPVOID param = nullptr);
+  virtual BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                      CCreateContext* context = nullptr);
+  BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+                HWND parent, HMENU idOrMenu, LPVOID param = nullptr);
+  BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                UINT id, LPVOID param = nullptr);
   virtual BOOL DestroyWindow();
   // Called before the window is made; FALSE stops the creation.
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
@@ -140,8 +140,8 @@ class CWnd : public CCmdTarget {
   BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   // To every child (bDeep: every descendant); bOnlyPerm: only to windows with
   // a permanent object, whose WindowProc is then called directly.
-  void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0,
-                                BOOL bDeep = TRUE, BOOL bOnlyPerm = FALSE);
+  void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE,
+                                BOOL bOnlyPerm = FALSE);
   static const MSG* GetCurrentMessage();
   // The current message to the default processing.
   LRESULT Default();
@@ -229,8 +229,7 @@ class CWnd : public CCmdTarget {
   BOOL RedrawWindow(LPCRECT rect = nullptr, CRgn* rgn = nullptr,
                     UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
   void ScrollWindow(int dx, int dy, LPCRECT scroll = nullptr, LPCRECT clip = nullptr);
-  int ScrollWindowEx(int dx, int dy, LPCRECT scroll, LPCRECT clip, CRgn* updateRgn,
-                     LPRECT updateRect, UINT flags);
+  int ScrollWindowEx(int dx, int dy, LPCRECT scroll, LPCRECT clip, CRgn* updateRgn, LPRECT updateRect, UINT flags);
 
   // ---- Timers
   UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr);

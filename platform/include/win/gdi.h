@@ -553,7 +553,7 @@ HDC CreateCompatibleDC(HDC dc);  // null: compatible with the screen; a 1x1 mono
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init);
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init);
 BOOL DeleteDC(HDC dc);
-int SaveDC(HDC dc);               // the new depth (1, 2, ...), 0 on failure
+int SaveDC(HDC dc);                 // the new depth (1, 2, ...), 0 on failure
 BOOL RestoreDC(HDC dc, int saved);  // saved > 0: that level; < 0: relative to the top
 int GetDeviceCaps(HDC dc, int index);
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
@@ -579,17 +579,15 @@ BOOL GetDCOrgEx(HDC dc, LPPOINT out);  // the drawing area's corner on its surfa
 // ---- Drawing objects ---------------------------------------------------------------------------------
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
-HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount,
-                  const DWORD* styles);
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);  // copies the bitmap
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage);
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
-                 DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                 DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
-                 LPCSTR face);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                 DWORD pitchAndFamily, LPCSTR face);
 HFONT CreateFontIndirect(const LOGFONT* font);
 HGDIOBJ GetStockObject(int index);
 // SelectObject gives the previous object of that kind; for a region it
@@ -641,7 +639,7 @@ BOOL InvertRect(HDC dc, const RECT* rect);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);  // the colour set; -1 outside the clip
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF color);
-COLORREF GetPixel(HDC dc, int x, int y);  // CLR_INVALID outside the clip
+COLORREF GetPixel(HDC dc, int x, int y);       // CLR_INVALID outside the clip
 BOOL DrawFocusRect(HDC dc, const RECT* rect);  // dotted, exclusive-or: twice restores
 BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags);
 
@@ -681,8 +679,8 @@ UINT GetBoundsRect(HDC dc, LPRECT out, UINT flags);
 // destination: pixels of the source DC's background colour become 1 (white),
 // all others 0 (black). Stretching samples the nearest source pixel.
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
-BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
-                int srcWidth, int srcHeight, DWORD rop);
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop);
 
 // ---- Device-independent bitmaps ---------------------------------------------------------------------
 // Packed DIBs of 1, 4, 8, 16, 24 or 32 bits (BI_RGB, BI_BITFIELDS for 16 and
@@ -694,9 +692,8 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
 // rectangle counted from the DIB's bottom-left (for bottom-up DIBs); `bits`
 // hold `lines` rows starting with DIB row `startScan` (counted from the
 // bottom). Returns the number of rows given, 0 on failure.
-int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int srcX, int srcY,
-                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
-                      UINT usage);
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT startScan, UINT lines,
+                      const void* bits, const BITMAPINFO* info, UINT usage);
 // StretchDIBits: as with SetDIBitsToDevice, (srcX, srcY) is the source
 // rectangle's corner nearest the DIB's origin: its lower-left corner counted
 // from the bottom row of a bottom-up DIB, its upper-left one counted from the
@@ -704,17 +701,15 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int srcX,
 // nearest its centre; negative widths or heights mirror. Source pixels
 // outside the DIB (and pixels an RLE stream skips) leave the destination as
 // it was. Returns the number of rows of the DIB, 0 on failure.
-int StretchDIBits(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
-                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 // GetDIBits: bits null fills in the header (biSizeImage, and the colour table
 // below 24 bits); otherwise writes `lines` rows starting at `startScan` and
 // the colour table, and returns the rows written.
-int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT lines, LPVOID bits, LPBITMAPINFO info,
-              UINT usage);
-int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT lines, const void* bits,
-              const BITMAPINFO* info, UINT usage);
-HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
-                       const BITMAPINFO* info, UINT usage);
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage);
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage);
 
 // ---- Device-dependent bitmaps ----------------------------------------------------------------------
 // 1 bit per pixel is monochrome; other depths hold colours (and at the
@@ -744,13 +739,11 @@ COLORREF GetNearestColor(HDC dc, COLORREF color);
 // Text goes through the installed text engine (platform/gdi/text_engine.h);
 // until one is installed nothing is drawn and every measure is 0.
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length);
-BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length,
-                const INT* dx);
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const INT* dx);
 int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format);  // -1 length: NUL-ended
 BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int length, LPSIZE out);
 BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int length, LPSIZE out);
-BOOL GetTextExtentExPoint(HDC dc, LPCSTR text, int length, int maxExtent, LPINT fit,
-                          LPINT dx, LPSIZE out);
+BOOL GetTextExtentExPoint(HDC dc, LPCSTR text, int length, int maxExtent, LPINT fit, LPINT dx, LPSIZE out);
 BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC out);
 int GetTextFace(HDC dc, int size, LPSTR out);
 BOOL GetCharWidth32(HDC dc, UINT first, UINT last, LPINT out);
@@ -767,7 +760,7 @@ int StartPage(HDC dc);  // clears the page to white
 int EndPage(HDC dc);
 
 // ---- USER colours (the Windows 95 standard scheme) -------------------------------------------------------
-DWORD GetSysColor(int index);    // 0 for an unknown index
+DWORD GetSysColor(int index);        // 0 for an unknown index
 HBRUSH GetSysColorBrush(int index);  // a stock brush; null for an unknown index
 
 namespace win {

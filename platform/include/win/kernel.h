@@ -29,7 +29,7 @@ BOOL GlobalUnlock(HGLOBAL mem);
 DWORD_PTR GlobalSize(HGLOBAL mem);
 HGLOBAL GlobalFree(HGLOBAL mem);  // null on success, the handle on failure
 HGLOBAL GlobalHandle(LPCVOID locked);
-UINT GlobalFlags(HGLOBAL mem);    // lock count in the low byte
+UINT GlobalFlags(HGLOBAL mem);  // lock count in the low byte
 #define GMEM_NOCOMPACT 0x0010
 #define GMEM_NODISCARD 0x0020
 #define GMEM_MODIFY 0x0080
@@ -109,7 +109,7 @@ UINT _lread(HFILE file, LPVOID buffer, UINT bytes);   // HFILE_ERROR (as UINT) o
 UINT _lwrite(HFILE file, LPCSTR buffer, UINT bytes);  // HFILE_ERROR (as UINT) on failure;
                                                       // 0 bytes truncate at the position
 LONG _llseek(HFILE file, LONG offset, int origin);    // new position, or HFILE_ERROR
-HFILE _lclose(HFILE file);                             // 0, or HFILE_ERROR
+HFILE _lclose(HFILE file);                            // 0, or HFILE_ERROR
 
 struct OFSTRUCT {
   BYTE cBytes;
@@ -124,7 +124,7 @@ struct OFSTRUCT {
 HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style);
 
 BOOL DeleteFile(LPCSTR name);
-BOOL MoveFile(LPCSTR from, LPCSTR to);  // never replaces an existing file
+BOOL MoveFile(LPCSTR from, LPCSTR to);                     // never replaces an existing file
 BOOL CopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists);  // refuses to copy onto itself
 BOOL CreateDirectory(LPCSTR name, void* security);
 BOOL RemoveDirectory(LPCSTR name);
@@ -215,8 +215,7 @@ DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size);
 // deletes a section (null key), keeping all other lines; it refuses names and
 // values that would change the file's shape (line breaks, "=" in a key, "]"
 // in a section name, a key starting with ";" or "[").
-DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, DWORD size,
-                              LPCSTR file);
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, DWORD size, LPCSTR file);
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT def, LPCSTR file);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 DWORD GetPrivateProfileSection(LPCSTR section, LPSTR out, DWORD size, LPCSTR file);

@@ -41,9 +41,7 @@ struct ZemraExport {
   ZemraExport(WORD ord, const char* exportName, R (*fn)(Args...))
       // Through void(*)(): the one pointer type every function type may pass
       // through without a warning; the caller casts back to the real type.
-      : ordinal(ord),
-        name(exportName),
-        proc(reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(fn))) {}
+      : ordinal(ord), name(exportName), proc(reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(fn))) {}
 };
 
 // An export found by GetProcAddress as its real function type (null stays
@@ -64,14 +62,12 @@ struct ZemraExportTable {
 #define ZEMRA_EXPORT_TABLE_VERSION 1u
 #define ZEMRA_EXPORT_TABLE_SYMBOL zemra_module_export_table
 
-#define ZEMRA_EXPORTS(...)                                                                  \
-  extern "C" __attribute__((visibility("default"))) const ZemraExportTable*                 \
-  ZEMRA_EXPORT_TABLE_SYMBOL() {                                                              \
-    static const ZemraExport entries[] = {__VA_ARGS__};                                     \
-    static const ZemraExportTable table{ZEMRA_EXPORT_TABLE_VERSION,                         \
-                                        static_cast<DWORD>(sizeof(entries) / sizeof(entries[0])), \
-                                        entries};                                           \
-    return &table;                                                                          \
+#define ZEMRA_EXPORTS(...)                                                                                  \
+  extern "C" __attribute__((visibility("default"))) const ZemraExportTable* ZEMRA_EXPORT_TABLE_SYMBOL() {   \
+    static const ZemraExport entries[] = {__VA_ARGS__};                                                     \
+    static const ZemraExportTable table{ZEMRA_EXPORT_TABLE_VERSION,                                         \
+                                        static_cast<DWORD>(sizeof(entries) / sizeof(entries[0])), entries}; \
+    return &table;                                                                                          \
   }
 
 // Loads a shared library and answers its module handle, or null (last error

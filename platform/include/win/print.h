@@ -222,11 +222,11 @@ void InstallPdfPrinter();
 // How the last document ended.
 struct PrintJobResult {
   unsigned long number = 0;  // documents started so far: tells a new result from the last
-  bool finished = false;  // EndDoc wrote the file
-  bool aborted = false;   // AbortDoc (or the DC was deleted mid-document)
+  bool finished = false;     // EndDoc wrote the file
+  bool aborted = false;      // AbortDoc (or the DC was deleted mid-document)
   int pages = 0;
-  std::string output;     // the file written (or that would have been)
-  std::string error;      // why it failed; empty on success
+  std::string output;  // the file written (or that would have been)
+  std::string error;   // why it failed; empty on success
 };
 PrintJobResult LastPrintJob();
 
@@ -287,9 +287,9 @@ struct PreviewOptions {
   UINT minPage = 1;
   UINT maxPage = 0xFFFF;  // 0xFFFF: not known; the end is where render says so
   UINT firstPage = 1;
-  RenderPageFn render;          // draws one page (OnPrepareDC + OnPrint); false: no such page
-  std::function<void()> print;  // the Print... button, after the preview closed
-  std::function<void()> closed; // the preview closed (any way); called once
+  RenderPageFn render;           // draws one page (OnPrepareDC + OnPrint); false: no such page
+  std::function<void()> print;   // the Print... button, after the preview closed
+  std::function<void()> closed;  // the preview closed (any way); called once
 };
 
 // Shows the preview over the client area of `frame` (a child window with a

@@ -16,10 +16,10 @@ enum class LineKind { Blank, Comment, Section, Entry };
 
 struct Line {
   LineKind kind = LineKind::Blank;
-  std::string raw;    // the line as it stands, without its end
-  std::string eol;    // "\r\n", "\n", or "" for a last line without an end
-  std::string name;   // section name or key, trimmed
-  std::string value;  // entry value: trimmed, one pair of matching quotes removed
+  std::string raw;       // the line as it stands, without its end
+  std::string eol;       // "\r\n", "\n", or "" for a last line without an end
+  std::string name;      // section name or key, trimmed
+  std::string value;     // entry value: trimmed, one pair of matching quotes removed
   std::string rawValue;  // entry value: trimmed only
   int section = -1;      // index of the header line owning an entry, -1 before any
 };
@@ -41,8 +41,7 @@ int FindSection(const Document& doc, std::string_view section);
 
 // The value of a key in the first section of that name; the first entry of
 // that key wins. No value when the section or the key is missing.
-std::optional<std::string> FindValue(const Document& doc, std::string_view section,
-                                     std::string_view key);
+std::optional<std::string> FindValue(const Document& doc, std::string_view section, std::string_view key);
 
 // NUL-ended names, each once, in file order: the sections of the file, the
 // keys of a section, or the "key=value" lines of a section.
@@ -52,8 +51,7 @@ std::string SectionEntries(const Document& doc, std::string_view section);
 
 // Edits; each keeps every other line as it stands. A null value deletes the
 // key; DeleteSection removes every section of that name with its lines.
-void SetValue(Document& doc, std::string_view section, std::string_view key,
-              std::string_view value);
+void SetValue(Document& doc, std::string_view section, std::string_view key, std::string_view value);
 void DeleteKey(Document& doc, std::string_view section, std::string_view key);
 void DeleteSection(Document& doc, std::string_view section);
 

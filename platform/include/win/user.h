@@ -161,8 +161,7 @@ struct CREATESTRUCT {
 #define WS_TABSTOP 0x00010000L
 #define WS_MINIMIZEBOX 0x00020000L
 #define WS_MAXIMIZEBOX 0x00010000L
-#define WS_OVERLAPPEDWINDOW \
-  (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_EX_TOPMOST 0x00000008L
 #define WS_EX_TRANSPARENT 0x00000020L
 #define WS_EX_DLGMODALFRAME 0x00000001L
@@ -244,10 +243,10 @@ BOOL GetClassInfo(HINSTANCE inst, LPCSTR name, WNDCLASS* out);
 // last sends WM_NCDESTROY to the window and frees its handle: IsWindow is
 // then false, its timers and posted messages are gone, and messages sent to
 // it are dropped (SendMessage gives 0).
-HWND CreateWindow(LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int w, int h, HWND parent,
-                  HMENU menu, HINSTANCE inst, LPVOID param);
-HWND CreateWindowEx(DWORD exStyle, LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int w,
-                    int h, HWND parent, HMENU menu, HINSTANCE inst, LPVOID param);
+HWND CreateWindow(LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int w, int h, HWND parent, HMENU menu,
+                  HINSTANCE inst, LPVOID param);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int w, int h, HWND parent,
+                    HMENU menu, HINSTANCE inst, LPVOID param);
 namespace win {
 // The application framework's window-creation hook: CreateWindowEx calls it
 // once the window exists and before WM_NCCREATE, so that the framework can
@@ -264,8 +263,8 @@ BOOL IsWindow(HWND wnd);
 HWND GetParent(HWND wnd);
 LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CallWindowProc(WNDPROC proc, HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
-BOOL IsChild(HWND parent, HWND wnd);  // any depth below `parent`
-HWND GetDlgItem(HWND parent, int id);   // a direct child with that id
+BOOL IsChild(HWND parent, HWND wnd);   // any depth below `parent`
+HWND GetDlgItem(HWND parent, int id);  // a direct child with that id
 int GetDlgCtrlID(HWND wnd);
 int GetClassName(HWND wnd, LPSTR out, int size);
 // The window text, through WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH.
@@ -475,7 +474,7 @@ BOOL ValidateRgn(HWND wnd, HRGN rgn);
 BOOL UpdateWindow(HWND wnd);  // WM_PAINT now, for the window and then its children
 BOOL RedrawWindow(HWND wnd, const RECT* rect, HRGN rgn, UINT flags);
 BOOL GetUpdateRect(HWND wnd, LPRECT out, BOOL erase);  // FALSE when nothing is invalid
-int GetUpdateRgn(HWND wnd, HRGN out, BOOL erase);     // region type
+int GetUpdateRgn(HWND wnd, HRGN out, BOOL erase);      // region type
 
 // ---- Scrolling the client area -------------------------------------------
 #define SW_SCROLLCHILDREN 0x0001
@@ -488,8 +487,8 @@ int GetUpdateRgn(HWND wnd, HRGN out, BOOL erase);     // region type
 // moves with the pixels, and so does the caret. SW_SCROLLCHILDREN moves the
 // children (all of them when `scroll` is null). Returns the region type of
 // the uncovered area.
-int ScrollWindowEx(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRgn,
-                   LPRECT updateRect, UINT flags);
+int ScrollWindowEx(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRgn, LPRECT updateRect,
+                   UINT flags);
 // ScrollWindowEx with SW_INVALIDATE | SW_ERASE, and SW_SCROLLCHILDREN when
 // `scroll` is null.
 BOOL ScrollWindow(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* clip);
@@ -680,7 +679,7 @@ BOOL WaitMessage();
 HWND SetCapture(HWND wnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
-UINT GetDoubleClickTime();  // 500 ms until set
+UINT GetDoubleClickTime();         // 500 ms until set
 BOOL SetDoubleClickTime(UINT ms);  // 0: the default
 
 // ---- Keyboard -------------------------------------------------------------
@@ -1062,11 +1061,9 @@ namespace win {
 // Compiles the script and registers its resources as the module `moduleName`
 // (null: the program). Returns the module's handle, or null when the script
 // does not compile (`error` says where and why; nothing is registered then).
-HINSTANCE RegisterResourceScript(LPCSTR moduleName, const void* script, size_t size,
-                                 std::string* error = nullptr);
+HINSTANCE RegisterResourceScript(LPCSTR moduleName, const void* script, size_t size, std::string* error = nullptr);
 // Registers (or replaces) one resource of a module from its binary form.
-HINSTANCE RegisterResource(LPCSTR moduleName, LPCSTR type, LPCSTR name, const void* data,
-                           size_t size);
+HINSTANCE RegisterResource(LPCSTR moduleName, LPCSTR type, LPCSTR name, const void* data, size_t size);
 // The handle of a registered module (null name: the program); null when the
 // module is unknown.
 HINSTANCE FindResourceModule(LPCSTR moduleName);
@@ -1174,8 +1171,7 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 // window cannot be made. WM_QUIT ends the loop (the result is then 0) and is
 // posted again for the loop outside.
 INT_PTR DialogBoxParam(HINSTANCE inst, LPCSTR name, HWND owner, DLGPROC proc, LPARAM init);
-INT_PTR DialogBoxIndirectParam(HINSTANCE inst, LPCDLGTEMPLATE tmpl, HWND owner, DLGPROC proc,
-                               LPARAM init);
+INT_PTR DialogBoxIndirectParam(HINSTANCE inst, LPCDLGTEMPLATE tmpl, HWND owner, DLGPROC proc, LPARAM init);
 inline INT_PTR DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, DLGPROC proc) {
   return DialogBoxParam(inst, name, owner, proc, 0);
 }
@@ -1185,8 +1181,7 @@ inline INT_PTR DialogBoxIndirect(HINSTANCE inst, LPCDLGTEMPLATE tmpl, HWND owner
 // Modeless dialogs: the window, or null. The caller's loop passes messages
 // through IsDialogMessage.
 HWND CreateDialogParam(HINSTANCE inst, LPCSTR name, HWND parent, DLGPROC proc, LPARAM init);
-HWND CreateDialogIndirectParam(HINSTANCE inst, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc,
-                               LPARAM init);
+HWND CreateDialogIndirectParam(HINSTANCE inst, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc, LPARAM init);
 inline HWND CreateDialog(HINSTANCE inst, LPCSTR name, HWND parent, DLGPROC proc) {
   return CreateDialogParam(inst, name, parent, proc, 0);
 }
@@ -1629,8 +1624,8 @@ BOOL IsMenu(HMENU menu);
 HMENU LoadMenu(HINSTANCE inst, LPCSTR name);
 HMENU LoadMenuIndirect(const void* tmpl);
 HMENU GetSubMenu(HMENU menu, int pos);
-int GetMenuItemCount(HMENU menu);        // -1 for no menu
-UINT GetMenuItemID(HMENU menu, int pos);  // 0xFFFFFFFF for a popup or no item
+int GetMenuItemCount(HMENU menu);                      // -1 for no menu
+UINT GetMenuItemID(HMENU menu, int pos);               // 0xFFFFFFFF for a popup or no item
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);  // 0xFFFFFFFF for no item
 int GetMenuString(HMENU menu, UINT item, LPSTR out, int size, UINT flags);
 // The previous state (MF_CHECKED / MF_GRAYED | MF_DISABLED bits), or
@@ -1658,8 +1653,7 @@ BOOL DrawMenuBar(HWND wnd);
 // menu is dismissed (a click elsewhere, Escape, WM_CANCELMODE). Submenus
 // open on hover or Right; WM_INITMENUPOPUP goes to the owner before each
 // popup shows. Returns TRUE (or the id) when an item was chosen.
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
-                    const RECT* ignored);
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 BOOL EndMenu();
 
 // ---- Accelerators -------------------------------------------------------------------------

@@ -16,8 +16,7 @@
 #pragma once
 
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer) || \
-    __has_feature(memory_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer) || __has_feature(memory_sanitizer)
 #define ZEMRA_ONE_VECTOR_VERSION 1
 #endif
 #endif
@@ -40,16 +39,16 @@ bool HasWideVectors();
 #endif
 
 #if defined(__x86_64__) && !defined(ZEMRA_ONE_VECTOR_VERSION)
-#define ZEMRA_VECTOR_VERSIONS(name, body, params, args)                 \
+#define ZEMRA_VECTOR_VERSIONS(name, body, params, args)                        \
   __attribute__((target("avx2"))) static void name##Wide params { body args; } \
-  static void name##Narrow params { body args; }                        \
-  static void name params {                                             \
-    static const bool wide = ::win::gdi::HasWideVectors();              \
-    if (wide) {                                                         \
-      name##Wide args;                                                  \
-    } else {                                                            \
-      name##Narrow args;                                                \
-    }                                                                   \
+  static void name##Narrow params { body args; }                               \
+  static void name params {                                                    \
+    static const bool wide = ::win::gdi::HasWideVectors();                     \
+    if (wide) {                                                                \
+      name##Wide args;                                                         \
+    } else {                                                                   \
+      name##Narrow args;                                                       \
+    }                                                                          \
   }
 #else
 #define ZEMRA_VECTOR_VERSIONS(name, body, params, args) \

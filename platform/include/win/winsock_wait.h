@@ -11,7 +11,7 @@ namespace winsock {
 // sets are allowed here (the wait is then on the descriptor and the time
 // alone). *descriptorReady tells whether the descriptor became readable;
 // the result counts only sockets, as select() does.
-int SelectWithDescriptor(fd_set* readfds, fd_set* writefds, fd_set* exceptfds,
-                         const timeval* timeout, int descriptor, bool* descriptorReady);
+int SelectWithDescriptor(fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const timeval* timeout, int descriptor,
+                         bool* descriptorReady);
 
 }  // namespace winsock

@@ -47,8 +47,8 @@ std::unique_ptr<AudioSink> OpenAlsa() {
   snd_lib_error_set_handler(Silent);
   snd_pcm_t* pcm = nullptr;
   if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
-  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, kOutputChannels,
-                         kOutputRate, 1, 2 * kLeadMs * 1000) < 0) {
+  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, kOutputChannels, kOutputRate, 1,
+                         2 * kLeadMs * 1000) < 0) {
     snd_pcm_close(pcm);
     return nullptr;
   }

@@ -42,8 +42,8 @@ bool FfmpegAudio::StartResampler() {
   else if (av_channel_layout_copy(&in, &c->ch_layout) < 0)
     return false;
   AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
-  const int made = swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, kOutputRate, &in,
-                                       c->sample_fmt, c->sample_rate, 0, nullptr);
+  const int made = swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, kOutputRate, &in, c->sample_fmt,
+                                       c->sample_rate, 0, nullptr);
   av_channel_layout_uninit(&in);
   if (made < 0 || swr_init(resampler_) < 0) return false;
   flushed_ = false;
@@ -96,10 +96,9 @@ bool FfmpegAudio::Refill() {
       // what lies before the frame the seek asked for.
       const std::int64_t pts = src->best_effort_timestamp;
       const AVStream* s = input_->stream();
-      const std::int64_t at =
-          pts == AV_NOPTS_VALUE
-              ? dropUntil_
-              : av_rescale_q(pts - input_->StartTime(), s->time_base, AVRational{1, kOutputRate});
+      const std::int64_t at = pts == AV_NOPTS_VALUE
+                                  ? dropUntil_
+                                  : av_rescale_q(pts - input_->StartTime(), s->time_base, AVRational{1, kOutputRate});
       const std::int64_t drop = std::clamp<std::int64_t>(dropUntil_ - at, 0, made);
       if (drop >= made) {
         pending_.clear();

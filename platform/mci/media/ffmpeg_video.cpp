@@ -30,9 +30,7 @@ YuvPlanes PlanesOf(const AVFrame* f) {
   return YuvPlanes{f->data[0], f->data[1], f->data[2], f->linesize[0], f->linesize[1], f->linesize[2]};
 }
 
-bool Usable(AVRational r) {
-  return r.num > 0 && r.den > 0 && av_q2d(r) <= kMaxFramesPerSecond && av_q2d(r) >= 0.01;
-}
+bool Usable(AVRational r) { return r.num > 0 && r.den > 0 && av_q2d(r) <= kMaxFramesPerSecond && av_q2d(r) >= 0.01; }
 }  // namespace
 
 std::unique_ptr<FfmpegVideo> FfmpegVideo::Open(const std::string& hostPath) {
@@ -47,9 +45,8 @@ std::unique_ptr<FfmpegVideo> FfmpegVideo::Open(const std::string& hostPath) {
   v->stride_ = (v->width_ + kRowAlignPixels - 1) / kRowAlignPixels * kRowAlignPixels;
   v->rate_ = Usable(s->avg_frame_rate) ? s->avg_frame_rate : s->r_frame_rate;
   if (!Usable(v->rate_)) return nullptr;
-  v->frameCount_ = s->nb_frames > 0
-                       ? s->nb_frames
-                       : av_rescale_q(v->input_->Duration(), s->time_base, av_inv_q(v->rate_));
+  v->frameCount_ =
+      s->nb_frames > 0 ? s->nb_frames : av_rescale_q(v->input_->Duration(), s->time_base, av_inv_q(v->rate_));
   if (v->frameCount_ <= 0 || v->frameCount_ > kMaxFrames) return nullptr;
   v->current_.reset(av_frame_alloc());
   v->next_.reset(av_frame_alloc());
@@ -109,8 +106,8 @@ bool FfmpegVideo::PrepareScaler() {
     return true;
   sws_freeContext(scaler_);
   yuv420_ = false;
-  scaler_ = sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), width_, height_,
-                           AV_PIX_FMT_BGR0, kScalerFlags, nullptr, nullptr, nullptr);
+  scaler_ = sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), width_, height_, AV_PIX_FMT_BGR0,
+                           kScalerFlags, nullptr, nullptr, nullptr);
   if (!scaler_) return false;
   if (!UseColourMatrix(scaler_, f->colorspace)) {
     sws_freeContext(scaler_);

@@ -16,8 +16,7 @@ constexpr int kFirstBlockFrames = 64;
 
 void QuietenFluidSynth() {
   static const bool done = [] {
-    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-      fluid_set_log_function(level, nullptr, nullptr);
+    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
     return true;
   }();
   (void)done;
@@ -68,7 +67,8 @@ class MidiSource : public AudioSource {
   std::size_t Read(std::int16_t* out, std::size_t frames) override {
     const std::int64_t left = length_ - cursor_;
     if (left <= 0) return 0;
-    const int n = static_cast<int>(std::min<std::int64_t>(left, static_cast<std::int64_t>(std::min<std::size_t>(frames, 1 << 20))));
+    const int n = static_cast<int>(
+        std::min<std::int64_t>(left, static_cast<std::int64_t>(std::min<std::size_t>(frames, 1 << 20))));
     if (fluid_synth_write_s16(synth_, n, out, 0, kOutputChannels, out, 1, kOutputChannels) != FLUID_OK) return 0;
     cursor_ += n;
     return static_cast<std::size_t>(n);

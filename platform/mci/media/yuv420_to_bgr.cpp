@@ -23,9 +23,7 @@ std::int16_t RoundToInt16(std::int64_t f) {
 }
 
 // The 16-bit vector operations, one lane at a time.
-std::int16_t MulHigh(std::int16_t a, std::int16_t b) {
-  return static_cast<std::int16_t>((std::int32_t{a} * b) >> 16);
-}
+std::int16_t MulHigh(std::int16_t a, std::int16_t b) { return static_cast<std::int16_t>((std::int32_t{a} * b) >> 16); }
 std::int16_t AddSaturated(int a, int b) { return static_cast<std::int16_t>(std::clamp(a + b, INT16_MIN, INT16_MAX)); }
 std::uint32_t ToByte(int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); }
 
@@ -50,17 +48,17 @@ __attribute__((target("avx2"))) inline void Store32(const std::uint8_t* ys, std:
   const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
   const __m256i zero = _mm256_setzero_si256();
   // Even pixels' bytes then odd pixels' (as packed) back into pixel order.
-  const __m256i evenOdd = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15, 0, 8, 1, 9, 2, 10,
-                                           3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+  const __m256i evenOdd = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15, 0, 8, 1, 9, 2, 10, 3,
+                                           11, 4, 12, 5, 13, 6, 14, 7, 15);
   const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys));
   const __m256i even =
       _mm256_mulhi_epi16(_mm256_sub_epi16(_mm256_slli_epi16(_mm256_and_si256(luma, lowBytes), 3), yOffset), yGain);
   const __m256i odd =
       _mm256_mulhi_epi16(_mm256_sub_epi16(_mm256_slli_epi16(_mm256_srli_epi16(luma, 8), 3), yOffset), yGain);
-  const __m256i b = _mm256_shuffle_epi8(
-      _mm256_packus_epi16(_mm256_adds_epi16(even, blue), _mm256_adds_epi16(odd, blue)), evenOdd);
-  const __m256i g = _mm256_shuffle_epi8(
-      _mm256_packus_epi16(_mm256_adds_epi16(even, green), _mm256_adds_epi16(odd, green)), evenOdd);
+  const __m256i b =
+      _mm256_shuffle_epi8(_mm256_packus_epi16(_mm256_adds_epi16(even, blue), _mm256_adds_epi16(odd, blue)), evenOdd);
+  const __m256i g =
+      _mm256_shuffle_epi8(_mm256_packus_epi16(_mm256_adds_epi16(even, green), _mm256_adds_epi16(odd, green)), evenOdd);
   const __m256i r =
       _mm256_shuffle_epi8(_mm256_packus_epi16(_mm256_adds_epi16(even, red), _mm256_adds_epi16(odd, red)), evenOdd);
   // Each 128-bit half holds 16 pixels: 0-15 and 16-31.
@@ -76,8 +74,8 @@ __attribute__((target("avx2"))) inline void Store32(const std::uint8_t* ys, std:
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 24), _mm256_permute2x128_si256(p2, p3, 0x31));
 }
 
-__attribute__((target("avx2"))) void ConvertWithVectors(const YuvFactors& f, const YuvPlanes& in, int width,
-                                                        int height, std::uint32_t* out, std::ptrdiff_t outStride) {
+__attribute__((target("avx2"))) void ConvertWithVectors(const YuvFactors& f, const YuvPlanes& in, int width, int height,
+                                                        std::uint32_t* out, std::ptrdiff_t outStride) {
   const __m256i yOffset = _mm256_set1_epi16(f.yOffset);
   const __m256i yGain = _mm256_set1_epi16(f.y);
   const __m256i ub = _mm256_set1_epi16(f.ub);
@@ -125,8 +123,8 @@ YuvFactors FactorsOf(SwsContext* scaler) {
   int* inverse = nullptr;
   int* table = nullptr;
   int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
-  if (sws_getColorspaceDetails(scaler, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast,
-                               &saturation) < 0 ||
+  if (sws_getColorspaceDetails(scaler, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) <
+          0 ||
       !inverse) {
     return YuvFactors{};
   }
@@ -163,8 +161,7 @@ bool UseColourMatrix(SwsContext* scaler, int colourSpace) {
   int* inverse = nullptr;
   int* table = nullptr;
   int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
-  if (sws_getColorspaceDetails(scaler, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast,
-                               &saturation) < 0)
+  if (sws_getColorspaceDetails(scaler, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) < 0)
     return false;
   return sws_setColorspaceDetails(scaler, sws_getCoefficients(colourSpace), srcRange, table, dstRange, brightness,
                                   contrast, saturation) >= 0;
@@ -179,8 +176,8 @@ void ConvertYuv420(const YuvFactors& f, const YuvPlanes& in, int width, int heig
     return;
   }
   for (int row = 0; row < height; ++row)
-    RowOneByOne(f, in.y + row * in.yStride, in.u + (row >> 1) * in.uStride, in.v + (row >> 1) * in.vStride, 0,
-                width, out + row * outStride);
+    RowOneByOne(f, in.y + row * in.yStride, in.u + (row >> 1) * in.uStride, in.v + (row >> 1) * in.vStride, 0, width,
+                out + row * outStride);
 }
 
 bool Yuv420AgreesWithScaler(int format, int flags, int colourSpace) {

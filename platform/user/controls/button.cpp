@@ -135,9 +135,7 @@ void FocusChanged(HWND b, bool focused) {
 
 LRESULT ButtonProc(HWND b, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_CREATE:
-      SetState(b, 0);
-      return 0;
+    case WM_CREATE: SetState(b, 0); return 0;
     case WM_NCHITTEST:
       // A group box lies over the controls it frames: the mouse passes
       // through it to them, or to the dialog.
@@ -153,8 +151,8 @@ LRESULT ButtonProc(HWND b, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_LBUTTONDBLCLK:
-      if (Notifies(b, TypeOf(b)) && (IsRadio(TypeOf(b)) || TypeOf(b) == BS_OWNERDRAW ||
-                                     (GetWindowLong(b, GWL_STYLE) & BS_NOTIFY))) {
+      if (Notifies(b, TypeOf(b)) &&
+          (IsRadio(TypeOf(b)) || TypeOf(b) == BS_OWNERDRAW || (GetWindowLong(b, GWL_STYLE) & BS_NOTIFY))) {
         NotifyParent(b, BN_DOUBLECLICKED);
         if (!IsWindow(b)) return 0;
       }
@@ -202,12 +200,8 @@ LRESULT ButtonProc(HWND b, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       return DefWindowProc(b, msg, wp, lp);
-    case WM_SETFOCUS:
-      FocusChanged(b, true);
-      return 0;
-    case WM_KILLFOCUS:
-      FocusChanged(b, false);
-      return 0;
+    case WM_SETFOCUS: FocusChanged(b, true); return 0;
+    case WM_KILLFOCUS: FocusChanged(b, false); return 0;
     case WM_ENABLE:
     case WM_SETTEXT: {
       const LRESULT r = DefWindowProc(b, msg, wp, lp);
@@ -225,13 +219,9 @@ LRESULT ButtonProc(HWND b, UINT msg, WPARAM wp, LPARAM lp) {
       const DWORD type = TypeOf(b);
       return IsRadio(type) || IsCheck(type) ? (StateOf(b) & kCheckMask) : 0;
     }
-    case BM_SETCHECK:
-      SetCheck(b, wp);
-      return 0;
+    case BM_SETCHECK: SetCheck(b, wp); return 0;
     case BM_GETSTATE: return StateOf(b) & (kCheckMask | kPushed | kFocus);
-    case BM_SETSTATE:
-      SetPushed(b, wp != 0);
-      return 0;
+    case BM_SETSTATE: SetPushed(b, wp != 0); return 0;
     case BM_SETSTYLE: {
       const LONG_PTR style = GetWindowLong(b, GWL_STYLE);
       SetWindowLong(b, GWL_STYLE, (style & ~static_cast<LONG_PTR>(0xFFFF)) | static_cast<LONG_PTR>(wp & 0xFFFF));

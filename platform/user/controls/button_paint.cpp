@@ -86,8 +86,8 @@ void PaintCheck(HWND b, HDC dc, LONG_PTR state, DWORD style, CheckKind kind) {
   GetTextMetrics(dc, &tm);
   // The box sits by the first line of text, centred in a single-line button.
   const int lineH = tm.tmHeight > 0 ? tm.tmHeight : box;
-  int boxY = (style & BS_MULTILINE) ? rc.top + std::max(0, (lineH - box) / 2)
-                                    : rc.top + ((rc.bottom - rc.top) - box) / 2;
+  int boxY =
+      (style & BS_MULTILINE) ? rc.top + std::max(0, (lineH - box) / 2) : rc.top + ((rc.bottom - rc.top) - box) / 2;
   const int boxX = textLeft ? rc.right - box : rc.left;
   DrawCheckGlyph(dc, boxX, boxY, kind, static_cast<UINT>(state & 3), (state & BST_PUSHED) != 0, disabled);
   RECT text = rc;
@@ -105,12 +105,11 @@ void PaintCheck(HWND b, HDC dc, LONG_PTR state, DWORD style, CheckKind kind) {
     DrawText(dc, label.c_str(), static_cast<int>(label.size()), &calc, (format & ~DT_VCENTER) | DT_CALCRECT);
     const int w = calc.right - calc.left, h = calc.bottom - calc.top;
     RECT focus;
-    focus.left = (format & DT_CENTER) ? placed.left + ((placed.right - placed.left) - w) / 2
+    focus.left = (format & DT_CENTER)  ? placed.left + ((placed.right - placed.left) - w) / 2
                  : (format & DT_RIGHT) ? placed.right - w
                                        : placed.left;
-    focus.top = (format & DT_SINGLELINE) && (format & DT_VCENTER)
-                    ? placed.top + ((placed.bottom - placed.top) - h) / 2
-                    : placed.top;
+    focus.top = (format & DT_SINGLELINE) && (format & DT_VCENTER) ? placed.top + ((placed.bottom - placed.top) - h) / 2
+                                                                  : placed.top;
     focus.right = focus.left + w;
     focus.bottom = focus.top + h;
     InflateRect(&focus, 1, 1);
@@ -139,10 +138,11 @@ void PaintGroup(HWND b, HDC dc, DWORD style) {
     RECT calc{0, 0, 0, 0};
     DrawText(dc, label.c_str(), static_cast<int>(label.size()), &calc, DT_SINGLELINE | DT_CALCRECT);
     const int w = calc.right - calc.left;
-    RECT text{rc.left + kGroupTextIndent, rc.top, rc.left + kGroupTextIndent + w + 2,
-              rc.top + tm.tmHeight};
-    if ((style & BS_CENTER) == BS_CENTER) OffsetRect(&text, ((rc.right - rc.left) - w) / 2 - kGroupTextIndent, 0);
-    else if ((style & BS_CENTER) == BS_RIGHT) OffsetRect(&text, (rc.right - rc.left) - w - 2 * kGroupTextIndent, 0);
+    RECT text{rc.left + kGroupTextIndent, rc.top, rc.left + kGroupTextIndent + w + 2, rc.top + tm.tmHeight};
+    if ((style & BS_CENTER) == BS_CENTER)
+      OffsetRect(&text, ((rc.right - rc.left) - w) / 2 - kGroupTextIndent, 0);
+    else if ((style & BS_CENTER) == BS_RIGHT)
+      OffsetRect(&text, (rc.right - rc.left) - w - 2 * kGroupTextIndent, 0);
     FillRect(dc, &text, back);
     text.left += 1;
     DrawControlText(dc, label, text, DT_SINGLELINE | DT_LEFT, !IsWindowEnabled(b));

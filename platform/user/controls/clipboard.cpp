@@ -27,7 +27,7 @@ struct ClipboardState {
   HWND owner = nullptr;
   std::string text;
   bool hasText = false;
-  HGLOBAL given = nullptr;  // the block SetClipboardData took over
+  HGLOBAL given = nullptr;      // the block SetClipboardData took over
   HGLOBAL handedOut = nullptr;  // the block GetClipboardData gave (the clipboard's)
 };
 

@@ -47,9 +47,7 @@ HWND TopLevel(HWND w) {
   return w;
 }
 
-bool OwnEdge(HWND cb) {
-  return !(GetWindowLong(cb, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) && !(Style(cb) & WS_BORDER);
-}
+bool OwnEdge(HWND cb) { return !(GetWindowLong(cb, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) && !(Style(cb) & WS_BORDER); }
 
 // The field's rectangle inside the client area (without the edge) and the
 // drop button's.
@@ -182,8 +180,10 @@ bool Key(HWND cb, const State& s, WPARAM vk, bool alt) {
   const int page = std::max(1, ListVisibleRows(s->list) - 1);
   if (vk == VK_F4 || (alt && (vk == VK_DOWN || vk == VK_UP))) {
     if (IsSimple(cb)) return false;
-    if (s->dropped) Close(cb, s, true);
-    else Drop(cb, s);
+    if (s->dropped)
+      Close(cb, s, true);
+    else
+      Drop(cb, s);
     return true;
   }
   switch (vk) {
@@ -265,12 +265,11 @@ LRESULT Create(HWND cb, const CREATESTRUCT* cs) {
   DWORD listStyle = LBS_HASSTRINGS | ((style & CBS_SORT) ? LBS_SORT : 0) | LBS_NOINTEGRALHEIGHT |
                     ((style & WS_VSCROLL) ? WS_VSCROLL : 0);
   if (IsSimple(cb)) {
-    s->list = CreateWindowEx(WS_EX_CLIENTEDGE, kComboListClass, "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY | listStyle,
-                             0, 0, 0, 0, cb, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboListId)), inst,
-                             nullptr);
+    s->list = CreateWindowEx(WS_EX_CLIENTEDGE, kComboListClass, "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY | listStyle, 0,
+                             0, 0, 0, cb, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboListId)), inst, nullptr);
   } else {
-    s->list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClass, "", WS_POPUP | WS_BORDER | listStyle,
-                             0, 0, 0, 0, TopLevel(cb), nullptr, inst, nullptr);
+    s->list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClass, "", WS_POPUP | WS_BORDER | listStyle, 0,
+                             0, 0, 0, TopLevel(cb), nullptr, inst, nullptr);
     if (auto ls = ListStateOf(s->list)) ls->combo = cb;
   }
   if (!s->list) return -1;
@@ -328,8 +327,10 @@ LRESULT CbMessage(HWND cb, const State& s, UINT msg, WPARAM wp, LPARAM lp) {
     case CB_SETITEMDATA: return SendMessage(s->list, LB_SETITEMDATA, wp, lp);
     case CB_GETITEMDATA: return SendMessage(s->list, LB_GETITEMDATA, wp, lp);
     case CB_SHOWDROPDOWN:
-      if (wp) Drop(cb, s);
-      else Close(cb, s, false);
+      if (wp)
+        Drop(cb, s);
+      else
+        Close(cb, s, false);
       return TRUE;
     case CB_GETDROPPEDSTATE: return s->dropped ? TRUE : FALSE;
     case CB_GETDROPPEDCONTROLRECT: {
@@ -348,8 +349,7 @@ LRESULT CbMessage(HWND cb, const State& s, UINT msg, WPARAM wp, LPARAM lp) {
       if (!s->edit) return FALSE;
       SendMessage(s->edit, EM_LIMITTEXT, wp, 0);
       return TRUE;
-    case CB_GETEDITSEL:
-      return s->edit ? SendMessage(s->edit, EM_GETSEL, wp, lp) : CB_ERR;
+    case CB_GETEDITSEL: return s->edit ? SendMessage(s->edit, EM_GETSEL, wp, lp) : CB_ERR;
     case CB_SETEDITSEL:
       if (!s->edit) return CB_ERR;
       SendMessage(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(lp))),
@@ -415,9 +415,7 @@ LRESULT ComboBoxProc(HWND cb, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return DefWindowProc(cb, msg, wp, lp);
     }
-    case WM_SIZE:
-      Layout(cb, s);
-      return 0;
+    case WM_SIZE: Layout(cb, s); return 0;
     case WM_SETFONT: {
       DefWindowProc(cb, msg, wp, 0);
       s->font = reinterpret_cast<HFONT>(wp);
@@ -427,7 +425,8 @@ LRESULT ComboBoxProc(HWND cb, UINT msg, WPARAM wp, LPARAM lp) {
       if (!IsSimple(cb)) {
         RECT wr;
         GetWindowRect(cb, &wr);
-        SetWindowPos(cb, nullptr, 0, 0, wr.right - wr.left, ClosedHeight(s), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(cb, nullptr, 0, 0, wr.right - wr.left, ClosedHeight(s),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       }
       Layout(cb, s);
       if (LOWORD(lp)) InvalidateRect(cb, nullptr, TRUE);
@@ -468,7 +467,8 @@ LRESULT ComboBoxProc(HWND cb, UINT msg, WPARAM wp, LPARAM lp) {
       if (IsList(cb) && wp > ' ' && wp <= 0xFF) {
         const char prefix[2] = {static_cast<char>(wp), 0};
         const int at = CurSel(s);
-        const int i = static_cast<int>(SendMessage(s->list, LB_FINDSTRING, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(prefix)));
+        const int i = static_cast<int>(
+            SendMessage(s->list, LB_FINDSTRING, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(prefix)));
         if (i >= 0) Choose(cb, s, i);
       }
       return 0;
@@ -520,9 +520,7 @@ LRESULT ComboBoxProc(HWND cb, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CAPTURECHANGED:
       if (s->dropped && reinterpret_cast<HWND>(lp) != cb) Close(cb, s, false);
       return 0;
-    case WM_CANCELMODE:
-      Close(cb, s, false);
-      return 0;
+    case WM_CANCELMODE: Close(cb, s, false); return 0;
     case WM_COMMAND: return Child(cb, s, wp, lp);
     case WM_GETTEXT: {
       if (s->edit) return SendMessage(s->edit, msg, wp, lp);

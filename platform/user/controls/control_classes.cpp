@@ -13,8 +13,7 @@
 namespace win::user {
 namespace {
 
-void Register(const char* name, WNDPROC proc, int extra, UINT style, LPCSTR cursor,
-              HBRUSH background = nullptr) {
+void Register(const char* name, WNDPROC proc, int extra, UINT style, LPCSTR cursor, HBRUSH background = nullptr) {
   WNDCLASS wc{};
   if (GetClassInfo(nullptr, name, &wc)) return;
   wc = WNDCLASS{};

@@ -150,9 +150,7 @@ void KeyDown(HWND edit, const State& s, WPARAM vk, LPARAM lp) {
       MoveTo(edit, s, ctrl ? m.WordRight(caret) : (hasSel && !shift ? m.selEnd() : m.Right(caret)), shift);
       break;
     case VK_HOME: MoveTo(edit, s, ctrl ? 0 : lines[line].start, shift); break;
-    case VK_END:
-      MoveTo(edit, s, ctrl ? m.text().size() : lines[line].start + lines[line].length, shift);
-      break;
+    case VK_END: MoveTo(edit, s, ctrl ? m.text().size() : lines[line].start + lines[line].length, shift); break;
     case VK_UP:
     case VK_DOWN:
     case VK_PRIOR:
@@ -160,8 +158,8 @@ void KeyDown(HWND edit, const State& s, WPARAM vk, LPARAM lp) {
       if (!m.multiline()) break;
       const long long step = (vk == VK_UP || vk == VK_DOWN) ? 1 : VisibleLines(edit, *s);
       const long long dir = (vk == VK_UP || vk == VK_PRIOR) ? -1 : 1;
-      const long long target = std::clamp<long long>(static_cast<long long>(line) + dir * step, 0,
-                                                     static_cast<long long>(lines.size()) - 1);
+      const long long target =
+          std::clamp<long long>(static_cast<long long>(line) + dir * step, 0, static_cast<long long>(lines.size()) - 1);
       MoveTo(edit, s, m.PosAt(s->widths, static_cast<size_t>(target), m.XOf(s->widths, caret)), shift);
       break;
     }
@@ -175,8 +173,10 @@ void KeyDown(HWND edit, const State& s, WPARAM vk, LPARAM lp) {
       }
       break;
     case VK_INSERT:
-      if (ctrl) Copy(edit, s);
-      else if (shift) Paste(edit, s);
+      if (ctrl)
+        Copy(edit, s);
+      else if (shift)
+        Paste(edit, s);
       break;
     default: break;
   }
@@ -241,8 +241,7 @@ LRESULT Create(HWND edit, const CREATESTRUCT* cs) {
   s->model = EditModel((style & ES_MULTILINE) != 0);
   s->font = nullptr;
   Remeasure(edit, *s);
-  if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
-    s->model.SetText(Cased(edit, cs->lpszName));
+  if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) s->model.SetText(Cased(edit, cs->lpszName));
   Relayout(edit, *s);
   UpdateScrollBars(edit, *s);
   return 0;
@@ -319,14 +318,12 @@ LRESULT EmMessage(HWND edit, const State& s, UINT msg, WPARAM wp, LPARAM lp) {
       if (!wp) m.EmptyUndo();
       return 0;
     }
-    case EM_LIMITTEXT:
-      m.SetLimit(static_cast<size_t>(wp));
-      return 0;
+    case EM_LIMITTEXT: m.SetLimit(static_cast<size_t>(wp)); return 0;
     case EM_GETLIMITTEXT: return static_cast<LRESULT>(m.limit());
     case EM_GETLINECOUNT: return static_cast<LRESULT>(m.multiline() ? lines.size() : 1);
     case EM_LINEINDEX: {
       const long long line = static_cast<int>(wp) < 0 ? static_cast<long long>(m.LineOf(m.caret()))
-                                                     : static_cast<long long>(static_cast<int>(wp));
+                                                      : static_cast<long long>(static_cast<int>(wp));
       if (line >= static_cast<long long>(lines.size())) return -1;
       return static_cast<LRESULT>(lines[static_cast<size_t>(line)].start);
     }
@@ -340,7 +337,8 @@ LRESULT EmMessage(HWND edit, const State& s, UINT msg, WPARAM wp, LPARAM lp) {
         // The characters of the selection's lines that are not selected.
         const EditLine& a = lines[m.LineOf(m.selStart())];
         const EditLine& b = lines[m.LineOf(m.selEnd())];
-        return static_cast<LRESULT>((m.selStart() - a.start) + (b.start + b.length - std::min(m.selEnd(), b.start + b.length)));
+        return static_cast<LRESULT>((m.selStart() - a.start) +
+                                    (b.start + b.length - std::min(m.selEnd(), b.start + b.length)));
       }
       const size_t pos = std::min(static_cast<size_t>(wp), m.text().size());
       return static_cast<LRESULT>(lines[m.LineOf(pos)].length);
@@ -363,12 +361,8 @@ LRESULT EmMessage(HWND edit, const State& s, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     }
     case EM_GETMODIFY: return m.modified() ? TRUE : FALSE;
-    case EM_SETMODIFY:
-      m.SetModified(wp != 0);
-      return 0;
-    case EM_SCROLLCARET:
-      ScrollToCaret(edit, *s);
-      return TRUE;
+    case EM_SETMODIFY: m.SetModified(wp != 0); return 0;
+    case EM_SCROLLCARET: ScrollToCaret(edit, *s); return TRUE;
     case EM_SETPASSWORDCHAR: {
       if (m.multiline()) return 0;
       s->passwordChar = static_cast<char>(wp & 0xFF);
@@ -380,16 +374,13 @@ LRESULT EmMessage(HWND edit, const State& s, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(edit, nullptr, TRUE);
       return 0;
     }
-    case EM_GETPASSWORDCHAR:
-      return (EditStyle(edit) & ES_PASSWORD) ? static_cast<unsigned char>(s->passwordChar) : 0;
+    case EM_GETPASSWORDCHAR: return (EditStyle(edit) & ES_PASSWORD) ? static_cast<unsigned char>(s->passwordChar) : 0;
     case EM_CANUNDO: return m.CanUndo() ? TRUE : FALSE;
     case EM_UNDO:
       if (!m.Undo()) return FALSE;
       Changed(edit, s);
       return TRUE;
-    case EM_EMPTYUNDOBUFFER:
-      m.EmptyUndo();
-      return 0;
+    case EM_EMPTYUNDOBUFFER: m.EmptyUndo(); return 0;
     case EM_GETFIRSTVISIBLELINE:
       if (m.multiline()) return static_cast<LRESULT>(s->topLine);
       return static_cast<LRESULT>(m.PosAt(s->widths, 0, s->scrollX));
@@ -478,9 +469,7 @@ LRESULT EditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
       ScrollToCaret(edit, *s);
       InvalidateRect(edit, nullptr, FALSE);
       return 0;
-    case WM_ENABLE:
-      InvalidateRect(edit, nullptr, TRUE);
-      return 0;
+    case WM_ENABLE: InvalidateRect(edit, nullptr, TRUE); return 0;
     case WM_SETFOCUS:
       s->focused = true;
       CreateCaret(edit, nullptr, 1, s->widths.height);
@@ -496,17 +485,12 @@ LRESULT EditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(edit, nullptr, FALSE);
       NotifyParent(edit, EN_KILLFOCUS);
       return 0;
-    case WM_KEYDOWN:
-      KeyDown(edit, s, wp, lp);
-      return 0;
+    case WM_KEYDOWN: KeyDown(edit, s, wp, lp); return 0;
     case WM_SYSKEYDOWN:
-      if (InCombo(edit) && (wp == VK_DOWN || wp == VK_UP) &&
-          SendMessage(GetParent(edit), kComboEditKey, wp, lp))
+      if (InCombo(edit) && (wp == VK_DOWN || wp == VK_UP) && SendMessage(GetParent(edit), kComboEditKey, wp, lp))
         return 0;
       return DefWindowProc(edit, msg, wp, lp);
-    case WM_CHAR:
-      Char(edit, s, wp);
-      return 0;
+    case WM_CHAR: Char(edit, s, wp); return 0;
     case WM_LBUTTONDOWN: {
       if (GetFocus() != edit) SetFocus(edit);
       if (!IsWindow(edit)) return 0;
@@ -537,9 +521,7 @@ LRESULT EditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
       SelectionMoved(edit, s);
       return 0;
     }
-    case WM_CAPTURECHANGED:
-      s->selecting = false;
-      return 0;
+    case WM_CAPTURECHANGED: s->selecting = false; return 0;
     case WM_VSCROLL:
     case WM_HSCROLL:
       return Scroll(edit, s, msg == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wp), static_cast<SHORT>(HIWORD(wp)));
@@ -548,15 +530,9 @@ LRESULT EditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
       Copy(edit, s);
       Clear(edit, s);
       return 0;
-    case WM_COPY:
-      Copy(edit, s);
-      return 0;
-    case WM_PASTE:
-      Paste(edit, s);
-      return 0;
-    case WM_CLEAR:
-      Clear(edit, s);
-      return 0;
+    case WM_COPY: Copy(edit, s); return 0;
+    case WM_PASTE: Paste(edit, s); return 0;
+    case WM_CLEAR: Clear(edit, s); return 0;
     case WM_UNDO: return EmMessage(edit, s, EM_UNDO, 0, 0);
     case WM_NCDESTROY: {
       const LRESULT r = DefWindowProc(edit, msg, wp, lp);

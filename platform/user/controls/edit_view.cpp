@@ -29,8 +29,7 @@ int AlignShift(HWND edit, const EditState& s, size_t line) {
 
 int LineTop(HWND edit, const EditState& s, size_t line) {
   const RECT fr = FormatRect(edit);
-  if (s.model.multiline())
-    return fr.top + (static_cast<int>(line) - static_cast<int>(s.topLine)) * s.widths.height;
+  if (s.model.multiline()) return fr.top + (static_cast<int>(line) - static_cast<int>(s.topLine)) * s.widths.height;
   return fr.top + std::max(0, ((fr.bottom - fr.top) - s.widths.height) / 2);
 }
 
@@ -85,17 +84,21 @@ void UpdateScrollBars(HWND edit, EditState& s) {
   const DWORD style = EditStyle(edit);
   if (!s.model.multiline()) return;
   if (style & WS_VSCROLL) {
-    SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0,
+    SCROLLINFO si{sizeof si,
+                  SIF_ALL | SIF_DISABLENOSCROLL,
+                  0,
                   static_cast<int>(s.model.lines().size()) - 1,
-                  static_cast<UINT>(VisibleLines(edit, s)), static_cast<int>(s.topLine), 0};
+                  static_cast<UINT>(VisibleLines(edit, s)),
+                  static_cast<int>(s.topLine),
+                  0};
     SetScrollInfo(edit, SB_VERT, &si, TRUE);
   }
   if (style & WS_HSCROLL) {
     int widest = 0;
     for (size_t i = 0; i < s.model.lines().size(); ++i) widest = std::max(widest, s.model.LineWidth(s.widths, i));
     const RECT fr = FormatRect(edit);
-    SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, widest,
-                  static_cast<UINT>(fr.right - fr.left), s.scrollX, 0};
+    SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, widest, static_cast<UINT>(fr.right - fr.left), s.scrollX,
+                  0};
     SetScrollInfo(edit, SB_HORZ, &si, TRUE);
   }
 }
@@ -103,8 +106,7 @@ void UpdateScrollBars(HWND edit, EditState& s) {
 POINT PointFromPos(HWND edit, const EditState& s, size_t pos) {
   const RECT fr = FormatRect(edit);
   const size_t line = s.model.LineOf(pos);
-  return POINT{fr.left + s.model.XOf(s.widths, pos) - s.scrollX + AlignShift(edit, s, line),
-               LineTop(edit, s, line)};
+  return POINT{fr.left + s.model.XOf(s.widths, pos) - s.scrollX + AlignShift(edit, s, line), LineTop(edit, s, line)};
 }
 
 size_t PosFromPoint(HWND edit, const EditState& s, POINT p) {
@@ -177,9 +179,8 @@ void PaintEdit(HWND edit, EditState& s, HDC dc) {
   const size_t selS = s.model.selStart(), selE = s.model.selEnd();
   const auto& lines = s.model.lines();
   const size_t first = s.model.multiline() ? s.topLine : 0;
-  const size_t last = s.model.multiline()
-                          ? std::min(lines.size(), first + static_cast<size_t>(VisibleLines(edit, s)) + 1)
-                          : 1;
+  const size_t last =
+      s.model.multiline() ? std::min(lines.size(), first + static_cast<size_t>(VisibleLines(edit, s)) + 1) : 1;
   std::vector<char> chars;
   std::vector<INT> dx;
   for (size_t li = first; li < last && li < lines.size(); ++li) {

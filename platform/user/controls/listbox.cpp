@@ -72,8 +72,10 @@ void SetTop(HWND lb, const State& s, int top) {
 void ShowItem(HWND lb, const State& s, int index) {
   if (index < 0 || index >= Count(s)) return;
   const int rows = Rows(lb, s);
-  if (index < s->top) SetTop(lb, s, index);
-  else if (index >= s->top + rows) SetTop(lb, s, index - rows + 1);
+  if (index < s->top)
+    SetTop(lb, s, index);
+  else if (index >= s->top + rows)
+    SetTop(lb, s, index - rows + 1);
 }
 
 void Remeasure(HWND lb, const State& s) {
@@ -169,20 +171,27 @@ LRESULT Add(HWND lb, const State& s, const char* text) {
   if (!(Style(lb) & LBS_SORT) || !text) return InsertAt(lb, s, -1, text);
   const std::string t(text, strnlen(text, kMaxListText));
   // After the equal ones already there.
-  auto it = std::upper_bound(s->items.begin(), s->items.end(), t,
-                             [](const std::string& v, const ListItem& item) { return CompareNoCase(v, item.text) < 0; });
+  auto it = std::upper_bound(s->items.begin(), s->items.end(), t, [](const std::string& v, const ListItem& item) {
+    return CompareNoCase(v, item.text) < 0;
+  });
   return InsertAt(lb, s, static_cast<int>(it - s->items.begin()), text);
 }
 
 LRESULT Delete(HWND lb, const State& s, int index) {
   if (index < 0 || index >= Count(s)) return LB_ERR;
   s->items.erase(s->items.begin() + index);
-  if (s->curSel == index) s->curSel = -1;
-  else if (s->curSel > index) --s->curSel;
-  if (s->caret >= Count(s)) s->caret = std::max(0, Count(s) - 1);
-  else if (s->caret > index) --s->caret;
-  if (s->anchor == index) s->anchor = -1;
-  else if (s->anchor > index) --s->anchor;
+  if (s->curSel == index)
+    s->curSel = -1;
+  else if (s->curSel > index)
+    --s->curSel;
+  if (s->caret >= Count(s))
+    s->caret = std::max(0, Count(s) - 1);
+  else if (s->caret > index)
+    --s->caret;
+  if (s->anchor == index)
+    s->anchor = -1;
+  else if (s->anchor > index)
+    --s->anchor;
   SetTop(lb, s, s->top);
   UpdateScrollBar(lb, s);
   Redraw(lb);
@@ -276,8 +285,9 @@ void Paint(HWND lb, const State& s, HDC dc) {
 void KeyDown(HWND lb, const State& s, WPARAM vk) {
   const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
   if ((Style(lb) & LBS_WANTKEYBOARDINPUT) && !s->combo) {
-    const LRESULT r = SendMessage(GetParent(lb), WM_VKEYTOITEM, MAKEWPARAM(static_cast<WORD>(vk), static_cast<WORD>(s->caret)),
-                                  reinterpret_cast<LPARAM>(lb));
+    const LRESULT r =
+        SendMessage(GetParent(lb), WM_VKEYTOITEM, MAKEWPARAM(static_cast<WORD>(vk), static_cast<WORD>(s->caret)),
+                    reinterpret_cast<LPARAM>(lb));
     if (r == -2 || !IsWindow(lb)) return;
     if (r >= 0) {
       UserMoveTo(lb, s, static_cast<int>(r), false, false);
@@ -296,8 +306,10 @@ void KeyDown(HWND lb, const State& s, WPARAM vk) {
     case VK_END: to = Count(s) - 1; break;
     case VK_SPACE:
       if (Multiple(lb)) {
-        if (!Extended(lb) || ctrl) UserToggle(lb, s, s->caret);
-        else UserMoveTo(lb, s, s->caret, shift, false);
+        if (!Extended(lb) || ctrl)
+          UserToggle(lb, s, s->caret);
+        else
+          UserMoveTo(lb, s, s->caret, shift, false);
       }
       return;
     default: return;
@@ -309,8 +321,9 @@ void KeyDown(HWND lb, const State& s, WPARAM vk) {
 void CharKey(HWND lb, const State& s, WPARAM ch) {
   if (ch <= ' ' || ch > 0xFF) return;
   if ((Style(lb) & LBS_WANTKEYBOARDINPUT) && !s->combo) {
-    const LRESULT r = SendMessage(GetParent(lb), WM_CHARTOITEM, MAKEWPARAM(static_cast<WORD>(ch), static_cast<WORD>(s->caret)),
-                                  reinterpret_cast<LPARAM>(lb));
+    const LRESULT r =
+        SendMessage(GetParent(lb), WM_CHARTOITEM, MAKEWPARAM(static_cast<WORD>(ch), static_cast<WORD>(s->caret)),
+                    reinterpret_cast<LPARAM>(lb));
     if (r == -2 || !IsWindow(lb)) return;
     if (r >= 0) {
       UserMoveTo(lb, s, static_cast<int>(r), false, false);
@@ -329,8 +342,10 @@ void MouseAt(HWND lb, const State& s, POINT p, WPARAM keys, bool down) {
   if (!Multiple(lb)) {
     UserMoveTo(lb, s, i, false, false);
   } else if (Extended(lb)) {
-    if (down && (keys & MK_CONTROL)) UserToggle(lb, s, i);
-    else UserMoveTo(lb, s, i, (keys & MK_SHIFT) != 0 || !down, false);
+    if (down && (keys & MK_CONTROL))
+      UserToggle(lb, s, i);
+    else
+      UserMoveTo(lb, s, i, (keys & MK_SHIFT) != 0 || !down, false);
   } else if (down) {
     UserToggle(lb, s, i);
   }
@@ -548,9 +563,7 @@ LRESULT ListBoxProc(HWND lb, UINT msg, WPARAM wp, LPARAM lp) {
       SetTop(lb, s, s->top);
       UpdateScrollBar(lb, s);
       return 0;
-    case WM_ENABLE:
-      Redraw(lb);
-      return 0;
+    case WM_ENABLE: Redraw(lb); return 0;
     case WM_SETFOCUS:
       s->focused = true;
       Redraw(lb);
@@ -561,12 +574,8 @@ LRESULT ListBoxProc(HWND lb, UINT msg, WPARAM wp, LPARAM lp) {
       Redraw(lb);
       Notify(lb, s, LBN_KILLFOCUS);
       return 0;
-    case WM_KEYDOWN:
-      KeyDown(lb, s, wp);
-      return 0;
-    case WM_CHAR:
-      CharKey(lb, s, wp);
-      return 0;
+    case WM_KEYDOWN: KeyDown(lb, s, wp); return 0;
+    case WM_CHAR: CharKey(lb, s, wp); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (!s->combo && GetFocus() != lb) SetFocus(lb);
@@ -601,9 +610,7 @@ LRESULT ListBoxProc(HWND lb, UINT msg, WPARAM wp, LPARAM lp) {
         if (GetCapture() == lb) ReleaseCapture();
       }
       return 0;
-    case WM_CAPTURECHANGED:
-      s->tracking = false;
-      return 0;
+    case WM_CAPTURECHANGED: s->tracking = false; return 0;
     case WM_VSCROLL: {
       const int rows = Rows(lb, s);
       int top = s->top;

@@ -33,8 +33,8 @@ struct ListState {
   std::vector<int> tabs;  // in dialog units; empty: every 32
   HFONT font = nullptr;
   bool focused = false;
-  bool tracking = false;  // the mouse is down in the list
-  HWND combo = nullptr;   // set for the list of a combo box: it notifies nobody
+  bool tracking = false;   // the mouse is down in the list
+  HWND combo = nullptr;    // set for the list of a combo box: it notifies nobody
   bool scrollBar = false;  // made with WS_VSCROLL (the bar hides when not needed)
 };
 

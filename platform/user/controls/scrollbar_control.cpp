@@ -24,8 +24,8 @@ struct Bar {
   UINT page = 0;
   UINT disabled = 0;  // ESB_DISABLE_LTUP / ESB_DISABLE_RTDN
   Part pressed = Part::None;
-  bool inside = false;   // the mouse is over the pressed part
-  int dragOffset = 0;    // from the thumb's start to where it was taken
+  bool inside = false;  // the mouse is over the pressed part
+  int dragOffset = 0;   // from the thumb's start to where it was taken
 };
 using State = std::shared_ptr<Bar>;
 
@@ -80,7 +80,9 @@ RECT PartRect(HWND sb, const Layout& l, Part p) {
     case Part::ArrowForward: a = l.length - l.arrow, z = l.length; break;
     case Part::Thumb: a = l.thumbStart, z = l.thumbStart + l.thumbSize; break;
     case Part::PageBack: a = l.arrow, z = l.thumb ? l.thumbStart : l.arrow; break;
-    case Part::PageForward: a = l.thumb ? l.thumbStart + l.thumbSize : l.length - l.arrow, z = l.length - l.arrow; break;
+    case Part::PageForward:
+      a = l.thumb ? l.thumbStart + l.thumbSize : l.length - l.arrow, z = l.length - l.arrow;
+      break;
     default: break;
   }
   return Vertical(sb) ? RECT{0, a, l.thickness, z} : RECT{a, 0, z, l.thickness};
@@ -122,8 +124,10 @@ void Paint(HWND sb, const Bar& b, HDC dc) {
   for (Part p : {Part::PageBack, Part::PageForward}) {
     const RECT r = PartRect(sb, l, p);
     if (r.right <= r.left || r.bottom <= r.top) continue;
-    if (b.pressed == p && b.inside) FillRect(dc, &r, GetSysColorBrush(COLOR_3DDKSHADOW));
-    else if (track) FillRect(dc, &r, track);
+    if (b.pressed == p && b.inside)
+      FillRect(dc, &r, GetSysColorBrush(COLOR_3DDKSHADOW));
+    else if (track)
+      FillRect(dc, &r, track);
   }
   SetTextColor(dc, oldText);
   SetBkColor(dc, oldBk);
@@ -133,8 +137,8 @@ void Paint(HWND sb, const Bar& b, HDC dc) {
     const RECT r = PartRect(sb, l, p);
     const bool pushed = b.pressed == p && b.inside;
     DrawRaisedFace(dc, r, pushed);
-    const bool arrowOff = off || !l.thumb ||
-                          (b.disabled & (p == Part::ArrowBack ? ESB_DISABLE_LTUP : ESB_DISABLE_RTDN));
+    const bool arrowOff =
+        off || !l.thumb || (b.disabled & (p == Part::ArrowBack ? ESB_DISABLE_LTUP : ESB_DISABLE_RTDN));
     if (arrowOff) {
       Arrow(dc, r, v, p == Part::ArrowBack, GetSysColor(COLOR_3DHILIGHT), 1);
       Arrow(dc, r, v, p == Part::ArrowBack, GetSysColor(COLOR_3DSHADOW), 0);
@@ -184,9 +188,7 @@ int PosForThumb(HWND sb, const Bar& b, int thumbStart) {
   return static_cast<int>(b.min + (off * span + room / 2) / room);
 }
 
-int Along(HWND sb, LPARAM lp) {
-  return Vertical(sb) ? static_cast<SHORT>(HIWORD(lp)) : static_cast<SHORT>(LOWORD(lp));
-}
+int Along(HWND sb, LPARAM lp) { return Vertical(sb) ? static_cast<SHORT>(HIWORD(lp)) : static_cast<SHORT>(LOWORD(lp)); }
 
 }  // namespace
 
@@ -207,9 +209,7 @@ LRESULT ScrollBarControlProc(HWND sb, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(sb, &ps);
       return 0;
     }
-    case WM_ENABLE:
-      InvalidateRect(sb, nullptr, FALSE);
-      return 0;
+    case WM_ENABLE: InvalidateRect(sb, nullptr, FALSE); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       const POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};

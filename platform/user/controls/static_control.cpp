@@ -163,13 +163,11 @@ LRESULT StaticProc(HWND s, UINT msg, WPARAM wp, LPARAM lp) {
       return r;
     }
     case STM_SETICON: return SetImage(s, static_cast<LONG_PTR>(wp), IMAGE_ICON);
-    case STM_GETICON:
-      return GetWindowLong(s, kImageKind) == IMAGE_ICON ? GetWindowLong(s, kImage) : 0;
+    case STM_GETICON: return GetWindowLong(s, kImageKind) == IMAGE_ICON ? GetWindowLong(s, kImage) : 0;
     case STM_SETIMAGE:
       if (wp != IMAGE_ICON && wp != IMAGE_BITMAP) return 0;
       return SetImage(s, lp, static_cast<LONG_PTR>(wp));
-    case STM_GETIMAGE:
-      return GetWindowLong(s, kImageKind) == static_cast<LONG_PTR>(wp) ? GetWindowLong(s, kImage) : 0;
+    case STM_GETIMAGE: return GetWindowLong(s, kImageKind) == static_cast<LONG_PTR>(wp) ? GetWindowLong(s, kImage) : 0;
     default: return DefWindowProc(s, msg, wp, lp);
   }
 }

@@ -30,8 +30,8 @@ bool Inside(HWND dlg, HWND wnd) { return wnd && IsChild(dlg, wnd); }
 // The focus goes back where it was, or to the first tab stop.
 void RestoreFocus(HWND dlg) {
   auto s = DialogStateOf(dlg);
-  HWND target = s && IsWindow(s->savedFocus) && Inside(dlg, s->savedFocus) &&
-                        IsWindowEnabled(s->savedFocus) && IsWindowVisible(s->savedFocus)
+  HWND target = s && IsWindow(s->savedFocus) && Inside(dlg, s->savedFocus) && IsWindowEnabled(s->savedFocus) &&
+                        IsWindowVisible(s->savedFocus)
                     ? s->savedFocus
                     : GetNextDlgTabItem(dlg, nullptr, FALSE);
   if (target) DialogSetFocus(dlg, target);
@@ -41,8 +41,7 @@ LRESULT DefaultDialogWork(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ERASEBKGND: {
       HDC dc = reinterpret_cast<HDC>(wp);
-      HBRUSH brush = reinterpret_cast<HBRUSH>(
-          SendMessage(dlg, WM_CTLCOLORDLG, wp, reinterpret_cast<LPARAM>(dlg)));
+      HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessage(dlg, WM_CTLCOLORDLG, wp, reinterpret_cast<LPARAM>(dlg)));
       if (!brush) brush = DefaultControlColor(WM_CTLCOLORDLG, dc);
       RECT rc;
       GetClientRect(dlg, &rc);
@@ -55,8 +54,7 @@ LRESULT DefaultDialogWork(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-      return reinterpret_cast<LRESULT>(DefaultControlColor(msg, reinterpret_cast<HDC>(wp)));
+    case WM_CTLCOLORSTATIC: return reinterpret_cast<LRESULT>(DefaultControlColor(msg, reinterpret_cast<HDC>(wp)));
     case WM_ACTIVATE:
       if (LOWORD(wp) == WA_INACTIVE) {
         if (auto s = DialogStateOf(dlg); s && Inside(dlg, GetFocus())) s->savedFocus = GetFocus();
@@ -66,9 +64,7 @@ LRESULT DefaultDialogWork(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         if (!Inside(dlg, GetFocus()) && GetFocus() != dlg) SetFocus(dlg);
       }
       return 0;
-    case WM_SETFOCUS:
-      RestoreFocus(dlg);
-      return 0;
+    case WM_SETFOCUS: RestoreFocus(dlg); return 0;
     case WM_CLOSE: {
       // As if Cancel were pressed, unless the Cancel button is disabled.
       HWND cancel = GetDlgItem(dlg, IDCANCEL);
@@ -88,9 +84,9 @@ LRESULT DefaultDialogWork(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     }
     case WM_NEXTDLGCTL: {
-      HWND target = LOWORD(lp) ? reinterpret_cast<HWND>(wp)
-                               : GetNextDlgTabItem(dlg, Inside(dlg, GetFocus()) ? GetFocus() : nullptr,
-                                                   wp ? TRUE : FALSE);
+      HWND target = LOWORD(lp)
+                        ? reinterpret_cast<HWND>(wp)
+                        : GetNextDlgTabItem(dlg, Inside(dlg, GetFocus()) ? GetFocus() : nullptr, wp ? TRUE : FALSE);
       if (target && Inside(dlg, target)) DialogSetFocus(dlg, target);
       return 0;
     }

@@ -32,8 +32,8 @@ HFONT TemplateFont(const DialogTemplate& t) {
   const int height = -MulDivRound(t.pointSize, 96, 72);
   const int weight = t.weight ? t.weight : FW_NORMAL;
   return CreateFont(height, 0, 0, 0, weight, t.italic, 0, 0, t.charset ? t.charset : DEFAULT_CHARSET,
-                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                    VARIABLE_PITCH | FF_SWISS, t.face.c_str());
+                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
+                    t.face.c_str());
 }
 
 RECT ScreenRect() { return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
@@ -83,10 +83,8 @@ bool MakeControls(HWND dlg, HINSTANCE inst, const DialogTemplate& t, const Dialo
     const int w = MulDivRound(item.cx, s.base.cx, 4), h = MulDivRound(item.cy, s.base.cy, 8);
     const DWORD style = (item.style | WS_CHILD) & ~static_cast<DWORD>(WS_POPUP);
     LPVOID data = item.creationData.empty() ? nullptr : const_cast<BYTE*>(item.creationData.data());
-    HWND ctl = CreateWindowEx(item.exStyle | WS_EX_NOPARENTNOTIFY, clsName.c_str(), text, style, x, y,
-                              w, h, dlg,
-                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(static_cast<WORD>(item.id))),
-                              inst, data);
+    HWND ctl = CreateWindowEx(item.exStyle | WS_EX_NOPARENTNOTIFY, clsName.c_str(), text, style, x, y, w, h, dlg,
+                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(static_cast<WORD>(item.id))), inst, data);
     if (!IsWindow(dlg)) return false;
     if (!ctl) {
       if (t.style & DS_NOFAILCREATE) continue;
@@ -160,8 +158,8 @@ bool ReadTemplateAt(LPCDLGTEMPLATE tmpl, DialogTemplate* out) {
   return ParseDialogTemplate(tmpl, size, out, &error);
 }
 
-HWND CreateDialogFromTemplate(HINSTANCE inst, const DialogTemplate& t, HWND parent, DLGPROC proc,
-                              LPARAM init, bool modal) {
+HWND CreateDialogFromTemplate(HINSTANCE inst, const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM init,
+                              bool modal) {
   // A popup dialog is owned by a top-level window (callers pass the window
   // with the focus, which may be a control).
   if (!(t.style & (WS_CHILD | DS_CONTROL)))
@@ -179,8 +177,7 @@ HWND CreateDialogFromTemplate(HINSTANCE inst, const DialogTemplate& t, HWND pare
   DWORD style = t.style & ~static_cast<DWORD>(WS_VISIBLE);
   if (t.style & DS_CONTROL) style = (style & ~static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU)) | WS_CHILD;
   HWND dlg = CreateWindowEx(exStyle, cls.c_str(), t.title.c_str(), style, place.left, place.top,
-                            place.right - place.left, place.bottom - place.top, parent, menu, inst,
-                            nullptr);
+                            place.right - place.left, place.bottom - place.top, parent, menu, inst, nullptr);
   if (!dlg) {
     if (font) DeleteObject(font);
     if (menu) DestroyMenu(menu);
@@ -206,8 +203,7 @@ HWND CreateDialogFromTemplate(HINSTANCE inst, const DialogTemplate& t, HWND pare
     }
   }
   HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
-  const LRESULT wantsFocus =
-      SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init);
+  const LRESULT wantsFocus = SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init);
   if (!IsWindow(dlg)) return nullptr;
   if (wantsFocus && first && IsWindow(first) && IsChild(dlg, first) && !(t.style & WS_CHILD))
     DialogSetFocus(dlg, first);
@@ -222,8 +218,7 @@ HWND CreateDialogFromTemplate(HINSTANCE inst, const DialogTemplate& t, HWND pare
 
 using namespace win::user;
 
-HWND CreateDialogIndirectParam(HINSTANCE inst, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc,
-                               LPARAM init) {
+HWND CreateDialogIndirectParam(HINSTANCE inst, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc, LPARAM init) {
   DialogTemplate t;
   if (!ReadTemplateAt(tmpl, &t)) return nullptr;
   return CreateDialogFromTemplate(inst, t, parent, proc, init, false);

@@ -56,8 +56,7 @@ INT_PTR RunModalDialog(HINSTANCE inst, const DialogTemplate& t, HWND owner, DLGP
 
 using namespace win::user;
 
-INT_PTR DialogBoxIndirectParam(HINSTANCE inst, LPCDLGTEMPLATE tmpl, HWND owner, DLGPROC proc,
-                               LPARAM init) {
+INT_PTR DialogBoxIndirectParam(HINSTANCE inst, LPCDLGTEMPLATE tmpl, HWND owner, DLGPROC proc, LPARAM init) {
   DialogTemplate t;
   if (!ReadTemplateAt(tmpl, &t)) return -1;
   return RunModalDialog(inst, t, owner, proc, init);

@@ -84,8 +84,7 @@ bool Mnemonic(HWND dlg, char ch) {
     if (!IsWindowVisible(c)) continue;
     const LRESULT code = SendMessage(c, WM_GETDLGCODE, 0, 0);
     const bool labels = (code & DLGC_STATIC) != 0;
-    const bool button = (code & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON |
-                                 DLGC_RADIOBUTTON)) != 0;
+    const bool button = (code & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_RADIOBUTTON)) != 0;
     if (!labels && !button) continue;
     // A static without prefixes shows '&' as it is.
     char cls[16] = {};
@@ -174,14 +173,10 @@ BOOL IsDialogMessage(HWND dlg, LPMSG msg) {
   switch (msg->message) {
     case WM_KEYDOWN:
     case WM_CHAR:
-    case WM_SYSCHAR:
-      break;
-    default:
-      Pass(msg);
-      return TRUE;
+    case WM_SYSCHAR: break;
+    default: Pass(msg); return TRUE;
   }
-  const LRESULT code =
-      SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+  const LRESULT code = SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
   if (code & DLGC_WANTMESSAGE) {
     Pass(msg);
     return TRUE;
@@ -217,9 +212,7 @@ BOOL IsDialogMessage(HWND dlg, LPMSG msg) {
           PressFor(dlg, DefaultId(dlg));
         return TRUE;
       }
-      case VK_ESCAPE:
-        PressFor(dlg, IDCANCEL);
-        return TRUE;
+      case VK_ESCAPE: PressFor(dlg, IDCANCEL); return TRUE;
       default: break;
     }
     Pass(msg);

@@ -12,7 +12,7 @@ namespace win::user {
 struct DialogState {
   HFONT font = nullptr;  // the template's font (null: the system font)
   bool ownsFont = false;
-  SIZE base{4, 8};       // dialog base units of that font
+  SIZE base{4, 8};  // dialog base units of that font
   WORD defId = IDOK;
   HWND savedFocus = nullptr;  // the focus while the dialog is inactive
   bool modal = false;
@@ -32,8 +32,8 @@ HWND DialogOfControl(HWND ctl);
 void RegisterDialogClass();
 
 // Makes the dialog window and its controls and sends WM_INITDIALOG.
-HWND CreateDialogFromTemplate(HINSTANCE inst, const DialogTemplate& t, HWND parent, DLGPROC proc,
-                              LPARAM init, bool modal);
+HWND CreateDialogFromTemplate(HINSTANCE inst, const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM init,
+                              bool modal);
 // Runs a modal dialog from a parsed template (DialogBox's work).
 INT_PTR RunModalDialog(HINSTANCE inst, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM init);
 // Reads a template given by pointer: its size is known when it lies in a

@@ -136,8 +136,7 @@ bool ParseItem(Reader& r, bool extended, DialogItem* item) {
   } else {
     if (!r.Dword(&item->style) || !r.Dword(&item->exStyle)) return false;
   }
-  if (!r.Short(&item->x) || !r.Short(&item->y) || !r.Short(&item->cx) || !r.Short(&item->cy))
-    return false;
+  if (!r.Short(&item->x) || !r.Short(&item->y) || !r.Short(&item->cx) || !r.Short(&item->cy)) return false;
   if (extended) {
     if (!r.Dword(&item->id)) return false;
   } else {
@@ -183,8 +182,7 @@ bool ParseDialogTemplate(const void* data, size_t size, DialogTemplate* out, std
   WORD count = 0;
   if (extended) {
     DWORD helpId = 0;
-    if (!r.Word(&version) || !r.Word(&signature) || !r.Dword(&helpId) || !r.Dword(&t.exStyle) ||
-        !r.Dword(&t.style))
+    if (!r.Word(&version) || !r.Word(&signature) || !r.Dword(&helpId) || !r.Dword(&t.exStyle) || !r.Dword(&t.style))
       return Fail(error, "template cut short");
   } else {
     if (!r.Dword(&t.style) || !r.Dword(&t.exStyle)) return Fail(error, "template cut short");

@@ -82,8 +82,8 @@ Token ResourceLexer::Next() {
       }
     }
     // The C suffixes L and U mean nothing here.
-    while (pos_ < text_.size() && (text_[pos_] == 'L' || text_[pos_] == 'l' || text_[pos_] == 'U' ||
-                                   text_[pos_] == 'u'))
+    while (pos_ < text_.size() &&
+           (text_[pos_] == 'L' || text_[pos_] == 'l' || text_[pos_] == 'U' || text_[pos_] == 'u'))
       ++pos_;
     if (pos_ < text_.size() && IsNameChar(text_[pos_])) return Fail("malformed number");
     t.kind = Token::Kind::Number;
@@ -144,7 +144,15 @@ Token ResourceLexer::Next() {
     return t;
   }
   switch (c) {
-    case ',': case '|': case '(': case ')': case '{': case '}': case '-': case '+': case '~':
+    case ',':
+    case '|':
+    case '(':
+    case ')':
+    case '{':
+    case '}':
+    case '-':
+    case '+':
+    case '~':
     case '&':
       ++pos_;
       t.kind = Token::Kind::Punct;

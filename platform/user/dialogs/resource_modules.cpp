@@ -152,9 +152,7 @@ HRSRC FindResource(HMODULE module, LPCSTR name, LPCSTR type) {
   return r ? reinterpret_cast<HRSRC>(const_cast<Resource*>(r)) : nullptr;
 }
 
-HGLOBAL LoadResource(HMODULE, HRSRC res) {
-  return Known(res) ? static_cast<HGLOBAL>(res) : nullptr;
-}
+HGLOBAL LoadResource(HMODULE, HRSRC res) { return Known(res) ? static_cast<HGLOBAL>(res) : nullptr; }
 
 LPVOID LockResource(HGLOBAL data) {
   const Resource* r = Known(data);
@@ -170,8 +168,7 @@ BOOL FreeResource(HGLOBAL) { return FALSE; }
 
 namespace win {
 
-HINSTANCE RegisterResourceScript(LPCSTR moduleName, const void* script, size_t size,
-                                 std::string* error) {
+HINSTANCE RegisterResourceScript(LPCSTR moduleName, const void* script, size_t size, std::string* error) {
   if (!script && size) {
     if (error) *error = "no script";
     return nullptr;
@@ -190,8 +187,7 @@ HINSTANCE RegisterResourceScript(LPCSTR moduleName, const void* script, size_t s
   return m.handle;
 }
 
-HINSTANCE RegisterResource(LPCSTR moduleName, LPCSTR type, LPCSTR name, const void* data,
-                           size_t size) {
+HINSTANCE RegisterResource(LPCSTR moduleName, LPCSTR type, LPCSTR name, const void* data, size_t size) {
   if (!type || !name || (!data && size) || size > (16u << 20)) return nullptr;
   Module& m = ModuleNamed(moduleName);
   auto r = std::make_unique<Resource>();

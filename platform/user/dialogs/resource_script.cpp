@@ -29,9 +29,7 @@ std::string Ansi(const std::string& utf8) { return Utf16ToAnsi(Utf8ToUtf16(utf8)
 struct Style {
   std::int64_t set = 0;
   std::int64_t clear = 0;
-  DWORD Over(DWORD defaults) const {
-    return static_cast<DWORD>((static_cast<std::int64_t>(defaults) | set) & ~clear);
-  }
+  DWORD Over(DWORD defaults) const { return static_cast<DWORD>((static_cast<std::int64_t>(defaults) | set) & ~clear); }
 };
 
 // How a control statement reads and what it starts from.
@@ -102,9 +100,7 @@ class Compiler {
     return false;
   }
 
-  bool AtWord(const char* word) const {
-    return tok_.kind == Token::Kind::Name && SameWord(tok_.text, word);
-  }
+  bool AtWord(const char* word) const { return tok_.kind == Token::Kind::Name && SameWord(tok_.text, word); }
   bool AtPunct(char c) const { return tok_.kind == Token::Kind::Punct && tok_.punct == c; }
   bool TakePunct(char c) {
     if (!AtPunct(c)) return false;
@@ -124,8 +120,7 @@ class Compiler {
     ResourceLexer sub(line);
     Token word = sub.Next();
     if (word.kind == Token::Kind::Name && word.text == "pragma") return true;
-    if (word.kind != Token::Kind::Name || word.text != "define")
-      return Fail("only #define and #pragma are understood");
+    if (word.kind != Token::Kind::Name || word.text != "define") return Fail("only #define and #pragma are understood");
     Token name = sub.Next();
     if (name.kind != Token::Kind::Name) return Fail("#define needs a name");
     // The value: an optional sign and a number or a known name.
@@ -278,8 +273,8 @@ class Compiler {
   }
 
   void SkipMemoryOptions() {
-    static const char* const kOptions[] = {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE", "IMPURE",
-                                           "PRELOAD", "LOADONCALL", "SHARED", "NONSHARED"};
+    static const char* const kOptions[] = {"DISCARDABLE", "MOVEABLE",   "FIXED",  "PURE",     "IMPURE",
+                                           "PRELOAD",     "LOADONCALL", "SHARED", "NONSHARED"};
     for (bool again = true; again;) {
       again = false;
       for (const char* o : kOptions)
@@ -317,8 +312,7 @@ class Compiler {
     SkipMemoryOptions();
     DialogTemplate t;
     t.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
-    if (!Short(&t.x) || !Comma() || !Short(&t.y) || !Comma() || !Short(&t.cx) || !Comma() ||
-        !Short(&t.cy))
+    if (!Short(&t.x) || !Comma() || !Short(&t.y) || !Comma() || !Short(&t.cx) || !Comma() || !Short(&t.cy))
       return false;
     if (ex && TakePunct(',')) {
       std::int64_t help = 0;
@@ -406,8 +400,7 @@ class Compiler {
   }
 
   bool Rect(DialogItem* item) {
-    return Short(&item->x) && Comma() && Short(&item->y) && Comma() && Short(&item->cx) && Comma() &&
-           Short(&item->cy);
+    return Short(&item->x) && Comma() && Short(&item->y) && Comma() && Short(&item->cx) && Comma() && Short(&item->cy);
   }
 
   // [, style [, exstyle]]
@@ -450,8 +443,8 @@ class Compiler {
     if (AtWord("ICON")) {
       Advance();
       item->cls = TemplateName::Ordinal(0x82);
-      if (!ControlText(&item->text) || !Comma() || !Id(&item->id) || !Comma() ||
-          !Short(&item->x) || !Comma() || !Short(&item->y))
+      if (!ControlText(&item->text) || !Comma() || !Id(&item->id) || !Comma() || !Short(&item->x) || !Comma() ||
+          !Short(&item->y))
         return false;
       Style s;
       if (TakePunct(',')) {
@@ -487,13 +480,20 @@ class Compiler {
   bool MenuOptions(UINT* flags) {
     for (;;) {
       TakePunct(',');
-      if (AtWord("CHECKED")) *flags |= MF_CHECKED;
-      else if (AtWord("GRAYED")) *flags |= MF_GRAYED;
-      else if (AtWord("INACTIVE")) *flags |= MF_DISABLED;
-      else if (AtWord("MENUBARBREAK")) *flags |= MF_MENUBARBREAK;
-      else if (AtWord("MENUBREAK")) *flags |= MF_MENUBREAK;
-      else if (AtWord("HELP")) *flags |= MF_HELP;
-      else return true;
+      if (AtWord("CHECKED"))
+        *flags |= MF_CHECKED;
+      else if (AtWord("GRAYED"))
+        *flags |= MF_GRAYED;
+      else if (AtWord("INACTIVE"))
+        *flags |= MF_DISABLED;
+      else if (AtWord("MENUBARBREAK"))
+        *flags |= MF_MENUBARBREAK;
+      else if (AtWord("MENUBREAK"))
+        *flags |= MF_MENUBREAK;
+      else if (AtWord("HELP"))
+        *flags |= MF_HELP;
+      else
+        return true;
       Advance();
     }
   }
@@ -558,13 +558,20 @@ class Compiler {
       WORD flags = 0;
       bool ascii = false;
       while (TakePunct(',')) {
-        if (AtWord("VIRTKEY")) flags |= FVIRTKEY;
-        else if (AtWord("ASCII")) ascii = true;
-        else if (AtWord("NOINVERT")) flags |= FNOINVERT;
-        else if (AtWord("ALT")) flags |= FALT;
-        else if (AtWord("SHIFT")) flags |= FSHIFT;
-        else if (AtWord("CONTROL")) flags |= FCONTROL;
-        else return Fail("accelerator option expected");
+        if (AtWord("VIRTKEY"))
+          flags |= FVIRTKEY;
+        else if (AtWord("ASCII"))
+          ascii = true;
+        else if (AtWord("NOINVERT"))
+          flags |= FNOINVERT;
+        else if (AtWord("ALT"))
+          flags |= FALT;
+        else if (AtWord("SHIFT"))
+          flags |= FSHIFT;
+        else if (AtWord("CONTROL"))
+          flags |= FCONTROL;
+        else
+          return Fail("accelerator option expected");
         Advance();
       }
       if (ascii && (flags & FVIRTKEY)) return Fail("an accelerator is ASCII or VIRTKEY, not both");
@@ -619,8 +626,7 @@ ResourceKey ResourceKey::From(LPCSTR name) {
   return ResourceKey{false, 0, name};
 }
 
-bool CompileResourceScript(std::string_view text, std::vector<CompiledResource>* out,
-                           std::string* error) {
+bool CompileResourceScript(std::string_view text, std::vector<CompiledResource>* out, std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
   if (text.size() > kMaxResourceScript) {

@@ -32,7 +32,6 @@ struct CompiledResource {
 inline constexpr size_t kMaxResourceScript = 4u << 20;
 
 // False (and `error`: "line N: why") when the script does not compile.
-bool CompileResourceScript(std::string_view text, std::vector<CompiledResource>* out,
-                           std::string* error);
+bool CompileResourceScript(std::string_view text, std::vector<CompiledResource>* out, std::string* error);
 
 }  // namespace win::user

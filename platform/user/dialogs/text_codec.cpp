@@ -69,8 +69,7 @@ size_t DecodeUtf8(std::string_view s, size_t i, char32_t* out) {
     ch = (ch << 6) | (b & 0x3F);
   }
   // Overlong forms, surrogates and values past Unicode are not characters.
-  if ((len == 3 && ch < 0x800) || (len == 4 && (ch < 0x10000 || ch > 0x10FFFF)) ||
-      (ch >= 0xD800 && ch <= 0xDFFF))
+  if ((len == 3 && ch < 0x800) || (len == 4 && (ch < 0x10000 || ch > 0x10FFFF)) || (ch >= 0xD800 && ch <= 0xDFFF))
     return 0;
   *out = ch;
   return len;
@@ -106,8 +105,7 @@ std::string Utf16ToAnsi(std::u16string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t ch = text[i];
-    if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
+    if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       ch = 0x10000 + ((ch - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     }

@@ -103,8 +103,7 @@ int TranslateAccelerator(HWND wnd, HACCEL table, LPMSG msg) {
   for (const ACCEL& a : *t) {
     if (a.fVirt & FVIRTKEY) {
       if (!keyDown || a.key != msg->wParam) continue;
-      if (((a.fVirt & FSHIFT) != 0) != shift || ((a.fVirt & FCONTROL) != 0) != ctrl ||
-          ((a.fVirt & FALT) != 0) != alt)
+      if (((a.fVirt & FSHIFT) != 0) != shift || ((a.fVirt & FCONTROL) != 0) != ctrl || ((a.fVirt & FALT) != 0) != alt)
         continue;
     } else {
       if (!character || a.key != msg->wParam) continue;

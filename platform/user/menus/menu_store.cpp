@@ -176,8 +176,8 @@ UINT GetMenuItemID(HMENU menu, int pos) {
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
   ItemRef r = FindItem(menu, item, flags);
   if (!r.item) return 0xFFFFFFFF;
-  const UINT state = r.item->flags & (MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_SEPARATOR | MF_POPUP |
-                                      MF_MENUBARBREAK | MF_MENUBREAK | MF_HILITE | MF_DEFAULT | MF_HELP);
+  const UINT state = r.item->flags & (MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_SEPARATOR | MF_POPUP | MF_MENUBARBREAK |
+                                      MF_MENUBREAK | MF_HILITE | MF_DEFAULT | MF_HELP);
   if (r.item->flags & MF_POPUP) {
     // A popup's item count in the high byte of the low word.
     const int n = GetMenuItemCount(r.item->popup);
@@ -280,8 +280,7 @@ BOOL SetMenu(HWND wnd, HMENU menu) {
   if (menu && !FindMenu(menu)) return FALSE;
   SetWindowLong(wnd, GWL_ID, reinterpret_cast<LONG_PTR>(menu));
   // The frame takes the bar's height from the client area (or gives it back).
-  SetWindowPos(wnd, nullptr, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  SetWindowPos(wnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   return TRUE;
 }
 

@@ -95,8 +95,7 @@ void WriteLevel(std::vector<BYTE>& out, const std::vector<MenuTemplateItem>& ite
 
 }  // namespace
 
-bool ParseMenuTemplate(const void* data, size_t size, std::vector<MenuTemplateItem>* out,
-                       std::string* error) {
+bool ParseMenuTemplate(const void* data, size_t size, std::vector<MenuTemplateItem>* out, std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
   if (!data || !out) {

@@ -111,10 +111,14 @@ class Tracker {
         if (x + w > sw) x = item.left - w + 3;
       }
     } else {
-      if (flags_ & TPM_RIGHTALIGN) x -= w;
-      else if (flags_ & TPM_CENTERALIGN) x -= w / 2;
-      if (flags_ & TPM_BOTTOMALIGN) y -= h;
-      else if (flags_ & TPM_VCENTERALIGN) y -= h / 2;
+      if (flags_ & TPM_RIGHTALIGN)
+        x -= w;
+      else if (flags_ & TPM_CENTERALIGN)
+        x -= w / 2;
+      if (flags_ & TPM_BOTTOMALIGN)
+        y -= h;
+      else if (flags_ & TPM_VCENTERALIGN)
+        y -= h / 2;
       // Flipped where the screen ends.
       if (x + w > sw) x = std::max(0, x - w);
       if (y + h > sh) y = std::max(0, y - h);
@@ -328,8 +332,10 @@ class Tracker {
         Step(deepest, vk == VK_DOWN ? 1 : -1);
         return;
       case VK_LEFT:
-        if (levels_.size() > 1) CloseFrom(levels_.size() - 1);
-        else if (frame_) StepBar(-1);
+        if (levels_.size() > 1)
+          CloseFrom(levels_.size() - 1);
+        else if (frame_)
+          StepBar(-1);
         return;
       case VK_RIGHT: {
         Menu* m = MenuAt(deepest);

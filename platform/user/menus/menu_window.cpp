@@ -9,7 +9,7 @@
 namespace win::user {
 namespace {
 
-constexpr int kFrame = 3;        // the raised edge and a pixel of menu colour
+constexpr int kFrame = 3;  // the raised edge and a pixel of menu colour
 constexpr int kCheckColumn = 18;
 constexpr int kArrowColumn = 16;
 constexpr int kAccelGap = 20;
@@ -98,8 +98,10 @@ void PaintPopup(HWND wnd, HDC dc) {
     DrawControlText(dc, label, text, DT_SINGLELINE | DT_VCENTER | DT_LEFT, emboss);
     if (!accel.empty()) DrawControlText(dc, accel, text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT, emboss);
     const int midY = r.top + (r.bottom - r.top) / 2;
-    if (it.flags & MF_CHECKED) DrawCheck(dc, r.left + (kCheckColumn - 7) / 2, midY - 3, emboss ? GetSysColor(COLOR_GRAYTEXT) : color);
-    if (it.flags & MF_POPUP) DrawRightArrow(dc, r.right - kArrowColumn + 6, midY - 3, emboss ? GetSysColor(COLOR_GRAYTEXT) : color);
+    if (it.flags & MF_CHECKED)
+      DrawCheck(dc, r.left + (kCheckColumn - 7) / 2, midY - 3, emboss ? GetSysColor(COLOR_GRAYTEXT) : color);
+    if (it.flags & MF_POPUP)
+      DrawRightArrow(dc, r.right - kArrowColumn + 6, midY - 3, emboss ? GetSysColor(COLOR_GRAYTEXT) : color);
   }
   SelectObject(dc, old);
 }
@@ -163,8 +165,8 @@ PopupLayout LayoutPopup(HMENU menu) {
 HWND CreateMenuWindow(HMENU menu, HWND owner) {
   while (owner && (GetWindowLong(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
   const PopupLayout layout = LayoutPopup(menu);
-  HWND wnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMenuWindowClass, "", WS_POPUP, 0, 0,
-                            layout.size.cx, layout.size.cy, owner, nullptr, nullptr, nullptr);
+  HWND wnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMenuWindowClass, "", WS_POPUP, 0, 0, layout.size.cx,
+                            layout.size.cy, owner, nullptr, nullptr, nullptr);
   if (!wnd) return nullptr;
   SetWindowLong(wnd, 0, reinterpret_cast<LONG_PTR>(menu));
   SetWindowLong(wnd, static_cast<int>(sizeof(LONG_PTR)), -1);
@@ -172,9 +174,7 @@ HWND CreateMenuWindow(HMENU menu, HWND owner) {
 }
 
 HMENU MenuOfWindow(HWND popup) { return reinterpret_cast<HMENU>(GetWindowLong(popup, 0)); }
-int SelectionOfWindow(HWND popup) {
-  return static_cast<int>(GetWindowLong(popup, static_cast<int>(sizeof(LONG_PTR))));
-}
+int SelectionOfWindow(HWND popup) { return static_cast<int>(GetWindowLong(popup, static_cast<int>(sizeof(LONG_PTR)))); }
 
 void SelectInWindow(HWND popup, int index) {
   if (SelectionOfWindow(popup) == index) return;

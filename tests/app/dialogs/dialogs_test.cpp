@@ -18,9 +18,9 @@ namespace {
 
 using shell_ui_test::ClickListEntry;
 using shell_ui_test::Driven;
-using shell_ui_test::ListNames;
 using shell_ui_test::ItemText;
 using shell_ui_test::Key;
+using shell_ui_test::ListNames;
 using shell_ui_test::Type;
 using shell_ui_test::WindowText;
 
@@ -51,8 +51,7 @@ TEST_F(DialogsTest, LoginTakesWhatIsTyped) {
     UINT passwordChar = 0;
     dlg.steps.push_back([&](Driven<CLoginDlg>& d) {
       shownLocation = ItemText(d.m_hWnd, kLoginLocationEdit);
-      passwordChar = static_cast<UINT>(
-          ::SendDlgItemMessage(d.m_hWnd, kLoginPasswordEdit, EM_GETPASSWORDCHAR, 0, 0));
+      passwordChar = static_cast<UINT>(::SendDlgItemMessage(d.m_hWnd, kLoginPasswordEdit, EM_GETPASSWORDCHAR, 0, 0));
       // The user field starts selected, so typing replaces the preset name;
       // the password field is selected when the tab key reaches it.
       for (const char ch : c.keys) {
@@ -114,8 +113,7 @@ TEST_F(DialogsTest, SearchTextsFollowTheStylesAndThePreferredLanguage) {
     Texts t;
     Driven<CSearchDlg> dlg;
     dlg.steps.push_back([&](Driven<CSearchDlg>& d) {
-      t = {ItemText(d.m_hWnd, kSearchQuestionText), WindowText(d.m_hWnd),
-           ItemText(d.m_hWnd, kSearchFullTextCheck)};
+      t = {ItemText(d.m_hWnd, kSearchQuestionText), WindowText(d.m_hWnd), ItemText(d.m_hWnd, kSearchFullTextCheck)};
       Key(VK_ESCAPE);
     });
     dlg.DoModal();
@@ -182,8 +180,8 @@ TEST_F(DialogsTest, LanguageClicksReorderAtOnceAndCancelRestores) {
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   const std::string opening = english + "," + german + "," + french;
-  EXPECT_EQ(lists, (std::vector<std::string>{opening, opening, german + "," + english + "," + french,
-                                             opening, french + "," + english + "," + german}));
+  EXPECT_EQ(lists, (std::vector<std::string>{opening, opening, german + "," + english + "," + french, opening,
+                                             french + "," + english + "," + german}));
   EXPECT_EQ(orders, (std::vector<std::string>{"engefr", "engefr", "geenfr", "engefr", "frenge"}));
   EXPECT_STREQ(languages->orderString(), "engefr");
   EXPECT_FALSE(dlg.IsChanged());

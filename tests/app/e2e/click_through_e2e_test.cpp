@@ -31,8 +31,12 @@ TEST_F(ClickThroughTest, EveryPictureOfTheGalleryOpensUnderItsTitle) {
     const char* title;
     long id;
   } pictures[] = {
-      {"Saturn and its rings", 0x140}, {"Jupiter's bands", 0x141}, {"A nebula", 0x142},
-      {"A comet", 0x143},              {"A star", 0x144},          {"An orbit", 0x145},
+      {"Saturn and its rings", 0x140},
+      {"Jupiter's bands", 0x141},
+      {"A nebula", 0x142},
+      {"A comet", 0x143},
+      {"A star", 0x144},
+      {"An orbit", 0x145},
   };
   for (const auto& p : pictures) {
     ASSERT_TRUE(OpenMember(p.title, p.id)) << p.title;

@@ -50,17 +50,15 @@ TEST_P(CollectionPicturesTest, LooksAsKept) {
   testing_support::ExpectGolden(*shot, std::string("tests/app/e2e/golden/") + c.picture + ".png");
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleWeb, CollectionPicturesTest,
-                         ::testing::Values(Collection{"root", 0x101, "The Observatory"},
-                                           Collection{"planets", 0x102, "The planets"},
-                                           Collection{"inner_planets", 0x103, "Inner planets"},
-                                           Collection{"outer_planets", 0x104, "Outer planets"},
-                                           Collection{"moon", 0x105, "The Moon"},
-                                           Collection{"gallery", 0x106, "Picture gallery"},
-                                           Collection{"media", 0x107, "Media room"},
-                                           Collection{"elsewhere", 0x108, "Other servers"},
-                                           Collection{"observers", 0x109, "Observers' corner"}),
-                         [](const ::testing::TestParamInfo<Collection>& info) { return std::string(info.param.picture); });
+INSTANTIATE_TEST_SUITE_P(
+    SampleWeb, CollectionPicturesTest,
+    ::testing::Values(Collection{"root", 0x101, "The Observatory"}, Collection{"planets", 0x102, "The planets"},
+                      Collection{"inner_planets", 0x103, "Inner planets"},
+                      Collection{"outer_planets", 0x104, "Outer planets"}, Collection{"moon", 0x105, "The Moon"},
+                      Collection{"gallery", 0x106, "Picture gallery"}, Collection{"media", 0x107, "Media room"},
+                      Collection{"elsewhere", 0x108, "Other servers"},
+                      Collection{"observers", 0x109, "Observers' corner"}),
+    [](const ::testing::TestParamInfo<Collection>& info) { return std::string(info.param.picture); });
 
 // The box of a remote source that cannot be shown (the telnet entry of
 // "Other servers"), as the user sees it over the page; the page behind it

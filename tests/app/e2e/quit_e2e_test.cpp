@@ -60,9 +60,8 @@ TEST_F(QuitTest, QuitClosesTheQueueAndTheFrameAndClearsTheCacheAsSet) {
     int answer;  // to "Delete File Cache?"; 0: no box expected
     bool cleared;
   } cases[] = {
-      {"Y", 1, 0, true},   {"y", 1, 0, true},      {"?", 1, IDYES, true},
-      {"?", 1, IDNO, false}, {"", 1, IDYES, true}, {"N", 1, 0, false},
-      {"?", 0, 0, false},
+      {"Y", 1, 0, true},    {"y", 1, 0, true},  {"?", 1, IDYES, true}, {"?", 1, IDNO, false},
+      {"", 1, IDYES, true}, {"N", 1, 0, false}, {"?", 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("ClearCache=") + c.clearCache + " temporary=" + std::to_string(c.temporary));
@@ -77,8 +76,8 @@ TEST_F(QuitTest, QuitClosesTheQueueAndTheFrameAndClearsTheCacheAsSet) {
     if (!peer_) StartPeer();
     StartClient();
     ASSERT_TRUE(IdleUntil([] { return bool(TheHistory().Current()); }))
-        << ::testing::PrintToString(BoxTexts()) << " quit " << quitSeen << " queue "
-        << TheCommandQueue().Count() << " busy " << LongOperationFlag();
+        << ::testing::PrintToString(BoxTexts()) << " quit " << quitSeen << " queue " << TheCommandQueue().Count()
+        << " busy " << LongOperationFlag();
     const std::string table = app_->TempCacheTable().str();
     EXPECT_EQ(table, win::WindowsPath(testing_support::PrivateTempDir().string()) + "\\tolm.csh");
     EXPECT_EQ(cache.calls, (std::vector<std::string>{"limits 1234 7", "load tolmperm.csh", "load " + table}));
@@ -101,8 +100,7 @@ TEST_F(QuitTest, QuitClosesTheQueueAndTheFrameAndClearsTheCacheAsSet) {
     expected.push_back("save " + table);
     expected.push_back("remove");
     EXPECT_EQ(cache.calls, expected);
-    EXPECT_EQ(BoxTexts(), c.answer ? std::vector<std::string>{"Delete File Cache?"}
-                                   : std::vector<std::string>{});
+    EXPECT_EQ(BoxTexts(), c.answer ? std::vector<std::string>{"Delete File Cache?"} : std::vector<std::string>{});
     EXPECT_EQ(TheHistory().Current(), nullptr);
     SetLoadCache(nullptr);
     ForgetSessions();

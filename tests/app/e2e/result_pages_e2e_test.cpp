@@ -164,9 +164,9 @@ TEST_F(ResultPagesTest, TheHistoryListsThePagesSeen) {
     ASSERT_TRUE(Arrive(new GotoCommand(ObjectId(static_cast<LONG>(id))))) << id;
   ASSERT_TRUE(Arrive(new HistoryCommand(20)));
   ExpectEveryMemberListed("Latest Commands");
-  EXPECT_EQ(MemberTitles(CurrentPage()->Object()),
-            (std::multiset<std::string>{"The Observatory", "The planets", "Inner planets", "The Moon",
-                                        "Picture gallery"}));
+  EXPECT_EQ(
+      MemberTitles(CurrentPage()->Object()),
+      (std::multiset<std::string>{"The Observatory", "The planets", "Inner planets", "The Moon", "Picture gallery"}));
   ExpectLooksAsKept("history");
 }
 

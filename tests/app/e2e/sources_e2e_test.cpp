@@ -285,8 +285,8 @@ TEST_P(SourcesTest, EndingARunGivesBackEveryObjectOfItsSource) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSources, SourcesTest,
-                         ::testing::Values(DataSource::kPeer, DataSource::kLocalDatabase), DataSourceName);
+INSTANTIATE_TEST_SUITE_P(BothSources, SourcesTest, ::testing::Values(DataSource::kPeer, DataSource::kLocalDatabase),
+                         DataSourceName);
 
 // What the local database's full-text search adds to the peer's exact
 // words, as the search command reaches it: stems, folded spellings and
@@ -305,7 +305,9 @@ TEST_P(LocalWordsTest, FullTextSearchMatchesStemsFoldingAndSound) {
       {"Sonnenlicht", {"moon-ge"}},
       {"storm", {"jupiter"}},
       {"H\xF6ren", {"moon-ge"}},
-      {"zur\xFC" "ckgeworfen", {"moon-ge"}},
+      {"zur\xFC"
+       "ckgeworfen",
+       {"moon-ge"}},
       {"Jupitter", {"jupiter"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Found(1, c.expression), c.found) << c.expression;

@@ -37,8 +37,7 @@ HWND MakeInputWindow() {
   cls.lpfnWndProc = &UserInputProc;
   cls.lpszClassName = "UserInput";
   RegisterClass(&cls);
-  return CreateWindowEx(0, "UserInput", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                        nullptr);
+  return CreateWindowEx(0, "UserInput", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 }
 
 int Occurrences(const std::string& text, const std::string& what) {
@@ -54,8 +53,7 @@ class UserBreakTest : public ShellTest {
     const int before = Occurrences(peer_->log(), "control-steady");
     peer_->control(lines);
     const auto deadline = testing_support::PatienceDeadline();
-    while (Occurrences(peer_->log(), "control-steady") <= before &&
-           std::chrono::steady_clock::now() < deadline)
+    while (Occurrences(peer_->log(), "control-steady") <= before && std::chrono::steady_clock::now() < deadline)
       Sleep(10);
     ASSERT_GT(Occurrences(peer_->log(), "control-steady"), before);
   }

@@ -38,8 +38,8 @@ class AnchorActionTest : public shell_ui_test::UiTest {
     UiTest::SetUp();
     TheCommandQueue().ResetForTests();
     ResetStopFlagForTests();
-    services_.destination = Ref<KXObject>(new KXObject(
-        "ObjectID=0x20\nType=Document\nDocumentType=text\nGOid=00000001 00000020\n", Ref<Store>()));
+    services_.destination = Ref<KXObject>(
+        new KXObject("ObjectID=0x20\nType=Document\nDocumentType=text\nGOid=00000001 00000020\n", Ref<Store>()));
     services_.destination->setStore(store_);
     previous_ = SetObjectUtilityServices(&services_);
     Styles("SourceAnchor = { String onclick }");

@@ -41,8 +41,8 @@ class Recorder : public VGroup {
     return Record(std::string(name) + "=" + text);
   }
   bool SetRectAttribute(const char* name, int l, int t, int r, int b) override {
-    return Record(std::string(name) + "=" + std::to_string(l) + "," + std::to_string(t) + "," +
-                  std::to_string(r) + "," + std::to_string(b));
+    return Record(std::string(name) + "=" + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) +
+                  "," + std::to_string(b));
   }
   bool accept = true;
 
@@ -143,14 +143,14 @@ TEST_F(AssignmentTest, RefusedAssignmentsChangeNothing) {
       {"title.fgcolor = 112233", {}},
       {"title.size = 12 px", {}},
       {"title.caption = \"x\" y", {}},
-      {"title.area = \"0 0 1 1\"", {}},    // areas cannot be set
-      {"title.Inner = 1", {}},            // nor structs
-      {"title.nothing = 1", {}},          // not in the style
+      {"title.area = \"0 0 1 1\"", {}},  // areas cannot be set
+      {"title.Inner = 1", {}},           // nor structs
+      {"title.nothing = 1", {}},         // not in the style
       {"title.caption \"x\"", {"= missing"}},
       {"title.", {}},
       {"nobody.caption = \"x\"", {}},
-      {".caption = \"x\"", {}},           // no name finds no (unnamed) object
-      {"title caption = \"x\"", {}},      // no dot
+      {".caption = \"x\"", {}},       // no name finds no (unnamed) object
+      {"title caption = \"x\"", {}},  // no dot
   };
   for (const Case& c : cases) {
     const auto [calls, log] = Set(c.rest);

@@ -19,18 +19,69 @@ class CommandNamesTest : public shell_ui_test::UiTest {
 };
 
 TEST_F(CommandNamesTest, EnglishNamesInSlotOrder) {
-  const char* english[kCommandNameTexts] = {
-      "help", "quit", "exit", "language english", "language german", "language french",
-      "language styrian", "info", "links", "references", "browse", "output +",
-      "search on attributes", "find similar", "search titles", "search full text", "children",
-      "parents", "home", "history", "undo", "redo", "continue", "identify", "insert document",
-      "erase object", "move to coll.", "copy to coll.", "unlink from coll.", "create duplicate",
-      "mail native", "mail ascii", "mail postscript", "mail rtf", "option sort", "option full text",
-      "activate", "deactivate", "show active colls", "status", "edit text", "new text", "annotate",
-      "make link", "update screen", "modify attributes", "add attributes", "change password",
-      "goto collection", "show annotations", "", "insert collection", "insert cluster",
-      "insert image", "insert movie", "insert sound", "insert scene", "insert postscript document",
-      "insert remote connection", "insert generic", "send message", "make link", "inline"};
+  const char* english[kCommandNameTexts] = {"help",
+                                            "quit",
+                                            "exit",
+                                            "language english",
+                                            "language german",
+                                            "language french",
+                                            "language styrian",
+                                            "info",
+                                            "links",
+                                            "references",
+                                            "browse",
+                                            "output +",
+                                            "search on attributes",
+                                            "find similar",
+                                            "search titles",
+                                            "search full text",
+                                            "children",
+                                            "parents",
+                                            "home",
+                                            "history",
+                                            "undo",
+                                            "redo",
+                                            "continue",
+                                            "identify",
+                                            "insert document",
+                                            "erase object",
+                                            "move to coll.",
+                                            "copy to coll.",
+                                            "unlink from coll.",
+                                            "create duplicate",
+                                            "mail native",
+                                            "mail ascii",
+                                            "mail postscript",
+                                            "mail rtf",
+                                            "option sort",
+                                            "option full text",
+                                            "activate",
+                                            "deactivate",
+                                            "show active colls",
+                                            "status",
+                                            "edit text",
+                                            "new text",
+                                            "annotate",
+                                            "make link",
+                                            "update screen",
+                                            "modify attributes",
+                                            "add attributes",
+                                            "change password",
+                                            "goto collection",
+                                            "show annotations",
+                                            "",
+                                            "insert collection",
+                                            "insert cluster",
+                                            "insert image",
+                                            "insert movie",
+                                            "insert sound",
+                                            "insert scene",
+                                            "insert postscript document",
+                                            "insert remote connection",
+                                            "insert generic",
+                                            "send message",
+                                            "make link",
+                                            "inline"};
   for (int slot = 0; slot < kCommandNameTexts; ++slot) EXPECT_EQ(In("en", slot), english[slot]) << slot;
 }
 
@@ -64,8 +115,8 @@ TEST_F(CommandNamesTest, VariantsByLanguage) {
   }
   // Every other slot has one name in each of the four languages.
   for (int slot = 0; slot < kCommandNameTexts; ++slot) {
-    if (slot == 0 || slot == 1 || slot == 2 || slot == 7 || slot == 8 || slot == 39 || slot == 43 ||
-        slot == 49 || slot == 50 || slot == 61 || slot == 62)
+    if (slot == 0 || slot == 1 || slot == 2 || slot == 7 || slot == 8 || slot == 39 || slot == 43 || slot == 49 ||
+        slot == 50 || slot == 61 || slot == 62)
       continue;
     EXPECT_EQ(CommandName(slot).count(), 4) << slot;
     for (const char* code : {"en", "ge", "fr", "st"}) EXPECT_FALSE(In(code, slot).empty()) << slot << code;

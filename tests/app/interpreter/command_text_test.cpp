@@ -64,7 +64,7 @@ TEST(CommandTextTest, Numbers) {
       {"99999999999999", 2147483647, 14},
       {"\"1/10\"", 48, 6},  // a tenth of the screen height
       {"\"3\" x", 3, 3},
-      {"\"1/10", 0, 5},    // not closed
+      {"\"1/10", 0, 5},       // not closed
       {"\"1/10\nx\"", 0, 5},  // a line feed ends it unclosed
       {"abc", 0, 0},
   };
@@ -83,11 +83,9 @@ TEST(CommandTextTest, Colours) {
     int passed;
   };
   const Case cases[] = {
-      {" 0x112233", 0x332211, 9},  // red in the low byte
-      {"0xFFaa00 ", 0x00AAFF, 8},
-      {"0x1234567890", 0x563412, 12},  // six digits read, all passed
-      {"0xF", 0x0F0000, 3},
-      {"0x", 0, 2},
+      {" 0x112233", 0x332211, 9},                                  // red in the low byte
+      {"0xFFaa00 ", 0x00AAFF, 8}, {"0x1234567890", 0x563412, 12},  // six digits read, all passed
+      {"0xF", 0x0F0000, 3},       {"0x", 0, 2},
       {"0X112233", 0, 0},  // lower-case x only
       {"112233", 0, 0},
   };

@@ -49,8 +49,8 @@ class ImmediateStatementsTest : public shell_ui_test::UiTest {
     TheHistory().Clear();
     Interpreter::ResetForTests();
     app_ = std::make_unique<CWinApp>("Tolm");
-    ASSERT_TRUE(main_.CreateEx(0, AfxRegisterWndClass(0), "Tolm", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                               400, 300, nullptr, nullptr));
+    ASSERT_TRUE(main_.CreateEx(0, AfxRegisterWndClass(0), "Tolm", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                               nullptr, nullptr));
     app_->m_pMainWnd = &main_;
   }
   void TearDown() override {
@@ -97,8 +97,8 @@ TEST_F(ImmediateStatementsTest, StatusReport) {
   EXPECT_EQ(win::MessageBoxLog()[0].text, "pageObject: (no object)\n");
   EXPECT_EQ(win::MessageBoxLog()[0].type & 0xF, static_cast<UINT>(MB_OK));
 
-  const Ref<KXObject> shown(new KXObject(
-      "ObjectID=0x42\nType=Document\nDocumentType=text\nGOid=00000001 00000042\n", Ref<Store>()));
+  const Ref<KXObject> shown(
+      new KXObject("ObjectID=0x42\nType=Document\nDocumentType=text\nGOid=00000001 00000042\n", Ref<Store>()));
   shown->setStore(Ref<Store>(new Store("korvex://vela.test/")));
   TheHistory().Push(shown);
   Interpreter::Run("info");

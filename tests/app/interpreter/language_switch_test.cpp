@@ -48,8 +48,8 @@ class LanguageSwitchTest : public shell_ui_test::UiTest {
     TheCommandQueue().ResetForTests();
     ResetStopFlagForTests();
     app_ = std::make_unique<CWinApp>("Tolm");
-    ASSERT_TRUE(main_.CreateEx(0, AfxRegisterWndClass(0), "Tolm", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                               400, 300, nullptr, nullptr));
+    ASSERT_TRUE(main_.CreateEx(0, AfxRegisterWndClass(0), "Tolm", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                               nullptr, nullptr));
     app_->m_pMainWnd = &main_;
     ASSERT_TRUE(Languages::instance()->setOrder("engefr"));
   }

@@ -71,8 +71,7 @@ class ReloadTest : public shell_ui_test::UiTest {
 
 TEST_F(ReloadTest, ReloadRunsAtIdleTimeAndShowsTheCurrentObjectAgain) {
   Styles("Stale = { Value x = 1 }");
-  const Ref<KXObject> current(
-      new KXObject("ObjectID=0x42\nType=Document\nDocumentType=text\n", Ref<Store>()));
+  const Ref<KXObject> current(new KXObject("ObjectID=0x42\nType=Document\nDocumentType=text\n", Ref<Store>()));
   TheHistory().Push(current);
 
   Interpreter::Run("reload");

@@ -67,13 +67,15 @@ TEST_F(ShellSettingsTest, LocalDataPathGetsASeparatorOnlyWhereItLacksOne) {
     const char* value;
     const char* expected;
   } cases[] = {
-      {"", ""},           {"D:", "D:"},           {"C:\\data\\", "C:\\data\\"},
-      {"/srv/kx/", "/srv/kx/"}, {"C:\\data", "C:\\data\\"}, {"local", "local\\"},
+      {"", ""},
+      {"D:", "D:"},
+      {"C:\\data\\", "C:\\data\\"},
+      {"/srv/kx/", "/srv/kx/"},
+      {"C:\\data", "C:\\data\\"},
+      {"local", "local\\"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Read(std::string("[CONNECT]\nLocalDataPath=") + c.value + "\n").localDataPath,
-              c.expected)
-        << c.value;
+    EXPECT_EQ(Read(std::string("[CONNECT]\nLocalDataPath=") + c.value + "\n").localDataPath, c.expected) << c.value;
 }
 
 TEST_F(ShellSettingsTest, SwitchesAndModesReadAsTheClientReadsThem) {

@@ -53,8 +53,7 @@ void ForEachObject(VObject* root, const std::function<void(VObject*)>& visit) {
 std::vector<std::string> PageTitles(VPage* page) {
   std::vector<std::string> titles;
   ForEachObject(page, [&](VObject* o) {
-    if (auto* title = dynamic_cast<VTitle*>(o); title && Shows(title))
-      titles.push_back(title->CaptionText().str());
+    if (auto* title = dynamic_cast<VTitle*>(o); title && Shows(title)) titles.push_back(title->CaptionText().str());
   });
   return titles;
 }
@@ -116,8 +115,8 @@ void ClickingShellTest::ClickOn(VObject* object) {
 bool ClickingShellTest::ClickAndArrive(VObject* object, long id) {
   if (!object) return false;
   ClickOn(object);
-  const bool arrived = IdleUntil(
-      [&] { return TheCommandQueue().Count() == 0 && CurrentId() == id && ShownObjectId() == id; });
+  const bool arrived =
+      IdleUntil([&] { return TheCommandQueue().Count() == 0 && CurrentId() == id && ShownObjectId() == id; });
   Settle();
   return arrived;
 }
@@ -139,7 +138,9 @@ bool ClickingShellTest::OpenMember(const std::string& caption, long id) {
   return ClickAndArrive(label, id);
 }
 
-bool ClickingShellTest::PressTool(const char* name, long id) { return ClickAndArrive(ToolButton(CurrentPage(), name), id); }
+bool ClickingShellTest::PressTool(const char* name, long id) {
+  return ClickAndArrive(ToolButton(CurrentPage(), name), id);
+}
 
 void ClickingShellTest::Settle() {
   IdleUntil([] { return TheCommandQueue().Count() == 0 && ViewerPictureFetcher().Waiting() == 0; });

@@ -138,8 +138,14 @@ struct SliceCase {
 TEST(IdArray, SliceConstruction) {
   IdArray src = fromValues({10, 20, 30, 40});
   const SliceCase cases[] = {
-      {0, 4, {10, 20, 30, 40}}, {1, 2, {20, 30}}, {-3, 2, {10, 20}}, {2, 99, {30, 40}},
-      {4, 1, {}},               {9, 1, {}},       {1, 0, {}},       {1, -1, {}},
+      {0, 4, {10, 20, 30, 40}},
+      {1, 2, {20, 30}},
+      {-3, 2, {10, 20}},
+      {2, 99, {30, 40}},
+      {4, 1, {}},
+      {9, 1, {}},
+      {1, 0, {}},
+      {1, -1, {}},
   };
   for (const auto& c : cases) {
     IdArray slice(src, c.start, c.count);
@@ -177,11 +183,11 @@ TEST(IdArrayRead, CountThenIdsSortedOrRefused) {
       {{3, 30, 10, 20}, 4, true, {10, 20, 30}},
       {{4, 5, 5, -1, 2}, 2, true, {-1, 2, 5}},
       {{0}, 4, true, {}},
-      {{-1, 1, 2}, 4, false, before},              // negative count
-      {{5, 1, 2}, 1, false, before},               // more ids than bytes left
-      {{1000000000}, 4, false, before},            // a hostile count allocates nothing
-      {{3, 1, 2}, 100, false, before},             // body ends early
-      {{}, 4, false, before},                      // no count at all
+      {{-1, 1, 2}, 4, false, before},    // negative count
+      {{5, 1, 2}, 1, false, before},     // more ids than bytes left
+      {{1000000000}, 4, false, before},  // a hostile count allocates nothing
+      {{3, 1, 2}, 100, false, before},   // body ends early
+      {{}, 4, false, before},            // no count at all
   };
   for (const auto& c : cases) {
     IdArray a = fromValues(before);

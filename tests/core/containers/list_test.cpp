@@ -169,12 +169,12 @@ TEST(List, MisplacedElementsChangeNothing) {
   Item a(1), b(2), c(3);
   List list;
   list.append(&a);
-  EXPECT_EQ(list.unlink(&b), nullptr);      // not on the list
-  EXPECT_EQ(list.append(&a), nullptr);      // already on it
+  EXPECT_EQ(list.unlink(&b), nullptr);  // not on the list
+  EXPECT_EQ(list.append(&a), nullptr);  // already on it
   EXPECT_EQ(list.prepend(&a), nullptr);
   list.insertAfter(&a, nullptr);
   EXPECT_EQ(list.insertBefore(&a, nullptr), nullptr);
-  list.insertAfter(&c, &b);                 // b is on no list
+  list.insertAfter(&c, &b);  // b is on no list
   EXPECT_EQ(list.insertBefore(&c, &b), &b);
   EXPECT_EQ(list.count(), 1);
   EXPECT_EQ(list.first(), &a);
@@ -209,8 +209,7 @@ TEST(List, DestroyedListLeavesElementsUnlinked) {
 
 // Builds a list of the keys (each element with the given predicate), sorts it
 // and returns the elements in their new order.
-std::vector<Item*> sortKeys(std::vector<std::unique_ptr<Item>>& items, bool lessOrEqual,
-                            const std::vector<int>& keys) {
+std::vector<Item*> sortKeys(std::vector<std::unique_ptr<Item>>& items, bool lessOrEqual, const std::vector<int>& keys) {
   List list;
   for (int k : keys) {
     items.push_back(std::make_unique<Item>(k, lessOrEqual));

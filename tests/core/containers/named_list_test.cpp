@@ -20,9 +20,7 @@ std::vector<std::string> names(const NamedList& list) {
   return out;
 }
 
-NamedEntry* entryAt(const NamedList& list, int i) {
-  return static_cast<NamedEntry*>(list.entries().at(i));
-}
+NamedEntry* entryAt(const NamedList& list, int i) { return static_cast<NamedEntry*>(list.entries().at(i)); }
 
 class NamedListTest : public ::testing::Test {
  protected:
@@ -49,11 +47,9 @@ TEST_F(NamedListTest, EachHitMovesOnePlaceForward) {
     std::vector<std::string> after;
   };
   const Case cases[] = {
-      {"d", {"d", "c", "b", "a"}},  // at the front: stays
-      {"b", {"d", "b", "c", "a"}},  // position 3 moves to 2
-      {"b", {"b", "d", "c", "a"}},
-      {"a", {"b", "d", "a", "c"}},
-      {"zz", {"b", "d", "a", "c"}},  // a miss changes nothing
+      {"d", {"d", "c", "b", "a"}},                                                             // at the front: stays
+      {"b", {"d", "b", "c", "a"}},                                                             // position 3 moves to 2
+      {"b", {"b", "d", "c", "a"}}, {"a", {"b", "d", "a", "c"}}, {"zz", {"b", "d", "a", "c"}},  // a miss changes nothing
   };
   NamedList list(15);
   for (const char* n : {"a", "b", "c", "d"}) list.Add(n, new Picture);

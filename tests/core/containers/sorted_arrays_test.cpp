@@ -86,9 +86,7 @@ TYPED_TEST(SortedArrayRandomOps, MatchesStdSet) {
     switch (rng() % 6) {
       case 0:
       case 1:
-      case 2:
-        ASSERT_EQ(array.Insert(x), model.insert(m).second);
-        break;
+      case 2: ASSERT_EQ(array.Insert(x), model.insert(m).second); break;
       case 3: {
         int index = -1;
         bool found = array.Find(A::key(x), index);

@@ -10,9 +10,8 @@ namespace {
 
 TEST(LanguageId, Table) {
   const std::vector<std::pair<int, const char*>> expected = {
-      {3, "dan"},  {4, "deu"},  {5, "eng"},  {6, "enu"},  {7, "esn"},
-      {8, "esp"},  {9, "fin"},  {10, "fra"}, {11, "frc"}, {12, "isl"},
-      {13, "ita"}, {14, "nld"}, {15, "nor"}, {16, "ptg"}, {17, "sve"},
+      {3, "dan"},  {4, "deu"},  {5, "eng"},  {6, "enu"},  {7, "esn"},  {8, "esp"},  {9, "fin"},  {10, "fra"},
+      {11, "frc"}, {12, "isl"}, {13, "ita"}, {14, "nld"}, {15, "nor"}, {16, "ptg"}, {17, "sve"},
   };
   ASSERT_EQ(LanguageId::tableSize(), static_cast<int>(expected.size()));
   for (int i = 0; i < LanguageId::tableSize(); ++i) {
@@ -26,8 +25,7 @@ TEST(LanguageId, Table) {
 
 TEST(LanguageId, FromCode) {
   const std::vector<std::pair<const char*, int>> cases = {
-      {"ENGLISH", 5}, {"eng", 5}, {"deu", 4}, {"Sve", 17}, {"xyz", 4},
-      {"en", 4},      {"", 4},    {"nl", 4},  {"nld", 14},
+      {"ENGLISH", 5}, {"eng", 5}, {"deu", 4}, {"Sve", 17}, {"xyz", 4}, {"en", 4}, {"", 4}, {"nl", 4}, {"nld", 14},
   };
   for (const auto& [code, id] : cases) {
     LanguageId l(10);

@@ -14,8 +14,7 @@ std::string order(const Languages& l) { return l.orderString().c_str(); }
 TEST(Languages, DefaultTable) {
   Languages l;
   const char* codes[] = {"en", "ge", "fr", "st", "it", "sp", "kr", "jp"};
-  const char* names[] = {"English", "German",  "French", "Styrian",
-                         "Italian", "Spanish", "Korean", "Japanese"};
+  const char* names[] = {"English", "German", "French", "Styrian", "Italian", "Spanish", "Korean", "Japanese"};
   ASSERT_EQ(l.count(), 8);
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(l.indexOf(codes[i]), i);
@@ -112,12 +111,12 @@ struct OrderCase {
 TEST(Languages, SetOrder) {
   const std::vector<OrderCase> cases = {
       {"frge", true, "frge"},
-      {"frgex", true, "frge"},      // odd character ignored
+      {"frgex", true, "frge"},  // odd character ignored
       {"frxx", false, "engefrstitspkrjp"},
       {"FRGE", false, "engefrstitspkrjp"},
       {"", false, "engefrstitspkrjp"},
       {"e", false, "engefrstitspkrjp"},
-      {"frfrge", true, "frge"},     // a repeated code keeps its first place
+      {"frfrge", true, "frge"},  // a repeated code keeps its first place
       {"jpkrspitstfrgeen", true, "jpkrspitstfrgeen"},
       {"engefrstitspkrjpengefr", true, "engefrstitspkrjp"},
   };
@@ -142,7 +141,7 @@ TEST(LanguageOrderSetting, Parse) {
       {"geenfr", true, "geenfr"},
       {"ge, en fr", true, "geenfr"},
       {"ge,,, \t en,\r\nfr,", true, "geenfr"},
-      {"ge en f", true, "geen"},          // a last single character is ignored
+      {"ge en f", true, "geen"},  // a last single character is ignored
       {"ge, xx", false, "engefrstitspkrjp"},
       {"ge en zz fr", false, "engefrstitspkrjp"},
       {"", false, "engefrstitspkrjp"},

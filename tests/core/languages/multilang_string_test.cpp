@@ -36,7 +36,7 @@ TEST(MultiLangStringText, ChosenByTheOrder) {
       {"", {"en:Home", "??:Logo"}, "Home", "en"},
       {"", {"xx:Nothing", "yy:Else"}, "", ""},
       {"", {"xx:Nothing", "??:Any"}, "Any", "??"},
-      {"", {"Plain"}, "Plain", "??"},        // AddParts gives it "??:"
+      {"", {"Plain"}, "Plain", "??"},  // AddParts gives it "??:"
       {"", {"??:First", "??:Second", "fr:Maison"}, "Second", "??"},
       {"", {"en:Caf&eacute;"}, "Caf\xe9", "en"},
       {"", {}, "", ""},
@@ -110,22 +110,18 @@ TEST(MultiLangStringParts, AddParts) {
 TEST(MultiLangStringParts, Compose) {
   const MultiLangString s =
       MultiLangString::Compose("en:No matching object found!", "ge:Kein passendes Objekt gefunden!");
-  EXPECT_EQ(partsOf(s), (std::vector<std::string>{"en:No matching object found!",
-                                                  "ge:Kein passendes Objekt gefunden!"}));
-  const MultiLangString six =
-      MultiLangString::Compose("en:1", "ge:2", "", nullptr, "fr:5|it:5", "sp:6");
-  EXPECT_EQ(partsOf(six),
-            (std::vector<std::string>{"en:1", "fr:5", "ge:2", "it:5", "sp:6"}));
+  EXPECT_EQ(partsOf(s),
+            (std::vector<std::string>{"en:No matching object found!", "ge:Kein passendes Objekt gefunden!"}));
+  const MultiLangString six = MultiLangString::Compose("en:1", "ge:2", "", nullptr, "fr:5|it:5", "sp:6");
+  EXPECT_EQ(partsOf(six), (std::vector<std::string>{"en:1", "fr:5", "ge:2", "it:5", "sp:6"}));
 }
 
 TEST(MultiLangStringParts, TitleAttributes) {
-  EXPECT_EQ(fromParts({"ge:Heim|Logo|en:Home"}).TitleAttributes(),
-            "Title=??:Logo\nTitle=en:Home\nTitle=ge:Heim\n");
+  EXPECT_EQ(fromParts({"ge:Heim|Logo|en:Home"}).TitleAttributes(), "Title=??:Logo\nTitle=en:Home\nTitle=ge:Heim\n");
   EXPECT_EQ(MultiLangString().TitleAttributes(), "");
   // A line break inside a part would smuggle another attribute into the
   // record.
-  EXPECT_EQ(fromParts({"en:Home\nRights=W:all\r"}).TitleAttributes(),
-            "Title=en:Home Rights=W:all \n");
+  EXPECT_EQ(fromParts({"en:Home\nRights=W:all\r"}).TitleAttributes(), "Title=en:Home Rights=W:all \n");
 }
 
 // These use the program's list, in its default order unless set here.

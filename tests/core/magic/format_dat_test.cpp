@@ -31,8 +31,7 @@ std::vector<Sample> Samples() {
   const std::string riff = "RIFF" + Le32(1000);
   return {
       {"bmp", "BM" + Le32(70) + std::string(8, '\0') + Le32(40), "BMP"},
-      {"xbm", "#define dot_width 1\n#define dot_height 1\nstatic char dot_bits[] = {0x01};\n",
-       "XBM"},
+      {"xbm", "#define dot_width 1\n#define dot_height 1\nstatic char dot_bits[] = {0x01};\n", "XBM"},
       {"tiff intel", std::string("II*\0\x08\0\0\0", 8), "TEVRIN.DLL"},
       {"tiff motorola", std::string("MM\0*\0\0\0\x08", 8), "TEVRIN.DLL"},
       {"gif87a", "GIF87a\x01\x00\x01\x00", "WENDLE.DLL"},
@@ -64,8 +63,7 @@ TEST_F(FormatDat, LoadsCleanly) {
 TEST_F(FormatDat, NamesEachSampleFormat) {
   for (const Sample& s : Samples()) {
     char out[kMagicResultSize] = "untouched";
-    bool found = MatchMagic(kFormatDat.c_str(), s.bytes.data(), static_cast<int>(s.bytes.size()),
-                            out, sizeof out);
+    bool found = MatchMagic(kFormatDat.c_str(), s.bytes.data(), static_cast<int>(s.bytes.size()), out, sizeof out);
     if (s.result) {
       EXPECT_TRUE(found) << s.name;
       EXPECT_STREQ(out, s.result) << s.name;

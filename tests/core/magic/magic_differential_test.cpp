@@ -84,8 +84,7 @@ class Generator {
   // Bytes drawn mostly from a few values, so that rules taken from one
   // buffer often meet the same values in another.
   char Byte() {
-    static const std::vector<int> kCommon = {0,    1,    2,    'A',  'B',  'a',
-                                             0x7f, 0x80, 0xfe, 0xff, '\n', ' '};
+    static const std::vector<int> kCommon = {0, 1, 2, 'A', 'B', 'a', 0x7f, 0x80, 0xfe, 0xff, '\n', ' '};
     return static_cast<char>(rng_.Chance(60) ? rng_.Pick(kCommon) : rng_.Below(256));
   }
 
@@ -181,8 +180,7 @@ class Generator {
       bytes = b.substr(static_cast<size_t>(offset), static_cast<size_t>(length));
     else
       for (int i = 0; i < length; ++i) bytes += Byte();
-    if (rng_.Chance(30))
-      bytes.back() = static_cast<char>(bytes.back() + (rng_.Chance(50) ? 1 : -1));
+    if (rng_.Chance(30)) bytes.back() = static_cast<char>(bytes.back() + (rng_.Chance(50) ? 1 : -1));
     // Each byte's text, then whether the next one starts plainly.
     std::vector<std::string> parts(bytes.size());
     for (size_t i = bytes.size(); i-- > 0;) {
@@ -194,8 +192,7 @@ class Generator {
     return value;
   }
 
-  std::string Rule(const std::vector<std::string>& buffers, bool continuation,
-                   const std::string& tag) {
+  std::string Rule(const std::vector<std::string>& buffers, bool continuation, const std::string& tag) {
     static const std::vector<std::string> kTypes = {"byte", "short", "long", "string"};
     const std::string type = rng_.Pick(kTypes);
     const int width = type == "byte" ? 1 : type == "short" ? 2 : type == "long" ? 4 : 0;
@@ -229,8 +226,8 @@ class Generator {
     if (rng_.Chance(30)) message += " word" + std::to_string(rng_.Below(10));
     if (type != "string" && rng_.Chance(50)) message += " " + Conversion();
 
-    return (continuation ? ">" : "") + std::to_string(offset) + Blank() + type + Blank() +
-           relation + value + Blank() + message;
+    return (continuation ? ">" : "") + std::to_string(offset) + Blank() + type + Blank() + relation + value + Blank() +
+           message;
   }
 
   Random rng_;
@@ -241,8 +238,7 @@ class Generator {
 using Answer = std::map<int, std::string>;
 
 std::vector<Answer> AskLibmagic(const std::string& magic, const std::vector<std::string>& files) {
-  std::string command =
-      std::string("'") + ZEMRA_SOURCE_DIR + "/tools/libmagic_oracle.sh' '" + magic + "'";
+  std::string command = std::string("'") + ZEMRA_SOURCE_DIR + "/tools/libmagic_oracle.sh' '" + magic + "'";
   for (const std::string& f : files) command += " '" + f + "'";
   command += " 2>/dev/null";
   std::vector<Answer> answers;
@@ -329,8 +325,8 @@ TEST_F(MagicDifferential, AgreesWithLibmagic) {
       }
       // The whole file, through MatchMagic: the first group in file order.
       char out[kMagicResultSize] = "";
-      const bool found = MatchMagic(magic.c_str(), c.buffers[b].data(),
-                                    static_cast<int>(c.buffers[b].size()), out, sizeof out);
+      const bool found =
+          MatchMagic(magic.c_str(), c.buffers[b].data(), static_cast<int>(c.buffers[b].size()), out, sizeof out);
       const std::string expected = theirs.empty() ? "" : theirs.begin()->second;
       if ((found ? std::string(out) : "") != expected && ++failures <= 20)
         ADD_FAILURE() << "rules:\n"

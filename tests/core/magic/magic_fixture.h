@@ -26,8 +26,7 @@ class MagicTest : public ::testing::Test {
   // nothing matched.
   static std::string Match(const std::string& bytes, int outSize = kMagicResultSize) {
     std::vector<char> out(static_cast<size_t>(outSize), '\x7f');
-    if (!MatchLoadedMagic(bytes.data(), static_cast<int>(bytes.size()), out.data(), outSize))
-      return "<none>";
+    if (!MatchLoadedMagic(bytes.data(), static_cast<int>(bytes.size()), out.data(), outSize)) return "<none>";
     return std::string(out.data());
   }
 

@@ -55,15 +55,9 @@ TEST_F(MagicMatch, ValuesBeyondTheBufferDoNotMatch) {
   };
   // A rule that would match zero bytes, against buffers of zeros.
   const Case cases[] = {
-      {"3 byte 0 z", 4, true},
-      {"4 byte 0 z", 4, false},
-      {"2 short 0 z", 4, true},
-      {"3 short 0 z", 4, false},
-      {"0 long 0 z", 4, true},
-      {"1 long 0 z", 4, false},
-      {"600 byte 0 z", 512, false},
-      {"2 string \\0\\0 z", 4, true},
-      {"3 string \\0\\0 z", 4, false},
+      {"3 byte 0 z", 4, true},           {"4 byte 0 z", 4, false},       {"2 short 0 z", 4, true},
+      {"3 short 0 z", 4, false},         {"0 long 0 z", 4, true},        {"1 long 0 z", 4, false},
+      {"600 byte 0 z", 512, false},      {"2 string \\0\\0 z", 4, true}, {"3 string \\0\\0 z", 4, false},
       {"3 string <\\1\\1 z", 4, false},  // partly past the end: no match, whatever the relation
       {"2147483647 long 0 z", 8, false},
   };

@@ -23,9 +23,7 @@ class TestServices : public ObjectClassServices {
  public:
   TestServices() { previous_ = SetObjectUtilityServices(this); }
   ~TestServices() override { SetObjectUtilityServices(previous_); }
-  Ref<KXObject> resolveReference(const CString& name) override {
-    return fetchObject(name, Ref<Store>());
-  }
+  Ref<KXObject> resolveReference(const CString& name) override { return fetchObject(name, Ref<Store>()); }
   Ref<KXObject> makeMultiCluster(const CString&, const List&) override { return Ref<KXObject>(); }
 
  private:
@@ -92,18 +90,17 @@ TEST_F(AnchorLinks, FragmentNamesADestinationAnchorOfTheDocument) {
   Ref<KXObject> source = Put(22, "Type=Anchor\nTAnchor=Src\nDest=0x0000000a\n");
   local->setResults(kRequestAnchors, "0x00000009", {source, outro, intro});
 
-  EXPECT_EQ(followLink(Put(2, "Type=Anchor\nTAnchor=Src\nDest=0x00000009\nFragment=intro\n")),
-            intro);
+  EXPECT_EQ(followLink(Put(2, "Type=Anchor\nTAnchor=Src\nDest=0x00000009\nFragment=intro\n")), intro);
   EXPECT_EQ(local->callCount("openRequest 4 0x00000009"), 1);
   // A fragment that no destination anchor carries gives the document.
-  EXPECT_EQ(followLink(Put(3, "Type=Anchor\nTAnchor=Src\nDest=0x00000009\nFragment=none\n")),
-            doc);
+  EXPECT_EQ(followLink(Put(3, "Type=Anchor\nTAnchor=Src\nDest=0x00000009\nFragment=none\n")), doc);
   // Source anchors are never fragment targets.
-  EXPECT_EQ(followLink(Put(4, "Type=Anchor\nTAnchor=Src\nHint=URL:0x00000009\n"
-                              "Fragment=0x0000000a\n")),
+  EXPECT_EQ(followLink(Put(4,
+                           "Type=Anchor\nTAnchor=Src\nHint=URL:0x00000009\n"
+                           "Fragment=0x0000000a\n")),
             doc);
   EXPECT_EQ(local->callCount("openRequest 4"), 1);  // the anchors are asked once
-  local->clearTables();  // the hits hold the anchors, which hold the store
+  local->clearTables();                             // the hits hold the anchors, which hold the store
 }
 
 }  // namespace

@@ -23,8 +23,7 @@ class AnchorPositionsTest : public doctest::DocumentFixture {
   }
   Ref<Document> text = Make<TextDocument>(1, "Type=Document\nDocumentType=text\n", Ref<Store>());
   Ref<Document> image = Make<ImageDocument>(2, "Type=Document\nDocumentType=Image\n", Ref<Store>());
-  Ref<Document> postscript =
-      Make<PostScriptDocument>(3, "Type=Document\nDocumentType=PostScript\n", Ref<Store>());
+  Ref<Document> postscript = Make<PostScriptDocument>(3, "Type=Document\nDocumentType=PostScript\n", Ref<Store>());
 };
 
 TEST(AnchorPositionForms, TextSpansReadDecimalOrHexadecimal) {
@@ -36,7 +35,7 @@ TEST(AnchorPositionForms, TextSpansReadDecimalOrHexadecimal) {
       {"16 32", 16, 32},
       {"0x10 0x20", 16, 32},
       {"invisible", 0, 0},
-      {"7", 7, 0},            // numbers not read stay 0
+      {"7", 7, 0},  // numbers not read stay 0
       {"-5 9", -5, 9},
       {"99999999999 1", INT32_MAX, 1},  // saturates, never wraps
       {"0xFFFFFFFFFF 0x1", INT32_MAX, 1},
@@ -65,8 +64,7 @@ TEST(AnchorPositionForms, PageRegionsKnowTheNewerForm) {
     const PageRegion r = PageRegion::Parse(c.text);
     EXPECT_EQ(r.kind, c.kind) << c.text;
     EXPECT_EQ(r.page, c.page) << c.text;
-    EXPECT_EQ(std::vector<std::int32_t>(r.values, r.values + 4),
-              (std::vector<std::int32_t>{c.a, c.b, c.c, c.d}))
+    EXPECT_EQ(std::vector<std::int32_t>(r.values, r.values + 4), (std::vector<std::int32_t>{c.a, c.b, c.c, c.d}))
         << c.text;
   }
 }
@@ -160,8 +158,7 @@ TEST_F(AnchorPositionsTest, AKnownDestinationIsFoundInTheObjectCache) {
   Ref<KXObject> target(new KXObject(Record(9, "Type=Document\n"), Ref<Store>()));
   target->setVisited();
   ASSERT_TRUE(CacheObject("0x00000009", target));
-  std::unique_ptr<AnchorPosition> known(
-      CreateAnchorPosition(anchor(5, "TAnchor=Src\nDest=0x00000009\n"), text.get()));
+  std::unique_ptr<AnchorPosition> known(CreateAnchorPosition(anchor(5, "TAnchor=Src\nDest=0x00000009\n"), text.get()));
   std::unique_ptr<AnchorPosition> unknown(
       CreateAnchorPosition(anchor(6, "TAnchor=Src\nDest=0x00000077\n"), text.get()));
   EXPECT_EQ(known->DestObject().get(), target.get());
@@ -180,8 +177,7 @@ TEST_F(AnchorPositionsTest, TheListKeepsPlaceOrderNewBeforeEqual) {
   list.InsertSorted(nullptr);
   std::vector<std::string> ids;
   for (const AnchorPosition& p : list) ids.push_back(p.anchorId.str());
-  EXPECT_EQ(ids, (std::vector<std::string>{"0x00000002", "0x00000004", "0x00000003",
-                                           "0x00000001"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"0x00000002", "0x00000004", "0x00000003", "0x00000001"}));
   ASSERT_NE(list.at(3), nullptr);
   EXPECT_EQ(list.at(4), nullptr);
 
@@ -222,14 +218,12 @@ TEST_F(AnchorPositionsTest, LinkAnchorsComeInPlaceOrderOrTheServersWhenThereAreN
       {Make<TextDocument>(0x31, "Type=Document\nDocumentType=text\n", Ref<Store>(server)),
        {"0x00000012", "0x00000013", "0x00000014", "0x00000011"}},  // a later equal place goes first
       // No places for a plain document: as the server gave them.
-      {Make(0x32, "Type=Document\n", Ref<Store>(server)),
-       {"0x00000011", "0x00000012", "0x00000013", "0x00000014"}},
+      {Make(0x32, "Type=Document\n", Ref<Store>(server)), {"0x00000011", "0x00000012", "0x00000013", "0x00000014"}},
   };
   for (const Case& c : cases) {
     server->setResults(kRequestAnchors, c.document->getIdentifier(),
                        {served(0x11, "Position=30 31\n"), served(0x12, "Position=5 6\n"),
-                        served(0x13, "Position=0x10 0x11\n"),
-                        served(0x14, "Position=30 40\n")});
+                        served(0x13, "Position=0x10 0x11\n"), served(0x14, "Position=30 40\n")});
     std::vector<std::string> ids;
     for (const Ref<KXObject>& a : LinkAnchorsInPlaceOrder(*c.document)) ids.push_back(a->getObjectIdText().str());
     EXPECT_EQ(ids, c.expected) << c.document->getClassCode();

@@ -76,8 +76,9 @@ TEST_F(AnchorTest, SourceFlagAndState) {
     EXPECT_EQ(a->isSourceAnchor(), c.source) << c.lines;
     EXPECT_EQ(a->getClassCode(), kClassAnchor);
   }
-  Ref<Anchor> a = MakeAnchor(2, "State=open\nState=closed\nPosition=3 9\nDest=0x5\nGDest=g\n"
-                                "Src=s\nHint=URL:http://h/\nLinkType=ANNOTATION\nFragment=f\n",
+  Ref<Anchor> a = MakeAnchor(2,
+                             "State=open\nState=closed\nPosition=3 9\nDest=0x5\nGDest=g\n"
+                             "Src=s\nHint=URL:http://h/\nLinkType=ANNOTATION\nFragment=f\n",
                              Ref<Store>());
   EXPECT_EQ(a->getState(), "open");
   EXPECT_EQ(a->getPosition(), "3 9");
@@ -125,22 +126,21 @@ TEST_F(AnchorTest, ChangesGoToTheChosenStore) {
     const char* call;
   };
   const Case cases[] = {
-      {"remove", [&] { return onServer->removeFromStore(); }, server.get(),
-       "deleteObject 0x00000001"},
+      {"remove", [&] { return onServer->removeFromStore(); }, server.get(), "deleteObject 0x00000001"},
       // insert: the local store first, then a server store, else the own.
-      {"insert under local", [&] { return onServer->insertInto(localParent, "f", "d", 1); },
-       local.get(), "insertObject 0x00000001 0x00000003 0"},
-      {"insert under server", [&] { return onServer->insertInto(serverParent, "", nullptr, 0); },
-       server.get(), "insertObject 0x00000001 0x00000002 0"},
-      {"insert under other", [&] { return onServer->insertInto(otherParent, "", nullptr, 0); },
-       server.get(), "insertObject 0x00000001 0x00000004 0"},
+      {"insert under local", [&] { return onServer->insertInto(localParent, "f", "d", 1); }, local.get(),
+       "insertObject 0x00000001 0x00000003 0"},
+      {"insert under server", [&] { return onServer->insertInto(serverParent, "", nullptr, 0); }, server.get(),
+       "insertObject 0x00000001 0x00000002 0"},
+      {"insert under other", [&] { return onServer->insertInto(otherParent, "", nullptr, 0); }, server.get(),
+       "insertObject 0x00000001 0x00000004 0"},
       // move: chooseStore(to's, from's).
-      {"move to local", [&] { return onServer->moveBetween(serverParent, localParent); },
-       local.get(), "moveObject 0x00000001 0x00000002 0x00000003"},
-      {"move from local", [&] { return onServer->moveBetween(localParent, serverParent); },
-       local.get(), "moveObject 0x00000001 0x00000003 0x00000002"},
-      {"move between others", [&] { return onServer->moveBetween(otherParent, otherParent); },
-       other.get(), "moveObject 0x00000001 0x00000004 0x00000004"},
+      {"move to local", [&] { return onServer->moveBetween(serverParent, localParent); }, local.get(),
+       "moveObject 0x00000001 0x00000002 0x00000003"},
+      {"move from local", [&] { return onServer->moveBetween(localParent, serverParent); }, local.get(),
+       "moveObject 0x00000001 0x00000003 0x00000002"},
+      {"move between others", [&] { return onServer->moveBetween(otherParent, otherParent); }, other.get(),
+       "moveObject 0x00000001 0x00000004 0x00000004"},
       // attach: the parent's store only when it is local.
       {"attach to local", [&] { return onServer->attachTo(localParent); }, local.get(),
        "addToCollection 0x00000001 0x00000003"},
@@ -198,9 +198,8 @@ TEST_F(AnchorTest, ParentsOfAServerAnchorComeFromEveryStore) {
   EXPECT_EQ(list->count(), 40);
   EXPECT_EQ(Identifiers(list).front(), "0x00000064");
   EXPECT_EQ(server->calls, std::vector<std::string>{"openRequest 3 0x00000001 ''"});
-  EXPECT_EQ(local->calls,
-            (std::vector<std::string>{"openRequest 3 0x00000001 ''", "getResults 16",
-                                      "getResults 16", "getResults 16", "closeRequest"}));
+  EXPECT_EQ(local->calls, (std::vector<std::string>{"openRequest 3 0x00000001 ''", "getResults 16", "getResults 16",
+                                                    "getResults 16", "closeRequest"}));
   EXPECT_EQ(progress->fractions, (std::vector<float>{0.2f, 0.4f, 0.5f}));
   EXPECT_EQ(progress->events.back(), "start");
   EXPECT_EQ(local->openHandles(), 0);
@@ -275,8 +274,7 @@ TEST_F(AnchorTest, LocalDestinationIsFetchedBySrc) {
   local->addRecord("kxlocal:doc", Record(7, "Type=Document\n"));
   for (const char* tanchor : {"TAnchor=Src\n", "TAnchor=Dest\n"}) {
     ClearObjectCache();
-    Ref<Anchor> a = MakeAnchor(1, (std::string(tanchor) + "Src=kxlocal:doc\n").c_str(),
-                               Ref<Store>(local));
+    Ref<Anchor> a = MakeAnchor(1, (std::string(tanchor) + "Src=kxlocal:doc\n").c_str(), Ref<Store>(local));
     Ref<KXObject> dest = a->getDestObject();
     ASSERT_NE(dest, nullptr) << tanchor;
     EXPECT_EQ(dest->getObjectId(), 7);

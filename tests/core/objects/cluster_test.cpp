@@ -36,8 +36,7 @@ class LanguageOrder {
 std::vector<std::string> Names(const KXObject& o) {
   std::vector<std::string> out;
   if (const List* names = o.getNameList())
-    for (ListElement* e = names->first(); e; e = e->next())
-      out.push_back(static_cast<NameElement*>(e)->text.str());
+    for (ListElement* e = names->first(); e; e = e->next()) out.push_back(static_cast<NameElement*>(e)->text.str());
   return out;
 }
 
@@ -52,8 +51,8 @@ class ClusterTest : public ObjectModelTest {
 
   // A cluster of the local store whose members the store hands out.
   Ref<Cluster> MakeCluster(std::int32_t id, std::vector<Ref<KXObject>> members = {}) {
-    Ref<Cluster> c(new Cluster(
-        Record(id, "Type=Document\nDocumentType=collection\nCollectionType=Cluster\n"), nullptr));
+    Ref<Cluster> c(
+        new Cluster(Record(id, "Type=Document\nDocumentType=collection\nCollectionType=Cluster\n"), nullptr));
     c->setStore(Ref<Store>(local));
     local->setResults(kRequestMembers, ObjectId(id).Format(), std::move(members));
     clusters.push_back(c);
@@ -64,8 +63,7 @@ class ClusterTest : public ObjectModelTest {
   }
   // A document of the local store: "Type=Document" and the given lines.
   Ref<KXObject> Doc(std::int32_t id, const char* lines) {
-    return MakeObject(Record(id, (std::string("Type=Document\n") + lines).c_str()),
-                      Ref<Store>(local));
+    return MakeObject(Record(id, (std::string("Type=Document\n") + lines).c_str()), Ref<Store>(local));
   }
   std::vector<std::string> Visible(const Ref<Cluster>& c, bool recursive, bool* result = nullptr) {
     List out;
@@ -85,9 +83,8 @@ TEST_F(ClusterTest, ConstructionChecksTheCollectionType) {
   FatalExitHook previous = SetFatalExitHook([](int status) { throw FatalExit{status}; });
   win::ClearMessageBoxLog();
   try {
-    Ref<Cluster> bad(new Cluster(
-        Record(2, "Type=Document\nDocumentType=collection\nCollectionType=Sequence\n"),
-        NewObjectList()));
+    Ref<Cluster> bad(
+        new Cluster(Record(2, "Type=Document\nDocumentType=collection\nCollectionType=Sequence\n"), NewObjectList()));
     ADD_FAILURE() << "constructed";
   } catch (const FatalExit& e) {
     EXPECT_EQ(e.status, -1);
@@ -128,12 +125,10 @@ TEST_F(ClusterTest, Placement) {
         "DocumentType=Movie\nTitle=en:C\nPresentationHints=hidden\n"},
        {"0x0000000c"}},  // the comparison is case-sensitive
       {"multi-language and untitled members are placed as they are, first",
-       {"DocumentType=Image\nTitle=en:A\n", "DocumentType=Image\nTitle=en:B\nTitle=ge:C\n",
-        "DocumentType=Sound\n"},
+       {"DocumentType=Image\nTitle=en:A\n", "DocumentType=Image\nTitle=en:B\nTitle=ge:C\n", "DocumentType=Sound\n"},
        {"0x0000000b", "0x0000000c", "0x0000000a"}},
       {"groups in the order their type first occurs",
-       {"DocumentType=Sound\nTitle=en:A\n", "DocumentType=Image\nTitle=en:B\n",
-        "DocumentType=Sound\nTitle=ge:C\n"},
+       {"DocumentType=Sound\nTitle=en:A\n", "DocumentType=Image\nTitle=en:B\n", "DocumentType=Sound\nTitle=ge:C\n"},
        {"0x0000000a", "0x0000000b"}},
       {"text goes to the front, in reverse order of placement",
        {"DocumentType=Image\nTitle=en:A\n", "DocumentType=text\nTitle=en:B\nTitle=ge:B\n",
@@ -167,8 +162,8 @@ TEST_F(ClusterTest, NoMembers) {
   AppendObject(out, Doc(5, ""));
   EXPECT_FALSE(empty->collectVisibleMembers(out, true));
   EXPECT_EQ(out.count(), 1);  // untouched
-  Ref<Cluster> refused(new Cluster(
-      Record(2, "Type=Document\nDocumentType=collection\nCollectionType=Cluster\n"), nullptr));
+  Ref<Cluster> refused(
+      new Cluster(Record(2, "Type=Document\nDocumentType=collection\nCollectionType=Cluster\n"), nullptr));
   refused->setStore(Ref<Store>(local));  // the store knows no members
   EXPECT_FALSE(refused->collectVisibleMembers(out, true));
   EXPECT_EQ(out.count(), 1);
@@ -176,14 +171,11 @@ TEST_F(ClusterTest, NoMembers) {
 }
 
 TEST_F(ClusterTest, NestedClustersExpandOnlyWhenRecursive) {
-  Ref<Cluster> inner = MakeCluster(2, {Doc(20, "DocumentType=text\nTitle=en:T\n"),
-                                       Doc(21, "DocumentType=Image\nTitle=en:I\n")});
-  Ref<Cluster> outer = MakeCluster(1, {Doc(10, "DocumentType=Sound\n"), inner,
-                                       Doc(11, "DocumentType=Movie\n")});
-  EXPECT_EQ(Visible(outer, false),
-            (std::vector<std::string>{"0x0000000a", "0x00000002", "0x0000000b"}));
-  EXPECT_EQ(Visible(outer, true),
-            (std::vector<std::string>{"0x00000014", "0x0000000a", "0x00000015", "0x0000000b"}));
+  Ref<Cluster> inner =
+      MakeCluster(2, {Doc(20, "DocumentType=text\nTitle=en:T\n"), Doc(21, "DocumentType=Image\nTitle=en:I\n")});
+  Ref<Cluster> outer = MakeCluster(1, {Doc(10, "DocumentType=Sound\n"), inner, Doc(11, "DocumentType=Movie\n")});
+  EXPECT_EQ(Visible(outer, false), (std::vector<std::string>{"0x0000000a", "0x00000002", "0x0000000b"}));
+  EXPECT_EQ(Visible(outer, true), (std::vector<std::string>{"0x00000014", "0x0000000a", "0x00000015", "0x0000000b"}));
 }
 
 // A cluster that contains itself, directly or through another, is expanded

@@ -25,16 +25,14 @@ const char* const kCollectionLines = "Type=Document\nDocumentType=collection\n";
 
 Ref<Collection> MakeCollection(std::int32_t id, const Ref<Store>& store, List* members = nullptr,
                                const char* rest = "") {
-  Ref<Collection> c(
-      new Collection(Record(id, (std::string(kCollectionLines) + rest).c_str()), members));
+  Ref<Collection> c(new Collection(Record(id, (std::string(kCollectionLines) + rest).c_str()), members));
   c->setStore(store);
   return c;
 }
 
 std::vector<Ref<KXObject>> Documents(int count, std::int32_t firstId, const Ref<Store>& store) {
   std::vector<Ref<KXObject>> out;
-  for (int i = 0; i < count; ++i)
-    out.push_back(MakeObject(Record(firstId + i, "Type=Document\n"), store));
+  for (int i = 0; i < count; ++i) out.push_back(MakeObject(Record(firstId + i, "Type=Document\n"), store));
   return out;
 }
 
@@ -54,8 +52,7 @@ class CollectionTest : public ObjectModelTest {};
 TEST_F(CollectionTest, ConstructionChecksTheDocumentType) {
   List* initial = NewObjectList();
   AppendObject(*initial, MakeObject(Record(5, "Type=Document\n"), Ref<Store>(local)));
-  Ref<Collection> c = MakeCollection(1, Ref<Store>(local), initial,
-                                     "CollectionType=Sequence\n");
+  Ref<Collection> c = MakeCollection(1, Ref<Store>(local), initial, "CollectionType=Sequence\n");
   EXPECT_EQ(c->getClassCode(), kClassCollection);
   EXPECT_EQ(c->getCollectionType(), "Sequence");
   EXPECT_EQ(c->memberList(), initial);
@@ -65,8 +62,7 @@ TEST_F(CollectionTest, ConstructionChecksTheDocumentType) {
   EXPECT_EQ(names.Right(static_cast<int>(std::strlen(added))), added);
   EXPECT_GE(names.Find("\nPresentationHints\n"), 0);  // the document's names first
 
-  Ref<Collection> remote(new Collection(Record(2, "Type=Document\nDocumentType=Remote\n"),
-                                        nullptr));
+  Ref<Collection> remote(new Collection(Record(2, "Type=Document\nDocumentType=Remote\n"), nullptr));
   EXPECT_EQ(remote->getClassCode(), kClassCollection);
 
   FatalExitHook previous = SetFatalExitHook([](int status) { throw FatalExit{status}; });
@@ -75,16 +71,14 @@ TEST_F(CollectionTest, ConstructionChecksTheDocumentType) {
     List* doomed = NewObjectList();  // freed with the half-built collection
     AppendObject(*doomed, MakeObject(Record(5, "Type=Document\n"), Ref<Store>(local)));
     try {
-      Ref<Collection> bad(new Collection(
-          Record(3, (std::string("Type=Document\nDocumentType=") + type + "\n").c_str()),
-          doomed));
+      Ref<Collection> bad(
+          new Collection(Record(3, (std::string("Type=Document\nDocumentType=") + type + "\n").c_str()), doomed));
       ADD_FAILURE() << "constructed with " << type;
     } catch (const FatalExit& e) {
       EXPECT_EQ(e.status, -1);
     }
     ASSERT_EQ(win::MessageBoxLog().size(), 1u);
-    EXPECT_EQ(win::MessageBoxLog()[0].text,
-              std::string("Fatal Error: Collection with DocumentType=") + type);
+    EXPECT_EQ(win::MessageBoxLog()[0].text, std::string("Fatal Error: Collection with DocumentType=") + type);
     EXPECT_EQ(win::MessageBoxLog()[0].caption, "Error !");
   }
   SetFatalExitHook(previous);
@@ -95,13 +89,11 @@ TEST_F(CollectionTest, MembersAreLoadedOnceOnFirstUse) {
   local->setResults(kRequestMembers, "0x00000001", Documents(3, 10, Ref<Store>(local)));
   EXPECT_FALSE(c->isVisited());
   const List* members = c->getChildren(nullptr, 0);
-  EXPECT_EQ(Identifiers(members),
-            (std::vector<std::string>{"0x0000000a", "0x0000000b", "0x0000000c"}));
+  EXPECT_EQ(Identifiers(members), (std::vector<std::string>{"0x0000000a", "0x0000000b", "0x0000000c"}));
   EXPECT_TRUE(c->isVisited());
   EXPECT_TRUE(c->membersWereLoaded());
   EXPECT_EQ(c->getChildren(nullptr, 0), members);
-  EXPECT_EQ(local->calls, (std::vector<std::string>{"openRequest 2 0x00000001 ''",
-                                                    "getResults 16", "closeRequest"}));
+  EXPECT_EQ(local->calls, (std::vector<std::string>{"openRequest 2 0x00000001 ''", "getResults 16", "closeRequest"}));
   // clearMembers: the next use asks again.
   c->clearMembers();
   EXPECT_FALSE(c->membersWereLoaded());
@@ -312,23 +304,36 @@ TEST_F(CollectionTest, ChangesGoToTheChosenStore) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {"remove", [&] { return onServer->removeFromStore(); }, server.get(),
-       {"deleteObject 0x00000001"}},
+      {"remove", [&] { return onServer->removeFromStore(); }, server.get(), {"deleteObject 0x00000001"}},
       // The own store inserts, even below a local parent.
-      {"insert server", [&] { return onServer->insertInto(localParent, "f", "d", 1); },
-       server.get(), {"insertObject 0x00000001 0x00000004 0"}},
+      {"insert server",
+       [&] { return onServer->insertInto(localParent, "f", "d", 1); },
+       server.get(),
+       {"insertObject 0x00000001 0x00000004 0"}},
       // A local collection refreshes itself after the insert.
-      {"insert local", [&] { return onLocal->insertInto(serverParent, "", nullptr, 0); },
-       local.get(), {"insertObject 0x00000002 0x00000003 0", "getRecord 0x00000002"}},
-      {"move to local", [&] { return onServer->moveBetween(serverParent, localParent); },
-       local.get(), {"moveObject 0x00000001 0x00000003 0x00000004"}},
-      {"move on server", [&] { return onServer->moveBetween(serverParent, serverParent); },
-       server.get(), {"moveObject 0x00000001 0x00000003 0x00000003"}},
-      {"attach to local", [&] { return onServer->attachTo(localParent); }, local.get(),
+      {"insert local",
+       [&] { return onLocal->insertInto(serverParent, "", nullptr, 0); },
+       local.get(),
+       {"insertObject 0x00000002 0x00000003 0", "getRecord 0x00000002"}},
+      {"move to local",
+       [&] { return onServer->moveBetween(serverParent, localParent); },
+       local.get(),
+       {"moveObject 0x00000001 0x00000003 0x00000004"}},
+      {"move on server",
+       [&] { return onServer->moveBetween(serverParent, serverParent); },
+       server.get(),
+       {"moveObject 0x00000001 0x00000003 0x00000003"}},
+      {"attach to local",
+       [&] { return onServer->attachTo(localParent); },
+       local.get(),
        {"addToCollection 0x00000001 0x00000004"}},
-      {"attach to server", [&] { return onLocal->attachTo(serverParent); }, local.get(),
+      {"attach to server",
+       [&] { return onLocal->attachTo(serverParent); },
+       local.get(),
        {"addToCollection 0x00000002 0x00000003"}},
-      {"detach", [&] { return onServer->detachFrom(localParent); }, server.get(),
+      {"detach",
+       [&] { return onServer->detachFrom(localParent); },
+       server.get(),
        {"removeFromCollection 0x00000001 0x00000004"}},
   };
   for (const Case& c : cases) {

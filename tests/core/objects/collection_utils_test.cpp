@@ -30,12 +30,12 @@ class TestServices : public ObjectClassServices {
   }
   Ref<KXObject> makeMultiCluster(const CString& title, const List& members) override {
     List* copy = NewObjectList();
-    for (ListElement* e = members.first(); e; e = e->next())
-      AppendObject(*copy, Ref<KXObject>(ObjectOf(e)));
-    return Ref<KXObject>(new Collection(
-        "ObjectID=0x00000000\nType=Document\nDocumentType=collection\nAuthor=system\n"
-        "CollectionType=MultiCluster\n" + title,
-        copy));
+    for (ListElement* e = members.first(); e; e = e->next()) AppendObject(*copy, Ref<KXObject>(ObjectOf(e)));
+    return Ref<KXObject>(
+        new Collection("ObjectID=0x00000000\nType=Document\nDocumentType=collection\nAuthor=system\n"
+                       "CollectionType=MultiCluster\n" +
+                           title,
+                       copy));
   }
   std::vector<std::string> resolved;
 
@@ -102,8 +102,7 @@ TEST_F(CollectionUtils, CountMembersOfRealCollections) {
   EXPECT_EQ(counts.total(), 1);
 
   // A MultiCluster counts its children by what each stands for.
-  Ref<KXObject> multi =
-      Put(2, "Type=Document\nDocumentType=collection\nCollectionType=MultiCluster\n");
+  Ref<KXObject> multi = Put(2, "Type=Document\nDocumentType=collection\nCollectionType=MultiCluster\n");
   members(multi, {image, text, anchor});
   counts.countMembers(multi);
   EXPECT_EQ(counts.total(), 3);
@@ -113,8 +112,10 @@ TEST_F(CollectionUtils, CountMembersOfRealCollections) {
   Ref<KXObject> inner = Put(4, kCluster);
   members(inner, {Put(20, "Type=Document\nDocumentType=Sound\n")});
   Ref<KXObject> cluster = Put(3, kCluster);
-  members(cluster, {image, inner, Put(21, "Type=Document\nDocumentType=Image\n"
-                                          "PresentationHints=Hidden\n")});
+  members(cluster, {image, inner,
+                    Put(21,
+                        "Type=Document\nDocumentType=Image\n"
+                        "PresentationHints=Hidden\n")});
   counts.countMembers(cluster);
   EXPECT_EQ(counts.total(), 2);
   EXPECT_EQ(counts.count(kClassCluster), 0);
@@ -132,8 +133,7 @@ TEST_F(CollectionUtils, HeadOfARealCollection) {
   Ref<KXObject> coll = Put(1, "Type=Document\nDocumentType=collection\n");
   Ref<KXObject> plainDoc = Put(10, "Type=Document\nDocumentType=Image\n");
   Ref<KXObject> head = Put(11, "Type=Document\nDocumentType=text\nPresentationHints=CollectionHead\n");
-  Ref<KXObject> full =
-      Put(12, "Type=Document\nDocumentType=text\nPresentationHints=FullCollectionHead\n");
+  Ref<KXObject> full = Put(12, "Type=Document\nDocumentType=text\nPresentationHints=FullCollectionHead\n");
 
   members(coll, {plainDoc, full, head});
   EXPECT_EQ(collectionHeadList(coll), full);
@@ -149,8 +149,7 @@ TEST_F(CollectionUtils, HeadOfARealCollection) {
   EXPECT_EQ(temporary->getClassCode(), kClassCollection);
   EXPECT_EQ(collectionKind(made), 1);
   // A temporary collection has no store: its members are the ones given.
-  EXPECT_EQ(Identifiers(temporary->getChildren(nullptr, 0)),
-            (std::vector<std::string>{"0x0000000b", "0x00000001"}));
+  EXPECT_EQ(Identifiers(temporary->getChildren(nullptr, 0)), (std::vector<std::string>{"0x0000000b", "0x00000001"}));
 
   c->clearMembers();
   members(coll, {plainDoc});

@@ -48,9 +48,8 @@ class FakeUpload : public ContentUploadService {
   FakeUpload() { previous_ = SetContentUploadService(this); }
   ~FakeUpload() override { SetContentUploadService(previous_); }
   CString controlAddress(Store&) override { return address; }
-  bool upload(Store&, const CString& own, const CString& fileName, std::uint32_t size,
-              const char* data, std::int32_t length, std::int32_t objectId,
-              const CString& path) override {
+  bool upload(Store&, const CString& own, const CString& fileName, std::uint32_t size, const char* data,
+              std::int32_t length, std::int32_t objectId, const CString& path) override {
     calls.push_back(own.str() + " file='" + fileName.str() + "' size=" + std::to_string(size) +
                     " data=" + (data ? std::string(data, static_cast<std::size_t>(length)) : "-") +
                     " id=" + std::to_string(objectId) + " path=" + path.str());
@@ -125,8 +124,7 @@ TEST_F(ContentTest, ListenersAreToldAndThoseDoneAreRemoved) {
 
   ASSERT_TRUE(d->loadContent(1, "", "", ""));
   const std::string file = d->getContentFile().str();
-  EXPECT_EQ(log, (std::vector<std::string>{"stays 0 '" + file + "'", "done 0 '" + file + "'",
-                                           "done deleted"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"stays 0 '" + file + "'", "done 0 '" + file + "'", "done deleted"}));
   EXPECT_EQ(d->getChildren()->count(), 1);
 
   // Content already in its file is not fetched again.
@@ -182,8 +180,7 @@ TEST_F(ContentTest, NoViewerTemplateIsShownAndTold) {
   d->addChild(new RecordingListener(&log, "view"));
   server->setContent("0x00000001", "abc");
   EXPECT_FALSE(d->loadContent(1, "", "", ""));
-  EXPECT_EQ(BoxTexts(),
-            std::vector<std::string>{"No appropriate viewer found for this document type !"});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"No appropriate viewer found for this document type !"});
   EXPECT_EQ(win::MessageBoxLog()[0].caption, "Error !");
   EXPECT_EQ(log, std::vector<std::string>{"view 2 ''"});
   EXPECT_TRUE(tempFiles().empty());
@@ -217,14 +214,13 @@ TEST_F(ContentTest, TheStoreMayNameALocalFile) {
   };
   const Case cases[] = {
       {"DOCS\\PAGE.HTM", "text", "browse DOCS\\PAGE.HTM"},
-      {"DIR.X\\FILE", "Image", ""},     // the search stops at the backslash
-      {"dir.x/file", "Image", ""},      // and at a slash
-      {".X", "Image", ""},              // the first character is not searched
+      {"DIR.X\\FILE", "Image", ""},  // the search stops at the backslash
+      {"dir.x/file", "Image", ""},   // and at a slash
+      {".X", "Image", ""},           // the first character is not searched
       {"pic.unknown", "Image", ""},
   };
   for (const Case& c : cases) {
-    Ref<Document> d = Make(1, std::string("Type=Document\nDocumentType=") + c.docType + "\n",
-                           Ref<Store>(server));
+    Ref<Document> d = Make(1, std::string("Type=Document\nDocumentType=") + c.docType + "\n", Ref<Store>(server));
     server->setContentFile("0x00000001", c.file);
     std::vector<std::string>& log = listenerLog;
     log.clear();
@@ -243,8 +239,9 @@ TEST_F(ContentTest, ExtensionsOfStreamedContent) {
   // Format rules for the kinds whose extension comes from the first bytes;
   // a rule whose text holds a separator must not move the file.
   dir.write("format.dat", "0 string %! PostScript\n0 string AB A/B\n");
-  useSettings("[PostScript]\nPostScript=gv\nPS=gv\n[Image]\nA/B=xv\n[CGI]\nhtml=www\n"
-              "[text]\nKTF=kt\nhtml=www\n");
+  useSettings(
+      "[PostScript]\nPostScript=gv\nPS=gv\n[Image]\nA/B=xv\n[CGI]\nhtml=www\n"
+      "[text]\nKTF=kt\nhtml=www\n");
   struct Case {
     const char* lines;
     const char* bytes;
@@ -284,8 +281,7 @@ TEST_F(ContentTest, TheCallersFileNameAndRequestText) {
   // A file that cannot be created.
   d->invalidate(kRefreshContent);
   EXPECT_FALSE(d->loadContent(1, dir.file("missing/dir/x.txt").c_str(), "internal", "other"));
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
-                            "Sorry, can't create temporary file - skipping multimedia document"});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Sorry, can't create temporary file - skipping multimedia document"});
   EXPECT_EQ(server->callCount("openRequest 0 0x00000001 'other'"), 1);
 }
 
@@ -394,9 +390,8 @@ TEST_F(ContentTest, UploadsToAServerGoThroughTheService) {
   const std::string file = dir.write("up.bin", Bytes(100));
   ASSERT_TRUE(d->storeContentFromFile(file.c_str()));
   EXPECT_EQ(upload.calls,
-            (std::vector<std::string>{
-                "10.1.2.3 file='' size=0 data=abc id=7 path=/home/doc",
-                "10.1.2.3 file='" + file + "' size=100 data=- id=7 path=/home/doc"}));
+            (std::vector<std::string>{"10.1.2.3 file='' size=0 data=abc id=7 path=/home/doc",
+                                      "10.1.2.3 file='" + file + "' size=100 data=- id=7 path=/home/doc"}));
 
   // Nothing to send, or a file that is not there.
   upload.calls.clear();
@@ -420,9 +415,8 @@ TEST_F(ContentTest, AnUploadNeedsTheClientsOwnAddress) {
     const CString fallback = OwnUploadAddress(*server, upload);
     if (fallback.IsEmpty()) {
       EXPECT_FALSE(done) << unusable;
-      EXPECT_EQ(BoxTexts(), std::vector<std::string>{
-                                "Can't get own hostaddress !\nHave you added your IP-address "
-                                "to your hosts file ?"});
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can't get own hostaddress !\nHave you added your IP-address "
+                                                     "to your hosts file ?"});
     } else {
       // The host's own address stands in.
       EXPECT_TRUE(done) << unusable;
@@ -486,17 +480,21 @@ TEST_F(ContentTest, TemporaryNamesAndServerFileNames) {
     const char* kept;  // "" when refused
   };
   const Case cases[] = {
-      {"out.dat", "out.dat"},           {"../../etc/passwd", "passwd"},
-      {"C:\\WINDOWS\\win.ini", "win.ini"}, {"/abs/name", "name"},
-      {"D:name", "name"},               {"..", ""},
-      {"sub/..", ""},                   {"dir/", ""},
-      {"", ""},                         {"...", ""},
+      {"out.dat", "out.dat"},
+      {"../../etc/passwd", "passwd"},
+      {"C:\\WINDOWS\\win.ini", "win.ini"},
+      {"/abs/name", "name"},
+      {"D:name", "name"},
+      {"..", ""},
+      {"sub/..", ""},
+      {"dir/", ""},
+      {"", ""},
+      {"...", ""},
   };
   for (const Case& c : cases) {
     const CString safe = SafeServerFileName(c.suggested);
     EXPECT_EQ(safe.str(), *c.kept ? temp + c.kept : std::string()) << c.suggested;
   }
-
 }
 
 }  // namespace

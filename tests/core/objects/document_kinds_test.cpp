@@ -32,30 +32,21 @@ struct KindCase {
 
 std::vector<KindCase> Kinds() {
   return {
-      {"TextDocument", [](const CString& r) { return new TextDocument(r); }, kClassText, "text",
-       true, true},
-      {"PICDocument", [](const CString& r) { return new PICDocument(r); }, kClassPIC, "PIC", true,
-       false},
-      {"ImageDocument", [](const CString& r) { return new ImageDocument(r); }, kClassImage,
-       "Image", true, false},
-      {"SoundDocument", [](const CString& r) { return new SoundDocument(r); }, kClassSound,
-       "Sound", true, false},
-      {"MovieDocument", [](const CString& r) { return new MovieDocument(r); }, kClassMovie,
-       "Movie", true, false},
-      {"PostScriptDocument", [](const CString& r) { return new PostScriptDocument(r); },
-       kClassPostScript, "PostScript", true, false},
-      {"SceneDocument", [](const CString& r) { return new SceneDocument(r); }, kClassScene,
-       "Scene", true, false},
-      {"GenericDocument", [](const CString& r) { return new GenericDocument(r); }, kClassGeneric,
-       "Generic", true, true},
-      {"RemoteDocument", [](const CString& r) { return new RemoteDocument(r); }, kClassRemote,
-       "Remote", false, true},
-      {"TelnetSession", [](const CString& r) { return new TelnetSession(r); },
-       kClassTelnetSession, "Remote", false, true},
-      {"CGIDocument", [](const CString& r) { return new CGIDocument(r); }, kClassCGI, "CGI", false,
+      {"TextDocument", [](const CString& r) { return new TextDocument(r); }, kClassText, "text", true, true},
+      {"PICDocument", [](const CString& r) { return new PICDocument(r); }, kClassPIC, "PIC", true, false},
+      {"ImageDocument", [](const CString& r) { return new ImageDocument(r); }, kClassImage, "Image", true, false},
+      {"SoundDocument", [](const CString& r) { return new SoundDocument(r); }, kClassSound, "Sound", true, false},
+      {"MovieDocument", [](const CString& r) { return new MovieDocument(r); }, kClassMovie, "Movie", true, false},
+      {"PostScriptDocument", [](const CString& r) { return new PostScriptDocument(r); }, kClassPostScript, "PostScript",
+       true, false},
+      {"SceneDocument", [](const CString& r) { return new SceneDocument(r); }, kClassScene, "Scene", true, false},
+      {"GenericDocument", [](const CString& r) { return new GenericDocument(r); }, kClassGeneric, "Generic", true,
        true},
-      {"SQLDocument", [](const CString& r) { return new SQLDocument(r); }, kClassSQL, "Remote",
-       false, true},
+      {"RemoteDocument", [](const CString& r) { return new RemoteDocument(r); }, kClassRemote, "Remote", false, true},
+      {"TelnetSession", [](const CString& r) { return new TelnetSession(r); }, kClassTelnetSession, "Remote", false,
+       true},
+      {"CGIDocument", [](const CString& r) { return new CGIDocument(r); }, kClassCGI, "CGI", false, true},
+      {"SQLDocument", [](const CString& r) { return new SQLDocument(r); }, kClassSQL, "Remote", false, true},
   };
 }
 
@@ -73,8 +64,7 @@ TEST_F(DocumentKindsTest, ClassCodesAndDocumentTypeChecks) {
     if (k.takesRemote)
       EXPECT_EQ(remoteBox, "(no fatal end)") << k.className;
     else
-      EXPECT_EQ(remoteBox, std::string("Fatal Error: ") + k.className +
-                               " with DocumentType=Remote");
+      EXPECT_EQ(remoteBox, std::string("Fatal Error: ") + k.className + " with DocumentType=Remote");
 
     const std::string otherBox = FatalBoxText([&] { Ref<Document> o(k.make(DocRecord("Other"))); });
     if (k.checksType)
@@ -114,14 +104,11 @@ TEST_F(DocumentKindsTest, AttributeNamesOfTheKinds) {
 
 TEST_F(DocumentKindsTest, RemoteKindsHaveNoLinkDestinations) {
   for (const KindCase& k : Kinds()) {
-    if (k.classCode != kClassRemote && k.classCode != kClassTelnetSession &&
-        k.classCode != kClassSQL)
-      continue;
+    if (k.classCode != kClassRemote && k.classCode != kClassTelnetSession && k.classCode != kClassSQL) continue;
     Ref<Document> d(k.make(DocRecord("Remote")));
     d->setStore(Ref<Store>(server));
     server->setResults(kRequestAnchors, d->getIdentifier(),
-                       {MakeObject(Record(11, "Type=Anchor\nTAnchor=Src\nDest=0x2\n"),
-                                   Ref<Store>(server))});
+                       {MakeObject(Record(11, "Type=Anchor\nTAnchor=Src\nDest=0x2\n"), Ref<Store>(server))});
     server->addRecord("0x2", Record(2, "Type=Document\n"));
     EXPECT_EQ(d->getLinkDestinations(nullptr, 0), nullptr) << k.className;
     List mine;
@@ -132,13 +119,12 @@ TEST_F(DocumentKindsTest, RemoteKindsHaveNoLinkDestinations) {
 }
 
 TEST_F(DocumentKindsTest, RemoteHttpTextGetsPseudoAnchorsFromItsPositions) {
-  const std::string http = "Type=Document\nDocumentType=Remote\nProtocol=http\nHost=w\nPort=80\n"
-                           "Path=/i.html\n";
+  const std::string http =
+      "Type=Document\nDocumentType=Remote\nProtocol=http\nHost=w\nPort=80\n"
+      "Path=/i.html\n";
   Ref<TextDocument> d = Make<TextDocument>(0, http, Ref<Store>(server));
-  d->getAnchorPositions().InsertSorted(
-      new TextAnchorPosition(10, 12, "0x00000051", "http://w:80/a.html"));
-  d->getAnchorPositions().InsertSorted(
-      new TextAnchorPosition(20, 22, "0x00000052", "http://w:80/b.html"));
+  d->getAnchorPositions().InsertSorted(new TextAnchorPosition(10, 12, "0x00000051", "http://w:80/a.html"));
+  d->getAnchorPositions().InsertSorted(new TextAnchorPosition(20, 22, "0x00000052", "http://w:80/b.html"));
   factory.make = [](const CString& r) -> KXObject* { return new KXObject(r, Ref<Store>()); };
 
   d->loadAnchors();
@@ -159,8 +145,7 @@ TEST_F(DocumentKindsTest, RemoteHttpTextGetsPseudoAnchorsFromItsPositions) {
 
   // Other protocols get no anchors and ask nothing.
   Ref<TextDocument> gopher = Make<TextDocument>(
-      0, "Type=Document\nDocumentType=Remote\nProtocol=gopher\nHost=g\nPort=70\nPath=/\n",
-      Ref<Store>(server));
+      0, "Type=Document\nDocumentType=Remote\nProtocol=gopher\nHost=g\nPort=70\nPath=/\n", Ref<Store>(server));
   gopher->getAnchorPositions().InsertSorted(new TextAnchorPosition(1, 2, "0x00000053", "x"));
   gopher->loadAnchors();
   EXPECT_TRUE(gopher->anchorsAreValid());
@@ -169,14 +154,14 @@ TEST_F(DocumentKindsTest, RemoteHttpTextGetsPseudoAnchorsFromItsPositions) {
 }
 
 TEST_F(DocumentKindsTest, RemovingAChildAlsoLeavesTheInlineObjects) {
-  Ref<TextDocument> page = Make<TextDocument>(1, "Type=Document\nDocumentType=text\n",
-                                              Ref<Store>(local));
+  Ref<TextDocument> page = Make<TextDocument>(1, "Type=Document\nDocumentType=text\n", Ref<Store>(local));
   Ref<Document> picture = Make(2, "Type=Document\nDocumentType=Image\n", Ref<Store>(local));
   CacheObject("0x00000002", Ref<KXObject>(picture));
   local->addRecord("0x00000002", Record(2, "Type=Document\nDocumentType=Image\n"));
   local->setResults(kRequestAnchors, "0x00000001",
-                    {MakeObject(Record(11, "Type=Anchor\nTAnchor=Src\nDest=0x00000002\n"
-                                           "LinkType=inline\n"),
+                    {MakeObject(Record(11,
+                                       "Type=Anchor\nTAnchor=Src\nDest=0x00000002\n"
+                                       "LinkType=inline\n"),
                                 Ref<Store>(local))});
 
   std::vector<std::string>& log = listenerLog;

@@ -34,9 +34,11 @@ class DocumentTest : public doctest::DocumentFixture {
 };
 
 TEST_F(DocumentTest, AttributesAreReadFromTheRecord) {
-  Ref<Document> d = Make(1, kDoc + "DocumentType=Image\nSubType=gif\nInlineID=7\n"
-                                   "MimeType=image/gif\nBody=one\nName=n1\nBody=two\n"
-                                   "Name=n2\nBody=three\nPath=/p\nPresentationHints=Hidden\n",
+  Ref<Document> d = Make(1,
+                         kDoc +
+                             "DocumentType=Image\nSubType=gif\nInlineID=7\n"
+                             "MimeType=image/gif\nBody=one\nName=n1\nBody=two\n"
+                             "Name=n2\nBody=three\nPath=/p\nPresentationHints=Hidden\n",
                          Ref<Store>(server));
   EXPECT_EQ(d->getClassCode(), kClassDocument);
   EXPECT_EQ(d->getDocumentType(), "Image");
@@ -92,8 +94,7 @@ TEST_F(DocumentTest, AnchorsAreSortedIntoLinkSourceAndDestinationAnchors) {
   Ref<KXObject> target = anchor(0x20, "TAnchor=Dest\nPosition=20\n");
   server->setResults(kRequestAnchors, "0x00000001", {link, urlHint, plain, target});
 
-  EXPECT_EQ(Identifiers(d->getLinkAnchors()),
-            (std::vector<std::string>{"0x0000000b", "0x0000000c"}));
+  EXPECT_EQ(Identifiers(d->getLinkAnchors()), (std::vector<std::string>{"0x0000000b", "0x0000000c"}));
   EXPECT_EQ(Identifiers(d->getSourceAnchors()), std::vector<std::string>{"0x0000000d"});
   EXPECT_EQ(Identifiers(d->getDestAnchors()), std::vector<std::string>{"0x00000020"});
   EXPECT_TRUE(d->anchorsAreValid());
@@ -104,11 +105,10 @@ TEST_F(DocumentTest, AnchorsAreSortedIntoLinkSourceAndDestinationAnchors) {
   for (const AnchorPosition& p : d->getAnchorPositions()) {
     const auto* at = dynamic_cast<const TextSpanKey*>(p.GetPosition());
     const auto* to = dynamic_cast<const TextSpanKey*>(p.GetDestPosition());
-    places.push_back(p.anchorId.str() + "@" + std::to_string(at ? at->start : -1) + ">" +
-                     p.dest.str() + (to ? "@" + std::to_string(to->start) : ""));
+    places.push_back(p.anchorId.str() + "@" + std::to_string(at ? at->start : -1) + ">" + p.dest.str() +
+                     (to ? "@" + std::to_string(to->start) : ""));
   }
-  EXPECT_EQ(places, (std::vector<std::string>{"0x0000000c@10>http://x/",
-                                              "0x0000000b@30>0x00000020@20"}));
+  EXPECT_EQ(places, (std::vector<std::string>{"0x0000000c@10>http://x/", "0x0000000b@30>0x00000020@20"}));
 
   const int asked = server->callCount("openRequest");
   d->loadAnchors();
@@ -140,8 +140,7 @@ TEST_F(DocumentTest, AnEmptyAnswerMarksTheAnchorsValid) {
 TEST_F(DocumentTest, LinkDestinationsAreFetchedThroughTheStore) {
   Ref<Document> d = Make(1, kDoc, Ref<Store>(server));
   server->setResults(kRequestAnchors, "0x00000001",
-                     {anchor(11, "TAnchor=Src\nDest=0x00000020\n"),
-                      anchor(12, "TAnchor=Src\nHint=URL:korvex://x/\n"),
+                     {anchor(11, "TAnchor=Src\nDest=0x00000020\n"), anchor(12, "TAnchor=Src\nHint=URL:korvex://x/\n"),
                       anchor(13, "TAnchor=Src\nDest=0x00000099\n")});  // unknown to the store
   server->addRecord("0x00000020", Record(0x20, "Type=Document\n"));
   server->addRecord("URL:korvex://x/", Record(0x21, "Type=Document\n"));
@@ -155,8 +154,7 @@ TEST_F(DocumentTest, ReferrersAreAskedOnceAndKept) {
   Ref<Document> d = Make(1, kDoc, Ref<Store>(local));
   Ref<KXObject> target = MakeObject(Record(14, "Type=Anchor\nTAnchor=Dest\n"), Ref<Store>(local));
   local->setResults(kRequestAnchors, "0x00000001", {target});
-  Ref<KXObject> toDoc =
-      MakeObject(Record(31, "Type=Anchor\nTAnchor=Src\nLinkType=ANNOTATION\n"), Ref<Store>(local));
+  Ref<KXObject> toDoc = MakeObject(Record(31, "Type=Anchor\nTAnchor=Src\nLinkType=ANNOTATION\n"), Ref<Store>(local));
   Ref<KXObject> toPlace = MakeObject(Record(32, "Type=Anchor\nTAnchor=Src\n"), Ref<Store>(local));
   local->setResults(kRequestReferrers, "0x00000001", {toDoc});
   local->setResults(kRequestReferrers, "0x0000000e", {toPlace});
@@ -175,8 +173,7 @@ TEST_F(DocumentTest, ReferrersAreAskedOnceAndKept) {
 
 TEST_F(DocumentTest, InvalidationDropsOrInvalidatesTheAnchors) {
   Ref<Document> d = Make<TextDocument>(1, kDoc + "DocumentType=text\n", Ref<Store>(local));
-  Ref<KXObject> link = MakeObject(Record(11, "Type=Anchor\nTAnchor=Src\nDest=0x2\n"),
-                                  Ref<Store>(local));
+  Ref<KXObject> link = MakeObject(Record(11, "Type=Anchor\nTAnchor=Src\nDest=0x2\n"), Ref<Store>(local));
   local->addRecord("0x0000000b", link->recordText());
   link->refresh();  // parsed
   local->setResults(kRequestAnchors, "0x00000001", {link});
@@ -222,8 +219,7 @@ TEST_F(DocumentTest, RefreshFetchesTheRecordAndLeavesTheFlags) {
 
 TEST_F(DocumentTest, RefreshReloadsContentThatListenersWaitFor) {
   useSettings("[text]\nplain=show $arg0\n");
-  Ref<Document> d =
-      Make(1, kDoc + "DocumentType=text\nMimeType=text/plain\n", Ref<Store>(server));
+  Ref<Document> d = Make(1, kDoc + "DocumentType=text\nMimeType=text/plain\n", Ref<Store>(server));
   server->addRecord("0x00000001", Record(1, (kDoc + "DocumentType=text\nMimeType=text/plain\n").c_str()));
   server->setContent("0x00000001", "first");
   ASSERT_TRUE(d->loadContent(1, "", "", ""));
@@ -259,30 +255,25 @@ TEST_F(DocumentTest, ChangesGoToTheRightStore) {
     const char* localCall;
   };
   const Case cases[] = {
-      {"move across stores", [&] { return d->moveBetween(localColl, serverColl); }, false, nullptr,
-       nullptr},
-      {"move within the local store", [&] { return d->moveBetween(localColl, localColl2); }, true,
-       nullptr, "moveObject 0x00000001 0x00000002 0x00000003"},
+      {"move across stores", [&] { return d->moveBetween(localColl, serverColl); }, false, nullptr, nullptr},
+      {"move within the local store", [&] { return d->moveBetween(localColl, localColl2); }, true, nullptr,
+       "moveObject 0x00000001 0x00000002 0x00000003"},
       {"move within the server", [&] { return d->moveBetween(serverColl, serverColl2); }, true,
        "moveObject 0x00000001 0x00000004 0x00000005", nullptr},
       {"attach to a local parent", [&] { return d->attachTo(localColl); }, true, nullptr,
        "addToCollection 0x00000001 0x00000002"},
       {"attach to a server parent", [&] { return d->attachTo(serverColl); }, true,
        "addToCollection 0x00000001 0x00000004", nullptr},
-      {"detach", [&] { return d->detachFrom(localColl); }, true,
-       "removeFromCollection 0x00000001 0x00000002", nullptr},
+      {"detach", [&] { return d->detachFrom(localColl); }, true, "removeFromCollection 0x00000001 0x00000002", nullptr},
       {"remove", [&] { return d->removeFromStore(); }, true, "deleteObject 0x00000001", nullptr},
   };
   for (const Case& c : cases) {
     server->calls.clear();
     local->calls.clear();
     EXPECT_EQ(c.run(), c.result) << c.name;
-    EXPECT_EQ(server->calls, c.serverCall ? std::vector<std::string>{c.serverCall}
-                                          : std::vector<std::string>{})
+    EXPECT_EQ(server->calls, c.serverCall ? std::vector<std::string>{c.serverCall} : std::vector<std::string>{})
         << c.name;
-    EXPECT_EQ(local->calls, c.localCall ? std::vector<std::string>{c.localCall}
-                                        : std::vector<std::string>{})
-        << c.name;
+    EXPECT_EQ(local->calls, c.localCall ? std::vector<std::string>{c.localCall} : std::vector<std::string>{}) << c.name;
   }
 
   Ref<Document> storeless = Make(6, kDoc, Ref<Store>());
@@ -296,10 +287,8 @@ TEST_F(DocumentTest, ChangesGoToTheRightStore) {
 TEST_F(DocumentTest, ParentsComeFromEveryOpenStoreForAServerDocument) {
   Ref<Document> d = Make(1, kDoc, Ref<Store>(server));
   AddStoreBack(Ref<Store>(local));
-  server->setResults(kRequestParents, "0x00000001",
-                     {MakeObject(Record(2, "Type=Document\n"), Ref<Store>(server))});
-  local->setResults(kRequestParents, "0x00000001",
-                    {MakeObject(Record(3, "Type=Document\n"), Ref<Store>(local))});
+  server->setResults(kRequestParents, "0x00000001", {MakeObject(Record(2, "Type=Document\n"), Ref<Store>(server))});
+  local->setResults(kRequestParents, "0x00000001", {MakeObject(Record(3, "Type=Document\n"), Ref<Store>(local))});
   List* parents = d->getParents(nullptr, 0);
   EXPECT_EQ(Identifiers(parents), (std::vector<std::string>{"0x00000002", "0x00000003"}));
   DeleteObjectList(parents);

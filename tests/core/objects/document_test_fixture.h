@@ -119,8 +119,7 @@ class DocumentFixture : public ObjectModelTest {
   // The names of the files in the temporary directory.
   std::vector<std::string> tempFiles() const {
     std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(tempDir))
-      out.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(tempDir)) out.push_back(e.path().filename().string());
     return out;
   }
 

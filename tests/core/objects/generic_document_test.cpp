@@ -38,10 +38,10 @@ TEST(ViewerTemplate, Expansion) {
   const Case cases[] = {
       {"view $path -t $title", true, "view /a -t T file.gif"},
       {"x$path$subtype", false, "x/asub"},
-      {"a\t$path", false, "a/a"},               // a tab before '$' does not separate
+      {"a\t$path", false, "a/a"},  // a tab before '$' does not separate
       {"a $path", false, "a /a"},
-      {"$path", false, "/a"},                    // nothing before the '$'
-      {"show $foo", false, "show $foo"},         // unknown variables stay
+      {"$path", false, "/a"},             // nothing before the '$'
+      {"show $foo", false, "show $foo"},  // unknown variables stay
       {"internal", true, "internal"},
       {"prog $arg0 $arg1 $arg2", true, "prog file.gif -q \"\""},  // an empty value keeps its place
       {"viewer", true, "viewer file.gif"},
@@ -51,8 +51,7 @@ TEST(ViewerTemplate, Expansion) {
       {"", true, "file.gif"},
       {"$", false, ""},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ExpandViewerTemplate(c.tmpl, v, c.appendFile), c.expected) << c.tmpl;
+  for (const Case& c : cases) EXPECT_EQ(ExpandViewerTemplate(c.tmpl, v, c.appendFile), c.expected) << c.tmpl;
 }
 
 TEST(ViewerTemplate, EveryValueIsOneWholeArgument) {
@@ -67,7 +66,8 @@ TEST(ViewerTemplate, EveryValueIsOneWholeArgument) {
     std::vector<std::string> args;
   } cases[] = {
       {"xv -name $title $arg0", {"xv", "-name", "Quarterly \"report\" --remote-cmd=rm", "/tmp/my files/a b.gif"}},
-      {"show -a $author -t $title", {"show", "-a", "", "-t", "Quarterly \"report\" --remote-cmd=rm", "/tmp/my files/a b.gif"}},
+      {"show -a $author -t $title",
+       {"show", "-a", "", "-t", "Quarterly \"report\" --remote-cmd=rm", "/tmp/my files/a b.gif"}},
       {"x --file=$arg0", {"x", "--file=/tmp/my files/a b.gif"}},
   };
   for (const Case& c : cases) {
@@ -78,11 +78,11 @@ TEST(ViewerTemplate, EveryValueIsOneWholeArgument) {
 }
 
 TEST_F(GenericDocumentTest, DocumentVariablesAndArguments) {
-  Ref<GenericDocument> g = Make<GenericDocument>(
-      1,
-      kGeneric + "SubType=mpeg\nArguments=out.dat -q\t-v\nPath=/p\nAuthor=ann\n"
-                 "TimeCreated=99/01/02 03:04:05\nTitle=en:Caf&eacute;\nHost=h\n",
-      Ref<Store>(server));
+  Ref<GenericDocument> g = Make<GenericDocument>(1,
+                                                 kGeneric +
+                                                     "SubType=mpeg\nArguments=out.dat -q\t-v\nPath=/p\nAuthor=ann\n"
+                                                     "TimeCreated=99/01/02 03:04:05\nTitle=en:Caf&eacute;\nHost=h\n",
+                                                 Ref<Store>(server));
   EXPECT_EQ(g->getClassCode(), kClassGeneric);
   EXPECT_EQ(g->getArguments(), "out.dat -q\t-v");
   EXPECT_EQ(g->buildViewerCommand("prog $arg0 $arg1 $arg2 $arg3", "F"), "prog F -q -v \"\"");
@@ -91,13 +91,14 @@ TEST_F(GenericDocumentTest, DocumentVariablesAndArguments) {
   EXPECT_EQ(g->buildViewerCommand("viewer", "F"), "viewer");  // no file for Generic
 
   // Only the first ten words count.
-  Ref<GenericDocument> many = Make<GenericDocument>(
-      2, kGeneric + "Arguments=w0 w1 w2 w3 w4 w5 w6 w7 w8 w9 w10\n", Ref<Store>(server));
+  Ref<GenericDocument> many =
+      Make<GenericDocument>(2, kGeneric + "Arguments=w0 w1 w2 w3 w4 w5 w6 w7 w8 w9 w10\n", Ref<Store>(server));
   EXPECT_EQ(many->buildViewerCommand("$arg9 $arg10", "F"), "w9 $arg10");
 
   // Remote documents have host and port; other kinds no subtype or args.
-  Ref<Document> remote = Make(3, "Type=Document\nDocumentType=Remote\nHost=h\nPort=70\n"
-                                 "SubType=s\nArguments=a b\n",
+  Ref<Document> remote = Make(3,
+                              "Type=Document\nDocumentType=Remote\nHost=h\nPort=70\n"
+                              "SubType=s\nArguments=a b\n",
                               Ref<Store>(server));
   EXPECT_EQ(remote->buildViewerCommand("v $host $port $subtype", "F"), "v h 70 \"\" F");
 }
@@ -116,8 +117,7 @@ TEST_F(GenericDocumentTest, ContentGoesToTheArgumentsFileInsideTheTemporaryDirec
       {"", nullptr},
   };
   for (const Case& c : cases) {
-    Ref<GenericDocument> g = Make<GenericDocument>(
-        1, kGeneric + "Arguments=" + c.arguments + "\n", Ref<Store>(server));
+    Ref<GenericDocument> g = Make<GenericDocument>(1, kGeneric + "Arguments=" + c.arguments + "\n", Ref<Store>(server));
     server->setContent("0x00000001", "generic bytes");
     ASSERT_TRUE(g->loadContent(1, "", "prog $arg0 $arg1", "")) << c.arguments;
     const std::string file = g->getContentFile().str();
@@ -136,8 +136,9 @@ TEST_F(GenericDocumentTest, ContentGoesToTheArgumentsFileInsideTheTemporaryDirec
 }
 
 TEST_F(GenericDocumentTest, TemplatesFromTheSettingsFile) {
-  useSettings("[Generic]\nmpeg=mpeg_play $arg0\nx-tar=tar tf $arg0\n"
-              "[Remote]\nnever=x\n[Sound]\ntxt=never\n");
+  useSettings(
+      "[Generic]\nmpeg=mpeg_play $arg0\nx-tar=tar tf $arg0\n"
+      "[Remote]\nnever=x\n[Sound]\ntxt=never\n");
   struct Case {
     const char* lines;
     const char* command;  // with F for the file
@@ -148,8 +149,7 @@ TEST_F(GenericDocumentTest, TemplatesFromTheSettingsFile) {
       {"SubType=mpeg\nMimeType=application/x-tar\n", "mpeg_play F"},  // the subtype first
   };
   for (const Case& c : cases) {
-    Ref<GenericDocument> g =
-        Make<GenericDocument>(1, kGeneric + c.lines, Ref<Store>(server));
+    Ref<GenericDocument> g = Make<GenericDocument>(1, kGeneric + c.lines, Ref<Store>(server));
     server->setContent("0x00000001", "data");
     ASSERT_TRUE(g->loadContent(1, "", "", "")) << c.lines;
     std::string expected = c.command;
@@ -161,13 +161,11 @@ TEST_F(GenericDocumentTest, TemplatesFromTheSettingsFile) {
   // No template for the subtype: the box, and nothing is kept.
   win::ClearMessageBoxLog();
   const std::size_t kept = tempFiles().size();
-  Ref<GenericDocument> unknown =
-      Make<GenericDocument>(1, kGeneric + "SubType=none\n", Ref<Store>(server));
+  Ref<GenericDocument> unknown = Make<GenericDocument>(1, kGeneric + "SubType=none\n", Ref<Store>(server));
   dir.write("format.dat", "");
   server->setContent("0x00000001", "data");
   EXPECT_FALSE(unknown->loadContent(1, "", "", ""));
-  EXPECT_EQ(doctest::BoxTexts(),
-            std::vector<std::string>{"No appropriate viewer found for this document type !"});
+  EXPECT_EQ(doctest::BoxTexts(), std::vector<std::string>{"No appropriate viewer found for this document type !"});
   EXPECT_EQ(tempFiles().size(), kept);
 
   // The setting lookup itself.
@@ -179,8 +177,7 @@ TEST_F(GenericDocumentTest, TemplatesFromTheSettingsFile) {
 }
 
 TEST_F(GenericDocumentTest, RefreshReadsTheArgumentsAndAttributesAgain) {
-  Ref<GenericDocument> g =
-      Make<GenericDocument>(1, kGeneric + "Arguments=old\nSubType=a\n", Ref<Store>(server));
+  Ref<GenericDocument> g = Make<GenericDocument>(1, kGeneric + "Arguments=old\nSubType=a\n", Ref<Store>(server));
   server->addRecord("0x00000001", Record(1, (kGeneric + "Arguments=new x\nSubType=b\n").c_str()));
   g->invalidate(kRefreshAttributes);
   EXPECT_TRUE(g->refresh());

@@ -18,7 +18,7 @@ TEST_F(KXObjectRefresh, ByFlags) {
     int fetches;
     std::uint32_t flagsAfter;
   } cases[] = {
-      {0, true, true, true, 0, 0},                           // nothing asked
+      {0, true, true, true, 0, 0},                               // nothing asked
       {kRefreshNoFetch, true, true, false, 0, kRefreshNoFetch},  // stays unparsed
       {kRefreshMembers | kRefreshContent, true, true, true, 0, 0x3},
       {kRefreshAttributes, true, true, true, 1, 0},
@@ -82,10 +82,9 @@ TEST_F(KXObjectForward, StoreOperationsGetAHandleToTheObject) {
   EXPECT_TRUE(o->changeAttributes("Title=a", "Title=b", true));
   server->setAnswer("lockObject", false);
   EXPECT_FALSE(o->lock());
-  EXPECT_EQ(server->calls, (std::vector<std::string>{
-                               "lockObject 0x00000007", "unlockObject 0x00000007",
-                               "modifyAttributes 0x00000007 'Title=a' 'Title=b'",
-                               "lockObject 0x00000007"}));
+  EXPECT_EQ(server->calls,
+            (std::vector<std::string>{"lockObject 0x00000007", "unlockObject 0x00000007",
+                                      "modifyAttributes 0x00000007 'Title=a' 'Title=b'", "lockObject 0x00000007"}));
   // Forwarded changes leave the local record alone.
   EXPECT_EQ(o->recordText(), Record(7));
   // The temporary handles were given back.
@@ -149,8 +148,8 @@ TEST_F(KXObjectForward, ChooseStorePrefersLocalThenServer) {
   const struct {
     Ref<Store> a, b, expected;
   } cases[] = {
-      {l, s, l},         {s, l, l},         {s, other, s},   {other, s, s},
-      {other, none, other}, {none, other, none}, {none, s, s}, {none, none, none},
+      {l, s, l},           {s, l, l},    {s, other, s},      {other, s, s}, {other, none, other},
+      {none, other, none}, {none, s, s}, {none, none, none},
   };
   for (const auto& c : cases) EXPECT_EQ(o->chooseStore(c.a, c.b), c.expected);
 }
@@ -158,9 +157,7 @@ TEST_F(KXObjectForward, ChooseStorePrefersLocalThenServer) {
 // An object with an owner name, as a subclass would set it.
 class OwnedObject : public KXObject {
  public:
-  OwnedObject(const CString& record, const CString& owner) : KXObject(record, Ref<Store>()) {
-    ownerName = owner;
-  }
+  OwnedObject(const CString& record, const CString& owner) : KXObject(record, Ref<Store>()) { ownerName = owner; }
 };
 
 TEST_F(KXObjectForward, OwnerObjectIsFetchedByName) {

@@ -10,9 +10,7 @@ namespace {
 class MarkedObjects : public ObjectModelTest {
  protected:
   static int Groups() { return MarkedObjectGroups().count(); }
-  static int GroupSize(int i) {
-    return static_cast<MarkedGroup*>(MarkedObjectGroups().at(i))->members.count();
-  }
+  static int GroupSize(int i) { return static_cast<MarkedGroup*>(MarkedObjectGroups().at(i))->members.count(); }
 };
 
 TEST_F(MarkedObjects, MarkingTwiceAddsOneEntry) {

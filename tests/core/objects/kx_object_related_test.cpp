@@ -13,16 +13,13 @@ namespace {
 class Walker : public KXObject {
  public:
   using KXObject::KXObject;
-  List* walk(std::int32_t kind, List* list, bool allStores) {
-    return fetchRelated(kind, list, allStores);
-  }
+  List* walk(std::int32_t kind, List* list, bool allStores) { return fetchRelated(kind, list, allStores); }
 };
 
 class RelatedWalk : public ObjectModelTest {
  protected:
   // `n` objects of the given store with ids from `first`.
-  std::vector<Ref<KXObject>> Hits(int n, const Ref<Store>& store, int first = 100,
-                                  const char* lines = "") {
+  std::vector<Ref<KXObject>> Hits(int n, const Ref<Store>& store, int first = 100, const char* lines = "") {
     std::vector<Ref<KXObject>> hits;
     for (int i = 0; i < n; ++i) hits.push_back(MakeObject(Record(first + i, lines), store));
     return hits;
@@ -49,11 +46,10 @@ TEST_F(RelatedWalk, ServerObjectAsksEveryOpenStoreInListOrder) {
   EXPECT_EQ(list->count(), 40);
   EXPECT_EQ(Identifiers(list).front(), "0x00000064");
   EXPECT_EQ(refusing->calls, (std::vector<std::string>{"openRequest 5 0x00000001 ''"}));
-  EXPECT_EQ(server->calls,
-            (std::vector<std::string>{"openRequest 5 0x00000001 ''", "getResults 16",
-                                      "getResults 16", "getResults 16", "closeRequest"}));
-  EXPECT_EQ(Events(), (std::vector<std::string>{"fraction 0.2", "poll", "fraction 0.4", "poll",
-                                                "fraction 0.5", "poll", "start"}));
+  EXPECT_EQ(server->calls, (std::vector<std::string>{"openRequest 5 0x00000001 ''", "getResults 16", "getResults 16",
+                                                     "getResults 16", "closeRequest"}));
+  EXPECT_EQ(Events(), (std::vector<std::string>{"fraction 0.2", "poll", "fraction 0.4", "poll", "fraction 0.5", "poll",
+                                                "start"}));
   EXPECT_EQ(server->openHandles(), 0);
   DeleteObjectList(list);
   refusing->clearTables();
@@ -109,8 +105,7 @@ TEST_F(RelatedWalk, HitsAreAppendedToTheCallersList) {
   List* given = NewObjectList();
   AppendObject(*given, MakeObject(Record(9), Ref<Store>(local)));
   EXPECT_EQ(w->walk(kRequestAnchors, given, false), given);
-  EXPECT_EQ(Identifiers(given),
-            (std::vector<std::string>{"0x00000009", "0x00000064", "0x00000065"}));
+  EXPECT_EQ(Identifiers(given), (std::vector<std::string>{"0x00000009", "0x00000064", "0x00000065"}));
   DeleteObjectList(given);
 }
 
@@ -167,8 +162,7 @@ struct FailureCase {
   int expectedBatches;
 };
 
-class RelatedWalkFailure : public RelatedWalk,
-                           public ::testing::WithParamInterface<FailureCase> {};
+class RelatedWalkFailure : public RelatedWalk, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(RelatedWalkFailure, EndsAndKeepsTheHits) {
   const FailureCase& c = GetParam();
@@ -193,13 +187,12 @@ TEST_P(RelatedWalkFailure, EndsAndKeepsTheHits) {
   second->clearTables();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, RelatedWalkFailure,
-    ::testing::Values(FailureCase{"NullFirstBatch", 0, -1, 0, 1},
-                      FailureCase{"NullAfterOneBatch", 1, -1, 16, 2},
-                      FailureCase{"StallsAtOnce", -1, 0, 0, 1},
-                      FailureCase{"StallsAfterTwoBatches", -1, 2, 32, 3}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Stores, RelatedWalkFailure,
+                         ::testing::Values(FailureCase{"NullFirstBatch", 0, -1, 0, 1},
+                                           FailureCase{"NullAfterOneBatch", 1, -1, 16, 2},
+                                           FailureCase{"StallsAtOnce", -1, 0, 0, 1},
+                                           FailureCase{"StallsAfterTwoBatches", -1, 2, 32, 3}),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST_F(RelatedWalk, NullBatchKeepsTheCallersList) {
   Ref<Walker> w = MakeWalker(Ref<Store>(local));
@@ -286,8 +279,7 @@ TEST_F(Annotation, NoReferrersNoAnnotation) {
 TEST_F(Annotation, ListTheObjectOwnsIsNotFreed) {
   Ref<KXObject> o(new CachingReferrers(Record(1), Ref<Store>()));
   o->setStore(Ref<Store>(local));
-  local->setResults(kRequestReferrers, "0x00000001",
-                    Hits(1, Ref<Store>(local), 100, "LinkType=ANNOTATION\n"));
+  local->setResults(kRequestReferrers, "0x00000001", Hits(1, Ref<Store>(local), 100, "LinkType=ANNOTATION\n"));
   EXPECT_TRUE(o->hasAnnotation());
   // Asked again: the cached list is still there (a freed list would be
   // read after free here, and freed twice by the destructor).

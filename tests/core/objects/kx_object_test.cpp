@@ -27,9 +27,10 @@ class KXObjectParse : public ObjectModelTest {};
 
 TEST_F(KXObjectParse, ConstructionParsesTheRecord) {
   const std::int32_t before = static_cast<std::int32_t>(std::time(nullptr));
-  Ref<KXObject> o(new KXObject("ObjectID=0x00AbC1\nKeyword=b\nKeyword=a\nKeyword=b\n"
-                               "UserAttr=u\nType=Document\nGOid=0x1 0x2\n",
-                               Ref<Store>(server)));
+  Ref<KXObject> o(
+      new KXObject("ObjectID=0x00AbC1\nKeyword=b\nKeyword=a\nKeyword=b\n"
+                   "UserAttr=u\nType=Document\nGOid=0x1 0x2\n",
+                   Ref<Store>(server)));
   EXPECT_EQ(o->getClassCode(), kClassObject);
   EXPECT_EQ(o->getObjectId(), 0xabc1);
   EXPECT_EQ(o->getObjectIdText(), "0x00abc1");  // lower-cased
@@ -118,12 +119,11 @@ TEST_F(KXObjectParse, ParseWithoutFetchFlagsOnlyMarksParsed) {
 }
 
 TEST_F(KXObjectParse, KeyGettersReadTheRecordAsItStands) {
-  Ref<KXObject> o = MakeObject(
-      Record(1,
-             "Author=ann\nRights=R:a\nTimeCreated=96/01/02 03:04:05\nTimeExpire=99/1/1 0:0:0\n"
-             "TimeOpen=96/1/1 0:0:0\nParent=0x2\nSequence=-4\nLayout=L\nPCBIBType=7\n"
-             "XAuthor=not this\nName=a\nName=b\nName=a\n"),
-      Ref<Store>(server));
+  Ref<KXObject> o = MakeObject(Record(1,
+                                      "Author=ann\nRights=R:a\nTimeCreated=96/01/02 03:04:05\nTimeExpire=99/1/1 0:0:0\n"
+                                      "TimeOpen=96/1/1 0:0:0\nParent=0x2\nSequence=-4\nLayout=L\nPCBIBType=7\n"
+                                      "XAuthor=not this\nName=a\nName=b\nName=a\n"),
+                               Ref<Store>(server));
   EXPECT_EQ(o->getAuthor(), "ann");
   EXPECT_EQ(o->getRights(), "R:a");
   EXPECT_EQ(o->getTimeCreated(), "96/01/02 03:04:05");

@@ -17,9 +17,7 @@ namespace {
 // A base object with the class code of a subclass.
 class Classed : public KXObject {
  public:
-  Classed(const CString& record, std::int32_t code) : KXObject(record, Ref<Store>()) {
-    classCode = code;
-  }
+  Classed(const CString& record, std::int32_t code) : KXObject(record, Ref<Store>()) { classCode = code; }
 };
 
 // What the anchor, document and collection classes will provide.
@@ -44,8 +42,7 @@ class FakeServices : public ObjectUtilityServices {
   const List* collectionChildren(KXObject& collection) override { return find(collection); }
   void clusterMembers(KXObject& cluster, List& out) override {
     if (const List* members = find(cluster))
-      for (ListElement* e = members->first(); e; e = e->next())
-        AppendObject(out, Ref<KXObject>(ObjectOf(e)));
+      for (ListElement* e = members->first(); e; e = e->next()) AppendObject(out, Ref<KXObject>(ObjectOf(e)));
   }
   Ref<KXObject> makeMultiCluster(const CString& title, const List& members) override {
     madeTitle = title.str();
@@ -98,8 +95,7 @@ class ObjectUtils : public ObjectModelTest {
     return Obj(id, kClassDocument, (std::string("Type=Document\n") + lines).c_str());
   }
   Ref<KXObject> Coll(std::int32_t id, const char* lines = "") {
-    return Obj(id, kClassCollection,
-               (std::string("Type=Document\nDocumentType=collection\n") + lines).c_str());
+    return Obj(id, kClassCollection, (std::string("Type=Document\nDocumentType=collection\n") + lines).c_str());
   }
 
   FakeServices services;
@@ -113,13 +109,11 @@ TEST(ObjectTypeName, Table) {
   const struct {
     int code;
     const char* name;
-  } cases[] = {{0, "KXObject"},   {1, "Anchor"},          {2, "unknown"},
-               {3, "unknown"},    {4, "Document"},        {5, "Collection"},
-               {6, "Cluster"},    {7, "Text"},            {15, "Remote"},
-               {16, "WWWDocument"}, {21, "GopherCollection"}, {26, "WaisImage"},
-               {27, "TelnetSession"}, {28, "FTPDocument"}, {29, "unknown"},
-               {30, "unknown"},   {31, "FakeObject"},     {32, "unknown"},
-               {-1, "unknown"}};
+  } cases[] = {{0, "KXObject"},       {1, "Anchor"},       {2, "unknown"},           {3, "unknown"},
+               {4, "Document"},       {5, "Collection"},   {6, "Cluster"},           {7, "Text"},
+               {15, "Remote"},        {16, "WWWDocument"}, {21, "GopherCollection"}, {26, "WaisImage"},
+               {27, "TelnetSession"}, {28, "FTPDocument"}, {29, "unknown"},          {30, "unknown"},
+               {31, "FakeObject"},    {32, "unknown"},     {-1, "unknown"}};
   for (const auto& c : cases) EXPECT_STREQ(objectTypeName(c.code), c.name) << c.code;
 }
 
@@ -271,10 +265,8 @@ TEST_F(ObjectUtils, ObjectUrl) {
 
 TEST_F(ObjectUtils, DescribeObject) {
   EXPECT_EQ(describeObject(Ref<KXObject>()), "(no object)");
-  EXPECT_EQ(describeObject(Coll(1, "GOid=0x5 0x6\nTitle=en:Home\n")),
-            "URL:korvex:0x5 0x6 type:Collection Title:Home");
-  EXPECT_EQ(describeObject(Coll(1, "GOid=g\nCollectionType=MultiCluster\n")),
-            "URL:korvex:g type:MultiCluster");
+  EXPECT_EQ(describeObject(Coll(1, "GOid=0x5 0x6\nTitle=en:Home\n")), "URL:korvex:0x5 0x6 type:Collection Title:Home");
+  EXPECT_EQ(describeObject(Coll(1, "GOid=g\nCollectionType=MultiCluster\n")), "URL:korvex:g type:MultiCluster");
   EXPECT_EQ(describeObject(Obj(2, kClassText,
                                "Type=Document\nGOid=g\nName=a\nName=b\n"
                                "PresentationHints=Hidden\n")),
@@ -294,8 +286,7 @@ TEST_F(ObjectUtils, CollectionKind) {
       {"", 0, ""},
       {"CollectionType=MultiCluster\n", 1, ""},
       {"CollectionType=Sequence\n", 0, ""},
-      {"CollectionType=Odd\nName=top\nName=second\n", 0,
-       "Unknown collection type 'Odd' found in collectiontop\n"},
+      {"CollectionType=Odd\nName=top\nName=second\n", 0, "Unknown collection type 'Odd' found in collectiontop\n"},
       {"CollectionType=Odd\n", 0, "Unknown collection type 'Odd' found in collection\n"},
   };
   for (const auto& c : cases) {

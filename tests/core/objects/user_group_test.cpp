@@ -20,8 +20,7 @@ Ref<T> Make(std::int32_t id, const char* rest, const Ref<Store>& store) {
 
 // A group object as the store hands it out for a name (sorted by title).
 Ref<KXObject> Hit(std::int32_t id, const char* title, const Ref<Store>& store) {
-  return MakeObject(Record(id, (std::string("TType=Group\nTitle=en:") + title + "\n").c_str()),
-                    store);
+  return MakeObject(Record(id, (std::string("TType=Group\nTitle=en:") + title + "\n").c_str()), store);
 }
 
 class UserGroupTest : public ObjectModelTest {};
@@ -32,7 +31,7 @@ TEST_F(UserGroupTest, ListsComeFromTheRecordWhenTheTypeMatches) {
                               "Passwd=x1\nHost=a.example\nHost=b.example\n",
                               Ref<Store>());
   EXPECT_EQ(user->getClassCode(), kClassUser);
-  EXPECT_EQ(user->getType(), "User");  // "Type=" is not used
+  EXPECT_EQ(user->getType(), "User");        // "Type=" is not used
   ASSERT_EQ(user->groupNames().count(), 2);  // staff once, sorted
   EXPECT_EQ(user->groupNames().at(0), "admin");
   EXPECT_EQ(user->groupNames().at(1), "staff");
@@ -59,8 +58,7 @@ TEST_F(UserGroupTest, ListsComeFromTheRecordWhenTheTypeMatches) {
 }
 
 TEST_F(UserGroupTest, GroupsAreAskedByNameAndSorted) {
-  Ref<User> user = Make<User>(1, "TType=User\nGroup=staff\nGroup=admin\nGroup=gone\n",
-                              Ref<Store>(server));
+  Ref<User> user = Make<User>(1, "TType=User\nGroup=staff\nGroup=admin\nGroup=gone\n", Ref<Store>(server));
   server->setResults(kRequestGroupsNamed, "staff",
                      {Hit(10, "Zeta", Ref<Store>(server)), Hit(11, "Beta", Ref<Store>(server))});
   server->setResults(kRequestGroupsNamed, "admin", {Hit(12, "Alpha", Ref<Store>(server))});
@@ -68,14 +66,12 @@ TEST_F(UserGroupTest, GroupsAreAskedByNameAndSorted) {
 
   List* list = user->getGroups();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(Identifiers(list),
-            (std::vector<std::string>{"0x0000000c", "0x0000000b", "0x0000000a"}));
+  EXPECT_EQ(Identifiers(list), (std::vector<std::string>{"0x0000000c", "0x0000000b", "0x0000000a"}));
   // In the sorted order of the names, all hits of a name at once.
   EXPECT_EQ(server->calls,
-            (std::vector<std::string>{"openRequest 8 0x00000001 'admin'", "getResults 1",
-                                      "closeRequest", "openRequest 8 0x00000001 'gone'",
-                                      "openRequest 8 0x00000001 'staff'", "getResults 2",
-                                      "closeRequest"}));
+            (std::vector<std::string>{"openRequest 8 0x00000001 'admin'", "getResults 1", "closeRequest",
+                                      "openRequest 8 0x00000001 'gone'", "openRequest 8 0x00000001 'staff'",
+                                      "getResults 2", "closeRequest"}));
   EXPECT_EQ(server->openHandles(), 0);
   DeleteObjectList(list);
 
@@ -110,12 +106,9 @@ TEST_F(UserGroupTest, AllAnnouncedHitsAreTaken) {
     int expected;
     int getResults;
   } cases[] = {
-      {"all at once", 0, -1, -1, kCount, 5, 1},
-      {"two at a time", 2, -1, -1, kCount, 5, 3},
-      {"stalls", 2, 1, -1, kCount, 2, 2},
-      {"fails", 2, -1, 1, kCount, 2, 2},
-      {"announces none", 0, -1, -1, 0, 0, 0},
-      {"announces no size", 0, -1, -1, -1, 0, 0},
+      {"all at once", 0, -1, -1, kCount, 5, 1}, {"two at a time", 2, -1, -1, kCount, 5, 3},
+      {"stalls", 2, 1, -1, kCount, 2, 2},       {"fails", 2, -1, 1, kCount, 2, 2},
+      {"announces none", 0, -1, -1, 0, 0, 0},   {"announces no size", 0, -1, -1, -1, 0, 0},
   };
   for (const auto& c : cases) {
     Ref<FakeStore> store = new FakeStore("korvex://groups/");
@@ -149,14 +142,13 @@ TEST_F(UserGroupTest, AllAnnouncedHitsAreTaken) {
 }
 
 TEST_F(UserGroupTest, GroupMembersByTheFirstUGroupValue) {
-  Ref<Group> group = Make<Group>(2, "TType=Group\nUGroup=staff\nUGroup=other\n",
-                                 Ref<Store>(server));
+  Ref<Group> group = Make<Group>(2, "TType=Group\nUGroup=staff\nUGroup=other\n", Ref<Store>(server));
   server->setResults(kRequestGroupMembers, "staff",
                      {Hit(20, "Zed", Ref<Store>(server)), Hit(21, "Ann", Ref<Store>(server))});
   List* list = group->getGroupMembers();
   EXPECT_EQ(Identifiers(list), (std::vector<std::string>{"0x00000015", "0x00000014"}));
-  EXPECT_EQ(server->calls, (std::vector<std::string>{"openRequest 10 0x00000002 'staff'",
-                                                     "getResults 2", "closeRequest"}));
+  EXPECT_EQ(server->calls,
+            (std::vector<std::string>{"openRequest 10 0x00000002 'staff'", "getResults 2", "closeRequest"}));
   DeleteObjectList(list);
 
   // Refused, or no store: null.

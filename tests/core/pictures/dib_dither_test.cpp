@@ -30,9 +30,8 @@ TEST_F(DibDither, PureColoursLandOnTheirSlots) {
     BYTE index;
   };
   const Case cases[] = {
-      {0, 0, 0, 0},       {255, 255, 255, 255}, {255, 0, 0, 249},   {0, 255, 0, 250},
-      {255, 255, 0, 251}, {0, 0, 255, 252},     {255, 0, 255, 253}, {0, 255, 255, 254},
-      {51, 0, 0, 29},     {102, 153, 204, 180},
+      {0, 0, 0, 0},     {255, 255, 255, 255}, {255, 0, 0, 249},   {0, 255, 0, 250}, {255, 255, 0, 251},
+      {0, 0, 255, 252}, {255, 0, 255, 253},   {0, 255, 255, 254}, {51, 0, 0, 29},   {102, 153, 204, 180},
   };
   for (const Case& c : cases) {
     TestDib src(24, 8, 8, Uniform24(8, 8, c.r, c.g, c.b));
@@ -82,8 +81,7 @@ TEST_F(DibDither, ThresholdsDecideTheLevel) {
 }
 
 TEST_F(DibDither, IndexedSourceGoesThroughItsColourTable) {
-  const std::vector<RGBQUAD> table = {
-      {0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 255, 0}, {0, 0, 132, 0}};
+  const std::vector<RGBQUAD> table = {{0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 255, 0}, {0, 0, 132, 0}};
   // Row 0: black, white, red, 132-red; row 1: index 200 (beyond the table:
   // black), and the same again.
   TestDib src(8, 4, 2, {0, 1, 2, 3, 200, 1, 2, 3}, table);

@@ -18,17 +18,15 @@ struct Rgb {
   bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
-inline DWORD RowBytes(int width, int bits) {
-  return static_cast<DWORD>((width * bits + 31) / 32 * 4);
-}
+inline DWORD RowBytes(int width, int bits) { return static_cast<DWORD>((width * bits + 31) / 32 * 4); }
 
 // A DIB whose header the test may spoil before use.
 class TestDib {
  public:
   // `pixels` in memory order (row 0 first), `width` per row: three bytes
   // (b, g, r) for 24 bits, one index for 8 bits.
-  TestDib(int bits, int width, int height, const std::vector<BYTE>& pixels,
-          const std::vector<RGBQUAD>& colors = {}, DWORD extraBytes = 0) {
+  TestDib(int bits, int width, int height, const std::vector<BYTE>& pixels, const std::vector<RGBQUAD>& colors = {},
+          DWORD extraBytes = 0) {
     const DWORD row = RowBytes(width, bits);
     const DWORD size = 40 + 4 * static_cast<DWORD>(colors.size()) + row * height + extraBytes;
     handle_ = GlobalAlloc(GHND, size);

@@ -31,8 +31,7 @@ TEST_F(DibStretch, TwoByTwoToFourByFourDoublesEachPixel) {
   EXPECT_EQ(out.Header().biBitCount, 24);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x)
-      EXPECT_EQ(out.Pixel(x, y),
-                (std::vector<BYTE>{3, 2, static_cast<BYTE>(10 * (x / 2) + y / 2 + 1)}))
+      EXPECT_EQ(out.Pixel(x, y), (std::vector<BYTE>{3, 2, static_cast<BYTE>(10 * (x / 2) + y / 2 + 1)}))
           << x << "," << y;
 }
 

@@ -100,8 +100,7 @@ TEST_F(ScreenGeometry, PointsAndRectangles) {
   };
   for (const Case& c : cases) {
     RECT r = ReadRect(c.text);
-    EXPECT_TRUE(Same(r, c.rect)) << c.text << " gave " << r.left << "," << r.top << "," << r.right
-                                 << "," << r.bottom;
+    EXPECT_TRUE(Same(r, c.rect)) << c.text << " gave " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
   }
   EXPECT_TRUE(Same(ReadRect(nullptr), RECT{-1, -1, -2, -2}));
 }

@@ -13,9 +13,9 @@ struct FindCase {
 
 const FindCase kFindCases[] = {
     {"Title=a\nXTitle=b\nTitle=c", "Title=", true, "a"},
-    {"XTitle=b\nTitle=c", "Title=", true, "c"},          // never the X line
+    {"XTitle=b\nTitle=c", "Title=", true, "c"},  // never the X line
     {"Title=first\nType=Document", "Title=", true, "first"},
-    {"A=Title=x", "Title=", false, ""},                  // only inside a value
+    {"A=Title=x", "Title=", false, ""},  // only inside a value
     {"A=Title=x\nB=y", "Title=", false, ""},
     {"Type=Document\nName=end", "Name=", true, "end"},   // last line, no LF
     {"Name=crlf\r\nType=x", "Name=", true, "crlf\r"},    // the CR stays
@@ -26,7 +26,7 @@ const FindCase kFindCases[] = {
     {"name=lower\nName=upper", "Name=", true, "upper"},  // case-sensitive
     {"XName=a\nYName=b\nName=c\n", "Name=", true, "c"},
     {"A=1\n\nName=after-blank-line", "Name=", true, "after-blank-line"},
-    {"A=1\nName", "Name=", false, ""},                   // key cut short at the end
+    {"A=1\nName", "Name=", false, ""},  // key cut short at the end
 };
 
 TEST(AttrRecordFind, FirstLineOfTheKey) {
@@ -69,7 +69,7 @@ struct FindAllCase {
 const FindAllCase kFindAllCases[] = {
     {"Keyword=b\nKeyword=a\nKeyword=b", "Keyword=", {}, {"a", "b"}},
     {"Keyword=b\nXKeyword=z\nKeyword=a", "Keyword=", {}, {"a", "b"}},
-    {"Keyword=b", "Keyword=", {"a", "c"}, {"a", "b", "c"}},   // counts held values too
+    {"Keyword=b", "Keyword=", {"a", "c"}, {"a", "b", "c"}},  // counts held values too
     {"Type=x", "Keyword=", {"q"}, {"q"}},
     {"Keyword=\nKeyword=x\n", "Keyword=", {}, {"", "x"}},
     {"A=Keyword=in-value\nKeyword=real", "Keyword=", {}, {"real"}},

@@ -18,25 +18,25 @@ const ParseCase kParseCases[] = {
     {"0x2a", 42},
     {"42", 42},
     {"-1", -1},
-    {"0X2a", 0},        // capital X: the decimal form reads only the 0
-    {"17abc", 17},      // text after the number is ignored
-    {"abc", 0},         // no digits
+    {"0X2a", 0},    // capital X: the decimal form reads only the 0
+    {"17abc", 17},  // text after the number is ignored
+    {"abc", 0},     // no digits
     {"", 0},
     {"0", 0},
-    {"0x", 0},          // end of input inside the hexadecimal form
-    {"0xg", 0},         // "0x" without digits: decimal reads the 0
+    {"0x", 0},   // end of input inside the hexadecimal form
+    {"0xg", 0},  // "0x" without digits: decimal reads the 0
     {"05", 5},
-    {"   42", 42},      // %ld skips leading blanks
+    {"   42", 42},  // %ld skips leading blanks
     {"\t\n-7", -7},
-    {" 0x2a", 0},       // the literal 0 of "0x%x" does not skip blanks
+    {" 0x2a", 0},  // the literal 0 of "0x%x" does not skip blanks
     {"+5", 5},
-    {"- 5", 0},         // a sign must touch its digits
+    {"- 5", 0},  // a sign must touch its digits
     {"0x0000001f", 31},
     {"0xffffffff", -1},
     {"0x80000000", static_cast<LONG>(0x80000000u)},
-    {"0x-1", -1},       // %x takes a sign
-    {"0x 1f", 31},      // and skips blanks before it
-    {"0x0x1f", 31},     // and an inner "0x" prefix
+    {"0x-1", -1},                 // %x takes a sign
+    {"0x 1f", 31},                // and skips blanks before it
+    {"0x0x1f", 31},               // and an inner "0x" prefix
     {"0x123456789", 0x23456789},  // hex digits beyond 32 bits shift out
     {"4294967295", -1},           // decimal wraps in 32 bits
     {"4294967296", 0},

@@ -25,7 +25,7 @@ constexpr int kTextsPerPattern = 3;
 struct Case {
   std::string pattern;  // ours
   std::string python;
-  std::string buffer;   // prefix, stretch, and at least one byte after it
+  std::string buffer;  // prefix, stretch, and at least one byte after it
   int start;
   int end;
 };
@@ -84,11 +84,9 @@ std::vector<std::string> AskPython(const std::vector<Case>& cases) {
   testing_support::TempDir dir;
   std::string input;
   for (const Case& c : cases)
-    input += "{\"p\":" + JsonBytes(c.python) + ",\"t\":" +
-             JsonBytes(c.buffer.substr(c.start, c.end - c.start)) + "}\n";
+    input += "{\"p\":" + JsonBytes(c.python) + ",\"t\":" + JsonBytes(c.buffer.substr(c.start, c.end - c.start)) + "}\n";
   std::string inputPath = dir.write("cases.jsonl", input);
-  std::string command = std::string("python3 '") + ZEMRA_SOURCE_DIR + "/tools/regex_oracle.py' < '" +
-                        inputPath + "'";
+  std::string command = std::string("python3 '") + ZEMRA_SOURCE_DIR + "/tools/regex_oracle.py' < '" + inputPath + "'";
   std::vector<std::string> answers;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return answers;

@@ -17,7 +17,7 @@ struct MatchCase {
   const char* pattern;
   std::string text;
   int start;
-  int length;               // -1: no match
+  int length;                // -1: no match
   std::vector<Span> groups;  // group 0 first; groups not listed must be unset
 };
 
@@ -103,9 +103,25 @@ const std::vector<MatchCase>& Cases() {
       {"^Z=([0,1])$", "Z=2", 0, -1, {}},
       // Bytes above 0x7F compare as unsigned values.
       {"\xe9+", "a\xe9\xe9", 0, 2, {{1, 3}}},
-      {"\xe9" "a", "x\xe9" "a", 0, 2, {{1, 3}}},
-      {"[\x80-\xff]+", "ab\x80\xfe\xff" "c", 0, 3, {{2, 5}}},
-      {"[^\x80-\xff]", "\x90\xa0" "a", 0, 1, {{2, 3}}},
+      {"\xe9"
+       "a",
+       "x\xe9"
+       "a",
+       0,
+       2,
+       {{1, 3}}},
+      {"[\x80-\xff]+",
+       "ab\x80\xfe\xff"
+       "c",
+       0,
+       3,
+       {{2, 5}}},
+      {"[^\x80-\xff]",
+       "\x90\xa0"
+       "a",
+       0,
+       1,
+       {{2, 3}}},
       {"[\x7f-\x80]+", "a\x7f\x80\x81", 0, 2, {{1, 3}}},
       {"x*\xff\xfe", "xx\xff\xfe", 0, 4, {{0, 4}}},
       {".", "\xff", 0, 1, {{0, 1}}},

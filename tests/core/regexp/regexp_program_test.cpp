@@ -49,12 +49,11 @@ TEST(RegexpProgramTest, CompiledProgramLayout) {
   Program program;
   ASSERT_EQ(CompileProgram("ab*", &program), nullptr);
   const std::vector<std::uint8_t> expected = {
-      kMagic,
-      kBranch,  16, 0,          // 1 -> END at 17
-      kExactly, 5,  0, 'a', 0,  // 4 -> STAR at 9
-      kStar,    8,  0,          // 9 -> END at 17
-      kExactly, 0,  0, 'b', 0,  // 12: the repeated byte, no link
-      kEnd,     0,  0,          // 17
+      kMagic,   kBranch, 16, 0,       // 1 -> END at 17
+      kExactly, 5,       0,  'a', 0,  // 4 -> STAR at 9
+      kStar,    8,       0,           // 9 -> END at 17
+      kExactly, 0,       0,  'b', 0,  // 12: the repeated byte, no link
+      kEnd,     0,       0,           // 17
   };
   EXPECT_EQ(program.code, expected);
   EXPECT_EQ(program.startHint, 'a');

@@ -34,10 +34,8 @@ TEST(RegexpSearchTest, ByteAtEndIsRestoredInEveryCase) {
     std::size_t maxBacktrack;
   };
   const Case cases[] = {
-      {"match", "b+", Regexp::kDefaultMaxBacktrack},
-      {"match at the end", "c$", Regexp::kDefaultMaxBacktrack},
-      {"no match", "x", Regexp::kDefaultMaxBacktrack},
-      {"refused pattern", "(", Regexp::kDefaultMaxBacktrack},
+      {"match", "b+", Regexp::kDefaultMaxBacktrack},   {"match at the end", "c$", Regexp::kDefaultMaxBacktrack},
+      {"no match", "x", Regexp::kDefaultMaxBacktrack}, {"refused pattern", "(", Regexp::kDefaultMaxBacktrack},
       {"error while matching", "(a|b|c)+$", 1},
   };
   for (const Case& c : cases) {
@@ -65,7 +63,8 @@ TEST(RegexpSearchTest, ReusedObjectAgreesWithFreshObjects) {
     Regexp reused(pattern);
     for (const Range& r : ranges) {
       Regexp fresh(pattern);
-      EXPECT_EQ(SearchOutcome(reused, text, r.end, r.start), SearchOutcome(fresh, text, r.end, r.start)) << r.start << ".." << r.end;
+      EXPECT_EQ(SearchOutcome(reused, text, r.end, r.start), SearchOutcome(fresh, text, r.end, r.start))
+          << r.start << ".." << r.end;
     }
     testing::internal::GetCapturedStderr();
   }
@@ -101,7 +100,9 @@ TEST(RegexpSearchTest, HintsFoundForSingleAlternatives) {
   };
   const Case cases[] = {
       {"abc", 'a', false, ""},
-      {"\xe9" "b", 0xE9, false, ""},
+      {"\xe9"
+       "b",
+       0xE9, false, ""},
       {"^abc", -1, true, ""},
       {"a|b", -1, false, ""},
       {"(ab)c", -1, false, ""},
@@ -135,7 +136,8 @@ TEST(RegexpSearchTest, FastPathsGiveTheSameResults) {
       int end = static_cast<int>(text.size());
       text += "#";
       int start = static_cast<int>(prefix.size());
-      ASSERT_EQ(SearchOutcome(fast, text, end, start), SearchOutcome(slow, text, end, start)) << pattern << " on " << text;
+      ASSERT_EQ(SearchOutcome(fast, text, end, start), SearchOutcome(slow, text, end, start))
+          << pattern << " on " << text;
       ++compared;
     }
   }
@@ -156,14 +158,14 @@ TEST(RegexpSearchTest, FirstByteSetsFindTheSameMatches) {
       {"(^|/)[^/.]+/\\.\\.(/|$)", "x/../y", 0},
       {"(^|/)[^/.]+/\\.\\.(/|$)", "pre/x/..", 4},  // ^ is the start of the stretch
       {"(^|/)[^/.]+/\\.\\.(/|$)", "", 0},
-      {"^|x", "", 0},          // an empty stretch: only ^ can match there
+      {"^|x", "", 0},  // an empty stretch: only ^ can match there
       {"(cat|dog)s?", "hotdogs and cats", 0},
       {"[0-9]+|x", "abc x 42", 0},
       {"[^a-y]z", "aaazzq z", 0},
-      {"a*b|c", "xxaab", 0},   // a star: the byte after it may begin the match
-      {"(a|)b", "ccb", 0},     // an empty alternative
+      {"a*b|c", "xxaab", 0},  // a star: the byte after it may begin the match
+      {"(a|)b", "ccb", 0},    // an empty alternative
       {"(ab)*c", "xababc", 0},
-      {"a|b*", "xyz", 0},      // may be empty: every position is tried
+      {"a|b*", "xyz", 0},  // may be empty: every position is tried
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " on " + c.text);

@@ -85,9 +85,7 @@ class Checker {
     return fullText_ ? word() : test();
   }
 
-  static bool isStructural(char c) {
-    return c == '&' || c == '|' || c == '!' || c == '(' || c == ')';
-  }
+  static bool isStructural(char c) { return c == '&' || c == '|' || c == '!' || c == '(' || c == ')'; }
 
   std::string_view run() {
     size_t start = pos_;

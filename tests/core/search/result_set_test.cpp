@@ -62,7 +62,8 @@ namespace {
 
 TEST(ResultSetBlocks, EntriesLiveInBlocksOfTwenty) {
   ResultSet set;
-  for (std::uint32_t i = 1; i <= 21; ++i) set.Add(Pair{ResultSet::makeKey(1, 16), i}, false, i == 21 ? "last" : nullptr);
+  for (std::uint32_t i = 1; i <= 21; ++i)
+    set.Add(Pair{ResultSet::makeKey(1, 16), i}, false, i == 21 ? "last" : nullptr);
   EXPECT_EQ(set.blockCount(), 2);
   Pair p;
   ASSERT_EQ(set.GetAt(1, p), 0);
@@ -82,9 +83,9 @@ TEST(ResultSetMerge, RecordsComeOutInKeyOrderWithEqualOnesMerged) {
   using Record = ResultSet::MergeRecord;
   ResultSet set;
   const std::uint32_t text = 16 << 3, binary = 32 << 3;
-  set.mergeBuffer() = {Record{-1, 0, 0},           Record{5, 0, text | ResultSet::kSide},
-                       Record{3, 0, text},         Record{5, 0, text | ResultSet::kTaken},
-                       Record{1, 0, binary},       Record{3, 0, binary}};
+  set.mergeBuffer() = {Record{-1, 0, 0},     Record{5, 0, text | ResultSet::kSide},
+                       Record{3, 0, text},   Record{5, 0, text | ResultSet::kTaken},
+                       Record{1, 0, binary}, Record{3, 0, binary}};
   set.BuildHeap();
   EXPECT_EQ(set.mergeBuffer()[1].key, 1) << "the smallest key on top";
   set.SortMerge();

@@ -302,9 +302,8 @@ TEST(FullTextFetchCount, StopsAtFortyHitsOverAllResults) {
     int collected, delivered, announced, expected;
   };
   const Case cases[] = {
-      {0, 0, 100, 10}, {0, 30, 100, 10}, {0, 35, 100, 5}, {0, 40, 100, 0},
-      {35, 0, 20, 5},  {35, 5, 20, 0},   {0, 0, 3, 10},   {0, 3, 3, 0},
-      {0, 0, 0, 0},    {55, 0, 10, 0},   {39, 0, 1, 1},   {2000000000, 0, 5, 0},
+      {0, 0, 100, 10}, {0, 30, 100, 10}, {0, 35, 100, 5}, {0, 40, 100, 0}, {35, 0, 20, 5}, {35, 5, 20, 0},
+      {0, 0, 3, 10},   {0, 3, 3, 0},     {0, 0, 0, 0},    {55, 0, 10, 0},  {39, 0, 1, 1},  {2000000000, 0, 5, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(fullTextFetchCount(c.collected, c.delivered, c.announced), c.expected)

@@ -160,8 +160,7 @@ TEST_F(SearchRunnerTest, StalledOrLostStoreEndsTheRequest) {
     Ref<FakeStore> store = new FakeStore("korvex://stall/");
     store->stallFromBatch = c.stallFrom;
     store->nullFromBatch = c.nullFrom;
-    const CString text = c.fullText ? "en:" + prepareFullText("z")
-                                    : buildQuery("z", "", *Languages::instance());
+    const CString text = c.fullText ? "en:" + prepareFullText("z") : buildQuery("z", "", *Languages::instance());
     store->setResults(c.fullText ? kRequestFullText : kRequestKeyQuery, text, Hits(store, 1, 30));
     Ref<KXObject> marked = MakeObject(Record(99), store);
     marked->setMarked(true);

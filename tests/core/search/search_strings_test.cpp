@@ -13,8 +13,7 @@ TEST(SearchStrings, MidRangeTakesBothEndsClampedToTheText) {
       {0, 2, "abc"}, {2, 4, "cde"}, {3, 3, "d"}, {4, 3, ""},   {-2, 1, "ab"},
       {4, 99, "ef"}, {6, 9, ""},    {0, -1, ""}, {-5, -1, ""},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(midRange("abcdef", c.a, c.b), c.expected) << c.a << ".." << c.b;
+  for (const Case& c : cases) EXPECT_EQ(midRange("abcdef", c.a, c.b), c.expected) << c.a << ".." << c.b;
 }
 
 TEST(SearchStrings, MidFromTakesTheRest) {

@@ -18,7 +18,7 @@ TEST(EnvironGetBool, Cases) {
     bool out;
   };
   const Case cases[] = {
-      {nullptr, false, false}, {"true", true, true}, {"1", true, true},   {"TRUE", true, false},
+      {nullptr, false, false}, {"true", true, true}, {"1", true, true},    {"TRUE", true, false},
       {"0", true, false},      {"", true, false},    {"yes", true, false}, {"1 ", true, false},
   };
   for (const Case& c : cases) {
@@ -128,8 +128,7 @@ TEST(EnvironTime, TimeTextCountsYearsSince1900) {
     EXPECT_EQ(Environ::timeText(1000000000, true), "101/09/09 03:46:40");
   }
   tzset();
-  EXPECT_TRUE(std::regex_match(Environ::currentTime().str(),
-                               std::regex(R"(\d{3}/\d\d/\d\d \d\d:\d\d:\d\d)")));
+  EXPECT_TRUE(std::regex_match(Environ::currentTime().str(), std::regex(R"(\d{3}/\d\d/\d\d \d\d:\d\d:\d\d)")));
 }
 
 }  // namespace

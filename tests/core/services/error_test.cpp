@@ -12,9 +12,8 @@ TEST(Error, ClassNumberAndOk) {
     bool ok;
   };
   const Case cases[] = {
-      {0x0203, 2, 3, false}, {0x0200, 2, 0, true},  {0x0700, 5, 0, false},
-      {0x0500, 5, 0, false}, {0x0000, 0, 0, true},  {0x04FF, 4, 0xFF, false},
-      {-1, 5, 0xFF, false},  {0xFF00, 5, 0, false},
+      {0x0203, 2, 3, false}, {0x0200, 2, 0, true},     {0x0700, 5, 0, false}, {0x0500, 5, 0, false},
+      {0x0000, 0, 0, true},  {0x04FF, 4, 0xFF, false}, {-1, 5, 0xFF, false},  {0xFF00, 5, 0, false},
   };
   for (const Case& c : cases) {
     Error e(c.code);

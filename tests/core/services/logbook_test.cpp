@@ -57,9 +57,8 @@ TEST_F(LogbookTest, StartOfRunWritesTitleAndTimeStamp) {
   std::vector<std::string> lines = linesOf(content);
   ASSERT_EQ(lines.size(), 5u) << content;
   EXPECT_EQ(lines[0], "logbook of Tolm (beta version)");
-  EXPECT_TRUE(std::regex_match(
-      lines[1], std::regex("={30} [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] "
-                           "[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4} ={5}")))
+  EXPECT_TRUE(std::regex_match(lines[1], std::regex("={30} [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] "
+                                                    "[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4} ={5}")))
       << lines[1];
   EXPECT_EQ(lines[2], "ends in a newline");
   EXPECT_EQ(lines[3], "");
@@ -164,8 +163,6 @@ TEST_F(LogbookTest, LinesTheFileDoesNotTakeAreReportedOnce) {
   EXPECT_EQ(win::MessageBoxLog().size(), 2u);
 }
 
-TEST_F(LogbookTest, GlobalLogbookIsOneInstance) {
-  EXPECT_EQ(&TheLogbook(), &TheLogbook());
-}
+TEST_F(LogbookTest, GlobalLogbookIsOneInstance) { EXPECT_EQ(&TheLogbook(), &TheLogbook()); }
 
 }  // namespace

@@ -16,14 +16,18 @@ TEST(MarkerFile, HoldsHostNulAndPortWithoutLineEnd) {
   TempDir dir;
   const std::string path = dir.write("endpoint", "old content that is longer");
   ASSERT_TRUE(writeMarkerFileFor(path.c_str(), "alpha", 1050));
-  EXPECT_EQ(TempDir::read(path), std::string("alpha\0" "1050", 10));
+  EXPECT_EQ(TempDir::read(path), std::string("alpha\0"
+                                             "1050",
+                                             10));
 }
 
 TEST(MarkerFile, HostNameIsCutTo100Bytes) {
   TempDir dir;
   const std::string path = dir.file("endpoint");
   ASSERT_TRUE(writeMarkerFileFor(path.c_str(), CString(std::string(150, 'h')), 7));
-  EXPECT_EQ(TempDir::read(path), std::string(100, 'h') + std::string("\0" "7", 2));
+  EXPECT_EQ(TempDir::read(path), std::string(100, 'h') + std::string("\0"
+                                                                     "7",
+                                                                     2));
 }
 
 TEST(MarkerFile, UsesThisHostsName) {
@@ -32,7 +36,9 @@ TEST(MarkerFile, UsesThisHostsName) {
   char host[256] = {};
   ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
   ASSERT_TRUE(writeMarkerFile(path.c_str(), 418));
-  EXPECT_EQ(TempDir::read(path), std::string(host) + std::string("\0" "418", 4));
+  EXPECT_EQ(TempDir::read(path), std::string(host) + std::string("\0"
+                                                                 "418",
+                                                                 4));
 }
 
 TEST(MarkerFile, NullPathsAndRemoval) {

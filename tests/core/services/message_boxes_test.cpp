@@ -45,8 +45,8 @@ TEST_F(MessageBoxes, OwnedByTheFocusWindow) {
   cls.lpfnWndProc = DefWindowProc;
   cls.lpszClassName = "ZemraBoxOwner";
   ASSERT_NE(RegisterClass(&cls), 0);
-  HWND wnd = CreateWindow("ZemraBoxOwner", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
-                          nullptr, nullptr, nullptr);
+  HWND wnd =
+      CreateWindow("ZemraBoxOwner", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(wnd, nullptr);
   SetFocus(wnd);
   ShowErrorText("x");

@@ -15,8 +15,9 @@ TEST(IsAbsolute, Cases) {
     bool expected;
   };
   const Case cases[] = {
-      {"C:\\data", true}, {"d:x", true},     {"\\\\server\\share", true}, {"/usr/share", true},
-      {"data\\x", false}, {"\\data", false}, {"x", false},                {"", false},
+      {"C:\\data", true},   {"d:x", true},      {"\\\\server\\share", true},
+      {"/usr/share", true}, {"data\\x", false}, {"\\data", false},
+      {"x", false},         {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isAbsolute(c.name), c.expected) << c.name;
   EXPECT_FALSE(isAbsolute(nullptr));
@@ -45,8 +46,7 @@ TEST(MakePath, Cases) {
       {"c:\\data", "sub\\name.a.b", "c", "C:\\DATA\\SUB\\NAME.A.C"},
       {"c:\\data", "\xe4x", "", "C:\\DATA\\\xc4X"},
   };
-  for (const Case& c : cases)
-    EXPECT_STREQ(makePath(c.dir, c.name, c.ext), c.expected) << (c.name ? c.name : "");
+  for (const Case& c : cases) EXPECT_STREQ(makePath(c.dir, c.name, c.ext), c.expected) << (c.name ? c.name : "");
 }
 
 TEST(MakePath, LongResultsAreCutToTheBuffer) {

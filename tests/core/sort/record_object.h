@@ -13,8 +13,7 @@ namespace sort_test {
 
 class RecordObject : public SortableObject {
  public:
-  explicit RecordObject(const char* record, int classCode = 4)
-      : record_(record), classCode_(classCode) {}
+  explicit RecordObject(const char* record, int classCode = 4) : record_(record), classCode_(classCode) {}
 
   CString sortAttribute(const char* key) override { return record_.getAttribute(key); }
   // The object's id as the object model keeps it: lower-cased.

@@ -73,8 +73,7 @@ TEST(SortKeys, EachLetterAndDirection) {
       {"--T", "Title=en:a\n", 4, Down("a")},
       {"-", "Title=en:a\n", 4, ""},
       // "-" reaches only the next letter.
-      {"-CT", "TimeCreated=96/05/01 10:00:00\nTitle=en:Home\n", 4,
-       Down("1996/05/01 10:00:00") + Up("home")},
+      {"-CT", "TimeCreated=96/05/01 10:00:00\nTitle=en:Home\n", 4, Down("1996/05/01 10:00:00") + Up("home")},
       {"#CT", "Sequence=12\nTimeCreated=96/05/01 10:00:00\nTitle=en:Home\n", 4,
        Up("0000000012") + Up("1996/05/01 10:00:00") + Up("home")},
   };
@@ -93,21 +92,20 @@ TEST(SortKeys, ComparisonIsSignedBytesWithPrefixesFirst) {
   };
   const Case cases[] = {
       {"abc", "abc", true},
-      {"ab", "abc", true},       // a prefix comes first
+      {"ab", "abc", true},  // a prefix comes first
       {"abc", "ab", false},
       {"abd", "abc", false},
       {"", "", true},
       {"", "a", true},
-      {"\xe9", "a", true},       // bytes 0x80-0xFF are negative: before ASCII
+      {"\xe9", "a", true},  // bytes 0x80-0xFF are negative: before ASCII
       {"a", "\xe9", false},
       {"\xff", "\x01", true},
       {"\x80", "\xff", true},
-      {"ab\xe9", "ab", true},    // a negative byte sorts before the end of b
+      {"ab\xe9", "ab", true},               // a negative byte sorts before the end of b
       {std::string("a\0z", 3), "a", true},  // a NUL ends a key
   };
   for (const Case& c : cases)
-    EXPECT_EQ(SortKeyLessOrEqual(CString(c.a), CString(c.b)), c.lessOrEqual)
-        << Hex(c.a) << "<= " << Hex(c.b);
+    EXPECT_EQ(SortKeyLessOrEqual(CString(c.a), CString(c.b)), c.lessOrEqual) << Hex(c.a) << "<= " << Hex(c.b);
 }
 
 // Keys ordered as their values should be, ascending and descending, for
@@ -121,10 +119,13 @@ TEST(SortKeys, KeysOrderValuesBothWays) {
   };
   const Case cases[] = {
       {"T", "Title=", {"chapter 1", "chapter 10", "chapter 2", "chapters", "x"}},
-      {"#", "Sequence=", {"-2147483648", "-1000000000", "-10", "-2", "0", "5", "999999999",
-                          "1000000000", "2147483647"}},
-      {"C", "TimeCreated=", {"5/01/01 00:00:00", "96/05/01 10:00:00", "99/12/31 23:59:59",
-                              "100/01/01 00:00:00", "101/06/01 08:00:00", "124/01/01 00:00:00"}},
+      {"#",
+       "Sequence=",
+       {"-2147483648", "-1000000000", "-10", "-2", "0", "5", "999999999", "1000000000", "2147483647"}},
+      {"C",
+       "TimeCreated=",
+       {"5/01/01 00:00:00", "96/05/01 10:00:00", "99/12/31 23:59:59", "100/01/01 00:00:00", "101/06/01 08:00:00",
+        "124/01/01 00:00:00"}},
       {"I", "ObjectID=", {"0x1", "0x10", "0x1a", "0x2"}},
   };
   for (const Case& c : cases) {

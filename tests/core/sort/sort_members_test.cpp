@@ -65,12 +65,12 @@ TEST_F(SortMembersTest, OrdersByTheGlobalSortOrder) {
   const Case cases[] = {
       {"-C", {a, b, c, d}, {"0x4", "0x2", "0x3", "0x1"}},  // newest first, 2001 before 1999
       {"C", {a, b, c, d}, {"0x1", "0x3", "0x2", "0x4"}},
-      {"#T", {a, b, c, d}, {"0x4", "0x2", "0x3", "0x1"}},  // -10, -2, none (0), 5
-      {"T", {a, b, c, d}, {"0x2", "0x3", "0x4", "0x1"}},   // equal titles go by id
-      {"-T", {a, b, c, d}, {"0x1", "0x3", "0x4", "0x2"}},  // ... also when descending
-      {"XT", {a, b, c, d}, {"0x2", "0x3", "0x4", "0x1"}},  // an unknown letter changes nothing
-      {"", {c, a, d, b}, {"0x1", "0x2", "0x3", "0x4"}},    // only the id orders
-      {"A-C", {a, b, c, d}, {"0x4", "0x2", "0x1", "0x3"}}, // "al" twice, newer first
+      {"#T", {a, b, c, d}, {"0x4", "0x2", "0x3", "0x1"}},   // -10, -2, none (0), 5
+      {"T", {a, b, c, d}, {"0x2", "0x3", "0x4", "0x1"}},    // equal titles go by id
+      {"-T", {a, b, c, d}, {"0x1", "0x3", "0x4", "0x2"}},   // ... also when descending
+      {"XT", {a, b, c, d}, {"0x2", "0x3", "0x4", "0x1"}},   // an unknown letter changes nothing
+      {"", {c, a, d, b}, {"0x1", "0x2", "0x3", "0x4"}},     // only the id orders
+      {"A-C", {a, b, c, d}, {"0x4", "0x2", "0x1", "0x3"}},  // "al" twice, newer first
   };
   for (const Case& k : cases) {
     list_.clearAndDelete();

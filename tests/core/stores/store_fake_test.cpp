@@ -86,12 +86,10 @@ TEST_F(FakeStoreSelf, ChangeOperationsAreRecordedWithTheirAnswers) {
   EXPECT_FALSE(server->moveObject(o, a, b));
   EXPECT_TRUE(server->addToCollection(o, a));
   EXPECT_TRUE(server->removeFromCollection(o, Ref<KXObject>()));
-  EXPECT_EQ(server->calls,
-            (std::vector<std::string>{"insertObject 0x00000001 0x00000002 0",
-                                      "deleteObject 0x00000001",
-                                      "moveObject 0x00000001 0x00000002 0x00000003",
-                                      "addToCollection 0x00000001 0x00000002",
-                                      "removeFromCollection 0x00000001 null"}));
+  EXPECT_EQ(server->calls, (std::vector<std::string>{"insertObject 0x00000001 0x00000002 0", "deleteObject 0x00000001",
+                                                     "moveObject 0x00000001 0x00000002 0x00000003",
+                                                     "addToCollection 0x00000001 0x00000002",
+                                                     "removeFromCollection 0x00000001 null"}));
   EXPECT_EQ(server->callCount("moveObject"), 1);
 }
 

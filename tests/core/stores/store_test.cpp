@@ -33,30 +33,29 @@ TEST_P(StoreAddress, ParsesIntoParts) {
   EXPECT_EQ(s->getPath(), c.path);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, StoreAddress,
-    ::testing::Values(
-        // No ":" at all: the whole address is the path.
-        AddressCase{"home/docs", "", "", "", "", 0, "home/docs"},
-        // korvex without any "/" is a bare name; ";" and what follows go.
-        AddressCase{"korvex:rootcollection;x", "korvex", "", "", "", 0, "rootcollection"},
-        // A leading colon is no scheme: path-only, from behind the colon.
-        AddressCase{":name", "", "", "", "", 0, "name"},
-        // Full server form; the fragment is dropped.
-        AddressCase{"korvex://ann:pw@host.at:418/col/doc#frag", "korvex", "ann", "pw", "host.at",
-                    418, "/col/doc"},
-        // Host without port gets 0; no path after the host.
-        AddressCase{"korvex://host", "korvex", "", "", "host", 0, ""},
-        // Credentials split at the first "@", then at the first ":".
-        AddressCase{"http://a:b:c@d@e:80/p", "http", "a", "b:c", "d@e", 80, "/p"},
-        // Connection options behind the port: atoi reads the leading digits.
-        AddressCase{"korvex://h:418;1:0:1/p", "korvex", "", "", "h", 418, "/p"},
-        // A port beyond 32 bits is clamped rather than overflowing.
-        AddressCase{"korvex://h:99999999999/", "korvex", "", "", "h", INT32_MAX, "/"},
-        // Local database form.
-        AddressCase{"kxlocal://C:/data/", "kxlocal", "", "", "C", 0, "/data/"},
-        // An address shorter than "scheme://".
-        AddressCase{"ftp:", "ftp", "", "", "", 0, ""}));
+INSTANTIATE_TEST_SUITE_P(Forms, StoreAddress,
+                         ::testing::Values(
+                             // No ":" at all: the whole address is the path.
+                             AddressCase{"home/docs", "", "", "", "", 0, "home/docs"},
+                             // korvex without any "/" is a bare name; ";" and what follows go.
+                             AddressCase{"korvex:rootcollection;x", "korvex", "", "", "", 0, "rootcollection"},
+                             // A leading colon is no scheme: path-only, from behind the colon.
+                             AddressCase{":name", "", "", "", "", 0, "name"},
+                             // Full server form; the fragment is dropped.
+                             AddressCase{"korvex://ann:pw@host.at:418/col/doc#frag", "korvex", "ann", "pw", "host.at",
+                                         418, "/col/doc"},
+                             // Host without port gets 0; no path after the host.
+                             AddressCase{"korvex://host", "korvex", "", "", "host", 0, ""},
+                             // Credentials split at the first "@", then at the first ":".
+                             AddressCase{"http://a:b:c@d@e:80/p", "http", "a", "b:c", "d@e", 80, "/p"},
+                             // Connection options behind the port: atoi reads the leading digits.
+                             AddressCase{"korvex://h:418;1:0:1/p", "korvex", "", "", "h", 418, "/p"},
+                             // A port beyond 32 bits is clamped rather than overflowing.
+                             AddressCase{"korvex://h:99999999999/", "korvex", "", "", "h", INT32_MAX, "/"},
+                             // Local database form.
+                             AddressCase{"kxlocal://C:/data/", "kxlocal", "", "", "C", 0, "/data/"},
+                             // An address shorter than "scheme://".
+                             AddressCase{"ftp:", "ftp", "", "", "", 0, ""}));
 
 TEST(StoreDefaults, EveryOperationAnswersNo) {
   Ref<Store> s(new Store("korvex://h/"));

@@ -77,10 +77,11 @@ TEST(DecodeEntities, Cases) {
   const Case cases[] = {
       {"plain text", "plain text"},
       {"&auml;", "\xe4"},
-      {"Gr&uuml;&szlig;e", "Gr\xfc\xdf"
-                           "e"},
-      {"&auml", "&auml"},           // not closed
-      {"&AUML;", "&AUML;"},         // names are case-sensitive
+      {"Gr&uuml;&szlig;e",
+       "Gr\xfc\xdf"
+       "e"},
+      {"&auml", "&auml"},    // not closed
+      {"&AUML;", "&AUML;"},  // names are case-sensitive
       {"a &amp; b", "a & b"},
       {"x&lt;y&gt;", "x<y>"},
       {"&unknown;", "&unknown;"},
@@ -88,8 +89,9 @@ TEST(DecodeEntities, Cases) {
       {"end&", "end&"},
       {"&;", "&;"},
       {"&nbsp;", "\xa0"},
-      {"&copy;2024", "\xa9"
-                     "2024"},
+      {"&copy;2024",
+       "\xa9"
+       "2024"},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeEntities(c.in), c.out) << c.in.str();
 }
@@ -110,7 +112,9 @@ TEST(FoldToAscii, Cases) {
       {"&copy; 1996", " 1996"},
       {"&Auml;rger", "aerger"},
       {"\xc4rger \xdf", "aerger ss"},
-      {"a\xa0" "b", "a b"},
+      {"a\xa0"
+       "b",
+       "a b"},
       {"Tom & Jerry", "tom & jerry"},
       {"A&amp;B", "a&b"},
       {"tab\there\r\n", "tabhere"},

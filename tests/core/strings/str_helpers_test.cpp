@@ -18,8 +18,7 @@ TEST(StrFindFrom, ClampsStartAndReturnsPositionAfterMatch) {
       {"abcabc", 0, "bc", 3},   {"abcabc", 2, "bc", 6}, {"abcabc", -5, "ab", 2},
       {"abcabc", 99, "ab", -1}, {"abc", 0, "x", -1},    {"abc", 3, "", 3},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(StrFindFrom(c.text, c.start, c.sub), c.expected) << c.text << " " << c.start;
+  for (const Case& c : cases) EXPECT_EQ(StrFindFrom(c.text, c.start, c.sub), c.expected) << c.text << " " << c.start;
 }
 
 TEST(StrUpToChar, CutsAtCharacterOrEnd) {
@@ -167,8 +166,7 @@ TEST(StrSlice, TakesInclusiveRange) {
     int a, b;
     const char* expected;
   };
-  const Case cases[] = {{0, 2, "abc"}, {2, 2, "c"}, {3, 1, ""},   {-2, 1, "ab"},
-                        {4, 99, "ef"}, {6, 9, ""},  {0, -1, ""}};
+  const Case cases[] = {{0, 2, "abc"}, {2, 2, "c"}, {3, 1, ""}, {-2, 1, "ab"}, {4, 99, "ef"}, {6, 9, ""}, {0, -1, ""}};
   for (const Case& c : cases) EXPECT_EQ(StrSlice("abcdef", c.a, c.b), c.expected) << c.a << c.b;
 }
 

@@ -85,9 +85,8 @@ TEST(TypeRegistryDispatch, CountIncludesEarlierTerms) {
 }
 
 TEST(TypeRegistryTable, NamesAndMakersLineUp) {
-  const Terms expected = {"Author",      "Group",        "Hint",  "Host",   "Keyword",
-                          "Name",        "RemoteID",     "Repl",  "TimeCreated",
-                          "TimeModified", "Title",       "UGroup", "UName", "UServer"};
+  const Terms expected = {"Author", "Group",       "Hint",         "Host",  "Keyword", "Name",  "RemoteID",
+                          "Repl",   "TimeCreated", "TimeModified", "Title", "UGroup",  "UName", "UServer"};
   ASSERT_NE(TypeRegistry::attributeNames(), nullptr);
   EXPECT_EQ(termsOf(*TypeRegistry::attributeNames()), expected);
   for (const std::string& name : expected) {
@@ -101,11 +100,20 @@ TEST(TypeRegistryTable, NamesAndMakersLineUp) {
 
 TEST(AttributeTermMakers, IndexNames) {
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {"Author", "Author"},   {"Group", "UName"},          {"Hint", "Hint"},
-      {"Host", "UName"},      {"Keyword", "Keyword"},      {"Name", "Name"},
-      {"RemoteID", "UName"},  {"Repl", "Repl"},            {"TimeCreated", "TimeCreated"},
-      {"TimeModified", "TimeCreated"}, {"Title", "Title"}, {"UGroup", "UName"},
-      {"UName", "UName"},     {"UServer", "UName"},
+      {"Author", "Author"},
+      {"Group", "UName"},
+      {"Hint", "Hint"},
+      {"Host", "UName"},
+      {"Keyword", "Keyword"},
+      {"Name", "Name"},
+      {"RemoteID", "UName"},
+      {"Repl", "Repl"},
+      {"TimeCreated", "TimeCreated"},
+      {"TimeModified", "TimeCreated"},
+      {"Title", "Title"},
+      {"UGroup", "UName"},
+      {"UName", "UName"},
+      {"UServer", "UName"},
   };
   for (const auto& [attribute, index] : cases) {
     const AttributeTermMaker* maker = TypeRegistry::findTermMaker(attribute);

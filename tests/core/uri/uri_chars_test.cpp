@@ -37,9 +37,8 @@ TEST(UriChars, DecodeEscapeStaysInsideTheText) {
     int expected;
   };
   const Case cases[] = {
-      {"%41", 0, 0x41}, {"x%7e", 1, 0x7e}, {"%fF", 0, 0xff}, {"%zz", 0, -1}, {"%4g", 0, -1},
-      {"%", 0, -1},     {"%4", 0, -1},     {"ab%", 2, -1},   {"ab%4", 2, -1}, {"%41", 1, -1},
-      {"%41", -1, -1},  {"%41", 3, -1},
+      {"%41", 0, 0x41}, {"x%7e", 1, 0x7e}, {"%fF", 0, 0xff}, {"%zz", 0, -1}, {"%4g", 0, -1},  {"%", 0, -1},
+      {"%4", 0, -1},    {"ab%", 2, -1},    {"ab%4", 2, -1},  {"%41", 1, -1}, {"%41", -1, -1}, {"%41", 3, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeEscape(c.text, c.at), c.expected) << c.text << " @" << c.at;
   // The digits must lie inside the CString even when bytes follow in memory.
@@ -59,21 +58,17 @@ TEST(UriChars, CheckPartDecodesOnlyEscapesOfItsClass) {
     bool badEscape;
   };
   const Case cases[] = {
-      {&segment, "a%41b", true, "aAb", false},     // decoded: a pchar
-      {&segment, "a%2Fb", true, "a%2Fb", false},   // "/" is no pchar: kept
-      {&segment, "%7ejoe", true, "~joe", false},   // an escape may open a part without a first class
-      {&segment, "a%25", true, "a%25", false},     // "%" itself stays escaped
-      {&segment, "a%00", true, "a%00", false},     // so does NUL
-      {&segment, "a%zz", false, "a%zz", true},
-      {&segment, "a%", false, "a%", true},
-      {&segment, "a%4", false, "a%4", true},
-      {&segment, "a/b", false, "a/b", false},
-      {&search, "q=%41", true, "q=%41", false},    // checked, never decoded
-      {&search, "q=%4", false, "q=%4", true},
-      {&scheme, "h%74tp", true, "http", false},
-      {&scheme, "%68ttp", false, "%68ttp", false}, // the first letter must be written plainly
-      {&scheme, "1ttp", false, "1ttp", false},
-      {&segment, "", true, "", false},
+      {&segment, "a%41b", true, "aAb", false},    // decoded: a pchar
+      {&segment, "a%2Fb", true, "a%2Fb", false},  // "/" is no pchar: kept
+      {&segment, "%7ejoe", true, "~joe", false},  // an escape may open a part without a first class
+      {&segment, "a%25", true, "a%25", false},    // "%" itself stays escaped
+      {&segment, "a%00", true, "a%00", false},    // so does NUL
+      {&segment, "a%zz", false, "a%zz", true},     {&segment, "a%", false, "a%", true},
+      {&segment, "a%4", false, "a%4", true},       {&segment, "a/b", false, "a/b", false},
+      {&search, "q=%41", true, "q=%41", false},  // checked, never decoded
+      {&search, "q=%4", false, "q=%4", true},      {&scheme, "h%74tp", true, "http", false},
+      {&scheme, "%68ttp", false, "%68ttp", false},  // the first letter must be written plainly
+      {&scheme, "1ttp", false, "1ttp", false},     {&segment, "", true, "", false},
   };
   for (const Case& c : cases) {
     CString part(c.text);

@@ -9,9 +9,12 @@ int BoxAtom::Format(TextOutput*, const LayoutRect& rect, Position*& continuation
   ++formats;
   int result = forcedResult;
   if (result < 0) {
-    if (rect.Height() < height_) result = kFormatNothing;
-    else if (rect.Width() < width_) result = kFormatTooWide;
-    else result = kFormatFits;
+    if (rect.Height() < height_)
+      result = kFormatNothing;
+    else if (rect.Width() < width_)
+      result = kFormatTooWide;
+    else
+      result = kFormatFits;
   }
   continuation = result == kFormatFits ? EndPosition() : StartPosition();
   return result;

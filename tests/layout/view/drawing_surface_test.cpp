@@ -131,8 +131,9 @@ TEST_F(SurfaceTest, ATransparentColourLeavesTheBackgroundAndThePictureUntouched)
   // On a 24-bit screen the 8-bit picture is kept as it is; the transparent
   // index is set by hand as a reader that reports one would set it.
   DibPicture transparent(CopyDIB(picture->Dib()), CreateDIBPalette(picture->Dib()), 5);
-  const std::vector<BYTE> before(static_cast<const BYTE*>(GlobalLock(transparent.Dib())),
-                                 static_cast<const BYTE*>(GlobalLock(transparent.Dib())) + GlobalSize(transparent.Dib()));
+  const std::vector<BYTE> before(
+      static_cast<const BYTE*>(GlobalLock(transparent.Dib())),
+      static_cast<const BYTE*>(GlobalLock(transparent.Dib())) + GlobalSize(transparent.Dib()));
   GlobalUnlock(transparent.Dib());
   GlobalUnlock(transparent.Dib());
 

@@ -58,9 +58,9 @@ std::string ShippedStyles() {
 
 TEST_F(ViewTest, RulesAndPreformattedTextLookAsTheyDidInTheShippedDrawStyles) {
   ASSERT_NE(ArialFontFile().find("LiberationSans-Regular.ttf"), std::string::npos) << ArialFontFile();
-  const std::string ini = dir_.write("shipped.ini", std::string("[TextViewer]\nHTMLDir=") + ZEMRA_SOURCE_DIR +
-                                                        "/data/textdefs\nhomeDir=" + dir_.path().string() + "\n" +
-                                                        ShippedStyles());
+  const std::string ini =
+      dir_.write("shipped.ini", std::string("[TextViewer]\nHTMLDir=") + ZEMRA_SOURCE_DIR +
+                                    "/data/textdefs\nhomeDir=" + dir_.path().string() + "\n" + ShippedStyles());
   std::free(const_cast<char*>(app_->m_pszProfileName));
   app_->m_pszProfileName = strdup(ini.c_str());
   DrawStyles::Unload();

@@ -84,11 +84,10 @@ TEST_F(ViewTest, ScrollStepsAreATenthOfTheWindowAndStopAtTheEnds) {
     int expected;
   };
   const Case cases[] = {
-      {50, SB_LINEDOWN, 0, 10},    // a tenth of 50 is below the 10-pixel minimum
-      {300, SB_LINEDOWN, 0, 30},
-      {300, SB_PAGEDOWN, 0, 240},  // four fifths
-      {300, SB_LINEUP, 0, 0},      // never above the top
-      {300, SB_BOTTOM, 0, -1},     // -1: the bar's limit
+      {50, SB_LINEDOWN, 0, 10},                               // a tenth of 50 is below the 10-pixel minimum
+      {300, SB_LINEDOWN, 0, 30}, {300, SB_PAGEDOWN, 0, 240},  // four fifths
+      {300, SB_LINEUP, 0, 0},                                 // never above the top
+      {300, SB_BOTTOM, 0, -1},                                // -1: the bar's limit
       {300, SB_TOP, 100, 0},
   };
   for (const Case& c : cases) {
@@ -236,8 +235,8 @@ class RepaintWatchingView : public TextView {
   struct Report {
     LONG previousBottom;  // client y where the content of the last report ended
     bool painted = false;
-    LONG paintTop = -1;   // client y of the top of what was drawn again
-    int stale = 0;        // pixels that a whole repaint then changed
+    LONG paintTop = -1;  // client y of the top of what was drawn again
+    int stale = 0;       // pixels that a whole repaint then changed
   };
   void ContentAdded(MarkupDocument& document, LONG count) override {
     Report r{Extent().IsComputed() ? Extent().bottom - Extent().top - ScrollPosition().y : -1};
@@ -352,8 +351,8 @@ TEST_F(ViewTest, AReportLaysOutOnlyWhatMayHaveChangedAndShowsWhatAWholeLayoutSho
   // Links are styled once the document is complete, in paragraphs, cells
   // and list items long laid out by then.
   for (int i = 0; i < 12; ++i)
-    linked += "<P ALIGN=JUSTIFY>The ferry to <A HREF=\"korvex://quay.example/" + std::to_string(i) +
-              "\">Lindholm " + std::to_string(i) + "</A> waits in the lee of the mole.</P>" +
+    linked += "<P ALIGN=JUSTIFY>The ferry to <A HREF=\"korvex://quay.example/" + std::to_string(i) + "\">Lindholm " +
+              std::to_string(i) + "</A> waits in the lee of the mole.</P>" +
               "<TABLE BORDER=1><TR><TD><A HREF=\"korvex://quay.example/b\">berth</A></TD><TD>Heron</TD></TR>" +
               "</TABLE><UL><LI>rope and <A HREF=\"korvex://quay.example/t\">tar</A><LI>nets</UL>";
   const std::string items = "<UL><LI>nets of small mesh<LI>rope and tar<OL><LI>first<LI>second</OL></UL>";
@@ -462,9 +461,10 @@ TEST_F(ViewTest, AClickOnAFormsPictureSubmitsTheFormWithThePoint) {
   ASSERT_NE(map, nullptr);
   map->acquire();
   shelf_.pictures["harbour-map.bmp"] = map;
-  Show("<FORM ACTION=\"http://quay.example/cgi/berth\"><INPUT NAME=boat VALUE=Heron>"
-       "<INPUT TYPE=IMAGE NAME=spot SRC=\"harbour-map.bmp\"></FORM>",
-       400, 200);
+  Show(
+      "<FORM ACTION=\"http://quay.example/cgi/berth\"><INPUT NAME=boat VALUE=Heron>"
+      "<INPUT TYPE=IMAGE NAME=spot SRC=\"harbour-map.bmp\"></FORM>",
+      400, 200);
   auto shot = Shot();
   ASSERT_NE(shot, nullptr);
   // The picture's top-left corner: the first green pixel.

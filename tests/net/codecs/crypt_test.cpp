@@ -63,9 +63,17 @@ TEST_F(CryptAgainstSystem, EveryPairOfSaltCharacters) {
 }
 
 TEST_F(CryptAgainstSystem, KeysAtTheEdges) {
-  const char* keys[] = {"", "a", "abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklmnopqrstuvwxyz",
-                        "\x80", "\xff\xff\xff\xff\xff\xff\xff\xff", "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f",
-                        "pass word", "\x01"};
+  const char* keys[] = {"",
+                        "a",
+                        "abcdefg",
+                        "abcdefgh",
+                        "abcdefghi",
+                        "abcdefghijklmnopqrstuvwxyz",
+                        "\x80",
+                        "\xff\xff\xff\xff\xff\xff\xff\xff",
+                        "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f",
+                        "pass word",
+                        "\x01"};
   for (const char* key : keys)
     // A stored hash as the salt: only its first two characters count.
     for (const char* salt : {"..", "zz", "/.", "Ab", "9z", "abYH7TYgEKz2Q"})

@@ -18,10 +18,10 @@ namespace lzw_samples {
 
 // Words drawn from a small vocabulary, in lines, as record texts look.
 inline std::string Text(size_t size, std::uint32_t seed) {
-  static const char* const kWords[] = {
-      "Title=", "en:", "Keyword=", "collection", "Korvex", "ObjectID=0x", "document",
-      "Author=", "TimeCreated=", "96/04/17", "server", "the", "of", "and", "Type=",
-      "Document", "Text", "Image", "Position=", "Score=", "Rights=R:a,W:a", "\n"};
+  static const char* const kWords[] = {"Title=",    "en:",     "Keyword=",       "collection", "Korvex", "ObjectID=0x",
+                                       "document",  "Author=", "TimeCreated=",   "96/04/17",   "server", "the",
+                                       "of",        "and",     "Type=",          "Document",   "Text",   "Image",
+                                       "Position=", "Score=",  "Rights=R:a,W:a", "\n"};
   std::mt19937 rng(seed);
   std::uniform_int_distribution<size_t> pick(0, sizeof kWords / sizeof kWords[0] - 1);
   std::string out;
@@ -43,8 +43,8 @@ inline std::string Random(size_t size, std::uint32_t seed) {
 // Text, then noise, then text again: the compressor's ratio drops on the
 // noise once its table is full, so it emits clear codes.
 inline std::string Mixed(std::uint32_t seed) {
-  return Text(150000, seed) + Random(60000, seed + 1) + Text(150000, seed + 2) +
-         Random(30000, seed + 3) + Text(80000, seed + 4);
+  return Text(150000, seed) + Random(60000, seed + 1) + Text(150000, seed + 2) + Random(30000, seed + 3) +
+         Text(80000, seed + 4);
 }
 
 inline std::string ReadFile(const std::string& path) {
@@ -69,21 +69,19 @@ using testing_support::HaveTool;
 // The .Z file that `compress -b <bits>` makes of `data` (forced, so input
 // that does not shrink is written too), or empty when the tool failed.
 // `dir` is a scratch directory; names there are plain words.
-inline std::string CompressZ(const std::string& dir, const std::string& name,
-                             const std::string& data, int bits) {
+inline std::string CompressZ(const std::string& dir, const std::string& name, const std::string& data, int bits) {
   std::string plain = dir + "/" + name;
   std::string packed = plain + ".Z";
   WriteFile(plain, data);
   // Status 2 means "no saving": the output is written all the same.
-  int status = RunShell("compress -f -b " + std::to_string(bits) + " -c '" + plain + "' > '" +
-                        packed + "' 2>/dev/null");
+  int status =
+      RunShell("compress -f -b " + std::to_string(bits) + " -c '" + plain + "' > '" + packed + "' 2>/dev/null");
   if (status != 0 && status != 2) return std::string();
   return ReadFile(packed);
 }
 
 // What `gzip -dc` makes of a .Z file; `ok` tells whether it succeeded.
-inline std::string GunzipZ(const std::string& dir, const std::string& name,
-                           const std::string& zbytes, bool& ok) {
+inline std::string GunzipZ(const std::string& dir, const std::string& name, const std::string& zbytes, bool& ok) {
   std::string packed = dir + "/" + name + ".gz-in.Z";
   std::string plain = dir + "/" + name + ".gz-out";
   WriteFile(packed, zbytes);
@@ -92,8 +90,7 @@ inline std::string GunzipZ(const std::string& dir, const std::string& name,
 }
 
 // What `compress -dc` makes of a .Z file; `ok` tells whether it succeeded.
-inline std::string UncompressZ(const std::string& dir, const std::string& name,
-                               const std::string& zbytes, bool& ok) {
+inline std::string UncompressZ(const std::string& dir, const std::string& name, const std::string& zbytes, bool& ok) {
   std::string packed = dir + "/" + name + ".d-in.Z";
   std::string plain = dir + "/" + name + ".d-out";
   WriteFile(packed, zbytes);

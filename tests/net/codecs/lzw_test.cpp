@@ -58,8 +58,8 @@ Decoded Expand(const std::vector<BYTE>& input, WORD bits = kLzwReplyBits, LONG l
   LONG length = -5;
   LONG capacity = 0;
   Decoded d{};
-  d.status = lzwExpand(input.empty() ? &kNothing : input.data(), static_cast<LONG>(input.size()),
-                       block, length, capacity, bits, limit, &d.stats);
+  d.status = lzwExpand(input.empty() ? &kNothing : input.data(), static_cast<LONG>(input.size()), block, length,
+                       capacity, bits, limit, &d.stats);
   EXPECT_NE(block, nullptr);
   if (block) {
     EXPECT_GE(length, 0);
@@ -74,8 +74,7 @@ Decoded Expand(const std::vector<BYTE>& input, WORD bits = kLzwReplyBits, LONG l
 
 // Decodes through a stream in pieces of `piece` bytes, checking that each
 // read stays within its room.
-Decoded Stream(const std::vector<BYTE>& input, size_t piece, WORD bits = kLzwReplyBits,
-               LONG limit = kLzwMaxOutput) {
+Decoded Stream(const std::vector<BYTE>& input, size_t piece, WORD bits = kLzwReplyBits, LONG limit = kLzwMaxOutput) {
   static const BYTE kNothing = 0;
   LzwStream stream;
   Decoded d{};
@@ -149,7 +148,8 @@ TEST_F(LzwAgainstCompress, SamplesDecodeToWhatWasCompressed) {
       // Strings hundreds of bytes long: their copies outgrow the room the
       // decoder keeps for them, and the last ones are written along their
       // prefixes.
-      {"period five", [] {
+      {"period five",
+       [] {
          std::string s;
          while (s.size() < 2500000) s += "vwxyz";
          return s;
@@ -157,8 +157,7 @@ TEST_F(LzwAgainstCompress, SamplesDecodeToWhatWasCompressed) {
   };
   for (const auto& c : cases) {
     LzwStats stats = RoundTrip(c.name, c.data);
-    if (c.name == std::string("text") || c.name == std::string("noise"))
-      EXPECT_EQ(stats.widestCode, 12) << c.name;
+    if (c.name == std::string("text") || c.name == std::string("noise")) EXPECT_EQ(stats.widestCode, 12) << c.name;
   }
 }
 
@@ -234,17 +233,14 @@ std::vector<HandMade> HandMadeCases() {
       // The codes after a clear in its group are skipped: 511 would be
       // corrupt if read. After the clear, new entries start again at 257.
       {"clear drops the rest of its group",
-       CodePacker().put(a).put(b).put(256).newGroup(9, 511).put(c).put(d).put(257).bytes(),
-       LzwStatus::Ok, "abcdcd"},
-      {"two clears in a row",
-       CodePacker().put(a).put(256).newGroup(9, 0).put(256).newGroup(9, 0).put(b).bytes(),
+       CodePacker().put(a).put(b).put(256).newGroup(9, 511).put(c).put(d).put(257).bytes(), LzwStatus::Ok, "abcdcd"},
+      {"two clears in a row", CodePacker().put(a).put(256).newGroup(9, 0).put(256).newGroup(9, 0).put(b).bytes(),
        LzwStatus::Ok, "ab"},
-      {"code beyond the next free entry", CodePacker().put(a).put(b).put(300).bytes(),
-       LzwStatus::Corrupt, "ab"},
+      {"code beyond the next free entry", CodePacker().put(a).put(b).put(300).bytes(), LzwStatus::Corrupt, "ab"},
       {"first code names no byte", CodePacker().put(257).bytes(), LzwStatus::Corrupt, ""},
       {"first code is a clear", CodePacker().put(256).bytes(), LzwStatus::Corrupt, ""},
-      {"after a clear only bytes are known",
-       CodePacker().put(a).put(b).put(256).newGroup(9, 0).put(258).bytes(), LzwStatus::Corrupt, "ab"},
+      {"after a clear only bytes are known", CodePacker().put(a).put(b).put(256).newGroup(9, 0).put(258).bytes(),
+       LzwStatus::Corrupt, "ab"},
   };
 }
 
@@ -317,8 +313,8 @@ TEST(LzwStream, SameAsTheWholeBlockInEveryPieceSize) {
   cases.push_back({"capped", GrowingRuns(3000, 12), 12, 100000, LzwStatus::WriteFailed});
   cases.push_back({"capped before the first byte", GrowingRuns(3, 12), 12, 0, LzwStatus::FirstWrite});
   // 600 codes reach entry 857, at 10 bits: 1023 names no entry.
-  cases.push_back({"corrupt after long strings", GrowingRuns(600, 12, 'z', 1023), 12, kLzwMaxOutput,
-                   LzwStatus::Corrupt});
+  cases.push_back(
+      {"corrupt after long strings", GrowingRuns(600, 12, 'z', 1023), 12, kLzwMaxOutput, LzwStatus::Corrupt});
   for (const Case& c : cases) {
     const Decoded whole = Expand(c.input, c.bits, c.limit);
     EXPECT_EQ(whole.status, c.status) << c.name;
@@ -426,8 +422,7 @@ TEST(LzwOutputBlock, AllocatedWhenNoneIsGiven) {
     BYTE* block = nullptr;
     LONG length = 0;
     LONG capacity = c.capacityIn;
-    ASSERT_EQ(lzwExpand(input.data(), static_cast<LONG>(input.size()), block, length, capacity, 12),
-              LzwStatus::Ok);
+    ASSERT_EQ(lzwExpand(input.data(), static_cast<LONG>(input.size()), block, length, capacity, 12), LzwStatus::Ok);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(capacity, c.capacityOut) << c.capacityIn;
     EXPECT_EQ(length, 1);

@@ -26,19 +26,17 @@ struct Login {
 
 // Starts a connection as the client does; the peer must be running.
 inline std::unique_ptr<KxConnection> Connect(const PeerProcess& peer, bool binary,
-                                             int version = KxConnection::kClientVersion,
-                                             bool compress = false, Login login = Login()) {
-  return std::make_unique<KxConnection>(login.user, login.password, "127.0.0.1", peer.port(),
-                                        binary, false, compress, version);
+                                             int version = KxConnection::kClientVersion, bool compress = false,
+                                             Login login = Login()) {
+  return std::make_unique<KxConnection>(login.user, login.password, "127.0.0.1", peer.port(), binary, false, compress,
+                                        version);
 }
 
 // Sets the user-break flag when its timer falls due: a user who breaks a
 // wait after `ms` milliseconds.
 class BreakTimer : public IOHandler {
  public:
-  explicit BreakTimer(LONG ms) {
-    Dispatcher::instance()->startTimer(ms / 1000, (ms % 1000) * 1000, this);
-  }
+  explicit BreakTimer(LONG ms) { Dispatcher::instance()->startTimer(ms / 1000, (ms % 1000) * 1000, this); }
   void timerExpired(LONG, LONG) override {
     SetAbortFlag();
     fired = true;

@@ -66,18 +66,17 @@ TEST_P(OpenForms, HelloAndIdentificationInEveryFormAndVersion) {
   EXPECT_NE(record.Find("ObjectID=0x00000020"), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Peer, OpenForms,
-    ::testing::Values(OpenCase{"text", 717}, OpenCase{"binary-little", 717},
-                      OpenCase{"binary-big", 717}, OpenCase{"text", 704},
-                      OpenCase{"binary-big", 704}, OpenCase{"binary-little", 700},
-                      OpenCase{"text", 700}, OpenCase{"binary-big", 5}, OpenCase{"text", 5}),
-    [](const ::testing::TestParamInfo<OpenCase>& info) {
-      std::string name = std::string(info.param.form) + "_" + std::to_string(info.param.version);
-      for (char& ch : name)
-        if (ch == '-') ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Peer, OpenForms,
+                         ::testing::Values(OpenCase{"text", 717}, OpenCase{"binary-little", 717},
+                                           OpenCase{"binary-big", 717}, OpenCase{"text", 704},
+                                           OpenCase{"binary-big", 704}, OpenCase{"binary-little", 700},
+                                           OpenCase{"text", 700}, OpenCase{"binary-big", 5}, OpenCase{"text", 5}),
+                         [](const ::testing::TestParamInfo<OpenCase>& info) {
+                           std::string name = std::string(info.param.form) + "_" + std::to_string(info.param.version);
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
 
 class OpenOptions : public ConnectionTest {};
 
@@ -103,12 +102,15 @@ TEST_F(OpenOptions, EnvironmentVariablesOverrideTheArguments) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(n);
-    if (c.distributedEnv) setenv("KXDISTRIBUTED", c.distributedEnv, 1);
-    else unsetenv("KXDISTRIBUTED");
-    if (c.compressEnv) setenv("KXCOMPRESS", c.compressEnv, 1);
-    else unsetenv("KXCOMPRESS");
-    KxConnection conn("alice", "wonder", "127.0.0.1", peer->port(), true, c.distributedArg,
-                      c.compressArg);
+    if (c.distributedEnv)
+      setenv("KXDISTRIBUTED", c.distributedEnv, 1);
+    else
+      unsetenv("KXDISTRIBUTED");
+    if (c.compressEnv)
+      setenv("KXCOMPRESS", c.compressEnv, 1);
+    else
+      unsetenv("KXCOMPRESS");
+    KxConnection conn("alice", "wonder", "127.0.0.1", peer->port(), true, c.distributedArg, c.compressArg);
     ASSERT_EQ(conn.error(), 0);
     auto hellos = Events(peer->log(), "hello");
     ASSERT_EQ(hellos.size(), static_cast<size_t>(++n));
@@ -224,8 +226,7 @@ TEST_F(OpenOptions, AHandshakeInsideARunningPassEndsAtOnce) {
   NestedOpener opener(peer->port());
   Dispatcher::instance()->startTimer(0, 0, &opener);
   const auto until = testing_support::PatienceDeadline();
-  while (opener.error == -1 && std::chrono::steady_clock::now() < until)
-    Dispatcher::instance()->dispatch();
+  while (opener.error == -1 && std::chrono::steady_clock::now() < until) Dispatcher::instance()->dispatch();
   EXPECT_EQ(opener.error, kx_error::kPriorRequest);
   EXPECT_LT(opener.took, std::chrono::seconds(5));
   // No wait can run inside the pass: it gave up at the negotiation, before

@@ -115,8 +115,9 @@ TEST_F(FramingTest, BodyEncodingOfIntegersStringsAndArrays) {
   ids.Insert(0x20);
   ids.Insert(0x10);
   text.putIntArray(ids);
-  EXPECT_EQ(std::string(text.data(), static_cast<size_t>(text.length())),
-            std::string("4294967295 24 2147483648 user\0" "2 16 32 ", 38));
+  EXPECT_EQ(std::string(text.data(), static_cast<size_t>(text.length())), std::string("4294967295 24 2147483648 user\0"
+                                                                                      "2 16 32 ",
+                                                                                      38));
 
   MessageBuffer bin;
   bin.setBinary(true);

@@ -31,10 +31,14 @@ inline std::string UnescapeLogValue(const std::string& v) {
       continue;
     }
     char c = v[++i];
-    if (c == 'n') out += '\n';
-    else if (c == 't') out += '\t';
-    else if (c == 'r') out += '\r';
-    else if (c == '0') out += '\0';
+    if (c == 'n')
+      out += '\n';
+    else if (c == 't')
+      out += '\t';
+    else if (c == 'r')
+      out += '\r';
+    else if (c == '0')
+      out += '\0';
     else if (c == 'x' && i + 2 < v.size()) {
       out += static_cast<char>(std::strtol(v.substr(i + 1, 2).c_str(), nullptr, 16));
       i += 2;
@@ -64,8 +68,7 @@ inline std::vector<LogEvent> ParseLog(const std::string& text) {
     e.event = parts[1];
     for (size_t k = 2; k < parts.size(); ++k) {
       size_t eq = parts[k].find('=');
-      if (eq != std::string::npos)
-        e.fields[parts[k].substr(0, eq)] = UnescapeLogValue(parts[k].substr(eq + 1));
+      if (eq != std::string::npos) e.fields[parts[k].substr(0, eq)] = UnescapeLogValue(parts[k].substr(eq + 1));
     }
     events.push_back(std::move(e));
   }

@@ -18,9 +18,7 @@ struct Form {
   const char* order;
 };
 
-const Form kForms[] = {{"Text", false, "little"},
-                       {"BinaryLittle", true, "little"},
-                       {"BinaryBig", true, "big"}};
+const Form kForms[] = {{"Text", false, "little"}, {"BinaryLittle", true, "little"}, {"BinaryBig", true, "big"}};
 
 std::vector<LONG> Ids(const IdArray& a) {
   std::vector<LONG> v;
@@ -151,22 +149,19 @@ TEST_P(Catalogue, ChangingRequests) {
   Open();
   KxConnection& c = *conn_;
   LONG coll = 0, doc = 0, anchor = 0, link = 0, source = 0, unused = 0;
-  ASSERT_TRUE(c.insertCollection(ObjectId(0x10),
-                                 "Type=Document\nDocumentType=collection\nName=fresh\n", coll));  // 17
+  ASSERT_TRUE(c.insertCollection(ObjectId(0x10), "Type=Document\nDocumentType=collection\nName=fresh\n", coll));  // 17
   ASSERT_NE(coll, 0);
-  EXPECT_FALSE(c.insertCollection(ObjectId(0x10),
-                                  "Type=Document\nDocumentType=collection\nName=fresh\n", unused));
+  EXPECT_FALSE(c.insertCollection(ObjectId(0x10), "Type=Document\nDocumentType=collection\nName=fresh\n", unused));
   EXPECT_EQ(c.error(), 17);  // the name is taken
   ASSERT_TRUE(c.insertDocument(ObjectId(coll), "Type=Document\nDocumentType=text\nName=page\n", "",
                                doc));  // 14
   EXPECT_FALSE(Sent("insert-document").at(0).has("extra"));
   LONG doc2 = 0;
-  ASSERT_TRUE(c.insertDocument(ObjectId(coll), "Type=Document\nDocumentType=text\nName=page2\n",
-                               "more", doc2));
+  ASSERT_TRUE(c.insertDocument(ObjectId(coll), "Type=Document\nDocumentType=text\nName=page2\n", "more", doc2));
   EXPECT_EQ(Sent("insert-document").at(1).get("extra"), "more");
 
   ASSERT_TRUE(c.insertAnchor(ObjectId(doc), "Type=Anchor\nPosition=1 2\n", anchor));  // 15
-  ASSERT_TRUE(c.linkAnchor(ObjectId(anchor), ObjectId(0x21), "Type=Link\n", link));  // 16
+  ASSERT_TRUE(c.linkAnchor(ObjectId(anchor), ObjectId(0x21), "Type=Link\n", link));   // 16
   EXPECT_EQ(Sent("link-anchor").at(0).get("zero"), "0");
   ASSERT_TRUE(c.insertSourceAnchor("Type=Anchor\nPosition=3 4\n",
                                    "Doc=" + ObjectId(doc).Format() + "\nDest=0x00000021\n",
@@ -197,7 +192,7 @@ TEST_P(Catalogue, ChangingRequests) {
 
   ASSERT_TRUE(c.lockObject(ObjectId(doc), record));  // 29
   EXPECT_NE(record.Find("Name=page"), -1);
-  c.unlockObject(ObjectId(doc));  // 30: no reply
+  c.unlockObject(ObjectId(doc));                // 30: no reply
   ASSERT_TRUE(c.deleteObject(ObjectId(doc2)));  // 37
   EXPECT_TRUE(peer_->waitForLog("unlock"));
   EXPECT_EQ(Sent("unlock").at(0).get("id"), ObjectId(doc).Format().c_str());
@@ -207,8 +202,7 @@ TEST_P(Catalogue, ChangingRequests) {
   // The composite anchor operations.
   LONG made = 0;
   EXPECT_FALSE(c.createAnchor(ObjectId(doc), "", "", "", "", "", "", "", "", made));
-  ASSERT_TRUE(c.createAnchor(ObjectId(doc), "alice", "", "", "", "97/01/01 00:00:00", "en:a title",
-                             "", "5 9", made));
+  ASSERT_TRUE(c.createAnchor(ObjectId(doc), "alice", "", "", "", "97/01/01 00:00:00", "en:a title", "", "5 9", made));
   auto created = Sent("insert-anchor").back();
   EXPECT_EQ(created.get("record"),
             "Type=Anchor\nAuthor=alice\nTimeCreated=97/01/01 00:00:00\nTitle=en:a title\n"
@@ -278,9 +272,7 @@ TEST_P(Catalogue, ContentRequests) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Peer, Catalogue, ::testing::ValuesIn(kForms),
-                         [](const ::testing::TestParamInfo<Form>& info) {
-                           return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<Form>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace net_test

@@ -157,10 +157,9 @@ TEST_P(Replies, BodiesShorterThanTheirCountsFailTheReplyNotTheStream) {
   EXPECT_NE(records[1].record.Find("Name=notes"), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Peer, Replies, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "Binary" : "Text");
-                         });
+INSTANTIATE_TEST_SUITE_P(Peer, Replies, ::testing::Values(false, true), [](const ::testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "Binary" : "Text");
+});
 
 // ---- A closed connection --------------------------------------------------
 
@@ -211,8 +210,8 @@ TEST_F(Faults, AConnectionOutlivesTheDispatcherInstance) {
 
 TEST_F(Faults, AnEchoRequestIsAnsweredAndOtherMessagesAreDropped) {
   PeerOptions options;
-  options.unsolicited = {"after-identify=echo:tester", "before-7=msg:hello there",
-                         "before-44=reply:7", "after-44=code:13", "before-8=data:SOMETHING ELSE"};
+  options.unsolicited = {"after-identify=echo:tester", "before-7=msg:hello there", "before-44=reply:7",
+                         "after-44=code:13", "before-8=data:SOMETHING ELSE"};
   Open(options, false);
   KxConnection& c = *conn_;
   CString record;
@@ -265,8 +264,7 @@ TEST_F(Faults, CompressedRepliesMatchPlainOnes) {
     ASSERT_FALSE(plain->compress());
 
     IdArray ids;
-    for (LONG id : {0x01, 0x10, 0x11, 0x12, 0x20, 0x21, 0x22, 0x30, 0x40, 0x41, 0x50})
-      ids.Insert(ObjectId(id));
+    for (LONG id : {0x01, 0x10, 0x11, 0x12, 0x20, 0x21, 0x22, 0x30, 0x40, 0x41, 0x50}) ids.Insert(ObjectId(id));
     std::vector<IdRecord> packed, unpacked;
     ASSERT_TRUE(conn_->getRecords(0, ids, "", packed));
     ASSERT_TRUE(plain->getRecords(0, ids, "", unpacked));
@@ -310,8 +308,7 @@ TEST_F(Faults, EachConnectionKeepsItsOwnHintCache) {
   EXPECT_EQ(nameQueries(), 2u);
 
   LONG doc = 0;
-  ASSERT_TRUE(conn_->insertDocument(ObjectId(0x11), "Type=Document\nDocumentType=text\nName=x\n", "",
-                                    doc));
+  ASSERT_TRUE(conn_->insertDocument(ObjectId(0x11), "Type=Document\nDocumentType=text\nName=x\n", "", doc));
   EXPECT_TRUE(conn_->hintCache().isEmpty());
   EXPECT_FALSE(other->hintCache().isEmpty());
   EXPECT_EQ(conn_->resolveHint("music scores", ids), 1);

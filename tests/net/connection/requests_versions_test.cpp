@@ -203,12 +203,9 @@ TEST_P(Versions, Version704) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Peer, Versions,
-                         ::testing::Values(Form{"Text", false, "little"},
-                                           Form{"BinaryLittle", true, "little"},
+                         ::testing::Values(Form{"Text", false, "little"}, Form{"BinaryLittle", true, "little"},
                                            Form{"BinaryBig", true, "big"}),
-                         [](const ::testing::TestParamInfo<Form>& info) {
-                           return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<Form>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace net_test

@@ -32,8 +32,7 @@ bool Terminal(int state) { return state != DcSender::kListening && state != DcSe
 // Serves the Dispatcher until the sender has finished (at most `ms`).
 void Serve(DcSender& sender, int ms = 20000) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!Terminal(sender.state()) && std::chrono::steady_clock::now() < deadline)
-    Dispatcher::instance()->dispatch();
+  while (!Terminal(sender.state()) && std::chrono::steady_clock::now() < deadline) Dispatcher::instance()->dispatch();
 }
 
 // Records every piece fill gives and every write the connection takes;
@@ -105,10 +104,8 @@ TEST_F(DcSenderTest, MemoryBlocksOnTheWire) {
       {"empty, no header", "", 0, false, "", {0}},
       {"empty, header only", "", 0, true, HeaderBytes(set), {0}},
       {"a string goes with its NUL", text, -1, false, "hello\0"s, {6, 0}},
-      {"three pieces of at most the buffer size", block.data(), 20000, false, block,
-       {8192, 8192, 3616, 0}},
-      {"header, then the pieces", block.data(), 20000, true, HeaderBytes(set) + block,
-       {8192, 8192, 3616, 0}},
+      {"three pieces of at most the buffer size", block.data(), 20000, false, block, {8192, 8192, 3616, 0}},
+      {"header, then the pieces", block.data(), 20000, true, HeaderBytes(set) + block, {8192, 8192, 3616, 0}},
   };
   for (const Case& c : cases) {
     RecordingMemory sender(c.data, c.length, 0, 8192);
@@ -167,9 +164,8 @@ TEST_F(DcSenderTest, ShortSendsAreContinuedNeverLost) {
       Dispatcher::instance()->dispatch();
     ASSERT_EQ(sender.state(), DcSender::kSending);
     const int small = 8192;
-    winsock::setsockopt(static_cast<winsock::SOCKET>(sender.connectionSocket()),
-                        winsock::SOL_SOCKET, winsock::SO_SNDBUF,
-                        reinterpret_cast<const char*>(&small), sizeof small);
+    winsock::setsockopt(static_cast<winsock::SOCKET>(sender.connectionSocket()), winsock::SOL_SOCKET,
+                        winsock::SO_SNDBUF, reinterpret_cast<const char*>(&small), sizeof small);
     Serve(sender, 60000);
     server.join();
     EXPECT_EQ(sender.state(), DcSender::kDone);
@@ -207,8 +203,7 @@ TEST_F(DcSenderTest, FailedWritesAndServersThatStopAreNotSuccess) {
     Server server(sender.port(), Server::Mode::kCloseAtOnce);
     Serve(sender);
     server.join();
-    EXPECT_TRUE(sender.state() == DcSender::kPeerClosed || sender.state() == DcSender::kWriteFailed)
-        << sender.state();
+    EXPECT_TRUE(sender.state() == DcSender::kPeerClosed || sender.state() == DcSender::kWriteFailed) << sender.state();
   }
   {
     RecordingMemory sender(block.data(), static_cast<int>(block.size()), 0, 8192);
@@ -246,8 +241,7 @@ TEST_F(DcSenderTest, ProgressKindsReportAndTakeTheBreak) {
     server.join();
     EXPECT_EQ(sender.state(), DcSender::kDone);
     EXPECT_EQ(server.bytes(), content);
-    const std::vector<std::pair<int, int>> expected = {
-        {8192, 20000}, {16384, 20000}, {20000, 20000}, {20000, 20000}};
+    const std::vector<std::pair<int, int>> expected = {{8192, 20000}, {16384, 20000}, {20000, 20000}, {20000, 20000}};
     EXPECT_EQ(progress.reports, expected);
   }
   {
@@ -287,12 +281,10 @@ TEST_F(DcSenderTest, DeletingASenderUnlinksAndClosesItsSockets) {
   }
   {
     // Deleted while sending to a server that reads slowly.
-    auto sender = std::make_unique<MemorySender>(block.data(), static_cast<int>(block.size()), 0,
-                                                 8192);
+    auto sender = std::make_unique<MemorySender>(block.data(), static_cast<int>(block.size()), 0, 8192);
     Server server(sender->port(), Server::Mode::kSlowRead);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (sender->bytesWritten() < 100000 && std::chrono::steady_clock::now() < deadline)
-      d->dispatch();
+    while (sender->bytesWritten() < 100000 && std::chrono::steady_clock::now() < deadline) d->dispatch();
     ASSERT_EQ(sender->state(), DcSender::kSending);
     const int connection = sender->connectionSocket();
     ASSERT_GE(connection, 0);

@@ -72,31 +72,40 @@ TEST(KxBodyReader, TableOfStreams) {
     std::int32_t announced;
   };
   const Case cases[] = {
-      {"header and body in one piece", {kHeader10 + "0123456789"}, false, true, "0123456789",
+      {"header and body in one piece", {kHeader10 + "0123456789"}, false, true, "0123456789", F::kNone, 10},
+      {"header in pieces of 5 bytes", InPiecesOf(kHeader10 + "0123456789", 5), false, true, "0123456789", F::kNone, 10},
+      {"header and body one byte at a time", InPiecesOf(kHeader10 + "0123456789", 1), false, true, "0123456789",
        F::kNone, 10},
-      {"header in pieces of 5 bytes", InPiecesOf(kHeader10 + "0123456789", 5), false, true,
-       "0123456789", F::kNone, 10},
-      {"header and body one byte at a time", InPiecesOf(kHeader10 + "0123456789", 1), false, true,
-       "0123456789", F::kNone, 10},
       {"header ended by an empty line", {"KXHDR\nsz=3\n\nabc"}, false, true, "abc", F::kNone, 3},
-      {"a whole read of header, body in the next", {kHeader10, "0123456789"}, false, true,
-       "0123456789", F::kNone, 10},
-      {"no header: every byte is body", {"<html>", "<body>x</body>"}, false, true,
-       "<html><body>x</body>", F::kNone, -1},
-      {"a short body that looks like the magic", {"KX"}, false, true, "KX", F::kNone, -1},
-      {"unknown size: to the end of the stream", {"KXHDR\nsz=-1\n\0"s + "abc", "def"}, false,
-       true, "abcdef", F::kNone, -1},
-      {"announced empty body", {"KXHDR\nsz=0\n\0"s}, false, true, "", F::kNone, 0},
-      {"bytes past the announced size are not body", {"KXHDR\nsz=3\n\0"s + "abcdef", "ghi"},
-       false, true, "abc", F::kNone, 3},
-      // The faults: a transfer that stops early is not a whole one.
-      {"stream ends before the announced size", {kHeader10 + "01234"}, false, false, "01234",
-       F::kShortBody, 10},
-      {"nothing at all", {}, false, false, "", F::kEmpty, -1},
-      {"header cut off by the end of the stream", {"KXHDR\nsz=5\n"}, false, false, "", F::kHeader,
+      {"a whole read of header, body in the next", {kHeader10, "0123456789"}, false, true, "0123456789", F::kNone, 10},
+      {"no header: every byte is body",
+       {"<html>", "<body>x</body>"},
+       false,
+       true,
+       "<html><body>x</body>",
+       F::kNone,
        -1},
-      {"header longer than any writer makes", InPiecesOf(longHeader, 100), false, false, "",
-       F::kHeader, -1},
+      {"a short body that looks like the magic", {"KX"}, false, true, "KX", F::kNone, -1},
+      {"unknown size: to the end of the stream",
+       {"KXHDR\nsz=-1\n\0"s + "abc", "def"},
+       false,
+       true,
+       "abcdef",
+       F::kNone,
+       -1},
+      {"announced empty body", {"KXHDR\nsz=0\n\0"s}, false, true, "", F::kNone, 0},
+      {"bytes past the announced size are not body",
+       {"KXHDR\nsz=3\n\0"s + "abcdef", "ghi"},
+       false,
+       true,
+       "abc",
+       F::kNone,
+       3},
+      // The faults: a transfer that stops early is not a whole one.
+      {"stream ends before the announced size", {kHeader10 + "01234"}, false, false, "01234", F::kShortBody, 10},
+      {"nothing at all", {}, false, false, "", F::kEmpty, -1},
+      {"header cut off by the end of the stream", {"KXHDR\nsz=5\n"}, false, false, "", F::kHeader, -1},
+      {"header longer than any writer makes", InPiecesOf(longHeader, 100), false, false, "", F::kHeader, -1},
       {"source fails in the body", {kHeader10 + "012"}, true, false, "012", F::kSource, 10},
       {"source fails at once", {}, true, false, "", F::kSource, -1},
   };
@@ -257,8 +266,10 @@ TEST(KxBodyReader, LargeReadsGoStraightIntoTheCallersBuffer) {
     }
     EXPECT_TRUE(got == body);
     EXPECT_EQ(offset, header.size() + body.size());
-    if (c.allDirect) EXPECT_EQ(direct, calls - 1);  // all but the header's read
-    else EXPECT_GT(direct, 0);
+    if (c.allDirect)
+      EXPECT_EQ(direct, calls - 1);  // all but the header's read
+    else
+      EXPECT_GT(direct, 0);
   }
 }
 

@@ -26,8 +26,8 @@ bool winsockStarted() {
 bool isOpen(int socket) {
   int type = 0;
   int length = sizeof type;
-  return winsock::getsockopt(static_cast<winsock::SOCKET>(socket), winsock::SOL_SOCKET,
-                             winsock::SO_TYPE, reinterpret_cast<char*>(&type), &length) == 0;
+  return winsock::getsockopt(static_cast<winsock::SOCKET>(socket), winsock::SOL_SOCKET, winsock::SO_TYPE,
+                             reinterpret_cast<char*>(&type), &length) == 0;
 }
 
 class CSocketTest : public ::testing::Test {
@@ -134,8 +134,8 @@ TEST_F(CSocketTest, AQuitMessageAbortsReadsAndWrites) {
   // Left open for its owner, with an abortive close ahead.
   winsock::linger l{};
   int length = sizeof l;
-  ASSERT_EQ(winsock::getsockopt(static_cast<winsock::SOCKET>(s.socket()), winsock::SOL_SOCKET,
-                                winsock::SO_LINGER, reinterpret_cast<char*>(&l), &length),
+  ASSERT_EQ(winsock::getsockopt(static_cast<winsock::SOCKET>(s.socket()), winsock::SOL_SOCKET, winsock::SO_LINGER,
+                                reinterpret_cast<char*>(&l), &length),
             0);
   EXPECT_EQ(l.l_onoff, 1);
   EXPECT_EQ(l.l_linger, 0);
@@ -146,8 +146,7 @@ TEST_F(CSocketTest, ReadNowTakesWhatHasComeWithoutWaiting) {
   const int port = listenOn(listener);
   CSocket writer;
   ASSERT_EQ(writer.Connect("127.0.0.1", port), 0);
-  CSocket reader(static_cast<int>(
-      winsock::accept(static_cast<winsock::SOCKET>(listener.socket()), nullptr, nullptr)));
+  CSocket reader(static_cast<int>(winsock::accept(static_cast<winsock::SOCKET>(listener.socket()), nullptr, nullptr)));
   winsock::u_long on = 1;
   ASSERT_EQ(winsock::ioctlsocket(static_cast<winsock::SOCKET>(reader.socket()), winsock::FIONBIO, &on), 0);
   char buf[16];
@@ -160,8 +159,10 @@ TEST_F(CSocketTest, ReadNowTakesWhatHasComeWithoutWaiting) {
   const auto deadline = testing_support::PatienceDeadline();
   while (got.size() < 3) {
     const int n = reader.ReadNow(buf, sizeof buf);
-    if (n > 0) got.append(buf, static_cast<size_t>(n));
-    else ASSERT_EQ(winsock::WSAGetLastError(), winsock::WSAEWOULDBLOCK);
+    if (n > 0)
+      got.append(buf, static_cast<size_t>(n));
+    else
+      ASSERT_EQ(winsock::WSAGetLastError(), winsock::WSAEWOULDBLOCK);
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the bytes did not come";
     if (n <= 0) {
       pollfd ready{reader.socket(), POLLIN, 0};
@@ -188,8 +189,8 @@ TEST_F(CSocketTest, OutsideNtReadsAndWritesGoInPiecesOf2048) {
     const int port = listenOn(listener);
     CSocket writer;
     ASSERT_EQ(writer.Connect("127.0.0.1", port), 0);
-    CSocket reader(static_cast<int>(
-        winsock::accept(static_cast<winsock::SOCKET>(listener.socket()), nullptr, nullptr)));
+    CSocket reader(
+        static_cast<int>(winsock::accept(static_cast<winsock::SOCKET>(listener.socket()), nullptr, nullptr)));
     const std::string data(10000, 'd');
     EXPECT_EQ(writer.Write(data.data(), static_cast<int>(data.size())), 10000);
     // Wait until all of it is there.
@@ -203,8 +204,10 @@ TEST_F(CSocketTest, OutsideNtReadsAndWritesGoInPiecesOf2048) {
     }
     char buf[10000];
     const int n = reader.Read(buf, sizeof buf);
-    if (c.cut) EXPECT_EQ(n, 2048);
-    else EXPECT_EQ(n, 10000);
+    if (c.cut)
+      EXPECT_EQ(n, 2048);
+    else
+      EXPECT_EQ(n, 10000);
   }
   // A negative length is a caller's bug: fatal, whichever way the system
   // sends.

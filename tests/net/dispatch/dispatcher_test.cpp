@@ -163,9 +163,9 @@ TEST_F(DispatcherTest, APassInsideAPassIsRefused) {
 
 TEST_F(DispatcherTest, TimersFireInDueOrderOnlyWhenStrictlyDue) {
   Probe a("a"), b("b"), c("c"), x("x");
-  d().startTimer(2, 0, &a);   // 1002.0
-  d().startTimer(2, 0, &b);   // same time, behind a (a is at the head)
-  d().startTimer(1, 0, &c);   // 1001.0, in front
+  d().startTimer(2, 0, &a);        // 1002.0
+  d().startTimer(2, 0, &b);        // same time, behind a (a is at the head)
+  d().startTimer(1, 0, &c);        // 1001.0, in front
   d().startTimer(0, 1500000, &x);  // carries: 1001.5
   EXPECT_EQ(d().timerCount(), 4);
 
@@ -194,8 +194,8 @@ TEST_F(DispatcherTest, TimerQueueRules) {
   // stopTimer takes the earlier of two timers only; a negative microsecond
   // part borrows a second.
   gCalls.clear();
-  d().startTimer(3, 0, &a);         // 1013.0
-  d().startTimer(2, -500000, &a);   // 1011.5, the earlier one
+  d().startTimer(3, 0, &a);        // 1013.0
+  d().startTimer(2, -500000, &a);  // 1011.5, the earlier one
   d().stopTimer(&a);
   EXPECT_EQ(d().timerCount(), 1);
   gNow = TimeVal{1012, 0};
@@ -280,8 +280,7 @@ TEST_F(DispatcherTest, WindowStepsRunInsideWaitsAndMayWaitThemselves) {
   Probe probe("a");
   d().link(static_cast<int>(p.client), Dispatcher::kRead, &probe);
   const HWND wnd = makeWindow();
-  const HWND other = CreateWindow("DispatcherTestWindow", "", 0, 0, 0, 10, 10, nullptr, nullptr,
-                                  nullptr, nullptr);
+  const HWND other = CreateWindow("DispatcherTestWindow", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   bool nested = true;
   gOnMessage = [&](UINT msg) {
     if (msg != WM_USER + 1) return;
@@ -328,8 +327,7 @@ TEST_F(DispatcherTest, TheTwentySocketLimitIsRefusedLoudly) {
   testing_support::TempDir dir;
   TheLogbook().SetFileName(dir.file("tolm.log").c_str());
   Probe probe("a");
-  for (int s = 100; s < 100 + SocketSet::kWorkingLimit; ++s)
-    ASSERT_TRUE(d().link(s, Dispatcher::kRead, &probe));
+  for (int s = 100; s < 100 + SocketSet::kWorkingLimit; ++s) ASSERT_TRUE(d().link(s, Dispatcher::kRead, &probe));
   EXPECT_EQ(d().lastLinkError(), Dispatcher::LinkError::kNone);
   // Linking one of them again replaces, it takes no new place.
   EXPECT_TRUE(d().link(100, Dispatcher::kRead, &probe));

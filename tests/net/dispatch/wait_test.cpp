@@ -106,8 +106,7 @@ TEST_F(NetworkWait, AnIdlePassIsWokenByItsSocket) {
     p.put("late");
   });
   const auto deadline = testing_support::PatienceDeadline();
-  while (reader.calls == 0 && std::chrono::steady_clock::now() < deadline)
-    Dispatcher::instance()->dispatch();
+  while (reader.calls == 0 && std::chrono::steady_clock::now() < deadline) Dispatcher::instance()->dispatch();
   writer.join();
   EXPECT_EQ(reader.calls, 1);
 

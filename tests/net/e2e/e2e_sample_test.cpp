@@ -102,25 +102,22 @@ class SampleEndToEnd : public ::testing::Test {
 
   // The session the program's opener makes for the address.
   KxSession* Login(const std::string& credentials, const char* options = "1:0:0") {
-    const std::string address = "korvex://" + credentials + "@127.0.0.1:" +
-                                std::to_string(peer_->port()) + ";" + options + "/";
+    const std::string address =
+        "korvex://" + credentials + "@127.0.0.1:" + std::to_string(peer_->port()) + ";" + options + "/";
     const Ref<Store> store = openStore(address.c_str(), Ref<Store>());
     auto* session = dynamic_cast<KxSession*>(store.get());
     EXPECT_NE(session, nullptr);
     EXPECT_EQ(session ? session->getError() : -1, 0);
     return session;
   }
-  Ref<KXObject> Object(KxSession& s, LONG id) {
-    return fetchObject(ObjectId(id).Format(), Ref<Store>(&s));
-  }
+  Ref<KXObject> Object(KxSession& s, LONG id) { return fetchObject(ObjectId(id).Format(), Ref<Store>(&s)); }
   // Every hit of a request, fetched 16 at a time.
-  std::vector<LONG> Hits(KxSession& s, const Ref<KXObject>& object, std::int32_t kind,
-                         const CString& text = CString(), List* within = nullptr) {
+  std::vector<LONG> Hits(KxSession& s, const Ref<KXObject>& object, std::int32_t kind, const CString& text = CString(),
+                         List* within = nullptr) {
     StoreEntry* entry = s.openRequest(object, kind, within, text);
     if (entry == nullptr) return {};
     OwnedList list;
-    while (entry->delivered < entry->announcedSize)
-      list.reset(s.getResults(entry, 16, list.release()));
+    while (entry->delivered < entry->announcedSize) list.reset(s.getResults(entry, 16, list.release()));
     s.closeRequest(entry);
     std::vector<LONG> ids;
     if (list)
@@ -187,7 +184,7 @@ TEST_F(SampleEndToEnd, AnchorsAndTheirDestinations) {
   ASSERT_NE(s, nullptr);
   for (const auto& [id, o] : sample) {
     if (Value(o.record, "DocumentType=") != "text") continue;
-    std::set<LONG> anchors;  // of the records: anchors whose Parent= is the document
+    std::set<LONG> anchors;    // of the records: anchors whose Parent= is the document
     std::set<LONG> referrers;  // source anchors whose Dest= is the document
     for (const auto& [aid, a] : sample) {
       if (Value(a.record, "Type=") != "Anchor") continue;
@@ -222,12 +219,9 @@ TEST_F(SampleEndToEnd, UsersGroupsAndPasswords) {
   KxSession* alice = Login("alice:stargazer");
   ASSERT_NE(alice, nullptr);
   EXPECT_STREQ(alice->getPath().c_str(), "0x00000109");
-  EXPECT_EQ(Hits(*alice, Ref<KXObject>(), kRequestGroupsNamed, "astronomers"),
-            (std::vector<LONG>{0x1a3}));
-  EXPECT_EQ(Hits(*alice, Ref<KXObject>(), kRequestGroupMembers, "astronomers"),
-            (std::vector<LONG>{0x1a1, 0x1a2}));
-  EXPECT_EQ(Hits(*alice, Ref<KXObject>(), kRequestUsersNamed, "bob"),
-            (std::vector<LONG>{0x1a2}));
+  EXPECT_EQ(Hits(*alice, Ref<KXObject>(), kRequestGroupsNamed, "astronomers"), (std::vector<LONG>{0x1a3}));
+  EXPECT_EQ(Hits(*alice, Ref<KXObject>(), kRequestGroupMembers, "astronomers"), (std::vector<LONG>{0x1a1, 0x1a2}));
+  EXPECT_EQ(Hits(*alice, Ref<KXObject>(), kRequestUsersNamed, "bob"), (std::vector<LONG>{0x1a2}));
   ClearObjectCache();
   ClearOpenStores();
 
@@ -290,8 +284,7 @@ TEST_F(SampleEndToEnd, RemoteSources) {
   OwnedList directory(s->getResults(entry, -1, nullptr));
   s->closeRequest(entry);
   ASSERT_EQ(directory->count(), 2);
-  EXPECT_EQ(Content(*s, Ref<KXObject>(ObjectOf(directory->first()))),
-            Bytes(remote + "ftp/readme.body"));
+  EXPECT_EQ(Content(*s, Ref<KXObject>(ObjectOf(directory->first()))), Bytes(remote + "ftp/readme.body"));
   // The telnet session has no content: the server refuses, the user is told.
   EXPECT_EQ(Content(*s, Object(*s, 0x163)), "<not opened>");
   EXPECT_FALSE(win::MessageBoxLog().empty());

@@ -85,8 +85,10 @@ class SessionEndToEnd : public ::testing::Test {
     ResetDefaultScheme();
     SetObjectFactory(previousFactory_);
     for (const SavedEnv& e : savedEnv_) {
-      if (e.present) setenv(e.name.c_str(), e.value.c_str(), 1);
-      else unsetenv(e.name.c_str());
+      if (e.present)
+        setenv(e.name.c_str(), e.value.c_str(), 1);
+      else
+        unsetenv(e.name.c_str());
     }
     Dispatcher::destroy();
     ClearAbortFlag();
@@ -98,8 +100,7 @@ class SessionEndToEnd : public ::testing::Test {
     ASSERT_TRUE(peer_->started()) << peer_->error();
   }
   std::string Url(const std::string& object, const std::string& credentials = "alice:wonder") {
-    return "korvex://" + credentials + "@127.0.0.1:" + std::to_string(peer_->port()) + "/" +
-           object;
+    return "korvex://" + credentials + "@127.0.0.1:" + std::to_string(peer_->port()) + "/" + object;
   }
   // The object by name; the first name opens the session.
   Ref<KXObject> Fetch(const std::string& name) { return fetchObject(name.c_str(), Ref<Store>()); }
@@ -147,8 +148,7 @@ TEST_F(SessionEndToEnd, BrowsingFromTheHomeCollection) {
   EXPECT_EQ(Ids(members), (std::vector<LONG>{0x20, 0x21, 0x40, 0x41, 0x50}));
   std::vector<int> classes;
   for (ListElement* e = members->first(); e; e = e->next()) classes.push_back(ObjectOf(e)->getClassCode());
-  EXPECT_EQ(classes, (std::vector<int>{kClassText, kClassText, kClassCollection, kClassCGI,
-                                       kClassText}));
+  EXPECT_EQ(classes, (std::vector<int>{kClassText, kClassText, kClassCollection, kClassCGI, kClassText}));
 
   const Ref<KXObject> notes = Fetch("0x00000021");
   OwnedList parents(notes->getParents(nullptr, 0));
@@ -193,9 +193,8 @@ TEST_F(SessionEndToEnd, ContentIsLoadedAndDownloaded) {
   const struct {
     const char* name;
     const char* body;
-  } documents[] = {{"intro", "objects/intro.body"},
-                   {"notes", "objects/notes.body"},
-                   {"picture", "objects/picture.body"}};
+  } documents[] = {
+      {"intro", "objects/intro.body"}, {"notes", "objects/notes.body"}, {"picture", "objects/picture.body"}};
   for (const auto& d : documents) {
     auto* document = dynamic_cast<Document*>(Fetch(d.name).get());
     ASSERT_NE(document, nullptr) << d.name;
@@ -225,8 +224,7 @@ TEST_F(SessionEndToEnd, APeerThatClosesMidDownloadLeavesNothingBehind) {
   EXPECT_EQ(TempFiles(), before);
   // The user was told why.
   bool told = false;
-  for (const auto& box : win::MessageBoxLog())
-    told = told || box.text == "Error: couldn't read from socket !";
+  for (const auto& box : win::MessageBoxLog()) told = told || box.text == "Error: couldn't read from socket !";
   EXPECT_TRUE(told);
 
   auto* notes = dynamic_cast<Document*>(Fetch("notes").get());
@@ -259,8 +257,9 @@ TEST_F(SessionEndToEnd, SearchingAndChanging) {
   EXPECT_TRUE(notes->unlock());
 
   // A new collection below the home.
-  Ref<KXObject> box(createObject("Type=Document\nDocumentType=collection\nName=e2e-box\n"
-                                 "Title=en:Box\n"));
+  Ref<KXObject> box(
+      createObject("Type=Document\nDocumentType=collection\nName=e2e-box\n"
+                   "Title=en:Box\n"));
   ASSERT_TRUE(box);
   box->setStore(Ref<Store>(session));
   ASSERT_TRUE(box->insertInto(Fetch("0x00000010"), "", nullptr, 0));

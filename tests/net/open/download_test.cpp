@@ -34,8 +34,8 @@ using testing_support::TempDir;
 std::string Doc(const char* id, const char* type) {
   // A global id, as a server's documents carry: without one a document has
   // no address for the log lines to name.
-  return std::string("ObjectID=") + id + "\nGOid=0x7f000001 " + id + "\nType=Document\nDocumentType=" +
-         type + "\nTitle=en:T\n";
+  return std::string("ObjectID=") + id + "\nGOid=0x7f000001 " + id + "\nType=Document\nDocumentType=" + type +
+         "\nTitle=en:T\n";
 }
 
 std::string Body(size_t n) {
@@ -45,8 +45,7 @@ std::string Body(size_t n) {
 }
 
 bool HasLine(const std::vector<std::string>& lines, const std::string& start) {
-  return std::any_of(lines.begin(), lines.end(),
-                     [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
 }
 
 std::string HostPath(const CString& windowsName) {
@@ -252,8 +251,7 @@ class PeerDownloadTest : public RegistryTest {
   void Open(const PeerOptions& options) {
     peer_ = std::make_unique<PeerProcess>(options);
     ASSERT_TRUE(peer_->started()) << peer_->error();
-    const std::string address =
-        "korvex://alice:wonder@127.0.0.1:" + std::to_string(peer_->port()) + "/";
+    const std::string address = "korvex://alice:wonder@127.0.0.1:" + std::to_string(peer_->port()) + "/";
     ASSERT_TRUE(openStore(address.c_str(), Ref<Store>()));
   }
   void TearDown() override {

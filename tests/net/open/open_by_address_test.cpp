@@ -36,9 +36,7 @@ class OpenStoreTest : public RegistryTest {
     SetSessionMaker(&MakeScripted);
   }
 
-  static Ref<Store> Open(const char* name, const Ref<Store>& given = Ref<Store>()) {
-    return openStore(name, given);
-  }
+  static Ref<Store> Open(const char* name, const Ref<Store>& given = Ref<Store>()) { return openStore(name, given); }
   static std::vector<std::string> ListSchemes() {
     std::vector<std::string> out;
     for (ListElement* e = OpenStores().first(); e; e = e->next())

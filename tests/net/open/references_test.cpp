@@ -31,9 +31,9 @@ TEST_F(ReferencesTest, WhichTextsAreReferences) {
       {"korvex://host/intro", "korvex://host/intro"},
       {"//host/intro", "host/intro"},
       {"alice@host", "alice@host"},
-      {"ftp:pub", "ftp:pub"},            // a colon at index 3
-      {"ab:c", nullptr},                  // a scheme of another kind: no store
-      {"C:intro", nullptr},               // the only colon at index 1
+      {"ftp:pub", "ftp:pub"},  // a colon at index 3
+      {"ab:c", nullptr},       // a scheme of another kind: no store
+      {"C:intro", nullptr},    // the only colon at index 1
       {"intro.html", nullptr},
       {"", nullptr},
   };
@@ -134,8 +134,7 @@ TEST_F(ReferencesTest, TemporaryCollections) {
 
 TEST_F(ReferencesTest, CollectionHeadsThroughTheInstalledServices) {
   const Ref<ScriptedStore> store = AddScripted();
-  store->records["0x00000030"] =
-      "ObjectID=0x00000030\nType=Document\nDocumentType=collection\nTitle=en:Music\n";
+  store->records["0x00000030"] = "ObjectID=0x00000030\nType=Document\nDocumentType=collection\nTitle=en:Music\n";
   const Ref<KXObject> collection = fetchObject("0x00000030", Ref<Store>());
   ASSERT_TRUE(collection);
   // One member, a collection head: the collection is shown as a

@@ -26,9 +26,7 @@ using testing_support::PeerOptions;
 using testing_support::PeerProcess;
 using testing_support::TempDir;
 
-std::string Sample(const std::string& rel) {
-  return testing_support::SourceDir() + "/data/sample/" + rel;
-}
+std::string Sample(const std::string& rel) { return testing_support::SourceDir() + "/data/sample/" + rel; }
 
 std::string HostPath(const CString& windowsName) {
   std::string s = windowsName.c_str();
@@ -53,8 +51,7 @@ class SampleContentTest : public RegistryTest {
     RegistryTest::TearDown();
   }
   Ref<Store> Login(const std::string& credentials) {
-    const std::string address =
-        "korvex://" + credentials + "@127.0.0.1:" + std::to_string(peer_->port()) + "/";
+    const std::string address = "korvex://" + credentials + "@127.0.0.1:" + std::to_string(peer_->port()) + "/";
     return openStore(address.c_str(), Ref<Store>());
   }
   static std::set<std::string> MemberNames(const Ref<KXObject>& collection) {
@@ -86,8 +83,7 @@ TEST_F(SampleContentTest, CollectionsClustersAndTitles) {
   ASSERT_TRUE(root);
   EXPECT_EQ(root->getClassCode(), kClassCollection);
   EXPECT_EQ(MemberNames(root),
-            (std::set<std::string>{"planets", "moon", "gallery", "media", "elsewhere",
-                                   "observers", "welcome"}));
+            (std::set<std::string>{"planets", "moon", "gallery", "media", "elsewhere", "observers", "welcome"}));
   const Ref<KXObject> planets = fetchObject("planets", Ref<Store>());
   ASSERT_TRUE(planets);
   EXPECT_EQ(MemberNames(planets), (std::set<std::string>{"inner-planets", "outer-planets", "moon"}));
@@ -98,12 +94,11 @@ TEST_F(SampleContentTest, CollectionsClustersAndTitles) {
   const Ref<KXObject> moon = fetchObject("moon", Ref<Store>());
   ASSERT_TRUE(moon);
   EXPECT_EQ(moon->getClassCode(), kClassCluster);
-  EXPECT_EQ(MemberNames(moon),
-            (std::set<std::string>{"moon-en", "moon-ge", "moon.gif", "signal.wav"}));
+  EXPECT_EQ(MemberNames(moon), (std::set<std::string>{"moon-en", "moon-ge", "moon.gif", "signal.wav"}));
   const Ref<KXObject> gallery = fetchObject("gallery", Ref<Store>());
   ASSERT_TRUE(gallery);
-  EXPECT_EQ(MemberNames(gallery), (std::set<std::string>{"saturn.bmp", "jupiter.gif", "nebula.tif",
-                                                          "comet.pcx", "star.xbm", "orbit.eps"}));
+  EXPECT_EQ(MemberNames(gallery),
+            (std::set<std::string>{"saturn.bmp", "jupiter.gif", "nebula.tif", "comet.pcx", "star.xbm", "orbit.eps"}));
 }
 
 TEST_F(SampleContentTest, AnchorsLieOnThePhrasesTheyName) {
@@ -138,12 +133,9 @@ TEST_F(SampleContentTest, EveryKindOfContentDownloads) {
     const char* extension;
   };
   const Case cases[] = {
-      {"welcome", "documents/welcome.html.body", ".txt"},
-      {"mercury", "documents/mercury.ktf.body", ".txt"},
-      {"saturn.bmp", "gallery/saturn.bmp.body", ".img"},
-      {"nebula.tif", "gallery/nebula.tif.body", ".img"},
-      {"orbit.eps", "gallery/orbit.eps.body", ".img"},
-      {"signal.wav", "media/signal.wav.body", ".snd"},
+      {"welcome", "documents/welcome.html.body", ".txt"}, {"mercury", "documents/mercury.ktf.body", ".txt"},
+      {"saturn.bmp", "gallery/saturn.bmp.body", ".img"},  {"nebula.tif", "gallery/nebula.tif.body", ".img"},
+      {"orbit.eps", "gallery/orbit.eps.body", ".img"},    {"signal.wav", "media/signal.wav.body", ".snd"},
       {"orbit.avi", "media/orbit.avi.body", ".mov"},
   };
   for (const Case& c : cases) {

@@ -52,7 +52,9 @@ class ScriptedServer {
     client_ = ::accept(listener_, nullptr, nullptr);
     return client_ >= 0;
   }
-  void write(const std::string& bytes) { ASSERT_EQ(::write(client_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void write(const std::string& bytes) {
+    ASSERT_EQ(::write(client_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
 
  private:
   int listener_ = -1;
@@ -79,7 +81,7 @@ TEST_F(ReceiverScript, SeveralMessagesInOneSegmentAreEachHandled) {
   ScriptedServer server;
   std::string script = frame(717, 25, std::string("0 ServerString$scripted", 24)) +
                        frame(1, 24, std::string("0x00000003 alice(here)", 23)) +
-                       frame(0, 13, "1 2 3 ") +                          // no handler: skipped
+                       frame(0, 13, "1 2 3 ") +                             // no handler: skipped
                        frame(0x7fff, 7, std::string("0 Type=Stray", 13)) +  // not asked for
                        frame(2, 7, std::string("0 Type=Document\nName=x", 23));
   auto conn = connectScripted(server, script);
@@ -111,8 +113,8 @@ TEST_F(ReceiverScript, AShortIdentificationAnswerLeavesAnEmptyText) {
 TEST_F(ReceiverScript, AServerOlderThanTheClientLowersTheVersionAndKeepsCompressionOff) {
   ScriptedServer server;
   // Version 700 without the compress bit; the hello body is one string.
-  std::string script = frame(700, 25, std::string("ServerString$old", 17)) +
-                       frame(0, 24, std::string("0x00000002 anonymous(x)", 24));
+  std::string script =
+      frame(700, 25, std::string("ServerString$old", 17)) + frame(0, 24, std::string("0x00000002 anonymous(x)", 24));
   auto stream = std::make_unique<rpcstream>();
   stream->setVerbose(false);
   ASSERT_TRUE(stream->connect("127.0.0.1", server.port()));

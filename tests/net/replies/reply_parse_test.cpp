@@ -47,36 +47,87 @@ class ReplyParseForms : public ::testing::TestWithParam<bool> {};
 TEST_P(ReplyParseForms, EachCodeStoresItsFields) {
   const Case cases[] = {
       {"2 destination", 2, 717, [](BodyWriter& w) { w.i(0).i(0x21); },
-       [](const Reply& r) { EXPECT_TRUE(r.success); EXPECT_EQ(r.firstInt, 0x21); }},
+       [](const Reply& r) {
+         EXPECT_TRUE(r.success);
+         EXPECT_EQ(r.firstInt, 0x21);
+       }},
       {"2 before 705 has no status", 2, 704, [](BodyWriter& w) { w.i(0x21); },
-       [](const Reply& r) { EXPECT_TRUE(r.success); EXPECT_EQ(r.firstInt, 0x21); }},
+       [](const Reply& r) {
+         EXPECT_TRUE(r.success);
+         EXPECT_EQ(r.firstInt, 0x21);
+       }},
       {"2 failed without the long", 2, 717, [](BodyWriter& w) { w.i(8); },
-       [](const Reply& r) { EXPECT_FALSE(r.success); EXPECT_EQ(r.status, 8); }},
-      {"44 members unsorted on the wire", 44, 717, [](BodyWriter& w) { w.i(0).ids({0x22, 0x20, 0x21}); },
+       [](const Reply& r) {
+         EXPECT_FALSE(r.success);
+         EXPECT_EQ(r.status, 8);
+       }},
+      {"44 members unsorted on the wire", 44, 717,
+       [](BodyWriter& w) {
+         w.i(0).ids({0x22, 0x20, 0x21});
+       },
        [](const Reply& r) {
          EXPECT_TRUE(r.success);
          EXPECT_EQ(idsOf(r.ids), (std::vector<LONG>{0x20, 0x21, 0x22}));
        }},
-      {"4 parents before 705", 4, 700, [](BodyWriter& w) { w.ids({0x10, 0x11}); },
-       [](const Reply& r) { EXPECT_TRUE(r.success); EXPECT_EQ(r.ids.count(), 2); }},
+      {"4 parents before 705", 4, 700,
+       [](BodyWriter& w) {
+         w.ids({0x10, 0x11});
+       },
+       [](const Reply& r) {
+         EXPECT_TRUE(r.success);
+         EXPECT_EQ(r.ids.count(), 2);
+       }},
       {"6 anchor parents leave success false", 6, 717, [](BodyWriter& w) { w.ids({0x21}); },
-       [](const Reply& r) { EXPECT_FALSE(r.success); EXPECT_EQ(r.status, 0); EXPECT_EQ(r.ids.count(), 1); }},
+       [](const Reply& r) {
+         EXPECT_FALSE(r.success);
+         EXPECT_EQ(r.status, 0);
+         EXPECT_EQ(r.ids.count(), 1);
+       }},
       {"7 record", 7, 717, [](BodyWriter& w) { w.i(0).s("ObjectID=0x00000021\nType=Document"); },
-       [](const Reply& r) { EXPECT_TRUE(r.success); EXPECT_EQ(r.secondText, "ObjectID=0x00000021\nType=Document"); }},
+       [](const Reply& r) {
+         EXPECT_TRUE(r.success);
+         EXPECT_EQ(r.secondText, "ObjectID=0x00000021\nType=Document");
+       }},
       {"7 found flag 0 at 704 is status 8", 7, 704, [](BodyWriter& w) { w.i(0); },
-       [](const Reply& r) { EXPECT_FALSE(r.success); EXPECT_EQ(r.status, 8); }},
+       [](const Reply& r) {
+         EXPECT_FALSE(r.success);
+         EXPECT_EQ(r.status, 8);
+       }},
       {"7 found flag 1 at 704", 7, 704, [](BodyWriter& w) { w.i(1).s("Type=Anchor"); },
-       [](const Reply& r) { EXPECT_TRUE(r.success); EXPECT_EQ(r.secondText, "Type=Anchor"); }},
+       [](const Reply& r) {
+         EXPECT_TRUE(r.success);
+         EXPECT_EQ(r.secondText, "Type=Anchor");
+       }},
       {"9 at 717", 9, 717, [](BodyWriter& w) { w.i(0).ids({5}); },
-       [](const Reply& r) { EXPECT_TRUE(r.success); EXPECT_EQ(r.ids.count(), 1); }},
+       [](const Reply& r) {
+         EXPECT_TRUE(r.success);
+         EXPECT_EQ(r.ids.count(), 1);
+       }},
       {"9 at 704, flag 0 is overflow", 9, 704, [](BodyWriter& w) { w.i(0).ids({}); },
-       [](const Reply& r) { EXPECT_FALSE(r.success); EXPECT_EQ(r.status, 35); }},
-      {"10 at 702, flag 1", 10, 702, [](BodyWriter& w) { w.i(1).ids({3, 4}); },
-       [](const Reply& r) { EXPECT_TRUE(r.success); EXPECT_EQ(r.ids.count(), 2); }},
-      {"9 at 700 carries no word", 9, 700, [](BodyWriter& w) { w.ids({3, 4, 5}); },
-       [](const Reply& r) { EXPECT_TRUE(r.success); EXPECT_EQ(r.ids.count(), 3); }},
+       [](const Reply& r) {
+         EXPECT_FALSE(r.success);
+         EXPECT_EQ(r.status, 35);
+       }},
+      {"10 at 702, flag 1", 10, 702,
+       [](BodyWriter& w) {
+         w.i(1).ids({3, 4});
+       },
+       [](const Reply& r) {
+         EXPECT_TRUE(r.success);
+         EXPECT_EQ(r.ids.count(), 2);
+       }},
+      {"9 at 700 carries no word", 9, 700,
+       [](BodyWriter& w) {
+         w.ids({3, 4, 5});
+       },
+       [](const Reply& r) {
+         EXPECT_TRUE(r.success);
+         EXPECT_EQ(r.ids.count(), 3);
+       }},
       {"11 records keep the reply's order", 11, 717,
-       [](BodyWriter& w) { w.i(0).ids({0x21, 0x20}).i(3).i(2).raw("abcde"); },
+       [](BodyWriter& w) {
+         w.i(0).ids({0x21, 0x20}).i(3).i(2).raw("abcde");
+       },
        [](const Reply& r) {
          EXPECT_TRUE(r.success);
          EXPECT_EQ(r.idsInOrder, (std::vector<LONG>{0x21, 0x20}));
@@ -93,25 +144,55 @@ TEST_P(ReplyParseForms, EachCodeStoresItsFields) {
          EXPECT_TRUE(r.firstText.IsEmpty());
        }},
       {"11 before 705", 11, 700, [](BodyWriter& w) { w.ids({1}).i(2).raw("xy"); },
-       [](const Reply& r) { EXPECT_TRUE(r.success); EXPECT_EQ(r.firstText, "xy"); }},
+       [](const Reply& r) {
+         EXPECT_TRUE(r.success);
+         EXPECT_EQ(r.firstText, "xy");
+       }},
       {"12 text from 703", 12, 717, [](BodyWriter& w) { w.i(0).raw("hello"); },
-       [](const Reply& r) { EXPECT_TRUE(r.success); EXPECT_EQ(r.firstText, "hello"); }},
+       [](const Reply& r) {
+         EXPECT_TRUE(r.success);
+         EXPECT_EQ(r.firstText, "hello");
+       }},
       {"12 success flag 0 before 703 is 511", 12, 702, [](BodyWriter& w) { w.i(0); },
-       [](const Reply& r) { EXPECT_FALSE(r.success); EXPECT_EQ(r.status, 511); }},
+       [](const Reply& r) {
+         EXPECT_FALSE(r.success);
+         EXPECT_EQ(r.status, 511);
+       }},
       {"14 new id", 14, 717, [](BodyWriter& w) { w.i(0).i(0x60); },
-       [](const Reply& r) { EXPECT_TRUE(r.success); EXPECT_EQ(r.firstInt, 0x60); }},
+       [](const Reply& r) {
+         EXPECT_TRUE(r.success);
+         EXPECT_EQ(r.firstInt, 0x60);
+       }},
       {"14 refused", 14, 717, [](BodyWriter& w) { w.i(17); },
-       [](const Reply& r) { EXPECT_FALSE(r.success); EXPECT_EQ(r.status, 17); }},
+       [](const Reply& r) {
+         EXPECT_FALSE(r.success);
+         EXPECT_EQ(r.status, 17);
+       }},
       {"18 link and destination", 18, 717, [](BodyWriter& w) { w.i(0).i(0x7f000030).i(0x21); },
-       [](const Reply& r) { EXPECT_EQ(r.firstInt, 0x7f000030); EXPECT_EQ(r.secondInt, 0x21); }},
+       [](const Reply& r) {
+         EXPECT_EQ(r.firstInt, 0x7f000030);
+         EXPECT_EQ(r.secondInt, 0x21);
+       }},
       {"22 status", 22, 717, [](BodyWriter& w) { w.i(21); },
-       [](const Reply& r) { EXPECT_FALSE(r.success); EXPECT_EQ(r.status, 21); }},
+       [](const Reply& r) {
+         EXPECT_FALSE(r.success);
+         EXPECT_EQ(r.status, 21);
+       }},
       {"24 identification text", 24, 717, [](BodyWriter& w) { w.s("0x00000003 alice(host)"); },
-       [](const Reply& r) { EXPECT_TRUE(r.success); EXPECT_EQ(r.firstText, "0x00000003 alice(host)"); }},
+       [](const Reply& r) {
+         EXPECT_TRUE(r.success);
+         EXPECT_EQ(r.firstText, "0x00000003 alice(host)");
+       }},
       {"26 empty body", 26, 717, [](BodyWriter&) {},
-       [](const Reply& r) { EXPECT_TRUE(r.success); EXPECT_TRUE(r.firstText.IsEmpty()); }},
+       [](const Reply& r) {
+         EXPECT_TRUE(r.success);
+         EXPECT_TRUE(r.firstText.IsEmpty());
+       }},
       {"29 lock gives the record", 29, 717, [](BodyWriter& w) { w.i(0).s("Type=Document"); },
-       [](const Reply& r) { EXPECT_TRUE(r.success); EXPECT_EQ(r.secondText, "Type=Document"); }},
+       [](const Reply& r) {
+         EXPECT_TRUE(r.success);
+         EXPECT_EQ(r.secondText, "Type=Document");
+       }},
       {"34 features", 34, 717,
        [](BodyWriter& w) { w.i(0).i(2).i(0x21).f(2.0).i(3).i(7).i(3).i(7).i(0x20).f(0.5).i(0); },
        [](const Reply& r) {
@@ -130,7 +211,10 @@ TEST_P(ReplyParseForms, EachCodeStoresItsFields) {
          EXPECT_EQ(r.firstText.GetLength(), 3);
        }},
       {"40 document-cache error", 40, 717, [](BodyWriter& w) { w.i(0x0408); },
-       [](const Reply& r) { EXPECT_FALSE(r.success); EXPECT_EQ(r.status, 0x0408); }},
+       [](const Reply& r) {
+         EXPECT_FALSE(r.success);
+         EXPECT_EQ(r.status, 0x0408);
+       }},
       {"40 texts", 40, 717, [](BodyWriter& w) { w.i(0).i(2).i(1).i(2).raw("abc"); },
        [](const Reply& r) {
          EXPECT_TRUE(r.success);
@@ -263,12 +347,11 @@ TEST(HelloParse, TheFirstFieldDecides) {
        HelloAnswer::Kind::kServerString, 0, "peer 1.0"},
       {"separators repeat", 700, [](BodyWriter& w) { w.s("$$ServerString$$$v2$rest"); },
        HelloAnswer::Kind::kServerString, 0, "v2"},
-      {"reorganization", 712, [](BodyWriter& w) { w.s("Reorganization$soon"); },
-       HelloAnswer::Kind::kReorganization, 0, ""},
-      {"message", 717, [](BodyWriter& w) { w.i(0).s("FROM x\nDATA ECHO_REQUEST"); },
-       HelloAnswer::Kind::kMessage, 0, "FROM x\nDATA ECHO_REQUEST"},
-      {"status from 713", 713, [](BodyWriter& w) { w.i(41).s("ServerString$x"); },
-       HelloAnswer::Kind::kNothing, 41, ""},
+      {"reorganization", 712, [](BodyWriter& w) { w.s("Reorganization$soon"); }, HelloAnswer::Kind::kReorganization, 0,
+       ""},
+      {"message", 717, [](BodyWriter& w) { w.i(0).s("FROM x\nDATA ECHO_REQUEST"); }, HelloAnswer::Kind::kMessage, 0,
+       "FROM x\nDATA ECHO_REQUEST"},
+      {"status from 713", 713, [](BodyWriter& w) { w.i(41).s("ServerString$x"); }, HelloAnswer::Kind::kNothing, 41, ""},
       {"empty body", 5, [](BodyWriter&) {}, HelloAnswer::Kind::kNothing, 0, ""},
   };
   for (const HelloCase& c : cases) {

@@ -42,8 +42,9 @@ class SessionChanges : public SessionTest {
 
 TEST_F(SessionChanges, ADocumentGetsItsIdAndTheServersRecord) {
   const Ref<KXObject> home = Object("0x00000010");
-  Ref<KXObject> doc = Make("ObjectID=0x00000000\nType=Document\nDocumentType=text\n"
-                           "Name=fresh\nTitle=en:Fresh");
+  Ref<KXObject> doc = Make(
+      "ObjectID=0x00000000\nType=Document\nDocumentType=text\n"
+      "Name=fresh\nTitle=en:Fresh");
   ASSERT_TRUE(doc);
   ASSERT_TRUE(session_->insertObject(doc, home, 0));
   ASSERT_GT(doc->getObjectId(), 0);
@@ -93,18 +94,17 @@ struct AnchorCase {
 
 TEST_F(SessionChanges, AnchorsGoInWithTheirLinks) {
   const AnchorCase cases[] = {
-      {"to an object", "Type=Anchor\nTAnchor=Src\nDest=0x00000021\nPosition=0x1 0x2\n", true,
-       "insert-source-anchor", "Doc=0x00000020\nDest=0x00000021\n"},
-      {"to a name, taken as a hint", "Type=Anchor\nTAnchor=Src\nDest=notes\nPosition=0x3 0x4\n",
-       true, "insert-source-anchor", "Doc=0x00000020\nHint=notes\n"},
-      {"by hint", "Type=Anchor\nTAnchor=Src\nHint=URL:http://h/\nPosition=0x5 0x6\n", true,
-       "insert-source-anchor", "Doc=0x00000020\nHint=URL:http://h/\n"},
+      {"to an object", "Type=Anchor\nTAnchor=Src\nDest=0x00000021\nPosition=0x1 0x2\n", true, "insert-source-anchor",
+       "Doc=0x00000020\nDest=0x00000021\n"},
+      {"to a name, taken as a hint", "Type=Anchor\nTAnchor=Src\nDest=notes\nPosition=0x3 0x4\n", true,
+       "insert-source-anchor", "Doc=0x00000020\nHint=notes\n"},
+      {"by hint", "Type=Anchor\nTAnchor=Src\nHint=URL:http://h/\nPosition=0x5 0x6\n", true, "insert-source-anchor",
+       "Doc=0x00000020\nHint=URL:http://h/\n"},
       {"placed by its own lines",
        "Type=Anchor\nTAnchor=Src\nGDest=0x0a000001 0x00000099\nDoc=0x00000020\nMyDoc=0x00000020\n"
        "Position=0x7 0x8\n",
        true, "insert-source-anchor", "GDest=0x0a000001 0x00000099\nDoc=0x00000020\n"},
-      {"destination", "Type=Anchor\nTAnchor=Dest\nPosition=0x9 0xa\nKeyword=b\nKeyword=a\n", true,
-       "insert-anchor", ""},
+      {"destination", "Type=Anchor\nTAnchor=Dest\nPosition=0x9 0xa\nKeyword=b\nKeyword=a\n", true, "insert-anchor", ""},
       {"destination without a position", "Type=Anchor\nTAnchor=Dest\n", false, "", ""},
   };
   const Ref<KXObject> intro = Object("0x00000020");
@@ -116,10 +116,8 @@ TEST_F(SessionChanges, AnchorsGoInWithTheirLinks) {
     EXPECT_EQ(session_->insertObject(anchor, intro, 0), c.inserted) << c.name;
     const auto sentSource = Sent("insert-source-anchor");
     const auto sentPlain = Sent("insert-anchor");
-    EXPECT_EQ(sentSource.size() - source, std::string(c.request) == "insert-source-anchor" ? 1u : 0u)
-        << c.name;
-    EXPECT_EQ(sentPlain.size() - plain, std::string(c.request) == "insert-anchor" ? 1u : 0u)
-        << c.name;
+    EXPECT_EQ(sentSource.size() - source, std::string(c.request) == "insert-source-anchor" ? 1u : 0u) << c.name;
+    EXPECT_EQ(sentPlain.size() - plain, std::string(c.request) == "insert-anchor" ? 1u : 0u) << c.name;
     if (sentSource.size() > source) {
       EXPECT_EQ(sentSource.back().get("placement"), c.placement) << c.name;
       // The placement lines left the record (whole lines only).
@@ -167,16 +165,11 @@ struct MembershipCase {
 
 TEST_F(SessionChanges, MembershipRequestsByKindOfObject) {
   const MembershipCase cases[] = {
-      {"add a document", "0x00000020", 0, "0x00000010", "", "membership", "0", "0x00000000",
-       "0x00000010"},
-      {"remove it again", "0x00000020", 1, "0x00000010", "", "membership", "1", "0x00000010",
-       "0x00000000"},
-      {"move a document", "0x00000020", 2, "0x00000011", "0x00000013", "membership", "1",
-       "0x00000011", "0x00000013"},
-      {"add a collection", "0x00000013", 0, "0x00000010", "", "collection-membership", "0",
-       "0x00000000", "0x00000010"},
-      {"add an anchor", "0x00000033", 0, "0x00000010", "", "membership", "0", "0x00000000",
-       "0x00000010"},
+      {"add a document", "0x00000020", 0, "0x00000010", "", "membership", "0", "0x00000000", "0x00000010"},
+      {"remove it again", "0x00000020", 1, "0x00000010", "", "membership", "1", "0x00000010", "0x00000000"},
+      {"move a document", "0x00000020", 2, "0x00000011", "0x00000013", "membership", "1", "0x00000011", "0x00000013"},
+      {"add a collection", "0x00000013", 0, "0x00000010", "", "collection-membership", "0", "0x00000000", "0x00000010"},
+      {"add an anchor", "0x00000033", 0, "0x00000010", "", "membership", "0", "0x00000000", "0x00000010"},
       {"a group belongs nowhere", "0x00000005", 0, "0x00000010", "", "", "", "", ""},
   };
   for (const MembershipCase& c : cases) {
@@ -212,9 +205,7 @@ TEST_F(SessionChanges, MembershipRequestsByKindOfObject) {
 // An unlock has no reply, so nothing tells when the server has done it. A
 // request that is answered on the same connection does: the server handles
 // one connection's requests in the order they came.
-void Settle(KxSession& session) {
-  EXPECT_FALSE(session.getRecord("0x00000010").IsEmpty());
-}
+void Settle(KxSession& session) { EXPECT_FALSE(session.getRecord("0x00000010").IsEmpty()); }
 
 TEST_F(SessionChanges, LocksBelongToTheirConnection) {
   Ref<KxSession> bob = OpenAs("bob:builder");
@@ -243,8 +234,9 @@ bool HasLine(const CString& record, const char* line) {
 TEST_F(SessionChanges, AttributeChangesAreSeenInTheObject) {
   // "UName=" stands before "Name=": a search for "Name" anywhere would
   // find it first.
-  Ref<KXObject> doc = Make("Type=Document\nDocumentType=text\nUName=zz\nName=changing\n"
-                           "Keyword=old\n");
+  Ref<KXObject> doc = Make(
+      "Type=Document\nDocumentType=text\nUName=zz\nName=changing\n"
+      "Keyword=old\n");
   ASSERT_TRUE(session_->insertObject(doc, Object("0x00000010"), 0));
 
   const struct {
@@ -269,10 +261,8 @@ TEST_F(SessionChanges, AttributeChangesAreSeenInTheObject) {
   };
   for (const auto& step : steps) {
     const size_t before = Sent("modify").size();
-    EXPECT_EQ(session_->modifyAttributes(doc, step.remove, step.add), step.ok)
-        << step.remove << " / " << step.add;
-    EXPECT_EQ(Sent("modify").size() - before, static_cast<size_t>(step.requests))
-        << step.remove << " / " << step.add;
+    EXPECT_EQ(session_->modifyAttributes(doc, step.remove, step.add), step.ok) << step.remove << " / " << step.add;
+    EXPECT_EQ(Sent("modify").size() - before, static_cast<size_t>(step.requests)) << step.remove << " / " << step.add;
     const CString now = doc->getRecord();
     EXPECT_TRUE(HasLine(now, step.present)) << now.c_str();
     if (*step.absent) EXPECT_FALSE(HasLine(now, step.absent)) << now.c_str();

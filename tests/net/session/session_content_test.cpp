@@ -28,9 +28,7 @@ using net_test::Requests;
 // Sets the user-break flag when its timer falls due.
 class BreakTimer : public IOHandler {
  public:
-  explicit BreakTimer(LONG ms) {
-    Dispatcher::instance()->startTimer(ms / 1000, (ms % 1000) * 1000, this);
-  }
+  explicit BreakTimer(LONG ms) { Dispatcher::instance()->startTimer(ms / 1000, (ms % 1000) * 1000, this); }
   void timerExpired(LONG, LONG) override { SetAbortFlag(); }
 };
 
@@ -173,8 +171,7 @@ TEST_F(SessionContent, MisbehavingDataConnections) {
       // More than announced: the announced bytes only.
       {"data-long=64@36", "0x00000021", "objects/notes.body", 0, -2, whole, ""},
       // The peer closes before the announced size: a failure, not an end.
-      {"data-short=10@36", "0x00000021", "objects/notes.body", -1, -2, 0,
-       "Error: couldn't read from socket !"},
+      {"data-short=10@36", "0x00000021", "objects/notes.body", -1, -2, 0, "Error: couldn't read from socket !"},
       {"data-delay=1@36", "0x00000021", "objects/notes.body", 0, -2, whole, ""},
       // The connection comes long before the answer: it waits in the
       // listen queue until the answer has come.
@@ -188,9 +185,7 @@ TEST_F(SessionContent, MisbehavingDataConnections) {
     const Transfer t = ReadContent(*s, Object(*s, c.id));
     ASSERT_TRUE(t.opened) << c.rule;
     EXPECT_EQ(t.last, c.last) << c.rule;
-    EXPECT_EQ(t.announced, c.announced == -2 ? static_cast<std::int32_t>(expected.size())
-                                             : c.announced)
-        << c.rule;
+    EXPECT_EQ(t.announced, c.announced == -2 ? static_cast<std::int32_t>(expected.size()) : c.announced) << c.rule;
     if (c.bytes == whole) {
       EXPECT_EQ(t.bytes, expected) << c.rule;
     } else {
@@ -383,8 +378,7 @@ TEST_F(SessionContent, ManyDocumentsLeaveNoSocketsBehind) {
 
 TEST_F(SessionContent, RemoteDocumentsComeThroughTheServer) {
   Ref<KxSession> s = Start();
-  const Ref<KXObject> readme =
-      fetchObject("gopher://gopher.example:70/0/readme.txt", Ref<Store>(s.get()));
+  const Ref<KXObject> readme = fetchObject("gopher://gopher.example:70/0/readme.txt", Ref<Store>(s.get()));
   ASSERT_TRUE(readme);
   const Transfer t = ReadContent(*s, readme);
   EXPECT_EQ(t.bytes, ContentFile("remote/gopher-readme.body"));

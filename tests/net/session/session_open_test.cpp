@@ -28,12 +28,12 @@ struct OptionCase {
 TEST(SessionOptions, AreReadAfterThePortWithOrWithoutAUser) {
   const OptionCase cases[] = {
       {"korvex://alice:pw@host:418;0:0:1/path", true, 0, 0, 1},
-      {"korvex://host:418;0:1:0/", true, 0, 1, 0},      // no user part
-      {"korvex://alice@host:418;0/", true, 0, 1, 1},    // fewer numbers
-      {"korvex://alice@host:418;0::1/", true, 0, 1, 1}, // a missing number ends reading
+      {"korvex://host:418;0:1:0/", true, 0, 1, 0},           // no user part
+      {"korvex://alice@host:418;0/", true, 0, 1, 1},         // fewer numbers
+      {"korvex://alice@host:418;0::1/", true, 0, 1, 1},      // a missing number ends reading
       {"korvex://alice@host:418;258:3:4/x", true, 2, 3, 4},  // kept in 8 bits
-      {"korvex://alice@host:418;0:0:0", false, 1, 1, 1},  // no "/" after the ";"
-      {"korvex://alice@host:418/;0:0:0/", false, 1, 1, 1},  // ";" behind the path's "/"
+      {"korvex://alice@host:418;0:0:0", false, 1, 1, 1},     // no "/" after the ";"
+      {"korvex://alice@host:418/;0:0:0/", false, 1, 1, 1},   // ";" behind the path's "/"
       {"korvex://host/", false, 1, 1, 1},
       {"korvex:name;0:0:0", false, 1, 1, 1},
       {"", false, 1, 1, 1},
@@ -51,9 +51,9 @@ TEST(SessionUrls, HandledSchemes) {
   const struct {
     const char* url;
     bool handled;
-  } cases[] = {{"korvex://h/x", true}, {"http://h/", true},   {"gopher://h/", true},
-               {"ftp://h/", true},     {"plain-name", true},  {":x", true},
-               {"mailto:a@b", false},  {"HTTP://h/", false},  {"kxlocal:db", false}};
+  } cases[] = {{"korvex://h/x", true}, {"http://h/", true},  {"gopher://h/", true},
+               {"ftp://h/", true},     {"plain-name", true}, {":x", true},
+               {"mailto:a@b", false},  {"HTTP://h/", false}, {"kxlocal:db", false}};
   Ref<KxSession> offline(new KxSession("http://nowhere/"));
   for (const auto& c : cases) EXPECT_EQ(offline->handlesUrl(c.url), c.handled) << c.url;
 }
@@ -99,8 +99,8 @@ struct LoginCase {
   const char* name;
   const char* credentials;  // of the address
   bool identified;
-  const char* user;  // getUser afterwards
-  const char* path;  // the home collection
+  const char* user;          // getUser afterwards
+  const char* path;          // the home collection
   const char* sentPassword;  // of the session's identification
   const char* sentFlag;
 };

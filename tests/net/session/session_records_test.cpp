@@ -37,22 +37,25 @@ TEST(SessionPseudoRecords, DescribeTheUrl) {
       {"gopher://gopher.example/1/archive",
        "Protocol=gopher\nHost=gopher.example\nPort=70\nPath=/1/archive\nTitle=??:/1/archive\n"
        "TimeCreated=T\nGopherType=1\n"},
-      {"ftp://ftp.example", "Protocol=ftp\nHost=ftp.example\nPort=21\nPath=/\nTitle=??:/\n"
-                            "TimeCreated=T\n"},
-      {"wais://w.example:210/db", "Protocol=wais\nHost=w.example\nPort=210\nPath=/db\n"
-                                  "Title=??:/db\nTimeCreated=T\n"},
+      {"ftp://ftp.example",
+       "Protocol=ftp\nHost=ftp.example\nPort=21\nPath=/\nTitle=??:/\n"
+       "TimeCreated=T\n"},
+      {"wais://w.example:210/db",
+       "Protocol=wais\nHost=w.example\nPort=210\nPath=/db\n"
+       "Title=??:/db\nTimeCreated=T\n"},
       {"telnet://host", "Protocol=telnet\nHost=host\nPort=\nPath=/\nTitle=??:/\nTimeCreated=T\n"},
       // Without "//" there is no host; nothing is cut at a position before
       // the text.
-      {"http:page.html", "Protocol=http\nHost=\nPort=80\nPath=/page.html\nTitle=??:/page.html\n"
-                         "TimeCreated=T\n"},
-      {"gopher:", "Protocol=gopher\nHost=\nPort=70\nPath=/\nTitle=??:/\nTimeCreated=T\n"
-                  "GopherType=/\n"},
+      {"http:page.html",
+       "Protocol=http\nHost=\nPort=80\nPath=/page.html\nTitle=??:/page.html\n"
+       "TimeCreated=T\n"},
+      {"gopher:",
+       "Protocol=gopher\nHost=\nPort=70\nPath=/\nTitle=??:/\nTimeCreated=T\n"
+       "GopherType=/\n"},
   };
   const std::string head = "ObjectID=0x00000000\nType=Document\nDocumentType=Remote\nAuthor=system\n";
   for (const PseudoCase& c : cases) {
-    EXPECT_EQ(std::string(KxSession::RemotePseudoRecord(c.url, "T").c_str()), head + c.expected)
-        << c.url;
+    EXPECT_EQ(std::string(KxSession::RemotePseudoRecord(c.url, "T").c_str()), head + c.expected) << c.url;
   }
 }
 
@@ -82,16 +85,16 @@ TEST_F(SessionTest, RecordsByIdNameAndUrl) {
   const NameCase cases[] = {
       {"0x00000020", 0x20},
       {"0x21", 0x21},
-      {"intro", 0x20},                      // by "Name="
+      {"intro", 0x20},  // by "Name="
       {"music", 0x11},
       {"no-such-name", 0},
       {"0x00000999", 0},
-      {"korvex:notes", 0x21},               // a bare object name
+      {"korvex:notes", 0x21},  // a bare object name
       {"korvex:notes;0:0:0", 0x21},
       {"korvex://127.0.0.1:<port>/intro", 0x20},
       {"korvex://127.0.0.1:<port>/0x00000022;1:1:1", 0x22},
-      {"korvex://localhost/music", 0x11},   // the same server by another name
-      {"korvex://127.0.0.1:<port>/", 0x10}, // the home collection (alice: 0x10)
+      {"korvex://localhost/music", 0x11},    // the same server by another name
+      {"korvex://127.0.0.1:<port>/", 0x10},  // the home collection (alice: 0x10)
       {"korvex://127.0.0.1", 0x10},
       {"korvex://alice:wonder@127.0.0.1:<port>/music", 0x11},  // a user part is no host
       // Another server (10.0.0.1): its objects are found by their global id.
@@ -117,8 +120,7 @@ TEST_F(SessionTest, TheAnonymousHomeIsTheRootCollection) {
   Ref<KxSession> s = OpenAs("");
   ASSERT_STREQ(s->getPath().c_str(), "~anonymous");
   EXPECT_EQ(IdOf(s->getRecord("~anonymous")), 0x01);
-  EXPECT_EQ(IdOf(s->getRecord(("korvex://127.0.0.1:" + std::to_string(peer_->port()) + "/").c_str())),
-            0x01);
+  EXPECT_EQ(IdOf(s->getRecord(("korvex://127.0.0.1:" + std::to_string(peer_->port()) + "/").c_str())), 0x01);
   // A name that is not the home finds nothing.
   EXPECT_TRUE(s->getRecord("~someone").IsEmpty());
 }

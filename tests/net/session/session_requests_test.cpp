@@ -39,8 +39,8 @@ class SessionRequests : public SessionTest {
   Ref<KXObject> Object(const char* id) { return fetchObject(id, Ref<Store>(session_.get())); }
 
   // Runs a request as the object model does, `batch` hits at a time.
-  std::vector<LONG> Run(const Ref<KXObject>& object, std::int32_t kind, const CString& text,
-                        std::int32_t batch, List* within = nullptr, int* rounds = nullptr) {
+  std::vector<LONG> Run(const Ref<KXObject>& object, std::int32_t kind, const CString& text, std::int32_t batch,
+                        List* within = nullptr, int* rounds = nullptr) {
     StoreEntry* entry = session_->openRequest(object, kind, within, text);
     EXPECT_NE(entry, nullptr) << "kind " << kind;
     if (entry == nullptr) return {};
@@ -122,14 +122,13 @@ TEST_F(SessionRequests, KeyQueryHitsScoreAThousand) {
   OwnedList within(NewObjectList());
   AppendObject(*within, Object("0x00000010"));  // alice-home holds notes only
   ClearObjectCache();
-  EXPECT_EQ(Run(Ref<KXObject>(), kRequestKeyQuery, "Author=alice", 16, within.get()),
-            (std::vector<LONG>{0x21}));
+  EXPECT_EQ(Run(Ref<KXObject>(), kRequestKeyQuery, "Author=alice", 16, within.get()), (std::vector<LONG>{0x21}));
   auto asked = Requests(peer_->log(), "query-within");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].get("ids"), "0x00000010");
 
-  StoreEntry* entry = session_->openRequest(Ref<KXObject>(), kRequestKeyQuery, nullptr,
-                                            "Keyword=music||Keyword=scores");
+  StoreEntry* entry =
+      session_->openRequest(Ref<KXObject>(), kRequestKeyQuery, nullptr, "Keyword=music||Keyword=scores");
   ASSERT_NE(entry, nullptr);
   OwnedList hits(session_->getResults(entry, -1, nullptr));
   session_->closeRequest(entry);
@@ -152,16 +151,14 @@ TEST_F(SessionRequests, SearchHitsCarryScoreAndPositionsInTheServersOrder) {
   ASSERT_TRUE(session_->connection()->fullTextSearch("music", expected));
   ASSERT_GE(expected.count(), 2);
   float best = 0;
-  for (const Features* f = expected.first(); f; f = FeatureVector::next(f))
-    best = std::max(best, f->weight());
+  for (const Features* f = expected.first(); f; f = FeatureVector::next(f)) best = std::max(best, f->weight());
 
   ClearObjectCache();
   StoreEntry* entry = session_->openRequest(Ref<KXObject>(), kRequestFullText, nullptr, "music");
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->announcedSize, expected.count());
   OwnedList hits;
-  while (entry->delivered < entry->announcedSize)
-    hits.reset(session_->getResults(entry, 1, hits.release()));
+  while (entry->delivered < entry->announcedSize) hits.reset(session_->getResults(entry, 1, hits.release()));
   session_->closeRequest(entry);
 
   ASSERT_EQ(hits->count(), expected.count());
@@ -182,19 +179,22 @@ TEST(SessionSearchScores, AreMeasuredAgainstTheBestWeight) {
     float weight, best;
     int score;
   } cases[] = {
-      {2.0f, 2.0f, 1000}, {0.5f, 2.0f, 250}, {1.0f, 3.0f, 333}, {-1.0f, 2.0f, -500},
+      {2.0f, 2.0f, 1000},
+      {0.5f, 2.0f, 250},
+      {1.0f, 3.0f, 333},
+      {-1.0f, 2.0f, -500},
       // No positive weight: nothing to measure against, never a division by 0.
-      {0.0f, 0.0f, 0}, {-1.0f, 0.0f, 0}, {-3.0f, -1.0f, 0},
+      {0.0f, 0.0f, 0},
+      {-1.0f, 0.0f, 0},
+      {-3.0f, -1.0f, 0},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(KxSession::SearchScore(c.weight, c.best), c.score) << c.weight << "/" << c.best;
+  for (const auto& c : cases) EXPECT_EQ(KxSession::SearchScore(c.weight, c.best), c.score) << c.weight << "/" << c.best;
 }
 
 TEST_F(SessionRequests, SearchWithinCollections) {
   OwnedList within(NewObjectList());
   AppendObject(*within, Object("0x00000010"));
-  EXPECT_EQ(Run(Ref<KXObject>(), kRequestFullText, "scores", 16, within.get()),
-            (std::vector<LONG>{0x21}));
+  EXPECT_EQ(Run(Ref<KXObject>(), kRequestFullText, "scores", 16, within.get()), (std::vector<LONG>{0x21}));
   EXPECT_EQ(Requests(peer_->log(), "full-text-within").size(), 1u);
   // A refused search opens nothing.
   EXPECT_EQ(session_->openRequest(Ref<KXObject>(), kRequestFullText, nullptr, ""), nullptr);

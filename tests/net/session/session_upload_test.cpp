@@ -56,8 +56,7 @@ TEST_F(SessionUpload, NewContentFromMemoryAndFromAFileReachesTheServer) {
   ASSERT_NE(document, nullptr);
 
   const std::string fromMemory = "new notes, sent from memory";
-  ASSERT_TRUE(document->storeContentFromMemory(fromMemory.data(),
-                                               static_cast<std::int32_t>(fromMemory.size())));
+  ASSERT_TRUE(document->storeContentFromMemory(fromMemory.data(), static_cast<std::int32_t>(fromMemory.size())));
   EXPECT_EQ(Download(*s, doc), fromMemory);
 
   testing_support::TempDir tmp;

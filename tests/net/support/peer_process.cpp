@@ -51,13 +51,12 @@ PeerProcess::PeerProcess(const PeerOptions& options) {
   controlPath_ = dir_.file("peer.control");
   const std::string script = SourceDir() + "/tests/peer/korvex_peer.py";
 
-  std::vector<std::string> args = {"python3", script, "--port", "0", "--port-file", portFile,
-                                   "--log", logPath_, "--control", controlPath_,
-                                   "--form", options.form, "--order", options.order,
-                                   "--version", std::to_string(options.version),
-                                   "--lifetime", "600"};
-  const std::string content =
-      options.content.empty() ? SourceDir() + "/tests/peer/content" : options.content;
+  std::vector<std::string> args = {"python3",     script,        "--port",    "0",
+                                   "--port-file", portFile,      "--log",     logPath_,
+                                   "--control",   controlPath_,  "--form",    options.form,
+                                   "--order",     options.order, "--version", std::to_string(options.version),
+                                   "--lifetime",  "600"};
+  const std::string content = options.content.empty() ? SourceDir() + "/tests/peer/content" : options.content;
   if (content != "-") {
     args.push_back("--content");
     args.push_back(content);

@@ -52,8 +52,8 @@ TEST(AreaTest, GridTilesFillRowsAndRaiseTheColumns) {
     ASSERT_EQ(static_cast<int>(tiles.size()), c.placed) << c.n;
     EXPECT_EQ(a.columns, c.columnsAfter);
     EXPECT_TRUE(Same(tiles.front(), c.first)) << tiles.front().left << "," << tiles.front().top;
-    EXPECT_TRUE(Same(tiles.back(), c.last)) << tiles.back().left << "," << tiles.back().top << ","
-                                            << tiles.back().right << "," << tiles.back().bottom;
+    EXPECT_TRUE(Same(tiles.back(), c.last))
+        << tiles.back().left << "," << tiles.back().top << "," << tiles.back().right << "," << tiles.back().bottom;
   }
 }
 

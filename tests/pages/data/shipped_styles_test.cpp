@@ -48,13 +48,13 @@ TEST_F(ShippedStylesTest, BothFilesReadWithoutAMessage) {
 
 TEST_F(ShippedStylesTest, EveryValueThePageObjectsReadIsThere) {
   const char* const common[] = {"visible", "disabled", "start", "end", "effect", "name"};
-  const char* const label[] = {"fitcaption", "pos", "transparent", "fontsize", "fontname",
-                               "fgcolor", "bgcolor", "border3d", "border", "bullet", "arrow",
-                               "alignment", "mode", "bgpicture", "bgpictureover",
-                               "bgpicturedown", "caption", "goto", "onclick", "hint"};
-  const char* const media[] = {"pos", "autoplay", "loop", "filename", "soundpriority", "mode",
-                               "videopos", "play", "stop", "play.visible", "stop.visible",
-                               "title", "title.relpos"};
+  const char* const label[] = {"fitcaption",    "pos",       "transparent", "fontsize",  "fontname",
+                               "fgcolor",       "bgcolor",   "border3d",    "border",    "bullet",
+                               "arrow",         "alignment", "mode",        "bgpicture", "bgpictureover",
+                               "bgpicturedown", "caption",   "goto",        "onclick",   "hint"};
+  const char* const media[] = {"pos",          "autoplay", "loop",        "filename", "soundpriority",
+                               "mode",         "videopos", "play",        "stop",     "play.visible",
+                               "stop.visible", "title",    "title.relpos"};
   struct Entry {
     const char* style;
     std::vector<const char*> keys;
@@ -64,36 +64,33 @@ TEST_F(ShippedStylesTest, EveryValueThePageObjectsReadIsThere) {
       {"Toolbutton", {std::begin(label), std::end(label)}},
       {"Title", {"relpos", "pos", "fontsize", "fgcolor", "bgcolor", "caption"}},
       {"ProgressIndicator", {"progresscolor", "fgcolor", "bgcolor", "caption"}},
-      {"Image", {"pos", "mode", "scrollx", "scrolly", "filename", "bgcolor", "title.visible",
-                 "title.relpos", "title.pos"}},
+      {"Image",
+       {"pos", "mode", "scrollx", "scrolly", "filename", "bgcolor", "title.visible", "title.relpos", "title.pos"}},
       {"Background", {"bgcolor", "mode", "filename"}},
       {"RandomImage", {"pos", "delay", "loop", "random", "destination", "mode"}},
       {"Text", {"pos", "filename"}},
       {"Sound", {std::begin(media), std::end(media)}},
       {"Movie", {std::begin(media), std::end(media)}},
       {"Backsound", {"filename", "loop", "autoplay"}},
-      {"Collection", {"area", "columns", "title.relpos", "item.caption", "item.fgcolor",
-                      "prev.caption", "next.caption"}},
+      {"Collection",
+       {"area", "columns", "title.relpos", "item.caption", "item.fgcolor", "prev.caption", "next.caption"}},
       {"Cluster", {"area", "title.relpos", "prev.caption", "next.caption"}},
       {"Toolbar", {"pos", "back.onclick", "forward.onclick", "quit.onclick"}},
       {"HintDialog", {"delay", "hint.fontsize", "backgr.bgcolor"}},
       {"Action", {"command"}},
-      {"DefaultPage", {"effect", "backgr.bgcolor", "toolbar.back.pos", "progress.visible",
-                       "backmusic.filename", "coll.area", "cluster.area", "image.mode",
-                       "text.pos", "sound.autoplay", "movie.mode"}},
-      {"CADPage", {"coll.area", "text1.pos", "image1.mode", "movie1.mode", "sound.loop",
-                   "backgr.bgcolor"}},
-      {"SyncPage", {"backgr.bgcolor", "toolbar.pos", "sound.autoplay", "sound.play.visible",
-                    "movie.mode", "movie.videopos"}},
+      {"DefaultPage",
+       {"effect", "backgr.bgcolor", "toolbar.back.pos", "progress.visible", "backmusic.filename", "coll.area",
+        "cluster.area", "image.mode", "text.pos", "sound.autoplay", "movie.mode"}},
+      {"CADPage", {"coll.area", "text1.pos", "image1.mode", "movie1.mode", "sound.loop", "backgr.bgcolor"}},
+      {"SyncPage",
+       {"backgr.bgcolor", "toolbar.pos", "sound.autoplay", "sound.play.visible", "movie.mode", "movie.videopos"}},
   };
   const PropertyTable& t = StyleTable();
   for (const Entry& e : entries) {
     for (const char* key : common)
-      EXPECT_NE(t.StyleQuery((std::string(e.style) + "." + key).c_str()), nullptr)
-          << e.style << "." << key;
+      EXPECT_NE(t.StyleQuery((std::string(e.style) + "." + key).c_str()), nullptr) << e.style << "." << key;
     for (const char* key : e.keys)
-      EXPECT_NE(t.StyleQuery((std::string(e.style) + "." + key).c_str()), nullptr)
-          << e.style << "." << key;
+      EXPECT_NE(t.StyleQuery((std::string(e.style) + "." + key).c_str()), nullptr) << e.style << "." << key;
   }
   // A few values by their kind, as the objects read them.
   EXPECT_EQ(getArea(t.StyleQuery("DefaultPage.coll.area"), Area()).Count(), 1);
@@ -122,15 +119,12 @@ TEST_F(ShippedStylesTest, TheRulesChooseAPageForEachKindOfObject) {
     const char* page;
   };
   const Case cases[] = {
-      {"a collection", objects_.Collection(1, {objects_.Image(2), objects_.Text(3)}),
-       "CollectionPage"},
+      {"a collection", objects_.Collection(1, {objects_.Image(2), objects_.Text(3)}), "CollectionPage"},
       {"a cluster of pictures",
-       objects_.Cluster(4, {objects_.Image(5), objects_.Image(6), objects_.Image(7),
-                            objects_.Image(8)}),
+       objects_.Cluster(4, {objects_.Image(5), objects_.Image(6), objects_.Image(7), objects_.Image(8)}),
        "PictureWall"},
       {"a cluster", objects_.Cluster(9, {objects_.Text(10), objects_.Image(11)}), "ClusterPage"},
-      {"search results", objects_.MultiCluster(12, {objects_.Text(13), objects_.Text(14)}),
-       "ResultPage"},
+      {"search results", objects_.MultiCluster(12, {objects_.Text(13), objects_.Text(14)}), "ResultPage"},
       {"a picture", objects_.Image(15), "PicturePage"},
       {"a text", objects_.Text(16), "TextPage"},
       {"a sound", objects_.Sound(17), "MediaPage"},

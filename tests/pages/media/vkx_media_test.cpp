@@ -177,18 +177,12 @@ TEST(MediaPositionsTest, AnchorPositionsGiveStartAndEnd) {
     const char* position;
     LONG from, to;
   } cases[] = {
-      {false, "1.5 3", 1500, 3000},
-      {false, "-1 2", none, 2000},
-      {false, "2", none, none},
-      {false, "1e300 1", none, 1000},
-      {false, "nan 0.0019", none, 1},
-      {true, "Rect: 10, 20, 30", 10, 30},
-      {true, "Rect:10", 10, none},
-      {true, "Rect: -5, 40", none, 40},
-      {true, "Rect: 7, x, 9", 7, none},
-      {true, "Pos: 10, 20", none, none},
-      {true, "Rect 10, 20", none, none},
-      {true, "Rect: 99999999999999999999, 5", none, none},
+      {false, "1.5 3", 1500, 3000},      {false, "-1 2", none, 2000},
+      {false, "2", none, none},          {false, "1e300 1", none, 1000},
+      {false, "nan 0.0019", none, 1},    {true, "Rect: 10, 20, 30", 10, 30},
+      {true, "Rect:10", 10, none},       {true, "Rect: -5, 40", none, 40},
+      {true, "Rect: 7, x, 9", 7, none},  {true, "Pos: 10, 20", none, none},
+      {true, "Rect 10, 20", none, none}, {true, "Rect: 99999999999999999999, 5", none, none},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
@@ -201,8 +195,8 @@ TEST(MediaPositionsTest, AnchorPositionsGiveStartAndEnd) {
 // The positions reach the player.
 class SoundProbe : public VKxSound {
  public:
-  using VKxSound::VKxSound;
   using VKxSound::ApplyAnchorPosition;
+  using VKxSound::VKxSound;
 };
 
 TEST_F(VkxMediaTest, AnAnchorPositionSetsThePlayersRange) {
@@ -224,8 +218,9 @@ TEST_F(VkxMediaTest, AClickOnAMovieFollowsTheAnchorLiveAtItsFrame) {
   const Ref<KXObject> film = objects_.Movie(0x170, "GOid=mov170\n");
   film->setStore(Ref<Store>(server));
   auto anchor = [&](std::int32_t id, const char* position) {
-    return MakeObject(Record(id, (std::string("Type=Anchor\nTAnchor=Src\nDest=0x80\nPosition=") + position + "\n").c_str()),
-                      Ref<Store>(server));
+    return MakeObject(
+        Record(id, (std::string("Type=Anchor\nTAnchor=Src\nDest=0x80\nPosition=") + position + "\n").c_str()),
+        Ref<Store>(server));
   };
   server->setResults(kRequestAnchors, film->getIdentifier(),
                      {anchor(0x72, "Rect:15,40"), anchor(0x71, "Rect:10,20"), anchor(0x73, "Circle:5,9")});

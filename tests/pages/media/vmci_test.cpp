@@ -40,9 +40,9 @@ TEST_F(VmciTest, DiscoveryWithoutDevicesWarnsAndRunsAgainForTheNextObject) {
   EXPECT_EQ(mci_.Count("sysinfo all quantity"), 2);
   EXPECT_TRUE(VMCI::VideoDevices().empty());
   EXPECT_TRUE(VMCI::AudioDevices().empty());
-  for (const char* line : {"Warning: standard AVI driver AVIVIDEO not found",
-                           "Warning: standard WAVE driver WAVEAUDIO not found",
-                           "Warning: standard MIDI driver SEQUENCER not found"})
+  for (const char* line :
+       {"Warning: standard AVI driver AVIVIDEO not found", "Warning: standard WAVE driver WAVEAUDIO not found",
+        "Warning: standard MIDI driver SEQUENCER not found"})
     EXPECT_TRUE(Logged(line)) << line;
 }
 
@@ -98,8 +98,7 @@ TEST_F(VmciTest, AFileNameWithBlanksIsQuotedAndOpens) {
   const std::string file = Wav("my song.wav");
   VMCI* m = Add(file, false);
   EXPECT_TRUE(m->IsOpen());
-  EXPECT_EQ(mci_.commands.at(mci_.commands.size() - 1),
-            "open \"" + file + "\" type WAVEAUDIO alias 00000001 wait");
+  EXPECT_EQ(mci_.commands.at(mci_.commands.size() - 1), "open \"" + file + "\" type WAVEAUDIO alias 00000001 wait");
 }
 
 TEST_F(VmciTest, FallsBackToTheListedDevicesAndLogsWhenNoneOpens) {
@@ -419,9 +418,10 @@ TEST_F(VmciTest, AClickOnAVideoReachesThePageBeneath) {
 }
 
 TEST_F(VmciTest, StyleAndScriptAttributesReachThePlayer) {
-  Styles("Modes = (ASPECTRATIO, CENTER, ZOOM)\n"
-         "Movie = { Modes mode = CENTER; Value loop = 1; Boolean autoplay = TRUE; Value soundpriority = 0 }\n"
-         "Movie Zoomed { mode = ZOOM; loop = 4; autoplay = FALSE; soundpriority = 7 }\n");
+  Styles(
+      "Modes = (ASPECTRATIO, CENTER, ZOOM)\n"
+      "Movie = { Modes mode = CENTER; Value loop = 1; Boolean autoplay = TRUE; Value soundpriority = 0 }\n"
+      "Movie Zoomed { mode = ZOOM; loop = 4; autoplay = FALSE; soundpriority = 7 }\n");
   mci_.source = "0 0 50 50";
   VMCI* m = Add(Avi(), true);
   m->SetStyle(InstantiateStruct(static_cast<const PropertyStruct*>(StyleTable().MemberByName("Zoomed"))));

@@ -26,10 +26,20 @@ class LogoWindowTest : public PagesTest {
     std::ofstream out(path, std::ios::binary);
     const std::uint32_t size = static_cast<std::uint32_t>(14 + dib.size());
     const std::uint32_t offset = 14 + 40;
-    const char header[14] = {'B', 'M',
-                             char(size), char(size >> 8), char(size >> 16), char(size >> 24),
-                             0, 0, 0, 0,
-                             char(offset), char(offset >> 8), 0, 0};
+    const char header[14] = {'B',
+                             'M',
+                             char(size),
+                             char(size >> 8),
+                             char(size >> 16),
+                             char(size >> 24),
+                             0,
+                             0,
+                             0,
+                             0,
+                             char(offset),
+                             char(offset >> 8),
+                             0,
+                             0};
     out.write(header, 14);
     out.write(reinterpret_cast<const char*>(dib.data()), static_cast<std::streamsize>(dib.size()));
     return path;

@@ -27,8 +27,7 @@ class WaitingText : public LoadTarget {
 // The shell's load queue, as the requests reach it.
 class LoadingShell : public pages_test::TestShell {
  public:
-  void PushLoad(LoadKind kind, const Ref<KXObject>& document, LoadTarget* target,
-                const char* name) override {
+  void PushLoad(LoadKind kind, const Ref<KXObject>& document, LoadTarget* target, const char* name) override {
     loads.push_back({kind, document, target, name ? name : ""});
   }
   struct Load {
@@ -66,10 +65,10 @@ class TextAnchorsTest : public PagesTest {
 };
 
 TEST_F(TextAnchorsTest, InlineAnchorsAreQueuedAndOthersRefused) {
-  const std::string inlineAnchor =
-      Cached("ObjectID=0x00000042\nType=Anchor\nTAnchor=Src\nLinkType=inline\n");
+  const std::string inlineAnchor = Cached("ObjectID=0x00000042\nType=Anchor\nTAnchor=Src\nLinkType=inline\n");
   const std::string plainLink = Cached("ObjectID=0x00000043\nType=Anchor\nTAnchor=Src\nLinkType=Link\n");
-  const std::string picture = Cached("ObjectID=0x00000044\nGOid=0x7f000001 0x00000044\nType=Document\nDocumentType=Image\n");
+  const std::string picture =
+      Cached("ObjectID=0x00000044\nGOid=0x7f000001 0x00000044\nType=Document\nDocumentType=Image\n");
   struct Case {
     std::string record;
     bool queued;

@@ -18,9 +18,10 @@ class VActionTest : public ObjectsTest {
  protected:
   void SetUp() override {
     ObjectsTest::SetUp();
-    Styles("Action = { Value start = 0; Value end = 2097152; Boolean visible = TRUE;"
-           " String command = \"\" }\n"
-           "Action Later { start = 5; command = \"goto Harbour\" }\n");
+    Styles(
+        "Action = { Value start = 0; Value end = 2097152; Boolean visible = TRUE;"
+        " String command = \"\" }\n"
+        "Action Later { start = 5; command = \"goto Harbour\" }\n");
   }
   void Clock(DWORD ms) {
     PageEvent clock(PageEvent::Clock);

@@ -64,8 +64,7 @@ TEST_F(VGroupTest, EnterAndLeaveFollowTheMouse) {
   Mouse(g, 10, 10);
   Mouse(g, 60, 10);
   Mouse(g, 60, 80);  // over the group itself
-  EXPECT_EQ(journal_, (Journal{"enter a", "move a", "leave a", "enter b", "move b", "leave b",
-                               "move group"}));
+  EXPECT_EQ(journal_, (Journal{"enter a", "move a", "leave a", "enter b", "move b", "leave b", "move group"}));
   EXPECT_EQ(g.GetObjectUnderMouse(), &g);
 }
 
@@ -147,8 +146,7 @@ TEST_F(VGroupTest, TheChildListAndNames) {
 
 TEST_F(VGroupTest, OpaqueChildrenHideWhatLiesBelow) {
   CWnd window;
-  ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "w", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
-                              nullptr, nullptr));
+  ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "w", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
   struct Case {
     std::vector<RECT> children;  // in order; the last one is transparent when negative width
     Journal drawn;

@@ -164,17 +164,16 @@ TEST_F(VLabelTest, FramesAsTheyArePressedOrNot) {
   };
   // (L, T) = (50, 10), (R, B) = (80, 30).
   const Pixel pixels[] = {
-      {50, 10, 0xC0C0C0, 0xC0C0C0},  // corner
-      {60, 10, 0x000000, 0x000000},  // ring 1
-      {79, 20, 0x000000, 0x000000},
-      {60, 11, 0xFFFFFF, 0x808080},  // ring 2, top
-      {51, 20, 0xFFFFFF, 0x808080},  // ring 2, left
-      {60, 28, 0x808080, 0xC0C0C0},  // ring 2, bottom
-      {78, 20, 0x808080, 0xC0C0C0},  // ring 2, right
-      {60, 12, 0xC0C0C0, 0xC0C0C0},  // ring 3, top
-      {60, 27, 0x808080, 0xC0C0C0},  // ring 3, bottom
-      {77, 20, 0x808080, 0xC0C0C0},  // ring 3, right
-      {60, 20, 0xFFFFFF, 0xFFFFFF},  // the face
+      {50, 10, 0xC0C0C0, 0xC0C0C0},                                // corner
+      {60, 10, 0x000000, 0x000000},                                // ring 1
+      {79, 20, 0x000000, 0x000000}, {60, 11, 0xFFFFFF, 0x808080},  // ring 2, top
+      {51, 20, 0xFFFFFF, 0x808080},                                // ring 2, left
+      {60, 28, 0x808080, 0xC0C0C0},                                // ring 2, bottom
+      {78, 20, 0x808080, 0xC0C0C0},                                // ring 2, right
+      {60, 12, 0xC0C0C0, 0xC0C0C0},                                // ring 3, top
+      {60, 27, 0x808080, 0xC0C0C0},                                // ring 3, bottom
+      {77, 20, 0x808080, 0xC0C0C0},                                // ring 3, right
+      {60, 20, 0xFFFFFF, 0xFFFFFF},                                // the face
   };
   for (const Pixel& p : pixels) EXPECT_EQ(s->At(p.x, p.y) & 0xFFFFFF, p.up) << p.x << "," << p.y;
   raised->OnMouseDown(60, 20);
@@ -202,8 +201,7 @@ TEST_F(VLabelTest, FittingTheCaption) {
   VLabel* empty = Styled("Label(fitcaption = TRUE)", RECT{10, 10, 210, 50});
   EXPECT_EQ(RectText(empty->Rect()), "10,10,210,50");
 
-  VLabel* centred = Styled("Label(fitcaption = TRUE; caption = \"Lindqvist\")",
-                           RECT{10, 10, 210, 50});
+  VLabel* centred = Styled("Label(fitcaption = TRUE; caption = \"Lindqvist\")", RECT{10, 10, 210, 50});
   const SIZE m = Measure(centred);
   ASSERT_GT(m.cx, 0);
   const int w = m.cx + 10, h = m.cy + 6;
@@ -237,14 +235,14 @@ TEST_F(VLabelTest, FittingTheCaption) {
     const std::string style = std::string(c.style).insert(6, "pos = \"10 10 200 40\"; ");
     label->SetStyle(ApplyStyleAssignments(style.c_str(), nullptr));
     const int lw = m.cx + 10 + c.extra;
-    const RECT want = std::string(c.placed) == "left" ? RECT{10, 10, 10 + lw, 10 + h}
-                                                       : RECT{210 - lw, 50 - h, 210, 50};
+    const RECT want = std::string(c.placed) == "left" ? RECT{10, 10, 10 + lw, 10 + h} : RECT{210 - lw, 50 - h, 210, 50};
     EXPECT_EQ(RectText(label->Rect()), RectText(want)) << c.style;
   }
 
   // A centred caption wider than its place is fitted from the left.
-  VLabel* wide = Styled("Label(fitcaption = TRUE; pos = \"10 10 10 20\";"
-                        " caption = \"Lindqvist\")");
+  VLabel* wide = Styled(
+      "Label(fitcaption = TRUE; pos = \"10 10 10 20\";"
+      " caption = \"Lindqvist\")");
   EXPECT_EQ(RectText(wide->Rect()), RectText(RECT{10, 10, 10 + w, 10 + h}));
 }
 
@@ -267,16 +265,16 @@ TEST_F(VLabelTest, TheCaptionIsDrawnInItsColourAndAFontIsMadeOncePerStyle) {
 }
 
 TEST_F(VLabelTest, GoldenLabels) {
-  Styled("Label(fgcolor = 0x1F2A44; bgcolor = 0xF3EFE6; caption = \"Vela\")",
-         RECT{10, 10, 110, 40});
-  Styled("Label(border3d = TRUE; bgcolor = 0x2E5E8C; fgcolor = 0xFFFFFF; caption = \"Back\")",
-         RECT{10, 50, 110, 80});
-  Styled("Label(border = TRUE; arrow = TRUE; alignment = LEFT;"
-         " caption = \"Marrow Fen\")",
-         RECT{10, 90, 160, 120});
-  Styled("Label(bullet = TRUE; fgcolor = 0x3D8B5A; bgcolor = 0xFFFBD6;"
-         " alignment = RIGHT; caption = \"en:Quay\")",
-         RECT{10, 130, 160, 160});
+  Styled("Label(fgcolor = 0x1F2A44; bgcolor = 0xF3EFE6; caption = \"Vela\")", RECT{10, 10, 110, 40});
+  Styled("Label(border3d = TRUE; bgcolor = 0x2E5E8C; fgcolor = 0xFFFFFF; caption = \"Back\")", RECT{10, 50, 110, 80});
+  Styled(
+      "Label(border = TRUE; arrow = TRUE; alignment = LEFT;"
+      " caption = \"Marrow Fen\")",
+      RECT{10, 90, 160, 120});
+  Styled(
+      "Label(bullet = TRUE; fgcolor = 0x3D8B5A; bgcolor = 0xFFFBD6;"
+      " alignment = RIGHT; caption = \"en:Quay\")",
+      RECT{10, 130, 160, 160});
   const auto s = Shot();
   ASSERT_TRUE(s);
   testing_support::ExpectGolden(*s, "tests/pages/objects/golden/labels.png");

@@ -28,11 +28,12 @@ class VObjectTest : public PagesTest {
  protected:
   void SetUp() override {
     PagesTest::SetUp();
-    Styles("Transition = (NONE, DRAWLEFT, RESIZE)\n"
-           "Obj = { Boolean visible = TRUE; Boolean disabled = FALSE; Value start; Value end;\n"
-           "        Transition effect; String name = \"\" }\n");
-    ASSERT_TRUE(window_.CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP | WS_VISIBLE, 0, 0,
-                                 200, 100, nullptr, nullptr));
+    Styles(
+        "Transition = (NONE, DRAWLEFT, RESIZE)\n"
+        "Obj = { Boolean visible = TRUE; Boolean disabled = FALSE; Value start; Value end;\n"
+        "        Transition effect; String name = \"\" }\n");
+    ASSERT_TRUE(
+        window_.CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
   }
   void TearDown() override {
     window_.DestroyWindow();

@@ -25,9 +25,7 @@ class VProgressIndicatorTest : public ObjectsTest {
 TEST_F(VProgressIndicatorTest, PercentagesAreClampedAndShownAsText) {
   VProgressIndicator* bar = Bar();
   EXPECT_TRUE(Add(new VProgressIndicator(0, 0, 1, 1))->Has(VObject::kHidden));
-  const struct {
-    int given, shown;
-  } cases[] = {{150, 100}, {-5, 0}, {42, 42}};
+  const struct { int given, shown; } cases[] = {{150, 100}, {-5, 0}, {42, 42}};
   for (const auto& c : cases) {
     bar->SetPercent(c.given);
     EXPECT_EQ(bar->Percent(), c.shown) << c.given;
@@ -66,7 +64,7 @@ TEST_F(VProgressIndicatorTest, TheBarFillsTheFaceUpToTwoPixelsFromTheFrame) {
   // Half: 48 pixels of bar; the caption sits in the middle.
   EXPECT_EQ(s->At(14, 50) & 0xFFFFFF, yellow);
   EXPECT_EQ(s->At(104, 50) & 0xFFFFFF, 0xFFFFFFu);
-  EXPECT_EQ(s->At(106, 80) & 0xFFFFFF, yellow);  // up to the frame on the right
+  EXPECT_EQ(s->At(106, 80) & 0xFFFFFF, yellow);    // up to the frame on the right
   EXPECT_EQ(s->At(10, 80) & 0xFFFFFF, 0x000000u);  // the frame's outer ring
   for (int y = 100; y < 120; ++y)
     for (int x = 10; x < 12; ++x) EXPECT_NE(s->At(x, y) & 0xFFFFFF, yellow);

@@ -68,8 +68,7 @@ TEST_F(VTitleTest, WhereATitleGoesByClassAndStyle) {
   };
   for (const Case& c : cases) {
     Area area(0, 0, 200, 150);
-    std::unique_ptr<PropertyStruct> style(
-        c.partStyle ? ApplyStyleAssignments(c.partStyle, nullptr) : nullptr);
+    std::unique_ptr<PropertyStruct> style(c.partStyle ? ApplyStyleAssignments(c.partStyle, nullptr) : nullptr);
     std::unique_ptr<VTitle> title(VTitle::Create(area, c.object, style.get()));
     if (!*c.where) {
       EXPECT_EQ(title, nullptr) << c.what;

@@ -74,14 +74,22 @@ TEST_F(VToolbarTest, ButtonsShowWhileTheirCommandCanRun) {
   };
   // The first word found decides, in the table's order.
   const Case words[] = {
-      {"undo", "back", false},          {"back", "back", false},
-      {"redo", "forward", false},       {"next", "next", false},
-      {"previous", "prev", false},      {"up", "up", false},
-      {"goto korvexroot", "korvexroot", false}, {"root", "root", false},
-      {"home", "home", false},          {"language", "language", true},
-      {"parents", "parents", false},    {"history", "history", false},
-      {"search", "search", false},      {"end", "end", true},
-      {"beep", "", false},              {"Back", "", false},
+      {"undo", "back", false},
+      {"back", "back", false},
+      {"redo", "forward", false},
+      {"next", "next", false},
+      {"previous", "prev", false},
+      {"up", "up", false},
+      {"goto korvexroot", "korvexroot", false},
+      {"root", "root", false},
+      {"home", "home", false},
+      {"language", "language", true},
+      {"parents", "parents", false},
+      {"history", "history", false},
+      {"search", "search", false},
+      {"end", "end", true},
+      {"beep", "", false},
+      {"Back", "", false},
   };
   for (const Case& c : words) {
     bool always = false;

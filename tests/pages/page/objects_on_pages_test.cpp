@@ -48,8 +48,7 @@ class ObjectsOnPagesTest : public PageTest {
 TEST_F(ObjectsOnPagesTest, ACollectionPageListsItsMembersAndNavigatesByClicks) {
   const Ref<KXObject> quay = objects_.Image(2, "Title=en:Quay at Dusk\n");
   const Ref<KXObject> ledger = objects_.Text(3, "Title=en:Harbour Ledger\n");
-  const Ref<KXObject> coll =
-      objects_.Collection(1, {quay, ledger}, "Title=en:Tamsel Harbour\nLayout=DefaultPage()\n");
+  const Ref<KXObject> coll = objects_.Collection(1, {quay, ledger}, "Title=en:Tamsel Harbour\nLayout=DefaultPage()\n");
   shell_.runnable = {"back"};
   VPage* page = Show(coll);
   ASSERT_NE(page, nullptr);

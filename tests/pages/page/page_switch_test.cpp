@@ -52,8 +52,7 @@ class PageSwitchTest : public PageTest {
 
 TEST_F(PageSwitchTest, ThePageExpressionComesFromLayoutHeadRulesOrTheDefault) {
   TheRuleSet().parse("imagecnt > 1 => RulePage(x = 5)\n");
-  const Ref<KXObject> head =
-      objects_.Text(20, "PresentationHints=FullCollectionHead\nLayout=HeadPage()\n");
+  const Ref<KXObject> head = objects_.Text(20, "PresentationHints=FullCollectionHead\nLayout=HeadPage()\n");
   struct Case {
     Ref<KXObject> object;
     const char* expression;
@@ -61,11 +60,9 @@ TEST_F(PageSwitchTest, ThePageExpressionComesFromLayoutHeadRulesOrTheDefault) {
     const char* styleOfPage;
   };
   const Case cases[] = {
-      {objects_.Collection(1, {objects_.Image(2)}, "Layout=Gallery(x = 9)\n"), "Gallery(x = 9)",
-       "Gallery", "Gallery"},
+      {objects_.Collection(1, {objects_.Image(2)}, "Layout=Gallery(x = 9)\n"), "Gallery(x = 9)", "Gallery", "Gallery"},
       {objects_.Collection(3, {head, objects_.Image(4)}), "HeadPage()", "HeadPage", "HeadPage"},
-      {objects_.Cluster(5, {objects_.Image(6), objects_.Image(7)}), " RulePage(x = 5)", "RulePage",
-       "RulePage"},
+      {objects_.Cluster(5, {objects_.Image(6), objects_.Image(7)}), " RulePage(x = 5)", "RulePage", "RulePage"},
       // A style based on no page class falls through to the rules, then
       // to the default page without a style.
       {objects_.Collection(8, {objects_.Image(9)}, "Layout=NotAPage()\n"), "", "", "none"},
@@ -158,10 +155,10 @@ TEST_F(PageSwitchTest, DestroyingThePageOfTheBackgroundSoundForgetsIt) {
   EXPECT_EQ(BackgroundSound(), nullptr);
 }
 
-
 TEST_F(PageSwitchTest, TheHintWindowIsMadeOnceAndHiddenAtEverySwitch) {
-  Styles("Label = { Boolean fitcaption = TRUE; String hint = \"\" }\n"
-         "HintDialog = { Value delay = 0; Label hint { } }\n");
+  Styles(
+      "Label = { Boolean fitcaption = TRUE; String hint = \"\" }\n"
+      "HintDialog = { Value delay = 0; Label hint { } }\n");
   Show(objects_.Collection(1, {}));
   ASSERT_EQ(shell_.hintWindowsSet, 1);
   VHintDlg* hint = VHintDlg::GetHintWindow();

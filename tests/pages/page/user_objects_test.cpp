@@ -55,8 +55,7 @@ TEST_F(UserObjectsTest, UserMembersOfObjectTypesBecomeObjects) {
   VGroup group(0, 0, 100, 100);
   ClearLog();
   AddUserObjects(&group, Style("Page"));
-  EXPECT_EQ(Names(group),
-            (std::vector<std::string>{"user1", "user3", "userTune", "userFilm", "userNotes"}));
+  EXPECT_EQ(Names(group), (std::vector<std::string>{"user1", "user3", "userTune", "userFilm", "userNotes"}));
   EXPECT_NE(dynamic_cast<VImage*>(group.FindByName("user1", false)), nullptr);
   EXPECT_NE(dynamic_cast<VAction*>(group.FindByName("user3", false)), nullptr);
   auto* tune = dynamic_cast<VMCI*>(group.FindByName("userTune", false));
@@ -75,8 +74,7 @@ TEST_F(UserObjectsTest, UserMembersOfObjectTypesBecomeObjects) {
 TEST_F(UserObjectsTest, AMemberOfTheDerivedStructHidesTheBasesMember) {
   VGroup group(0, 0, 100, 100);
   AddUserObjects(&group, Style("Derived"));
-  EXPECT_EQ(Names(group), (std::vector<std::string>{"user1", "user4", "user3", "userTune", "userFilm",
-                                                     "userNotes"}));
+  EXPECT_EQ(Names(group), (std::vector<std::string>{"user1", "user4", "user3", "userTune", "userFilm", "userNotes"}));
   auto* label = dynamic_cast<VLabel*>(group.FindByName("user1", false));
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(getValue(label->GetStyle()->StyleQuery("size"), 0.0), 5.0);

@@ -71,8 +71,8 @@ TEST_F(VDefPageTest, ACollectionHeadIsTheLayoutSource) {
 
 // The class names of every object below the page, depth first.
 void CollectClasses(VObject* object, std::multiset<std::string>& out) {
-  for (VObject* c = object && object->IsGroup() ? static_cast<VGroup*>(object)->FirstChild() : nullptr;
-       c; c = c->Next()) {
+  for (VObject* c = object && object->IsGroup() ? static_cast<VGroup*>(object)->FirstChild() : nullptr; c;
+       c = c->Next()) {
     out.insert(c->GetClassName());
     CollectClasses(c, out);
   }

@@ -47,9 +47,10 @@ class VPageTest : public PageTest {
     PageTest::SetUp();
     gNow = 1000;
     SetPageTickSource(TestTicks);
-    Styles("Transition = (NONE, DRAWLEFT, DRAWTOP)\n"
-           "Progress = { Boolean visible }\n"
-           "DefaultPage = { Transition effect; Progress progress { visible = TRUE } }\n");
+    Styles(
+        "Transition = (NONE, DRAWLEFT, DRAWTOP)\n"
+        "Progress = { Boolean visible }\n"
+        "DefaultPage = { Transition effect; Progress progress { visible = TRUE } }\n");
     TheRuleSet().parse("=> DefaultPage()\n");
     page_ = Show(objects_.Collection(1, {}));
     ASSERT_NE(page_, nullptr);

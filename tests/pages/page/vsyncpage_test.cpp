@@ -147,16 +147,14 @@ TEST_F(VSyncpageTest, MembersAreNumberedByKindInSortOrder) {
   };
   std::vector<Ref<KXObject>> list(std::begin(members), std::end(members));
   list.push_back(script);
-  auto* page = dynamic_cast<VSyncpage*>(
-      Show(objects_.Collection(60, list, "Layout=SyncPage()\nTitle=en:zz show\n")));
+  auto* page = dynamic_cast<VSyncpage*>(Show(objects_.Collection(60, list, "Layout=SyncPage()\nTitle=en:zz show\n")));
   ASSERT_NE(page, nullptr);
   ASSERT_NE(page->Script(), nullptr);
   Lines names;
   for (const SyncScript::UrlEntry& u : page->Script()->Urls())
-    names.push_back(std::to_string(static_cast<int>(u.kind)) + " " + u.name.str() + " " +
-                    u.url.str());
-  EXPECT_EQ(names, (Lines{"4 #1 korvex:G71", "0 #1 korvex:G72", "4 #2 korvex:G73",
-                          "2 #1 korvex:G74", "0 #2 korvex:G76"}));
+    names.push_back(std::to_string(static_cast<int>(u.kind)) + " " + u.name.str() + " " + u.url.str());
+  EXPECT_EQ(names,
+            (Lines{"4 #1 korvex:G71", "0 #1 korvex:G72", "4 #2 korvex:G73", "2 #1 korvex:G74", "0 #2 korvex:G76"}));
 }
 
 TEST_F(VSyncpageTest, AClusterLendsItsMembersForOnePresentation) {

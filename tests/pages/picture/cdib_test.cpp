@@ -27,10 +27,10 @@ class CDibTest : public PictureTest {
     if (bits == 4 || bits == 8)
       for (int i = 0; i < 16; ++i) table.push_back(static_cast<std::uint32_t>(i * 0x101010));
     return WriteBmp(name, PackDib(4, 3, bits, table, true, [bits](int x, int y) -> std::uint32_t {
-      if (bits == 24) return static_cast<std::uint32_t>(x * 60 << 16 | y * 100 << 8 | 40);
-      if (bits == 1) return (x + y) & 1;
-      return static_cast<std::uint32_t>(x + 4 * y);
-    }));
+                      if (bits == 24) return static_cast<std::uint32_t>(x * 60 << 16 | y * 100 << 8 | 40);
+                      if (bits == 1) return (x + y) & 1;
+                      return static_cast<std::uint32_t>(x + 4 * y);
+                    }));
   }
 };
 
@@ -40,7 +40,9 @@ TEST_F(CDibTest, BitmapsAreHeldAsEightOrTwentyFourBits) {
     DWORD colorCount;
     int heldBits;
     unsigned pixel21;  // column 2, row 1 from the top
-  } cases[] = {{1, 2, 8, 0xFFFFFF}, {4, 16, 8, 6 * 0x101010}, {8, 16, 8, 6 * 0x101010},
+  } cases[] = {{1, 2, 8, 0xFFFFFF},
+               {4, 16, 8, 6 * 0x101010},
+               {8, 16, 8, 6 * 0x101010},
                {24, 0, 24, 120u << 16 | 100u << 8 | 40u}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bits);
@@ -66,8 +68,8 @@ TEST_F(CDibTest, DeepAndCompressedBitmapsAreHeldExpanded) {
       px[0] = 0x00, px[1] = 0x7C;  // red, bottom left
       px[2] = 0x1F, px[3] = 0x00;  // blue
     } else {
-      px[2] = 0xFF;                // red
-      px[4] = 0xFF;                // blue
+      px[2] = 0xFF;  // red
+      px[4] = 0xFF;  // blue
     }
     return WriteBmp("deep" + std::to_string(bits) + ".bmp", dib);
   };
@@ -144,9 +146,8 @@ TEST_F(CDibTest, ErrorDiffusionKeepsPaletteColoursAndAverages) {
   MainWindow& display = TheMainWindow();
   // Left half pure red (a palette colour), right half a grey between cube
   // steps: red stays red; the grey's dithered average stays near it.
-  const auto dib = PackDib(16, 16, 24, {}, true, [](int x, int) -> std::uint32_t {
-    return x < 8 ? 0xFF0000u : 0x4C4C4Cu;
-  });
+  const auto dib =
+      PackDib(16, 16, 24, {}, true, [](int x, int) -> std::uint32_t { return x < 8 ? 0xFF0000u : 0x4C4C4Cu; });
   HGLOBAL source = testing_support::CopyToBlock(dib);
   HGLOBAL result = CDib::DiffuseToDitherPalette(source, nullptr, display);
   ASSERT_NE(result, nullptr);
@@ -170,9 +171,8 @@ TEST_F(CDibTest, ErrorDiffusionKeepsPaletteColoursAndAverages) {
 
 TEST_F(CDibTest, IndicesBeyondTheColourTableTakeItsLastColour) {
   UseDisplay(8);
-  auto dib = PackDib(4, 2, 8, {0x000000, 0xFF0000}, true, [](int x, int) -> std::uint32_t {
-    return x == 0 ? 1u : 200u;
-  });
+  auto dib =
+      PackDib(4, 2, 8, {0x000000, 0xFF0000}, true, [](int x, int) -> std::uint32_t { return x == 0 ? 1u : 200u; });
   CDib picture;
   ASSERT_EQ(picture.Load(WriteBmp("beyond.bmp", dib).c_str()), 1);
   ASSERT_EQ(picture.ConvertDepth(nullptr, 0, 0, 0, 0), 1);
@@ -271,7 +271,8 @@ TEST_F(CDibTest, SamplePicturesMatchAnOutsideDecoder) {
 TEST_F(CDibTest, EpsPicturesRoundTripThroughTheirPlugIn) {
   // The plug-in reads the EPS files it writes: a picture written by it
   // comes back pixel for pixel.
-  const auto dib = PackDib(5, 4, 24, {}, true, [](int x, int y) { return static_cast<std::uint32_t>(x * 50 << 16 | y * 60 << 8 | 7); });
+  const auto dib = PackDib(5, 4, 24, {}, true,
+                           [](int x, int y) { return static_cast<std::uint32_t>(x * 50 << 16 | y * 60 << 8 | 7); });
   const std::string eps = WriteEps("round.eps", dib);
   ASSERT_FALSE(eps.empty());
   CDib picture;
@@ -279,7 +280,8 @@ TEST_F(CDibTest, EpsPicturesRoundTripThroughTheirPlugIn) {
   ASSERT_EQ(picture.Width(), 5);
   ASSERT_EQ(picture.Height(), 4);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelOf(picture.Dib(), x, y), static_cast<unsigned>(x * 50 << 16 | y * 60 << 8 | 7));
+    for (int x = 0; x < 5; ++x)
+      EXPECT_EQ(PixelOf(picture.Dib(), x, y), static_cast<unsigned>(x * 50 << 16 | y * 60 << 8 | 7));
 }
 
 TEST_F(CDibTest, FilesOfNoPictureFormatAreNotLoaded) {

@@ -32,9 +32,7 @@ TEST_F(DitherTableTest, Palette236HoldsTheSystemColoursThenTheCube) {
   const LOGPALETTE* p = table.LogPalette();
   ASSERT_EQ(p->palNumEntries, 236);
   EXPECT_EQ(p->palVersion, 0x300);
-  auto rgb = [&](int i) {
-    return RGB(p->palPalEntry[i].peRed, p->palPalEntry[i].peGreen, p->palPalEntry[i].peBlue);
-  };
+  auto rgb = [&](int i) { return RGB(p->palPalEntry[i].peRed, p->palPalEntry[i].peGreen, p->palPalEntry[i].peBlue); };
   EXPECT_EQ(rgb(0), RGB(0, 0, 0));
   EXPECT_EQ(rgb(1), RGB(128, 0, 0));
   EXPECT_EQ(rgb(15), RGB(255, 255, 255));
@@ -64,7 +62,7 @@ TEST_F(DitherTableTest, ErrorSharesRoundHalvesAwayFromZero) {
   ASSERT_TRUE(table.CreatePalette16());
   struct Case {
     int e, one, three, five, seven;
-  } cases[] = {{8, 1, 2, 3, 4}, {-8, -1, -2, -3, -4}, {7, 0, 1, 2, 3}, {-256, -16, -48, -80, -112},
+  } cases[] = {{8, 1, 2, 3, 4},        {-8, -1, -2, -3, -4}, {7, 0, 1, 2, 3}, {-256, -16, -48, -80, -112},
                {255, 16, 48, 80, 112}, {0, 0, 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.e);

@@ -55,10 +55,10 @@ class PictureObjectsTest : public PictureTest {
   Ref<KXObject> ServedImage(int id) {
     const std::string goid = "GOid=pic" + std::to_string(id) + "\n";
     Ref<KXObject> image = objects_.Image(id, goid.c_str());
-    const std::string file = WriteBmp("pic" + std::to_string(id) + ".bmp",
-                                      testing_support::PackDib(8, 8, 24, {}, false, [id](int, int) {
-                                        return static_cast<std::uint32_t>(id * 0x010203);
-                                      }));
+    const std::string file =
+        WriteBmp("pic" + std::to_string(id) + ".bmp", testing_support::PackDib(8, 8, 24, {}, false, [id](int, int) {
+                   return static_cast<std::uint32_t>(id * 0x010203);
+                 }));
     Serve(objectUrl(image).str(), file);
     return image;
   }
@@ -122,16 +122,14 @@ TEST_F(PictureObjectsTest, AClickFollowsTheAnchorPlacedUnderIt) {
   Ref<FakeStore> server(new FakeStore("fake://pictures/"));
   const Ref<KXObject> image = objects_.Image(6, "GOid=pic6\n");
   image->setStore(Ref<Store>(server));
-  Serve(objectUrl(image).str(), WriteBmp("pic6.bmp", testing_support::PackDib(8, 8, 24, {}, false,
-                                                                                [](int, int) { return 0x808080u; })));
+  Serve(objectUrl(image).str(),
+        WriteBmp("pic6.bmp", testing_support::PackDib(8, 8, 24, {}, false, [](int, int) { return 0x808080u; })));
   // Fractions of the picture, y from its bottom: the top left quarter, and
   // a square in the middle that overlaps it.
-  const Ref<KXObject> middle =
-      MakeObject(Record(0x61, "Type=Anchor\nTAnchor=Src\nDest=0x70\nPosition=RECT 0.25 0.25 0.75 0.75\n"),
-                 Ref<Store>(server));
+  const Ref<KXObject> middle = MakeObject(
+      Record(0x61, "Type=Anchor\nTAnchor=Src\nDest=0x70\nPosition=RECT 0.25 0.25 0.75 0.75\n"), Ref<Store>(server));
   const Ref<KXObject> corner =
-      MakeObject(Record(0x62, "Type=Anchor\nTAnchor=Src\nDest=0x71\nPosition=RECT 0 0.5 0.5 1\n"),
-                 Ref<Store>(server));
+      MakeObject(Record(0x62, "Type=Anchor\nTAnchor=Src\nDest=0x71\nPosition=RECT 0 0.5 0.5 1\n"), Ref<Store>(server));
   server->setResults(kRequestAnchors, image->getIdentifier(), {middle, corner});
 
   VKxImage object(0, 0, 100, 100, image, 0);
@@ -325,8 +323,8 @@ TEST_F(ClusterTest, PagingShowsTheMembersOfEachPage) {
 }
 
 TEST_F(ClusterTest, MembersThatFitNeedNoButtonsAndAreNamedByKind) {
-  VCluster cluster(Area(0, 0, 640, 480), objects_.MultiCluster(101, {objects_.Image(1), objects_.Image(2),
-                                                                      objects_.Document(3, "Picture")}));
+  VCluster cluster(Area(0, 0, 640, 480),
+                   objects_.MultiCluster(101, {objects_.Image(1), objects_.Image(2), objects_.Document(3, "Picture")}));
   cluster.Initialize();
   EXPECT_EQ(cluster.PrevButton(), nullptr);
   EXPECT_EQ(cluster.NextButton(), nullptr);
@@ -349,8 +347,8 @@ TEST_F(ClusterTest, SetFirstClampsAndInvalidatingNeverNavigates) {
 }
 
 TEST_F(ClusterTest, AnEmptyOrPlainCollectionShowsNoTiles) {
-  for (const Ref<KXObject>& shown : {objects_.Cluster(103, {}), objects_.Collection(104, {objects_.Image(1)}),
-                                      Ref<KXObject>()}) {
+  for (const Ref<KXObject>& shown :
+       {objects_.Cluster(103, {}), objects_.Collection(104, {objects_.Image(1)}), Ref<KXObject>()}) {
     VCluster cluster(Area(0, 0, 640, 480), shown);
     cluster.Initialize();
     EXPECT_EQ(cluster.TileCount(), 0);

@@ -46,8 +46,10 @@ Source MakeSource(int width, int height, int bits, int tableSize, std::uint32_t 
   inks.push_back(0xFFFFFF);
   inks.push_back(0);
   for (int i = 0; i < width * height; ++i) {
-    if (bits == 8) s.values.push_back(rng() % 256 < 200 ? rng() % 7 : rng() % 256);
-    else s.values.push_back(rng() % 3 ? inks[rng() % inks.size()] : rng() & 0xFFFFFF);
+    if (bits == 8)
+      s.values.push_back(rng() % 256 < 200 ? rng() % 7 : rng() % 256);
+    else
+      s.values.push_back(rng() % 3 ? inks[rng() % inks.size()] : rng() & 0xFFFFFF);
   }
   return s;
 }
@@ -64,8 +66,10 @@ std::uint32_t ExpectedBlend(const Source& s, const CDitherTable& table, int dw, 
   const int nx = fx >= 0 ? (cx + 1 < sw ? cx + 1 : sw - 1) : (cx > 0 ? cx - 1 : 0);
   const int cy = static_cast<int>(std::int64_t(y) * sh / dh), fy = offset(y, sh, dh, cy);
   int ny = cy;
-  if (fy >= 0 && cy < sh - 1) ny = cy + 1;
-  else if (fy < 0 && y >= 1 && cy >= 1) ny = cy - 1;
+  if (fy >= 0 && cy < sh - 1)
+    ny = cy + 1;
+  else if (fy < 0 && y >= 1 && cy >= 1)
+    ny = cy - 1;
   const std::uint32_t p = s.Color(cx, cy), h = s.Color(nx, cy), v = s.Color(cx, ny), d = s.Color(nx, ny);
   if (p == h && p == v && p == d) return p;
   const int wx = fx < 0 ? -fx : fx, wy = fy < 0 ? -fy : fy;
@@ -73,8 +77,8 @@ std::uint32_t ExpectedBlend(const Source& s, const CDitherTable& table, int dw, 
   const int w0 = 127 - wh - wv - wd;
   std::uint32_t out = 0;
   for (int k = 0; k < 3; ++k) {
-    const int sum = table.Scale(w0, Channel(p, k)) + table.Scale(wh, Channel(h, k)) +
-                    table.Scale(wv, Channel(v, k)) + table.Scale(wd, Channel(d, k));
+    const int sum = table.Scale(w0, Channel(p, k)) + table.Scale(wh, Channel(h, k)) + table.Scale(wv, Channel(v, k)) +
+                    table.Scale(wd, Channel(d, k));
     out |= std::uint32_t(sum & 0xFF) << (8 * k);
   }
   return out;
@@ -142,14 +146,14 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {3, 2, 7, 5},     // grows both ways
-    {1, 1, 3, 4},     // one pixel spread out
-    {5, 4, 11, 3},    // wider and lower: still a blend
-    {6, 6, 6, 6},     // the same size
-    {9, 7, 4, 3},     // shrinks both ways, blocks of two and three
-    {8, 5, 1, 1},     // to one pixel: the mean of all
-    {37, 23, 80, 50}, // uneven growth
-    {64, 48, 21, 13}, // uneven blocks
+    {3, 2, 7, 5},      // grows both ways
+    {1, 1, 3, 4},      // one pixel spread out
+    {5, 4, 11, 3},     // wider and lower: still a blend
+    {6, 6, 6, 6},      // the same size
+    {9, 7, 4, 3},      // shrinks both ways, blocks of two and three
+    {8, 5, 1, 1},      // to one pixel: the mean of all
+    {37, 23, 80, 50},  // uneven growth
+    {64, 48, 21, 13},  // uneven blocks
 };
 
 TEST_F(ScaleDibTest, EveryPixelFollowsTheBlendOrTheMean) {
@@ -160,8 +164,8 @@ TEST_F(ScaleDibTest, EveryPixelFollowsTheBlendOrTheMean) {
       // An 8-bit source with a short table: indexes past it take its last colour.
       const Source s = MakeSource(shape.sw, shape.sh, bits, bits == 8 ? 5 : 0, seed++);
       ExpectScaled(s, shape.dw, shape.dh,
-                   std::to_string(bits) + "-bit " + std::to_string(shape.sw) + "x" + std::to_string(shape.sh) +
-                       " to " + std::to_string(shape.dw) + "x" + std::to_string(shape.dh));
+                   std::to_string(bits) + "-bit " + std::to_string(shape.sw) + "x" + std::to_string(shape.sh) + " to " +
+                       std::to_string(shape.dw) + "x" + std::to_string(shape.dh));
     }
   }
 }

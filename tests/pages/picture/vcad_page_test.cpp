@@ -34,8 +34,8 @@ class VCADPageTest : public PageTest {
 };
 
 TEST_F(VCADPageTest, EveryPictureOfAClusterIsAnObjectOfItsOwn) {
-  VPage* page = Show(objects_.MultiCluster(
-      1, {objects_.Image(2), objects_.Document(3, "Picture"), objects_.Image(4)}, "Layout=Gallery()\n"));
+  VPage* page = Show(objects_.MultiCluster(1, {objects_.Image(2), objects_.Document(3, "Picture"), objects_.Image(4)},
+                                           "Layout=Gallery()\n"));
   ASSERT_NE(page, nullptr);
   EXPECT_STREQ(page->GetClassName(), "VCADPage");
   EXPECT_EQ(ChildNames(page), (std::vector<std::string>{"image1", "image2"}));

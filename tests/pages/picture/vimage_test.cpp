@@ -39,15 +39,14 @@ class VImageTest : public PictureTest {
   // A 24-bit picture: red left half, blue right half, a green top row.
   std::string Picture(const std::string& name, int w, int h) {
     return WriteBmp(name, PackDib(w, h, 24, {}, true, [w](int x, int y) -> std::uint32_t {
-      if (y == 0) return 0x00FF00;
-      return x < w / 2 ? 0xFF0000 : 0x0000FF;
-    }));
+                      if (y == 0) return 0x00FF00;
+                      return x < w / 2 ? 0xFF0000 : 0x0000FF;
+                    }));
   }
   // A picture whose every pixel tells its place: red = x, green = y.
   std::string Coordinates(const std::string& name, int w, int h) {
-    return WriteBmp(name, PackDib(w, h, 24, {}, true, [](int x, int y) {
-      return static_cast<std::uint32_t>(x << 16 | y << 8);
-    }));
+    return WriteBmp(
+        name, PackDib(w, h, 24, {}, true, [](int x, int y) { return static_cast<std::uint32_t>(x << 16 | y << 8); }));
   }
 };
 
@@ -58,7 +57,7 @@ TEST_F(VImageTest, LayoutPlacesThePictureByMode) {
     char mode;
     RECT expected;
   } cases[] = {
-      {&wide, VImage::kAspectRatio, {0, 25, 100, 75}}, {&wide, VImage::kAspectLimit, {0, 25, 100, 75}},
+      {&wide, VImage::kAspectRatio, {0, 25, 100, 75}},  {&wide, VImage::kAspectLimit, {0, 25, 100, 75}},
       {&small, VImage::kAspectLimit, {25, 25, 75, 75}}, {&small, VImage::kAspectRatio, {0, 0, 100, 100}},
       {&wide, VImage::kCenter, {0, 0, 100, 100}},       {&small, VImage::kScroll, {25, 25, 75, 75}},
       {&small, VImage::kZoom, {0, 0, 100, 100}},        {&small, VImage::kTile, {0, 0, 100, 100}},
@@ -220,8 +219,8 @@ TEST_F(VImageTest, StyleAndScriptAttributesSetTheObject) {
 // page's showing through.
 TEST_F(VImageTest, MovingAPictureRepaintsThePlaceItLeft) {
   CWnd window;
-  ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
-                              nullptr, nullptr));
+  ASSERT_TRUE(
+      window.CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
   const std::string file = Picture("moved.bmp", 40, 40);
   for (const bool seeThrough : {false, true}) {
     WindowGroup page(&window, 200, 100);
@@ -280,8 +279,7 @@ TEST_F(VImageTest, SamplePicturesOnAPageAtEachDisplayDepth) {
       image.SetBgColor(RGB(255, 255, 255));
       image.Draw(canvas.dc(), RECT{x, y, x + 80, y + 80});
     }
-    testing_support::ExpectGolden(*canvas.Shot(),
-                                  "tests/pages/picture/golden/gallery" + std::to_string(bits) + ".png");
+    testing_support::ExpectGolden(*canvas.Shot(), "tests/pages/picture/golden/gallery" + std::to_string(bits) + ".png");
   }
 }
 

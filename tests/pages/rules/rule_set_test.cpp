@@ -37,8 +37,8 @@ class RuleSetTest : public PagesTest {
 };
 
 TEST_F(RuleSetTest, ConditionsOnCountsAndAttributes) {
-  const Ref<KXObject> cluster = objects_.Cluster(
-      100, {objects_.Image(1), objects_.Image(2), objects_.Image(3), objects_.Image(4)});
+  const Ref<KXObject> cluster =
+      objects_.Cluster(100, {objects_.Image(1), objects_.Image(2), objects_.Image(3), objects_.Image(4)});
   const Ref<KXObject> mixed = objects_.Cluster(101, {objects_.Image(5), objects_.Text(6)});
   const Ref<KXObject> anna = objects_.Document(7, "Image", "Author=Anna\nSequence=12a\nScore=7\n");
   const Ref<KXObject> a = objects_.Document(8, "text", "Author=A\nTitle=en:Q\nName=first\nName=second\n");
@@ -68,7 +68,7 @@ TEST_F(RuleSetTest, ConditionsOnCountsAndAttributes) {
       {"SubType == \"sync\" & Type == \"Text\" => X", lower, true},
       {"SequenceNr == 12 & Score == 7 => X", anna, true},
       {"Type == \"Cluster\" & genericcnt == 0 & soundcnt == 0 & moviecnt == 0 => X", cluster, true},
-      {"Author == 5 => X", anna, false},   // the number's text is empty
+      {"Author == 5 => X", anna, false},  // the number's text is empty
       {"Author != 5 => X", anna, true},
       {"GlobalID == \"\" & URL != \"x\" => X", anna, true},
       {"=> X", nullptr, true},
@@ -103,9 +103,9 @@ TEST_F(RuleSetTest, BadRulesAreDroppedAndReported) {
   };
   const Case cases[] = {
       {"imagecnt = 3 => X\n=> Y", 1, {"invalid operation", "rule ignored:  = 3 => X"}},
-      {"imagecnt ! 3 => X", 0,
-       {"invalid character (!) maybe you want !=", "invalid operation",
-        "rule ignored:  ! 3 => X"}},
+      {"imagecnt ! 3 => X",
+       0,
+       {"invalid character (!) maybe you want !=", "invalid operation", "rule ignored:  ! 3 => X"}},
       {"imagecnt > => X", 0, {"syntax error at  X", "rule ignored:  > => X"}},
       {"imagecnt > 3 imagecnt => X", 0, {"rule ignored:  > 3 imagecnt => X"}},
       {"\"open => X", 0, {"missing end of literal", "invalid operation", "rule ignored: "}},
@@ -156,12 +156,10 @@ TEST_F(RuleSetTest, PatternsMatchWithoutTryingEverySplit) {
     const char* text;
     bool match;
   };
-  const Case cases[] = {{"A*", "Anna", true},      {"A*", "A", true},       {"A*", "anna", false},
-                        {"*", "", true},           {"?", "", false},        {"a*b*c", "aXbYc", true},
-                        {"a*b*c", "aXbY", false},  {"*a", "bbba", true},    {"a??", "abc", true},
-                        {"a??", "ab", false},      {"**x**", "yyxyy", true}, {"", "", true}};
-  for (const Case& c : cases)
-    EXPECT_EQ(RulePatternMatches(c.pattern, c.text), c.match) << c.pattern << " " << c.text;
+  const Case cases[] = {{"A*", "Anna", true}, {"A*", "A", true},        {"A*", "anna", false},    {"*", "", true},
+                        {"?", "", false},     {"a*b*c", "aXbYc", true}, {"a*b*c", "aXbY", false}, {"*a", "bbba", true},
+                        {"a??", "abc", true}, {"a??", "ab", false},     {"**x**", "yyxyy", true}, {"", "", true}};
+  for (const Case& c : cases) EXPECT_EQ(RulePatternMatches(c.pattern, c.text), c.match) << c.pattern << " " << c.text;
   const std::string text(20000, 'a');
   const std::string stars = std::string(200, '*') + "b";
   EXPECT_FALSE(RulePatternMatches(stars.c_str(), text.c_str()));

@@ -77,16 +77,15 @@ class SyncScriptMediaTest : public ScriptTest {
   std::string Avi(const std::string& name) {
     return tmp_.write(name, std::string("RIFF\x24\0\0\0AVI LIST", 16) + std::string(32, '\0'));
   }
-  VMCI* Media(ScriptObject kind, int id) const {
-    return dynamic_cast<VMCI*>(page_->Script()->ObjectAt(kind, id));
-  }
+  VMCI* Media(ScriptObject kind, int id) const { return dynamic_cast<VMCI*>(page_->Script()->ObjectAt(kind, id)); }
 
   SlowStartMci mci_;
 };
 
 TEST_F(SyncScriptMediaTest, APlayWaitsForItsStartOffTheScriptClock) {
   const std::string wav = Wav("bell.wav");
-  SyncScript* script = Play("0 LOAD SND 1 \"" + wav + "\" \"0 0 1 1\"\n"
+  SyncScript* script = Play("0 LOAD SND 1 \"" + wav +
+                            "\" \"0 0 1 1\"\n"
                             "100 PLAY SND 1\n"
                             "200 PAUSE SND 1\n"
                             "300 STOP SND 1\n");
@@ -96,7 +95,7 @@ TEST_F(SyncScriptMediaTest, APlayWaitsForItsStartOffTheScriptClock) {
   EXPECT_TRUE(sound->Has(VObject::kHidden));
 
   Run(100);
-  EXPECT_GE(mci_.polls, 3);           // it waited for the device
+  EXPECT_GE(mci_.polls, 3);            // it waited for the device
   EXPECT_EQ(script->Elapsed(), 100u);  // and the wait did not count
   EXPECT_FALSE(sound->Has(VObject::kHidden));
   mci_.Take();
@@ -113,7 +112,8 @@ TEST_F(SyncScriptMediaTest, APlayWaitsForItsStartOffTheScriptClock) {
 TEST_F(SyncScriptMediaTest, APlayThatNeverStartsGivesUpAfterHalfASecond) {
   mci_.startMs = 100000;
   const std::string wav = Wav("bell.wav");
-  SyncScript* script = Play("0 LOAD SND 1 \"" + wav + "\" \"0 0 1 1\"\n100 PLAY SND 1\n"
+  SyncScript* script = Play("0 LOAD SND 1 \"" + wav +
+                            "\" \"0 0 1 1\"\n100 PLAY SND 1\n"
                             "200 SHOW BGR\n");
   Run(100);
   EXPECT_GE(mci_.polls, 5);
@@ -124,7 +124,8 @@ TEST_F(SyncScriptMediaTest, APlayThatNeverStartsGivesUpAfterHalfASecond) {
 TEST_F(SyncScriptMediaTest, VideosTakeTheirOwnSizeWhenTheyCan) {
   const std::string avi = Avi("orbit.avi");
   mci_.source = "0 0 160 120";
-  Play("0 LOAD VID 1 \"" + avi + "\" \"10 20 0 0\"\n"
+  Play("0 LOAD VID 1 \"" + avi +
+       "\" \"10 20 0 0\"\n"
        "0 MAKETOP VID 1\n"
        "0 MAKEBOTTOM VID 1\n"
        "0 SETMODE VID 1 ZOOM\n");
@@ -145,7 +146,8 @@ TEST_F(SyncScriptMediaTest, VideosTakeTheirOwnSizeWhenTheyCan) {
 
 TEST_F(SyncScriptMediaTest, ChangingASoundOpensTheOtherFile) {
   const std::string one = Wav("one.wav"), two = Wav("two.wav");
-  Play("0 LOAD SND 3 \"" + one + "\" \"0 0 1 1\"\n0 CHANGE SND 3 \"" + two + "\"\n"
+  Play("0 LOAD SND 3 \"" + one + "\" \"0 0 1 1\"\n0 CHANGE SND 3 \"" + two +
+       "\"\n"
        "0 PLAY SND 4\n");
   VMCI* sound = Media(ScriptObject::Sound, 3);
   ASSERT_NE(sound, nullptr);
@@ -174,7 +176,8 @@ TEST_F(SyncScriptMediaTest, BackgroundAndToolbarAreThePagesOwn) {
        {refused, refused},
        [&] { EXPECT_TRUE(background_->FileName().IsEmpty()); }},
       // Without an argument the next line's time stands where none may.
-      {"not removed", "0 REMOVE BGR \"x\"\n0 REMOVE TBR\n10 HIDE TBR\n",
+      {"not removed",
+       "0 REMOVE BGR \"x\"\n0 REMOVE TBR\n10 HIDE TBR\n",
        {refused, "this objecttype must not have an Id : '10'"},
        [&] {
          EXPECT_EQ(page_->Contains(background_, true), background_);
@@ -225,8 +228,7 @@ TEST_F(SyncScriptMediaTest, BackgroundAndToolbarAreThePagesOwn) {
   const std::size_t before = Errors().size();
   Play("0 SHOW BGR\n0 MAKETOP TBR\n0 SETMODE BGR ZOOM\n0 CHANGE BGR \"" + sky + "\"\n");
   const Lines all = Errors();
-  EXPECT_EQ(Lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
-            Lines(4, "Object doesn\xb4t exist"));
+  EXPECT_EQ(Lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), Lines(4, "Object doesn\xb4t exist"));
 }
 
 }  // namespace

@@ -20,18 +20,15 @@ using Lines = std::vector<std::string>;
 
 class SyncScriptTest : public ScriptTest {
  protected:
-  VImage* Image(int id) const {
-    return dynamic_cast<VImage*>(page_->Script()->ObjectAt(ScriptObject::Image, id));
-  }
-  VLabel* Label(int id) const {
-    return dynamic_cast<VLabel*>(page_->Script()->ObjectAt(ScriptObject::Label, id));
-  }
+  VImage* Image(int id) const { return dynamic_cast<VImage*>(page_->Script()->ObjectAt(ScriptObject::Image, id)); }
+  VLabel* Label(int id) const { return dynamic_cast<VLabel*>(page_->Script()->ObjectAt(ScriptObject::Label, id)); }
   static bool Shown(const VObject* o) { return o && !o->Has(VObject::kHidden); }
 };
 
 TEST_F(SyncScriptTest, ObjectsAppearMoveAndGoOnTime) {
   const std::string sky = Picture("sky.bmp", 30, 20);
-  Play("0 LOAD IMG 1 \"" + sky + "\" \"10 10 50 40\"\n"
+  Play("0 LOAD IMG 1 \"" + sky +
+       "\" \"10 10 50 40\"\n"
        "0 LOAD LBL 2 \"en:Evening|ge:Abend\" \"0 0 80 20\"\n"
        "1000 SHOW IMG 1\n"
        "1000 SHOW LBL 2\n"
@@ -75,7 +72,8 @@ TEST_F(SyncScriptTest, ObjectsAppearMoveAndGoOnTime) {
 
 TEST_F(SyncScriptTest, TheScriptClockOrdersTheEntries) {
   const std::string a = Picture("a.bmp", 8, 8);
-  SyncScript* script = Play("0 LOAD IMG 1 \"" + a + "\" \"0 0 10 10\"\n"
+  SyncScript* script = Play("0 LOAD IMG 1 \"" + a +
+                            "\" \"0 0 10 10\"\n"
                             "500 SHOW IMG 1\n"
                             "400 HIDE IMG 1\n"  // earlier than the entry before: next tick
                             "5000 RESETTIME\n"
@@ -122,23 +120,31 @@ TEST_F(SyncScriptTest, ALoadedPictureWithoutASizeTakesItsOwn) {
 
 TEST_F(SyncScriptTest, RunningErrorsAreLoggedAndTheScriptGoesOn) {
   const std::string a = Picture("a.bmp", 8, 8), b = Picture("b.bmp", 8, 8);
-  Play("0 LOAD IMG 1 \"" + a + "\" \"0 0 10 10\"\n"
-       "0 LOAD IMG 1 \"" + b + "\" \"0 0 10 10\"\n"
+  Play("0 LOAD IMG 1 \"" + a +
+       "\" \"0 0 10 10\"\n"
+       "0 LOAD IMG 1 \"" +
+       b +
+       "\" \"0 0 10 10\"\n"
        "0 SHOW IMG 7\n"
-       "0 LOAD IMG 255 \"" + a + "\" \"0 0 10 10\"\n"
-       "0 LOAD IMG 254 \"" + a + "\" \"0 0 10 10\"\n"
-       "0 LOAD IMG 99999999999 \"" + a + "\" \"0 0 10 10\"\n"
+       "0 LOAD IMG 255 \"" +
+       a +
+       "\" \"0 0 10 10\"\n"
+       "0 LOAD IMG 254 \"" +
+       a +
+       "\" \"0 0 10 10\"\n"
+       "0 LOAD IMG 99999999999 \"" +
+       a +
+       "\" \"0 0 10 10\"\n"
        "0 SETCAPTION IMG 1 \"x\"\n"
        "0 LOAD LBL 4 \"x\" \"0 0 10 10\"\n"
        "0 CHANGE LBL 4 \"y\"\n"
        "0 SETMODE LBL 9 ZOOM\n"
        "0 SCROLLTO IMG 8 \"1 1\"\n"
        "0 SHOW IMG 1 extra words\n");
-  EXPECT_EQ(Errors(), (Lines{"Object already exists", "Object doesn\xb4t exist",
-                             "ObjectId out of range", "ObjectId out of range",
-                             "Command doesn\xb4t exist for this objecttype",
-                             "Command <Change> doesn\xb4t exist for this objecttype",
-                             "Object doesn\xb4t exist", "Object doesn\xb4t exist"}));
+  EXPECT_EQ(Errors(), (Lines{"Object already exists", "Object doesn\xb4t exist", "ObjectId out of range",
+                             "ObjectId out of range", "Command doesn\xb4t exist for this objecttype",
+                             "Command <Change> doesn\xb4t exist for this objecttype", "Object doesn\xb4t exist",
+                             "Object doesn\xb4t exist"}));
   EXPECT_EQ(Image(1)->FileName(), a.c_str());  // the first one stays
   EXPECT_NE(Image(254), nullptr);
   EXPECT_TRUE(Shown(Image(1)));  // the script went on to its end
@@ -151,26 +157,28 @@ TEST_F(SyncScriptTest, RunningErrorsAreLoggedAndTheScriptGoesOn) {
 }
 
 TEST_F(SyncScriptTest, ReadingErrorsReachTheLogWhenTheirEntryRuns) {
-  Play("0 SHOW BGR\n"
-       "100 FLY IMG 1\n"
-       "200 SHOW BGR\n");
+  Play(
+      "0 SHOW BGR\n"
+      "100 FLY IMG 1\n"
+      "200 SHOW BGR\n");
   EXPECT_TRUE(Errors().empty());
   Run(100);
   EXPECT_EQ(Errors(), Lines{"invalid command : 'FLY'"});
 }
 
 TEST_F(SyncScriptTest, LabelsTakeTheirLook) {
-  Play("0 LOAD LBL 1 \"Station\" \"0 0 100 20\"\n"
-       "0 SETFGCOLOR LBL 1 0xFF0000\n"
-       "0 SETBGCOLOR LBL 1 0x00FF00\n"
-       "0 SETSTYLE LBL 1 3dborder\n"
-       "0 SETSTYLE LBL 1 ALIGNRIGHT\n"
-       "0 SETSTYLE LBL 1 BULLET\n"
-       "0 SETFONTSIZE LBL 1 30\n"
-       "0 SETFONTNAME LBL 1 \"Courier\"\n"
-       "0 SETCAPTION LBL 1 \"en:Harbour|ge:Hafen\"\n"
-       "0 SETGOTO LBL 1 \"korvex:/harbour\"\n"
-       "0 PLAY LBL 1\n");
+  Play(
+      "0 LOAD LBL 1 \"Station\" \"0 0 100 20\"\n"
+      "0 SETFGCOLOR LBL 1 0xFF0000\n"
+      "0 SETBGCOLOR LBL 1 0x00FF00\n"
+      "0 SETSTYLE LBL 1 3dborder\n"
+      "0 SETSTYLE LBL 1 ALIGNRIGHT\n"
+      "0 SETSTYLE LBL 1 BULLET\n"
+      "0 SETFONTSIZE LBL 1 30\n"
+      "0 SETFONTNAME LBL 1 \"Courier\"\n"
+      "0 SETCAPTION LBL 1 \"en:Harbour|ge:Hafen\"\n"
+      "0 SETGOTO LBL 1 \"korvex:/harbour\"\n"
+      "0 PLAY LBL 1\n");
   VLabel* label = Label(1);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->FgColor(), COLORREF{0x0000FF});  // red in the low byte
@@ -190,15 +198,16 @@ TEST_F(SyncScriptTest, LabelsTakeTheirLook) {
 
 TEST_F(SyncScriptTest, MemberReferencesBecomeTheirUrls) {
   const std::string a = Picture("a.bmp", 8, 8), b = Picture("b.bmp", 8, 8);
-  SyncScript* script = Load("0 LOAD IMG 1 \"#1\" \"0 0 10 10\"\n"
-                            "0 CHANGE IMG 1 \"#2\"\n"
-                            "0 CHANGE BGR \"#1\"\n"
-                            "0 LOAD IMG 2 \"#9\" \"0 0 10 10\"\n"
-                            // The text of the entry before names nothing here.
-                            "0 SHOW IMG 2\n"
-                            "0 LOAD LBL 1 \"#12\" \"0 0 10 10\"\n"
-                            "0 SETCAPTION LBL 1 \"#22\"\n"
-                            "0 GOTO \"#1\"\n");
+  SyncScript* script = Load(
+      "0 LOAD IMG 1 \"#1\" \"0 0 10 10\"\n"
+      "0 CHANGE IMG 1 \"#2\"\n"
+      "0 CHANGE BGR \"#1\"\n"
+      "0 LOAD IMG 2 \"#9\" \"0 0 10 10\"\n"
+      // The text of the entry before names nothing here.
+      "0 SHOW IMG 2\n"
+      "0 LOAD LBL 1 \"#12\" \"0 0 10 10\"\n"
+      "0 SETCAPTION LBL 1 \"#22\"\n"
+      "0 GOTO \"#1\"\n");
   script->AddUrl(ScriptObject::Image, "#1", a.c_str());
   script->AddUrl(ScriptObject::Sound, "#2", "korvex:sound");
   script->AddUrl(ScriptObject::Image, "#2", b.c_str());
@@ -214,8 +223,7 @@ TEST_F(SyncScriptTest, MemberReferencesBecomeTheirUrls) {
 
 TEST_F(SyncScriptTest, TheLogIsThereBeforeTheFirstRefusedReference) {
   SyncScript* script = Load("0 SHOW BGR\n");
-  for (int i = 1; i <= 256; ++i)
-    script->AddUrl(ScriptObject::Image, ("#" + std::to_string(i)).c_str(), "korvex:x");
+  for (int i = 1; i <= 256; ++i) script->AddUrl(ScriptObject::Image, ("#" + std::to_string(i)).c_str(), "korvex:x");
   EXPECT_EQ(script->Urls().size(), 255u);
   Lines log = ScriptLog();
   ASSERT_EQ(log.size(), 2u);
@@ -226,10 +234,11 @@ TEST_F(SyncScriptTest, TheLogIsThereBeforeTheFirstRefusedReference) {
 }
 
 TEST_F(SyncScriptTest, NavigationIsQueuedThroughTheShell) {
-  Play("0 BACK\n0 FORWARD\n0 NEXT\n0 PREVIOUS\n0 ROOT\n0 HOME\n0 UP\n0 PARENTS\n"
-       "0 KORVEXROOT\n0 HISTORY\n0 SEARCH \"comet\"\n0 GOTO \"korvex:/gallery\"\n");
-  EXPECT_EQ(pictureShell_.lines, (Lines{"back", "forward", "next", "previous", "root", "home", "up",
-                                 "parents", "korvexroot", "history", "search comet"}));
+  Play(
+      "0 BACK\n0 FORWARD\n0 NEXT\n0 PREVIOUS\n0 ROOT\n0 HOME\n0 UP\n0 PARENTS\n"
+      "0 KORVEXROOT\n0 HISTORY\n0 SEARCH \"comet\"\n0 GOTO \"korvex:/gallery\"\n");
+  EXPECT_EQ(pictureShell_.lines, (Lines{"back", "forward", "next", "previous", "root", "home", "up", "parents",
+                                        "korvexroot", "history", "search comet"}));
   EXPECT_EQ(pictureShell_.gotos, Lines{"korvex:/gallery"});
 }
 
@@ -259,8 +268,7 @@ TEST_F(SyncScriptTest, TextAreasAndUnreadableScripts) {
 
 // The sample web's presentation reads without an error entry.
 TEST(SampleTour, TheShippedScriptReadsCleanly) {
-  std::ifstream in(std::string(ZEMRA_SOURCE_DIR) + "/data/sample/media/moon-tour.syn.body",
-                   std::ios::binary);
+  std::ifstream in(std::string(ZEMRA_SOURCE_DIR) + "/data/sample/media/moon-tour.syn.body", std::ios::binary);
   ASSERT_TRUE(in);
   std::stringstream text;
   text << in.rdbuf();

@@ -71,13 +71,9 @@ TEST_F(PropertyTableTest, TransitionsBySeconds) {
     double seconds;
     DWORD ms;
   };
-  const Case cases[] = {{2, 2000},
-                        {2.0005, 2000},
-                        {0, 0},
-                        {-3, 0},
-                        {2097152, 2097152000u},
-                        {4294967.2955, 0xFFFFFFFFu},
-                        {1e300, 0xFFFFFFFFu}};
+  const Case cases[] = {
+      {2, 2000},           {2.0005, 2000}, {0, 0}, {-3, 0}, {2097152, 2097152000u}, {4294967.2955, 0xFFFFFFFFu},
+      {1e300, 0xFFFFFFFFu}};
   for (const Case& c : cases) EXPECT_EQ(SecondsToMilliseconds(c.seconds), c.ms) << c.seconds;
 }
 

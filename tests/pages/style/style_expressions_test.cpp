@@ -65,7 +65,7 @@ TEST_F(StyleExpressionsTest, QueriesFollowMembersAndTypes) {
 TEST_F(StyleExpressionsTest, ExpressionsDeriveFreshStructs) {
   struct Case {
     const char* text;
-    const char* caption;      // "" when the result has no caption
+    const char* caption;  // "" when the result has no caption
     COLORREF color;
     bool ownCaption;
     Lines log;
@@ -76,12 +76,17 @@ TEST_F(StyleExpressionsTest, ExpressionsDeriveFreshStructs) {
       {"Title(caption = \"T\")", "T", 0x000000, true, {}},
       // Without a name the assignments go to a struct derived from the base
       // (none here): nothing to assign to.
-      {"caption = \"Hi\"", "", kUnsetColor, false,
+      {"caption = \"Hi\"",
+       "",
+       kUnsetColor,
+       false,
        {"Error at 'caption': unknown identifier", "Error at '=': identifier expected",
         "Error at 'Hi': identifier expected"}},
-      {"Label(caption = \"Hi\"", "Hi", 0x000000, true,
-       {") missing in style assignment Label(caption = \"Hi\""}},
-      {"Nosuch(caption = \"Hi\")", "", kUnsetColor, false,
+      {"Label(caption = \"Hi\"", "Hi", 0x000000, true, {") missing in style assignment Label(caption = \"Hi\""}},
+      {"Nosuch(caption = \"Hi\")",
+       "",
+       kUnsetColor,
+       false,
        {"Error at 'caption': unknown identifier", "Error at '=': identifier expected",
         "Error at 'Hi': identifier expected"}},
       {"Label(5)", "Label", 0x000000, false, {"Error at '5': identifier expected"}},
@@ -125,8 +130,7 @@ TEST_F(StyleExpressionsTest, StyleNames) {
 }
 
 TEST_F(StyleExpressionsTest, OnlineStylesAreFetchedThroughTheCache) {
-  const std::string file =
-      tmp_.write("online.sty", "<Style Description>\nLabel Online { caption = \"net\" }\n");
+  const std::string file = tmp_.write("online.sty", "<Style Description>\nLabel Online { caption = \"net\" }\n");
   shell_.cached["korvex://host/styles/online.sty"] = file;
   LoadOnlineStyle("Online(caption = \"x\") in korvex://host/styles/online.sty\r");
   EXPECT_EQ(getString(StyleTable().StyleQuery("Online.caption"), ""), "net");

@@ -21,9 +21,14 @@ std::string Describe(const StyleLexState& s) {
     case kTokenInteger: std::snprintf(buf, sizeof buf, "N:%d", static_cast<int>(s.integer)); return buf;
     case kTokenReal: std::snprintf(buf, sizeof buf, "R:%g", s.real); return buf;
     case kTokenLiteral: return "L:" + s.text.str();
-    case kTokenArea: case kTokenBoolean: case kTokenColor: case kTokenConst:
-    case kTokenString: case kTokenValue: case kTokenFile: case kTokenRect:
-      return "K:" + s.text.str();
+    case kTokenArea:
+    case kTokenBoolean:
+    case kTokenColor:
+    case kTokenConst:
+    case kTokenString:
+    case kTokenValue:
+    case kTokenFile:
+    case kTokenRect: return "K:" + s.text.str();
     default: return "P:" + s.text.str();
   }
 }
@@ -53,8 +58,7 @@ TEST_F(StyleLexerTest, TokensAndMessages) {
       {"0X1F", {"N:0", "I:X1F"}, {}},
       {"TRUE FALSE true", {"N:1", "N:0", "I:true"}, {}},
       {"Area Boolean Color const String Value File Rect area",
-       {"K:Area", "K:Boolean", "K:Color", "K:const", "K:String", "K:Value", "K:File", "K:Rect",
-        "I:area"},
+       {"K:Area", "K:Boolean", "K:Color", "K:const", "K:String", "K:Value", "K:File", "K:Rect", "I:area"},
        {}},
       {"a_1 _b", {"I:a_1", "I:b"}, {"Error at '_': invalid character"}},
       {"( ) , . ; = { }", {"P:(", "P:)", "P:,", "P:.", "P:;", "P:=", "P:{", "P:}"}, {}},
@@ -94,9 +98,8 @@ TEST_F(StyleLexerTest, ErrorsOfAFileNameTheFileAndTheLine) {
   StyleTable().SetFileName("A.STY");
   Styles("\n\n\n\n\nfoo -");
   StyleTable().SetFileName("");
-  const std::vector<std::string> want = {
-      "A.STY Error in line 7 at '-': invalid character",
-      "A.STY Error: = or identifier expected"};
+  const std::vector<std::string> want = {"A.STY Error in line 7 at '-': invalid character",
+                                         "A.STY Error: = or identifier expected"};
   EXPECT_EQ(LogLines(), want);
 }
 

@@ -38,30 +38,35 @@ TEST_F(StyleStatementsTest, DeclarationsAndWhatTheyHold) {
   };
   const Case cases[] = {
       {"Boolean b = 2 Boolean plain Boolean h = 0x100",
-       {"Boolean b = TRUE", "Boolean plain = FALSE", "Boolean h = TRUE"}, {}},
+       {"Boolean b = TRUE", "Boolean plain = FALSE", "Boolean h = TRUE"},
+       {}},
       // 0xRRGGBB as written; red lands in the lowest byte.
       {"Color red = 0xFF0000 Color blue = 255 Color unset",
-       {"Color red = (255,0,0)", "Color blue = (0,0,255)", "Color unset = (0,0,0)"}, {}},
+       {"Color red = (255,0,0)", "Color blue = (0,0,255)", "Color unset = (0,0,0)"},
+       {}},
       {"Value v = 1.5 Value n = 7 Value unset Value half = \"1/2\"",
-       {"Value v = 1.500", "Value n = 7.000", "Value unset", "Value half = 240.000"}, {}},
+       {"Value v = 1.500", "Value n = 7.000", "Value unset", "Value half = 240.000"},
+       {}},
       {"String s = \"Hi\" String script = <a <b> c> File f = \"x.bmp\"",
-       {"String s = \"Hi\"", "String script = \"a <b> c\"", "File f = \"x.bmp\""}, {}},
+       {"String s = \"Hi\"", "String script = \"a <b> c\"", "File f = \"x.bmp\""},
+       {}},
       {"Rect r = \"10 20 30 40\" Area a = \"0 0 10 10  20 20 5 5\"",
-       {"Rect r = (10,20, 40,60)", "Area a = { (0,0, 10x10)(20,20, 5x5) }"}, {}},
+       {"Rect r = (10,20, 40,60)", "Area a = { (0,0, 10x10)(20,20, 5x5) }"},
+       {}},
       {"Align = ( LEFT, CENTER RIGHT )\nL = { Align a = CENTER; Align b = MIDDLE; Align c }",
-       {"Align = (LEFT, CENTER, RIGHT)", "struct L", "Align a = CENTER", "Align b = ",
-        "Align c = ", "}"},
+       {"Align = (LEFT, CENTER, RIGHT)", "struct L", "Align a = CENTER", "Align b = ", "Align c = ", "}"},
        {"Error in line 3 at 'MIDDLE': not a valid enumeration value MIDDLE"}},
       // A later declaration of a name takes the first one's place.
       {"S = { Value a = 1; Value b = 2; String a = \"3\" }",
-       {"struct S", "String a = \"3\"", "Value b = 2.000", "}"}, {}},
+       {"struct S", "String a = \"3\"", "Value b = 2.000", "}"},
+       {}},
       {"const Value top = 3 S = { const Value w = 10; w = 12 }\nS D { w = 12 }",
-       {"const Value top = 3.000", "struct S", "const Value w = 10.000", "}", "struct D : S = {",
-        "Value w = 12.000", "}"},
+       {"const Value top = 3.000", "struct S", "const Value w = 10.000", "}", "struct D : S = {", "Value w = 12.000",
+        "}"},
        {"Error in line 2 at '12': illegal assignment to const attribute 'w'"}},
       {"T = { Value q } S = { T t; t.q = 4; T u { q = 5 } }",
-       {"struct T", "Value q", "}", "struct S", "struct t : T = {", "Value q = 4.000", "}",
-        "struct u : T = {", "Value q = 5.000", "}", "}"},
+       {"struct T", "Value q", "}", "struct S", "struct t : T = {", "Value q = 4.000", "}", "struct u : T = {",
+        "Value q = 5.000", "}", "}"},
        {}},
       {"T = { Value q } T plain;", {"struct T", "Value q", "}", "struct plain : T = {", "}"}, {}},
   };
@@ -79,38 +84,40 @@ TEST_F(StyleStatementsTest, MalformedStatementsAreReportedAndSkipped) {
     Lines log;
   };
   const Case cases[] = {
-      {"x = 5", {"struct x", "}"},
-       {"Error in line 2 at '5': } missing", "Error in line 2 at '5': invalid token"}},
-      {"Nosuch v { }", {"struct v", "}"},
+      {"x = 5", {"struct x", "}"}, {"Error in line 2 at '5': } missing", "Error in line 2 at '5': invalid token"}},
+      {"Nosuch v { }",
+       {"struct v", "}"},
        {"Error in line 2 at 'v': ; missing", "Error in line 2 at '{': = or identifier expected",
         "Error in line 2 at '{': invalid token", "Error in line 2 at '}': invalid token"}},
-      {"Boolean 5", {}, {"Error in line 2 at '5': identifier expected",
-                         "Error in line 2 at '5': invalid token"}},
-      {"Boolean b = \"x\"", {"Boolean b = FALSE"},
+      {"Boolean 5", {}, {"Error in line 2 at '5': identifier expected", "Error in line 2 at '5': invalid token"}},
+      {"Boolean b = \"x\"",
+       {"Boolean b = FALSE"},
        {"Error in line 2 at 'x': boolean value expected", "Error in line 2 at 'x': invalid token"}},
-      {"S = { nosuch = 1 }", {"struct S", "}"},
+      {"S = { nosuch = 1 }",
+       {"struct S", "}"},
        {"Error in line 2 at 'nosuch': unknown identifier", "Error in line 2 at '=': invalid token",
         "Error in line 2 at '1': invalid token"}},
       // A name of the top level only is no member of S: nothing is assigned.
-      {"Value q S = { q = 1 }", {"Value q", "struct S", "}"},
+      {"Value q S = { q = 1 }",
+       {"Value q", "struct S", "}"},
        {"Error in line 2 at '=': invalid token", "Error in line 2 at '1': invalid token"}},
       {"S = { Value v = \"abc\"; Rect r = 5; Area a = \"1 2 3\"; File f = 2; String s = 3 }",
-       {"struct S", "Value v", "Rect r = (0,0, 0,0)", "Area a = {  }", "File f = \"\"",
-        "String s = \"\"", "}"},
+       {"struct S", "Value v", "Rect r = (0,0, 0,0)", "Area a = {  }", "File f = \"\"", "String s = \"\"", "}"},
        {"Error in line 2 at 'abc': numeric value expected",
         "Error in line 2 at '5': string containing rectangle coordinates expected",
         "Error in line 2 at '1 2 3': area coordinates syntax error",
         "Error in line 2 at '2': string containing filename or URL expected",
         "Error in line 2 at '3': string value expected", "Error in line 2 at '3': invalid token"}},
-      {"T = { } S = { T t; t = 5 }", {"struct T", "}", "struct S", "struct t : T = {", "}", "}"},
+      {"T = { } S = { T t; t = 5 }",
+       {"struct T", "}", "struct S", "struct t : T = {", "}", "}"},
        {"Error in line 2 at '5': invalid assignment to type or struct"}},
       {"S = { Value a", {"struct S", "Value a", "}"}, {"Error: } missing"}},
-      {"Value v W = { v x }", {"Value v", "struct W", "}"},
-       {"Error in line 2 at 'v': enum or structure expected",
-        "Error in line 2 at 'x': unknown identifier"}},
-      {"Align = (L) Align a", {"Align = (L)"},
-       {"Error in line 2 at 'a': property Align is not a structure",
-        "Error: = or identifier expected"}},
+      {"Value v W = { v x }",
+       {"Value v", "struct W", "}"},
+       {"Error in line 2 at 'v': enum or structure expected", "Error in line 2 at 'x': unknown identifier"}},
+      {"Align = (L) Align a",
+       {"Align = (L)"},
+       {"Error in line 2 at 'a': property Align is not a structure", "Error: = or identifier expected"}},
   };
   for (const Case& c : cases) {
     const auto [log, dump] = Parse(c.body);
@@ -120,8 +127,8 @@ TEST_F(StyleStatementsTest, MalformedStatementsAreReportedAndSkipped) {
 }
 
 TEST_F(StyleStatementsTest, ATextWithoutTheHeaderAtItsFirstByteIsIgnored) {
-  for (const char* text : {" <Style Description>\nValue v", "\n<Style Description>\nValue v",
-                           "<style description>\nValue v", "Value v"}) {
+  for (const char* text :
+       {" <Style Description>\nValue v", "\n<Style Description>\nValue v", "<style description>\nValue v", "Value v"}) {
     StyleTable().ParseStyleText(text);
     EXPECT_EQ(StyleTable().Count(), 0) << text;
   }

@@ -14,10 +14,10 @@ void PageTest::SetUp() {
   SetScreenRect(RECT{0, 0, kPageWidth, kPageHeight});
   shell_.pageArea = RECT{0, 0, kPageWidth, kPageHeight};
   app_ = std::make_unique<CWinApp>("Tolm");
-  ASSERT_TRUE(frame_.CreateEx(0, AfxRegisterWndClass(0), "Tolm", WS_POPUP | WS_VISIBLE, 0, 0,
-                              kPageWidth, kPageHeight, nullptr, nullptr));
-  ASSERT_TRUE(parent_.CreateEx(0, AfxRegisterWndClass(0), "view", WS_CHILD | WS_VISIBLE, 0, 0,
-                               kPageWidth, kPageHeight, frame_.GetSafeHwnd(), nullptr));
+  ASSERT_TRUE(frame_.CreateEx(0, AfxRegisterWndClass(0), "Tolm", WS_POPUP | WS_VISIBLE, 0, 0, kPageWidth, kPageHeight,
+                              nullptr, nullptr));
+  ASSERT_TRUE(parent_.CreateEx(0, AfxRegisterWndClass(0), "view", WS_CHILD | WS_VISIBLE, 0, 0, kPageWidth, kPageHeight,
+                               frame_.GetSafeHwnd(), nullptr));
   app_->m_pMainWnd = &frame_;
 }
 

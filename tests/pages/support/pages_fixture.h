@@ -35,9 +35,7 @@ class TestShell : public ShellLink {
   // only recorded (a shell queues them and runs them at idle time).
   void PushGoto(const Ref<KXObject>& object) override { gotoObjects.push_back(object); }
   void PushGotoName(const char* target) override { gotos.push_back(target ? target : ""); }
-  void RunCommandLine(const char* line, const Ref<KXObject>&) override {
-    lines.push_back(line ? line : "");
-  }
+  void RunCommandLine(const char* line, const Ref<KXObject>&) override { lines.push_back(line ? line : ""); }
   bool CanRunCommand(const char* word) override {
     asked.push_back(word ? word : "");
     return word && runnable.count(word) != 0;

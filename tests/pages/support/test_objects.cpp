@@ -12,8 +12,7 @@ namespace {
 
 CString Record(std::int32_t id, const char* documentType, const char* extra) {
   CString record;
-  record.Format("ObjectID=0x%08x\nType=Document\nDocumentType=%s\n", static_cast<unsigned>(id),
-                documentType);
+  record.Format("ObjectID=0x%08x\nType=Document\nDocumentType=%s\n", static_cast<unsigned>(id), documentType);
   return record + extra;
 }
 
@@ -60,20 +59,17 @@ Ref<KXObject> TestObjects::Document(std::int32_t id, const char* documentType, c
   return Held(TheObjectFactory().createObject(Record(id, documentType, extra)));
 }
 
-Ref<KXObject> TestObjects::Collection(std::int32_t id, const std::vector<Ref<KXObject>>& members,
-                                      const char* extra) {
+Ref<KXObject> TestObjects::Collection(std::int32_t id, const std::vector<Ref<KXObject>>& members, const char* extra) {
   return Held(new ::Collection(Record(id, "collection", extra), MemberList(members)));
 }
 
-Ref<KXObject> TestObjects::MultiCluster(std::int32_t id, const std::vector<Ref<KXObject>>& members,
-                                        const char* extra) {
+Ref<KXObject> TestObjects::MultiCluster(std::int32_t id, const std::vector<Ref<KXObject>>& members, const char* extra) {
   CString lines("CollectionType=MultiCluster\n");
   lines += extra;
   return Held(new ::Collection(Record(id, "collection", lines), MemberList(members)));
 }
 
-Ref<KXObject> TestObjects::Cluster(std::int32_t id, const std::vector<Ref<KXObject>>& members,
-                                   const char* extra) {
+Ref<KXObject> TestObjects::Cluster(std::int32_t id, const std::vector<Ref<KXObject>>& members, const char* extra) {
   CString lines("CollectionType=Cluster\n");
   lines += extra;
   return Held(new ::Cluster(Record(id, "collection", lines), MemberList(members)));

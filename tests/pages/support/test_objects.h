@@ -27,12 +27,9 @@ class TestObjects {
   Ref<KXObject> Text(std::int32_t id, const char* extra = "") { return Document(id, "text", extra); }
   Ref<KXObject> Sound(std::int32_t id, const char* extra = "") { return Document(id, "Sound", extra); }
   Ref<KXObject> Movie(std::int32_t id, const char* extra = "") { return Document(id, "Movie", extra); }
-  Ref<KXObject> Collection(std::int32_t id, const std::vector<Ref<KXObject>>& members,
-                           const char* extra = "");
-  Ref<KXObject> MultiCluster(std::int32_t id, const std::vector<Ref<KXObject>>& members,
-                             const char* extra = "");
-  Ref<KXObject> Cluster(std::int32_t id, const std::vector<Ref<KXObject>>& members,
-                        const char* extra = "");
+  Ref<KXObject> Collection(std::int32_t id, const std::vector<Ref<KXObject>>& members, const char* extra = "");
+  Ref<KXObject> MultiCluster(std::int32_t id, const std::vector<Ref<KXObject>>& members, const char* extra = "");
+  Ref<KXObject> Cluster(std::int32_t id, const std::vector<Ref<KXObject>>& members, const char* extra = "");
   // A list the client gathers itself (search results, parents, history),
   // made as the commands make it: no store, object id 0, its title lines.
   Ref<KXObject> Gathered(const char* titleLines, const std::vector<Ref<KXObject>>& members);

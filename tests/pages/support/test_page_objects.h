@@ -44,8 +44,7 @@ class Box : public VObject {
 // A group with the test's window as its window, as a page or a dialog.
 class WindowGroup : public VGroup {
  public:
-  WindowGroup(CWnd* window, int w, int h, bool dialog = false)
-      : VGroup(0, 0, w, h), window_(window), dialog_(dialog) {}
+  WindowGroup(CWnd* window, int w, int h, bool dialog = false) : VGroup(0, 0, w, h), window_(window), dialog_(dialog) {}
   CWnd* GetWindow() override { return window_; }
   VObject* GetPage() override { return this; }
   bool IsDialog() const override { return dialog_; }

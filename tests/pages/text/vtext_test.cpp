@@ -68,9 +68,9 @@ class VTextTest : public ::testing::Test {
   void SetUp() override {
     win::ResetUserState();
     win::ResetGdiState();
-    std::string ini = dir_.write("Tolm.ini", std::string("[TextViewer]\nHTMLDir=") + ZEMRA_SOURCE_DIR +
-                                                 "/data/textdefs\nhomeDir=" + dir_.path().string() +
-                                                 "\n[Styles]\nDrawStyles=1\n");
+    std::string ini =
+        dir_.write("Tolm.ini", std::string("[TextViewer]\nHTMLDir=") + ZEMRA_SOURCE_DIR +
+                                   "/data/textdefs\nhomeDir=" + dir_.path().string() + "\n[Styles]\nDrawStyles=1\n");
     app_ = std::make_unique<CWinApp>("ZemraVTextTest");
     app_->m_pszProfileName = strdup(ini.c_str());
     DrawStyles::Unload();
@@ -112,9 +112,8 @@ TEST(VTextAnchors, PositionsAreReadDecimalOrHexadecimalAndCheckedForOrder) {
     LONG start, end;
   };
   const Case cases[] = {
-      {"12 40", true, 12, 40},  {"0xc 0x28", true, 12, 40}, {"40 12", false, 0, 0},
-      {"-1 5", false, 0, 0},    {"7", false, 0, 0},         {"0x28 0xc", false, 0, 0},
-      {"0 0", true, 0, 0},
+      {"12 40", true, 12, 40}, {"0xc 0x28", true, 12, 40}, {"40 12", false, 0, 0}, {"-1 5", false, 0, 0},
+      {"7", false, 0, 0},      {"0x28 0xc", false, 0, 0},  {"0 0", true, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -138,8 +137,9 @@ TEST(VTextForms, ASubmissionBecomesARemoteRecordWithItsQuery) {
   EXPECT_EQ(r.getAttribute("Method="), "");
   // Never answered from the object cache: a second submission is new.
   EXPECT_EQ(r.getAttribute("ObjectID="), "");
-  EXPECT_EQ(AttrRecord(VText::SubmissionRecord("Type=Document\nMethod=WWW_POST", "q=1")).getAttribute("CGI_REQUEST_METHOD="),
-            "POST");
+  EXPECT_EQ(
+      AttrRecord(VText::SubmissionRecord("Type=Document\nMethod=WWW_POST", "q=1")).getAttribute("CGI_REQUEST_METHOD="),
+      "POST");
 }
 
 // A server text whose two link anchors the server gives out of the order

@@ -68,8 +68,7 @@ class TransitionsTest : public PagesTest {
       for (int x = 0; x < kWidth; ++x) {
         const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
         const COLORREF want = inside ? Pattern(x, y) : kOld;
-        if (GetPixel(target_->dc, x, y) != want)
-          return "differs at " + std::to_string(x) + "," + std::to_string(y);
+        if (GetPixel(target_->dc, x, y) != want) return "differs at " + std::to_string(x) + "," + std::to_string(y);
       }
     return "";
   }
@@ -88,11 +87,21 @@ TEST_F(TransitionsTest, EveryEffectEndsWithTheNewPictureAfterItsCopies) {
     long copies;  // 0: not checked
   };
   const Case cases[] = {
-      {kTransitionNone, 1},         {kTransitionPixelStorm, 10001}, {kTransitionDrawLeft, 100},
-      {kTransitionDrawRight, 100},  {kTransitionDrawTop, 60},       {kTransitionDrawBottom, 60},
-      {kTransitionRondell, 0},      {kTransitionScrollLeft, 100},   {kTransitionScrollRight, 100},
-      {kTransitionScrollTop, 60},   {kTransitionScrollBottom, 60},  {kTransitionResize, 11},
-      {kTransitionRandom, 0},       {42, 1},                        {-1, 1},
+      {kTransitionNone, 1},
+      {kTransitionPixelStorm, 10001},
+      {kTransitionDrawLeft, 100},
+      {kTransitionDrawRight, 100},
+      {kTransitionDrawTop, 60},
+      {kTransitionDrawBottom, 60},
+      {kTransitionRondell, 0},
+      {kTransitionScrollLeft, 100},
+      {kTransitionScrollRight, 100},
+      {kTransitionScrollTop, 60},
+      {kTransitionScrollBottom, 60},
+      {kTransitionResize, 11},
+      {kTransitionRandom, 0},
+      {42, 1},
+      {-1, 1},
   };
   for (const Case& c : cases) {
     const long copies = Run(c.effect, area);
@@ -141,12 +150,10 @@ TEST(TransitionNames, NamesNumbersAndUnknownTexts) {
     const char* text;
     int effect;
   };
-  const Case cases[] = {{nullptr, 0},       {"", 0},          {"NONE", 0},   {"7", 7},
-                        {"42", 42},         {"12abc", 12},    {"RESIZE", 11}, {"RANDOM", 12},
-                        {"Random", -1},     {"none", -1},     {"x7", -1},
-                        {"99999999999999", 2147483647}};
-  for (const Case& c : cases)
-    EXPECT_EQ(TransitionFromName(c.text), c.effect) << (c.text ? c.text : "(null)");
+  const Case cases[] = {{nullptr, 0},   {"", 0},       {"NONE", 0},    {"7", 7},
+                        {"42", 42},     {"12abc", 12}, {"RESIZE", 11}, {"RANDOM", 12},
+                        {"Random", -1}, {"none", -1},  {"x7", -1},     {"99999999999999", 2147483647}};
+  for (const Case& c : cases) EXPECT_EQ(TransitionFromName(c.text), c.effect) << (c.text ? c.text : "(null)");
 }
 
 }  // namespace

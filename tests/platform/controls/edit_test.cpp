@@ -117,17 +117,48 @@ TEST_F(EditTest, KeysMoveAndSelect) {
     const char* text;
   };
   const Case cases[] = {
-      {"Home, Shift+End", [] { Key(VK_HOME); Chord({VK_SHIFT}, VK_END); }, 0, 11, "hello world"},
+      {"Home, Shift+End",
+       [] {
+         Key(VK_HOME);
+         Chord({VK_SHIFT}, VK_END);
+       },
+       0, 11, "hello world"},
       {"Ctrl+Left", [] { Chord({VK_CONTROL}, VK_LEFT); }, 6, 6, "hello world"},
-      {"Ctrl+Shift+Right from Home", [] { Key(VK_HOME); Chord({VK_CONTROL, VK_SHIFT}, VK_RIGHT); }, 0, 6,
-       "hello world"},
-      {"Shift+Right after two steps", [] { Key(VK_HOME); Key(VK_RIGHT); Key(VK_RIGHT); Chord({VK_SHIFT}, VK_RIGHT); },
+      {"Ctrl+Shift+Right from Home",
+       [] {
+         Key(VK_HOME);
+         Chord({VK_CONTROL, VK_SHIFT}, VK_RIGHT);
+       },
+       0, 6, "hello world"},
+      {"Shift+Right after two steps",
+       [] {
+         Key(VK_HOME);
+         Key(VK_RIGHT);
+         Key(VK_RIGHT);
+         Chord({VK_SHIFT}, VK_RIGHT);
+       },
        2, 3, "hello world"},
       {"typing replaces the selection",
-       [] { Key(VK_HOME); Chord({VK_CONTROL, VK_SHIFT}, VK_RIGHT); Type("X"); }, 1, 1, "Xworld"},
-      {"Delete and Backspace", [] { Key(VK_HOME); Key(VK_DELETE); Key(VK_END); Key(VK_BACK); }, 9, 9, "ello worl"},
+       [] {
+         Key(VK_HOME);
+         Chord({VK_CONTROL, VK_SHIFT}, VK_RIGHT);
+         Type("X");
+       },
+       1, 1, "Xworld"},
+      {"Delete and Backspace",
+       [] {
+         Key(VK_HOME);
+         Key(VK_DELETE);
+         Key(VK_END);
+         Key(VK_BACK);
+       },
+       9, 9, "ello worl"},
       {"Left collapses a selection to its start",
-       [] { Chord({VK_SHIFT}, VK_HOME); Key(VK_LEFT); }, 0, 0, "hello world"},
+       [] {
+         Chord({VK_SHIFT}, VK_HOME);
+         Key(VK_LEFT);
+       },
+       0, 0, "hello world"},
   };
   int id = 50;
   for (const Case& c : cases) {

@@ -56,7 +56,8 @@ TEST_F(PictureTest, CheckBoxesAndRadioButtonsAsWindows95DrawsThem) {
   int id = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(id);
-    HWND b = Control(host_, "BUTTON", "", c.style | (c.disabled ? WS_DISABLED : 0), id, 10, 10 + (id - 10) * 25, 40, 20);
+    HWND b =
+        Control(host_, "BUTTON", "", c.style | (c.disabled ? WS_DISABLED : 0), id, 10, 10 + (id - 10) * 25, 40, 20);
     SendMessage(b, BM_SETCHECK, c.check, 0);
     auto s = Shot(b);
     ASSERT_NE(s, nullptr);
@@ -79,7 +80,7 @@ TEST_F(PictureTest, CheckBoxesAndRadioButtonsAsWindows95DrawsThem) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->At(4, 4) & 0xFFFFFF, Sys(COLOR_3DSHADOW));
   EXPECT_EQ(s->At(7, 15) & 0xFFFFFF, Sys(COLOR_3DHILIGHT));
-  EXPECT_EQ(s->At(0, 4) & 0xFFFFFF, Sys(COLOR_3DFACE));  // outside the circle
+  EXPECT_EQ(s->At(0, 4) & 0xFFFFFF, Sys(COLOR_3DFACE));      // outside the circle
   EXPECT_EQ(s->At(5, 8) & 0xFFFFFF, Sys(COLOR_WINDOWTEXT));  // the dot
   EXPECT_EQ(s->At(4, 6) & 0xFFFFFF, Sys(COLOR_WINDOW));
 }
@@ -112,9 +113,12 @@ TEST_F(PictureTest, PushButtonsHaveRaisedEdgesAndTheDefaultOneAFrame) {
     for (int x = 3; x < 72; ++x) {
       const std::uint32_t v = grey->At(x, y) & 0xFFFFFF;
       const int g = static_cast<int>((v >> 8) & 0xFF);
-      if (g < 64) ++dark;
-      else if (g < 150) ++greyish;
-      else if (g > 230) ++white;
+      if (g < 64)
+        ++dark;
+      else if (g < 150)
+        ++greyish;
+      else if (g > 230)
+        ++white;
     }
   EXPECT_EQ(dark, 0);
   EXPECT_GT(greyish, 10);
@@ -130,7 +134,10 @@ TEST_F(PictureTest, ADialogOfEveryControl) {
   CheckRadioButton(dlg, 202, 203, 202);
   CheckDlgButton(dlg, 204, BST_CHECKED);
   CheckDlgButton(dlg, 205, BST_CHECKED);
-  for (const char* t : {"English", "Deutsch", "Fran\xe7" "ais", "Steirisch", "Italiano"})
+  for (const char* t : {"English", "Deutsch",
+                        "Fran\xe7"
+                        "ais",
+                        "Steirisch", "Italiano"})
     SendDlgItemMessage(dlg, 206, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
   SendDlgItemMessage(dlg, 206, LB_SETCURSEL, 1, 0);
   for (const char* t : {"Page", "Text", "Image"})

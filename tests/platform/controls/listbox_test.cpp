@@ -75,10 +75,13 @@ TEST_F(ListBoxTest, ItemsAreAddedInsertedSortedAndFound) {
     LRESULT found;
   };
   const Find finds[] = {
-      {LB_FINDSTRING, -1, "AP", 0},       {LB_FINDSTRING, 0, "ap", 2},  // after the start
-      {LB_FINDSTRING, 2, "ap", 0},        {LB_FINDSTRING, -1, "kiwi", LB_ERR},
-      {LB_FINDSTRINGEXACT, -1, "BANANA", 3}, {LB_FINDSTRINGEXACT, -1, "ban", LB_ERR},
-      {LB_FINDSTRING, 5, "z", 1},         // round from the end
+      {LB_FINDSTRING, -1, "AP", 0},
+      {LB_FINDSTRING, 0, "ap", 2},  // after the start
+      {LB_FINDSTRING, 2, "ap", 0},
+      {LB_FINDSTRING, -1, "kiwi", LB_ERR},
+      {LB_FINDSTRINGEXACT, -1, "BANANA", 3},
+      {LB_FINDSTRINGEXACT, -1, "ban", LB_ERR},
+      {LB_FINDSTRING, 5, "z", 1},  // round from the end
   };
   for (const Find& f : finds)
     EXPECT_EQ(SendMessage(lb, f.msg, static_cast<WPARAM>(f.start), reinterpret_cast<LPARAM>(f.text)), f.found)

@@ -84,8 +84,8 @@ TEST_F(ScrollBarControlTest, ArrowsTrackAndThumbTellTheParent) {
   Key(VK_NEXT);
   Key(VK_HOME);
   Pump();
-  EXPECT_EQ(Heard(), (std::vector<std::pair<int, int>>{
-                         {SB_PAGEDOWN, 0}, {SB_ENDSCROLL, 0}, {SB_TOP, 0}, {SB_ENDSCROLL, 0}}));
+  EXPECT_EQ(Heard(),
+            (std::vector<std::pair<int, int>>{{SB_PAGEDOWN, 0}, {SB_ENDSCROLL, 0}, {SB_TOP, 0}, {SB_ENDSCROLL, 0}}));
   // A disabled arrow does nothing.
   notes().clear();
   SendMessage(bar_, SBM_ENABLE_ARROWS, ESB_DISABLE_DOWN, 0);

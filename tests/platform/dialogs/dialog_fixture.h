@@ -78,8 +78,7 @@ class DialogTest : public ::testing::Test {
     wc.lpszClassName = kHost;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
     ASSERT_NE(RegisterClass(&wc), 0);
-    const std::string script =
-        ReadFile(std::string(ZEMRA_SOURCE_DIR) + "/tests/platform/controls/data/sample.rc");
+    const std::string script = ReadFile(std::string(ZEMRA_SOURCE_DIR) + "/tests/platform/controls/data/sample.rc");
     std::string error;
     module_ = win::RegisterResourceScript("Sample", script.data(), script.size(), &error);
     ASSERT_NE(module_, nullptr) << error;
@@ -95,13 +94,13 @@ class DialogTest : public ::testing::Test {
 
   // A visible top-level window to own dialogs and hold controls.
   HWND Host(int x = 0, int y = 0, int w = 400, int h = 300) {
-    HWND wnd = CreateWindow(kHost, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, w, h, nullptr, nullptr,
-                            nullptr, nullptr);
+    HWND wnd =
+        CreateWindow(kHost, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
     return wnd;
   }
 
-  HWND Control(HWND parent, const char* cls, const char* text, DWORD style, int id, int x, int y, int w,
-               int h, DWORD exStyle = 0) {
+  HWND Control(HWND parent, const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h,
+               DWORD exStyle = 0) {
     HWND c = CreateWindowEx(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     if (c) SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);

@@ -71,18 +71,51 @@ TEST_F(DialogManagerTest, KeysOfTheLoginDialog) {
     const char* location;
   };
   const Case cases[] = {
-      {"Escape cancels", [] { Type("bob"); Key(VK_ESCAPE); }, IDCANCEL, "bob", "", ""},
+      {"Escape cancels",
+       [] {
+         Type("bob");
+         Key(VK_ESCAPE);
+       },
+       IDCANCEL, "bob", "", ""},
       {"Shift+Tab reaches Cancel, Enter presses it",
-       [] { Chord({VK_SHIFT}, VK_TAB); Key(VK_RETURN); }, IDCANCEL, "", "", ""},
+       [] {
+         Chord({VK_SHIFT}, VK_TAB);
+         Key(VK_RETURN);
+       },
+       IDCANCEL, "", "", ""},
       {"space presses the focused OK",
-       [] { Chord({VK_SHIFT}, VK_TAB); Chord({VK_SHIFT}, VK_TAB); Key(VK_SPACE); }, IDOK, "", "", ""},
+       [] {
+         Chord({VK_SHIFT}, VK_TAB);
+         Chord({VK_SHIFT}, VK_TAB);
+         Key(VK_SPACE);
+       },
+       IDOK, "", "", ""},
       {"Alt+L goes to the location",
-       [] { Chord({VK_MENU}, 'L'); Type("x"); Key(VK_RETURN); }, IDOK, "", "", "x"},
+       [] {
+         Chord({VK_MENU}, 'L');
+         Type("x");
+         Key(VK_RETURN);
+       },
+       IDOK, "", "", "x"},
       {"Alt+P goes to the password, Alt+U back",
-       [] { Chord({VK_MENU}, 'P'); Type("pw"); Chord({VK_MENU}, 'U'); Type("u"); Key(VK_RETURN); }, IDOK,
-       "u", "pw", ""},
-      {"Backspace and arrows edit", [] { Type("abd"); Key(VK_BACK); Key(VK_LEFT); Type("c"); Key(VK_END); Type("e");
-                                         Key(VK_RETURN); },
+       [] {
+         Chord({VK_MENU}, 'P');
+         Type("pw");
+         Chord({VK_MENU}, 'U');
+         Type("u");
+         Key(VK_RETURN);
+       },
+       IDOK, "u", "pw", ""},
+      {"Backspace and arrows edit",
+       [] {
+         Type("abd");
+         Key(VK_BACK);
+         Key(VK_LEFT);
+         Type("c");
+         Key(VK_END);
+         Type("e");
+         Key(VK_RETURN);
+       },
        IDOK, "acbe", "", ""},
   };
   for (const Case& c : cases) {
@@ -222,8 +255,8 @@ TEST_F(DialogManagerTest, AModelessDialogWorksBesideAModalOne) {
   Login login;
   login.onInit = [frameBox](HWND dlg) {
     Type("bob");
-    ClickOn(frameBox);                   // the modeless dialog's check box
-    ClickOn(GetDlgItem(dlg, IDOK));      // then the modal dialog's OK
+    ClickOn(frameBox);               // the modeless dialog's check box
+    ClickOn(GetDlgItem(dlg, IDOK));  // then the modal dialog's OK
   };
   EXPECT_EQ(DialogBoxParam(module_, MAKEINTRESOURCE(142), other, LoginProc, reinterpret_cast<LPARAM>(&login)), IDOK);
   EXPECT_EQ(login.user, "bob");
@@ -460,18 +493,10 @@ TEST_F(DialogManagerTest, DlgItemIntReadsWholeNumbersOnly) {
     UINT value;
   };
   const Case cases[] = {
-      {"42", FALSE, TRUE, 42},
-      {"  42  ", TRUE, TRUE, 42},
-      {"-17", TRUE, TRUE, static_cast<UINT>(-17)},
-      {"-17", FALSE, FALSE, 0},
-      {"+5", FALSE, TRUE, 5},
-      {"4294967295", FALSE, TRUE, 4294967295u},
-      {"4294967296", FALSE, FALSE, 0},
-      {"2147483648", TRUE, FALSE, 0},
-      {"-2147483648", TRUE, TRUE, 0x80000000u},
-      {"12abc", FALSE, FALSE, 0},
-      {"", FALSE, FALSE, 0},
-      {"-", TRUE, FALSE, 0},
+      {"42", FALSE, TRUE, 42},         {"  42  ", TRUE, TRUE, 42},     {"-17", TRUE, TRUE, static_cast<UINT>(-17)},
+      {"-17", FALSE, FALSE, 0},        {"+5", FALSE, TRUE, 5},         {"4294967295", FALSE, TRUE, 4294967295u},
+      {"4294967296", FALSE, FALSE, 0}, {"2147483648", TRUE, FALSE, 0}, {"-2147483648", TRUE, TRUE, 0x80000000u},
+      {"12abc", FALSE, FALSE, 0},      {"", FALSE, FALSE, 0},          {"-", TRUE, FALSE, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -509,9 +534,7 @@ TEST_F(DialogManagerTest, CheckButtonsByIdAndRadioRanges) {
 
 INT_PTR CALLBACK ResultProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   switch (msg) {
-    case WM_USER + 1:
-      SetWindowLong(dlg, DWL_MSGRESULT, 42);
-      return TRUE;
+    case WM_USER + 1: SetWindowLong(dlg, DWL_MSGRESULT, 42); return TRUE;
     case WM_CTLCOLORSTATIC: return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
     case WM_USER + 2: return static_cast<INT_PTR>(wp);  // FALSE: not handled
     default: return FALSE;

@@ -24,11 +24,27 @@ TEST_F(MessageBoxDisplayTest, KeysAnswerTheBox) {
       {MB_YESNO, [] { Key(VK_RETURN); }, IDYES},
       {MB_YESNO | MB_DEFBUTTON2, [] { Key(VK_RETURN); }, IDNO},
       {MB_YESNO, [] { Type("n"); }, IDNO},
-      {MB_YESNO, [] { Key(VK_ESCAPE); Type("y"); }, IDYES},  // no Cancel: Escape does nothing
+      {MB_YESNO,
+       [] {
+         Key(VK_ESCAPE);
+         Type("y");
+       },
+       IDYES},  // no Cancel: Escape does nothing
       {MB_OK, [] { Key(VK_ESCAPE); }, IDOK},
       {MB_OKCANCEL, [] { Key(VK_ESCAPE); }, IDCANCEL},
-      {MB_OKCANCEL, [] { Key(VK_TAB); Key(VK_RETURN); }, IDCANCEL},
-      {MB_YESNOCANCEL, [] { Key(VK_RIGHT); Key(VK_RIGHT); Key(VK_SPACE); }, IDCANCEL},
+      {MB_OKCANCEL,
+       [] {
+         Key(VK_TAB);
+         Key(VK_RETURN);
+       },
+       IDCANCEL},
+      {MB_YESNOCANCEL,
+       [] {
+         Key(VK_RIGHT);
+         Key(VK_RIGHT);
+         Key(VK_SPACE);
+       },
+       IDCANCEL},
       {MB_ABORTRETRYIGNORE, [] { Type("i"); }, IDIGNORE},
       {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, [] { Key(VK_RETURN); }, IDRETRY},
       {MB_RETRYCANCEL | MB_DEFBUTTON2 | MB_ICONHAND, [] { Key(VK_RETURN); }, IDCANCEL},

@@ -115,11 +115,18 @@ TEST(ResourceScriptTest, CaptionAddsCaptionStyleAndNamesMayBeStrings) {
 }
 
 TEST(ResourceScriptTest, TextIsStoredAsUtf16AndReadBackInTheAnsiCodePage) {
-  const auto res = Compile("1 DIALOG 0, 0, 10, 10\nCAPTION \"Gr\xc3\xb6\xc3\x9f" "e \xe2\x82\xac\"\nBEGIN\nEND\n"
-                           "2 DIALOG 0, 0, 10, 10\nCAPTION \"Gr\xf6\xdf" "e\"\nBEGIN\nEND\n");
+  const auto res = Compile(
+      "1 DIALOG 0, 0, 10, 10\nCAPTION \"Gr\xc3\xb6\xc3\x9f"
+      "e \xe2\x82\xac\"\nBEGIN\nEND\n"
+      "2 DIALOG 0, 0, 10, 10\nCAPTION \"Gr\xf6\xdf"
+      "e\"\nBEGIN\nEND\n");
   ASSERT_EQ(res.size(), 2u);
-  EXPECT_EQ(DialogOf(res[0]).title, "Gr\xf6\xdf" "e \x80");  // UTF-8 in the script
-  EXPECT_EQ(DialogOf(res[1]).title, "Gr\xf6\xdf" "e");       // Windows-1252 in the script
+  EXPECT_EQ(DialogOf(res[0]).title,
+            "Gr\xf6\xdf"
+            "e \x80");  // UTF-8 in the script
+  EXPECT_EQ(DialogOf(res[1]).title,
+            "Gr\xf6\xdf"
+            "e");  // Windows-1252 in the script
 }
 
 TEST(ResourceScriptTest, MenusKeepTheirShapeAndFlags) {
@@ -290,17 +297,17 @@ TEST(DialogTemplateTest, ExtendedTemplatesAreRead) {
   };
   w(1);
   w(0xFFFF);
-  d(0);                              // help id
-  d(0);                              // ex style
-  d(WS_POPUP | DS_SETFONT);          // style
-  w(1);                              // items
-  w(1), w(2), w(30), w(40);          // x y cx cy
-  w(0), w(0), s("Ex");               // menu, class, title
+  d(0);                      // help id
+  d(0);                      // ex style
+  d(WS_POPUP | DS_SETFONT);  // style
+  w(1);                      // items
+  w(1), w(2), w(30), w(40);  // x y cx cy
+  w(0), w(0), s("Ex");       // menu, class, title
   w(9), w(FW_BOLD), b.push_back(1), b.push_back(0), s("Arial");
   while (b.size() % 4) b.push_back(0);
   d(0), d(0), d(WS_CHILD | SS_RIGHT);  // help, ex style, style
   w(3), w(4), w(20), w(8);
-  d(77);                             // id
+  d(77);  // id
   w(0xFFFF), w(0x82), s("right");
   w(0);
   DialogTemplate t;
@@ -352,8 +359,9 @@ TEST_F(ResourceModuleTest, ModulesKeepTheirOwnResourcesUnderTheSameNumbers) {
 }
 
 TEST_F(ResourceModuleTest, NamesAreFoundAsNumbersTextsAndHashNumbers) {
-  const char s[] = "142 DIALOG 0, 0, 1, 1 BEGIN END\nDLG_GIF DIALOG 0, 0, 1, 1 BEGIN END\n"
-                   "1 MENU BEGIN MENUITEM \"x\", 1 END\n";
+  const char s[] =
+      "142 DIALOG 0, 0, 1, 1 BEGIN END\nDLG_GIF DIALOG 0, 0, 1, 1 BEGIN END\n"
+      "1 MENU BEGIN MENUITEM \"x\", 1 END\n";
   HINSTANCE m = win::RegisterResourceScript(nullptr, s, sizeof s - 1);
   ASSERT_EQ(m, GetModuleHandle(nullptr));
   EXPECT_NE(FindResource(nullptr, MAKEINTRESOURCE(142), RT_DIALOG), nullptr);

@@ -45,8 +45,8 @@ HWND ShowWindowPainted(bool withText) {
   wc.lpszClassName = kClass;
   RegisterClass(&wc);
   // No caption: a caption is text.
-  HWND wnd = CreateWindow(kClass, "Libraries", WS_POPUP | WS_BORDER | WS_VISIBLE, 10, 10, 200, 120, nullptr,
-                          nullptr, nullptr, nullptr);
+  HWND wnd = CreateWindow(kClass, "Libraries", WS_POPUP | WS_BORDER | WS_VISIBLE, 10, 10, 200, 120, nullptr, nullptr,
+                          nullptr, nullptr);
   SetWindowLong(wnd, GWL_USERDATA, withText ? 1 : 0);
   InvalidateRect(wnd, nullptr, TRUE);
   win::headless::DispatchPending();
@@ -84,11 +84,14 @@ struct Case {
 TEST(HeadlessLibraries, OnlyWhatIsUsedIsLoaded) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const Case cases[] = {
-      {"a window painted without text", [] { ShowWindowPainted(false); }, {},
-       {"libX11.so", "libzemrax11.so", "libfreetype.so", "libfontconfig.so", "libzemrafonts.so",
-        "libpng16.so", "libzemrapng.so"}},
+      {"a window painted without text",
+       [] { ShowWindowPainted(false); },
+       {},
+       {"libX11.so", "libzemrax11.so", "libfreetype.so", "libfontconfig.so", "libzemrafonts.so", "libpng16.so",
+        "libzemrapng.so"}},
       // FreeType reads PNG glyphs with libpng: that may come with it.
-      {"a window with text", [] { ShowWindowPainted(true); },
+      {"a window with text",
+       [] { ShowWindowPainted(true); },
        {"libzemrafonts.so", "libfreetype.so", "libfontconfig.so"},
        {"libX11.so", "libzemrax11.so", "libzemrapng.so"}},
       {"a window saved as a picture",
@@ -102,8 +105,7 @@ TEST(HeadlessLibraries, OnlyWhatIsUsedIsLoaded) {
        {"libX11.so", "libzemrax11.so", "libfreetype.so", "libzemrafonts.so"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EXIT(RunAndCheck(c), ::testing::ExitedWithCode(0), "")
-        << c.what;
+    EXPECT_EXIT(RunAndCheck(c), ::testing::ExitedWithCode(0), "") << c.what;
   }
 }
 

@@ -77,7 +77,8 @@ TEST_F(ShownArea, OnlyTheInvalidatedAreaIsShownAndEachPixelOnce) {
          InvalidateRect(w.toolbar, nullptr, FALSE);
        },
        {RECT{10, 30, 30, 50}, RECT{0, 0, 200, 20}}},
-      {"full repaint", [](const Window& w) {
+      {"full repaint",
+       [](const Window& w) {
          RedrawWindow(w.top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
        },
        {RECT{0, 0, 200, 150}}},

@@ -32,8 +32,8 @@ HMENU MenuBar() {
 
 TEST_F(SurfaceUse, StartUpMakesOneStoreAtTheShownSize) {
   win::gdi::TakeSurfaceLog();
-  HWND main = CreateWindow(kSolid, "Main", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, MenuBar(), nullptr, nullptr);
+  HWND main = CreateWindow(kSolid, "Main", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, nullptr, MenuBar(), nullptr, nullptr);
   ASSERT_NE(main, nullptr);
   // The colour depth for the dither tables, asked of the screen.
   HDC screen = GetDC(nullptr);

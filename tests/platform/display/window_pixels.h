@@ -52,8 +52,8 @@ class PixelTest : public ::testing::Test {
   }
 
   static HWND Solid(HWND parent, DWORD style, int x, int y, int w, int h, COLORREF color) {
-    HWND wnd = CreateWindow(kSolid, "", style | WS_VISIBLE | (parent ? WS_CHILD : WS_POPUP), x, y, w,
-                            h, parent, nullptr, nullptr, nullptr);
+    HWND wnd = CreateWindow(kSolid, "", style | WS_VISIBLE | (parent ? WS_CHILD : WS_POPUP), x, y, w, h, parent,
+                            nullptr, nullptr, nullptr);
     SetWindowLong(wnd, GWL_USERDATA, static_cast<LONG_PTR>(color));
     InvalidateRect(wnd, nullptr, FALSE);
     return wnd;

@@ -9,8 +9,7 @@ using namespace pixels_test;
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255),
-                   kYellow = RGB(255, 255, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kYellow = RGB(255, 255, 0);
 
 using WindowTreePixels = PixelTest;
 
@@ -114,8 +113,8 @@ TEST_F(WindowTreePixels, ScrollWindowMovesPixelsAndPaintsTheUncoveredStrip) {
 TEST_F(WindowTreePixels, TheFrameIsDrawnAroundTheClientArea) {
   // A thin border in the window-frame colour (black), a client edge, and
   // the client area painted by the window.
-  HWND w = CreateWindowEx(WS_EX_CLIENTEDGE, kSolid, "", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 30,
-                          20, nullptr, nullptr, nullptr, nullptr);
+  HWND w = CreateWindowEx(WS_EX_CLIENTEDGE, kSolid, "", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 30, 20, nullptr,
+                          nullptr, nullptr, nullptr);
   SetWindowLong(w, GWL_USERDATA, static_cast<LONG_PTR>(kGreen));
   win::headless::DispatchPending();
   auto got = win::headless::CaptureWindow(w);
@@ -123,8 +122,8 @@ TEST_F(WindowTreePixels, TheFrameIsDrawnAroundTheClientArea) {
   auto rgb = [](COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
   EXPECT_EQ(got->At(0, 0), rgb(GetSysColor(COLOR_WINDOWFRAME)));
   EXPECT_EQ(got->At(29, 19), rgb(GetSysColor(COLOR_WINDOWFRAME)));
-  EXPECT_EQ(got->At(1, 5), rgb(GetSysColor(COLOR_BTNSHADOW)));     // sunken edge, outer
-  EXPECT_EQ(got->At(2, 5), rgb(GetSysColor(COLOR_3DDKSHADOW)));    // sunken edge, inner
+  EXPECT_EQ(got->At(1, 5), rgb(GetSysColor(COLOR_BTNSHADOW)));   // sunken edge, outer
+  EXPECT_EQ(got->At(2, 5), rgb(GetSysColor(COLOR_3DDKSHADOW)));  // sunken edge, inner
   EXPECT_EQ(got->At(28, 5), rgb(GetSysColor(COLOR_BTNHIGHLIGHT)));
   EXPECT_EQ(got->At(3, 3), rgb(kGreen));
   EXPECT_EQ(got->At(26, 16), rgb(kGreen));

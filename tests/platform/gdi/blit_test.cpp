@@ -29,9 +29,8 @@ COLORREF Reference(DWORD rop, COLORREF p, COLORREF s, COLORREF d) {
 }
 
 TEST_F(GdiBlit, EveryRopMatchesTruthTable) {
-  const DWORD named[] = {SRCCOPY, SRCPAINT, SRCAND, SRCINVERT, SRCERASE, NOTSRCCOPY, NOTSRCERASE,
-                         MERGECOPY, MERGEPAINT, PATCOPY, PATPAINT, PATINVERT, DSTINVERT,
-                         BLACKNESS, WHITENESS};
+  const DWORD named[] = {SRCCOPY,    SRCPAINT, SRCAND,   SRCINVERT, SRCERASE,  NOTSRCCOPY, NOTSRCERASE, MERGECOPY,
+                         MERGEPAINT, PATCOPY,  PATPAINT, PATINVERT, DSTINVERT, BLACKNESS,  WHITENESS};
   std::vector<DWORD> rops(std::begin(named), std::end(named));
   for (unsigned i = 0; i < 256; i += 7) rops.push_back(DWORD(i) << 16);  // the general evaluator
   const COLORREF brushColor = RGB(0x5A, 0xC3, 0x0F);
@@ -49,9 +48,9 @@ TEST_F(GdiBlit, EveryRopMatchesTruthTable) {
     DeleteObject(b);
     char name[32];
     std::snprintf(name, sizeof name, "rop%06x", unsigned(rop));
-    ExpectPicture(dst.surface(), [&](int x, int y) {
-      return Reference(rop, brushColor, Pattern(x, y), Pattern(8 - x, y + 3));
-    }, name);
+    ExpectPicture(
+        dst.surface(), [&](int x, int y) { return Reference(rop, brushColor, Pattern(x, y), Pattern(8 - x, y + 3)); },
+        name);
   }
 }
 
@@ -79,16 +78,15 @@ TEST_F(GdiBlit, MonochromeConversions) {
   SetTextColor(c.dc(), RGB(255, 0, 0));
   SetBkColor(c.dc(), RGB(0, 0, 255));
   BitBlt(c.dc(), 0, 0, 4, 2, mono, 0, 0, SRCCOPY);
-  ExpectPicture(c.surface(), [](int x, int) { return x < 2 ? RGB(255, 0, 0) : RGB(0, 0, 255); },
-                "mono-to-colour");
+  ExpectPicture(
+      c.surface(), [](int x, int) { return x < 2 ? RGB(255, 0, 0) : RGB(0, 0, 255); }, "mono-to-colour");
   // Colour to monochrome: the source's background colour becomes white.
   Canvas src(4, 2, RGB(10, 20, 30));
   SetPixel(src.dc(), 1, 1, RGB(200, 200, 200));
   SetBkColor(src.dc(), RGB(10, 20, 30));
   BitBlt(mono, 0, 0, 4, 2, src.dc(), 0, 0, SRCCOPY);
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 4; ++x)
-      EXPECT_EQ(GetPixel(mono, x, y), (x == 1 && y == 1) ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(GetPixel(mono, x, y), (x == 1 && y == 1) ? RGB(0, 0, 0) : RGB(255, 255, 255));
   // Colours drawn on a monochrome bitmap become black or white.
   EXPECT_EQ(SetPixel(mono, 0, 0, RGB(200, 190, 10)), RGB(255, 255, 255));
   EXPECT_EQ(SetPixel(mono, 0, 0, RGB(100, 10, 10)), RGB(0, 0, 0));
@@ -106,9 +104,8 @@ TEST_F(GdiBlit, OverlappingCopyWithinOneSurface) {
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) SetPixel(c.dc(), x, y, Pattern(x, y));
   BitBlt(c.dc(), 2, 3, 8, 7, c.dc(), 0, 0, SRCCOPY);  // down and right, overlapping
-  ExpectPicture(c.surface(), [](int x, int y) {
-    return (x >= 2 && y >= 3) ? Pattern(x - 2, y - 3) : Pattern(x, y);
-  }, "overlap");
+  ExpectPicture(
+      c.surface(), [](int x, int y) { return (x >= 2 && y >= 3) ? Pattern(x - 2, y - 3) : Pattern(x, y); }, "overlap");
 }
 
 // Same-size copies between and within true-colour surfaces, through a clip
@@ -145,13 +142,16 @@ TEST_F(GdiBlit, CopiesKeepEveryPixelOfTheirSource) {
     SelectClipRgn(to.dc(), nullptr);
     DeleteObject(clip);
     DeleteObject(lower);
-    ExpectPicture(to.surface(), [&](int x, int y) {
-      const bool inClip = y < 5 || (x >= 2 && x < kW - 1);
-      const bool inRect = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
-      const int fx = x - c.x + c.sx, fy = y - c.y + c.sy;
-      const bool onSource = fx >= 0 && fx < kW && fy >= 0 && fy < kH;
-      return inClip && inRect && onSource ? Pattern(fx, fy) : before(x, y);
-    }, c.name);
+    ExpectPicture(
+        to.surface(),
+        [&](int x, int y) {
+          const bool inClip = y < 5 || (x >= 2 && x < kW - 1);
+          const bool inRect = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+          const int fx = x - c.x + c.sx, fy = y - c.y + c.sy;
+          const bool onSource = fx >= 0 && fx < kW && fy >= 0 && fy < kH;
+          return inClip && inRect && onSource ? Pattern(fx, fy) : before(x, y);
+        },
+        c.name);
   }
 }
 
@@ -164,10 +164,13 @@ TEST_F(GdiBlit, StretchNearestAndMirror) {
   StretchBlt(dst.dc(), 0, 0, 6, 4, src.dc(), 0, 0, 3, 2, SRCCOPY);
   // Mirrored left-right into the last two rows (half size).
   StretchBlt(dst.dc(), 5, 4, -6, 2, src.dc(), 0, 0, 3, 2, SRCCOPY);
-  ExpectPicture(dst.surface(), [](int x, int y) {
-    if (y < 4) return Pattern(x / 2, y / 2);
-    return Pattern(2 - x / 2, y - 4);
-  }, "stretch");
+  ExpectPicture(
+      dst.surface(),
+      [](int x, int y) {
+        if (y < 4) return Pattern(x / 2, y / 2);
+        return Pattern(2 - x / 2, y - 4);
+      },
+      "stretch");
   // Reading outside the source leaves the destination alone.
   Canvas d2(4, 1);
   BitBlt(d2.dc(), 0, 0, 4, 1, src.dc(), 1, 0, SRCCOPY);

@@ -56,17 +56,19 @@ TEST_F(GdiCoverage, EveryLevelBlendsWithTheSameRounding) {
     HRGN right = CreateRectRgn(7, 3, 11, 9);
     CombineRgn(clip, clip, right, RGN_OR);
     if (c.clipped) SelectClipRgn(canvas.dc(), clip);
-    win::gdi::DrawCoverage(*win::gdi::LookupDc(canvas.dc()), c.x, c.y, c.w, c.h, coverage.data(), c.w, ink,
-                           true);
+    win::gdi::DrawCoverage(*win::gdi::LookupDc(canvas.dc()), c.x, c.y, c.w, c.h, coverage.data(), c.w, ink, true);
     SelectClipRgn(canvas.dc(), nullptr);
     DeleteObject(clip);
     DeleteObject(right);
-    ExpectPicture(canvas.surface(), [&](int x, int y) {
-      const bool inGlyph = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
-      const bool inClip = !c.clipped || x < 5 || (x >= 7 && x < 11 && y >= 3 && y < 9);
-      if (!inGlyph || !inClip) return Ground(x, y);
-      return Blended(ink, Ground(x, y), coverage[std::size_t(y - c.y) * c.w + (x - c.x)]);
-    }, c.name);
+    ExpectPicture(
+        canvas.surface(),
+        [&](int x, int y) {
+          const bool inGlyph = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+          const bool inClip = !c.clipped || x < 5 || (x >= 7 && x < 11 && y >= 3 && y < 9);
+          if (!inGlyph || !inClip) return Ground(x, y);
+          return Blended(ink, Ground(x, y), coverage[std::size_t(y - c.y) * c.w + (x - c.x)]);
+        },
+        c.name);
     EXPECT_EQ(canvas.surface().At(kW - 1, kH - 1) >> 24, 0u) << c.name;
   }
 }

@@ -118,10 +118,13 @@ TEST_F(GdiDc, BitmapBitsAndPatternBrushes) {
   SetBkColor(cv.dc(), RGB(0, 0, 255));
   RECT all{0, 0, 8, 2};
   FillRect(cv.dc(), &all, pat);
-  ExpectPicture(cv.surface(), [](int x, int y) {
-    bool one = y == 0 ? x < 4 : x >= 4;
-    return one ? RGB(0, 0, 255) : R;
-  }, "pattern");
+  ExpectPicture(
+      cv.surface(),
+      [](int x, int y) {
+        bool one = y == 0 ? x < 4 : x >= 4;
+        return one ? RGB(0, 0, 255) : R;
+      },
+      "pattern");
   DeleteObject(pat);
   // 24-bit bits: blue, green, red.
   const BYTE px[] = {1, 2, 3, 4, 5, 6, 0, 0};
@@ -171,7 +174,8 @@ TEST_F(GdiDc, WindowDcsDrawInsideTheirWindow) {
   HBRUSH red = CreateSolidBrush(R);
   RECT all{-100, -100, 100, 100};
   FillRect(dc, &all, red);
-  ExpectPicture(*fake.surface, [&](int x, int y) { return v1.Contains(x, y) ? R : W; }, "window");
+  ExpectPicture(
+      *fake.surface, [&](int x, int y) { return v1.Contains(x, y) ? R : W; }, "window");
   RECT box;
   GetClipBox(dc, &box);
   EXPECT_EQ(box.left, 0);
@@ -185,7 +189,8 @@ TEST_F(GdiDc, WindowDcsDrawInsideTheirWindow) {
   win::gdi::WindowGeometryChanged();
   fake.surface->Fill(0xFFFFFF);
   FillRect(dc, &all, red);
-  ExpectPicture(*fake.surface, [&](int x, int y) { return x < 3 && y < 3 ? R : W; }, "moved");
+  ExpectPicture(
+      *fake.surface, [&](int x, int y) { return x < 3 && y < 3 ? R : W; }, "moved");
   EXPECT_EQ(ReleaseDC(w1, dc), 1);
   EXPECT_EQ(fake.released, 1);
   // A paint DC draws only in the update region.
@@ -194,7 +199,8 @@ TEST_F(GdiDc, WindowDcsDrawInsideTheirWindow) {
   Region update = Region::FromRect(1, 1, 2, 2);
   HDC paint = win::gdi::CreateWindowDc(w2, true, &update);
   FillRect(paint, &all, red);
-  ExpectPicture(*fake.surface, [&](int x, int y) { return x == 16 && y == 11 ? R : W; }, "paint");
+  ExpectPicture(
+      *fake.surface, [&](int x, int y) { return x == 16 && y == 11 ? R : W; }, "paint");
   EXPECT_TRUE(win::gdi::ReleaseWindowDc(paint));
   // Unknown windows give no DC; the damage list says what changed.
   EXPECT_FALSE(GetDC(reinterpret_cast<HWND>(9)));
@@ -292,8 +298,7 @@ TEST_F(GdiDc, PrinterPages) {
 class RecordingEngine : public win::gdi::TextEngine {
  public:
   std::string last;
-  bool ExtTextOut(win::gdi::DcRecord&, int, int, UINT, const RECT*, const char* text, int length,
-                  const INT*) override {
+  bool ExtTextOut(win::gdi::DcRecord&, int, int, UINT, const RECT*, const char* text, int length, const INT*) override {
     last.assign(text, std::size_t(length));
     return true;
   }

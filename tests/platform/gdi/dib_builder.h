@@ -40,8 +40,8 @@ struct TestDib {
 // `value(x, y)` gives the index (<= 8 bits) or the 0x00RRGGBB colour (more
 // bits; 16-bit colours are cut to 5 bits per channel first).
 inline TestDib MakeDib(int width, int height, int bits, bool topDown,
-                       const std::function<std::uint32_t(int, int)>& value,
-                       const std::vector<RGBQUAD>& table = {}, bool palIndexes = false) {
+                       const std::function<std::uint32_t(int, int)>& value, const std::vector<RGBQUAD>& table = {},
+                       bool palIndexes = false) {
   TestDib d;
   d.width = width;
   d.height = height;

@@ -28,15 +28,15 @@ TEST_F(GdiDib, EveryDepthAndColourMode) {
     int bits;
     bool topDown;
     UINT usage;
-  } cases[] = {{1, false, DIB_RGB_COLORS},  {4, false, DIB_RGB_COLORS}, {8, false, DIB_RGB_COLORS},
+  } cases[] = {{1, false, DIB_RGB_COLORS},  {4, false, DIB_RGB_COLORS},  {8, false, DIB_RGB_COLORS},
                {16, false, DIB_RGB_COLORS}, {24, false, DIB_RGB_COLORS}, {32, false, DIB_RGB_COLORS},
-               {8, true, DIB_RGB_COLORS},   {24, true, DIB_RGB_COLORS}, {1, false, DIB_PAL_COLORS},
-               {4, false, DIB_PAL_COLORS},  {8, false, DIB_PAL_COLORS}, {4, true, DIB_PAL_COLORS}};
+               {8, true, DIB_RGB_COLORS},   {24, true, DIB_RGB_COLORS},  {1, false, DIB_PAL_COLORS},
+               {4, false, DIB_PAL_COLORS},  {8, false, DIB_PAL_COLORS},  {4, true, DIB_PAL_COLORS}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.bits << " bits, topDown " << c.topDown << ", usage " << c.usage);
     std::vector<RGBQUAD> table = c.bits <= 8 ? gdi_test::RampTable(1 << c.bits) : std::vector<RGBQUAD>{};
-    TestDib d = MakeDib(13, 9, c.bits, c.topDown, [&](int x, int y) { return Value(c.bits, x, y); },
-                        table, c.usage == DIB_PAL_COLORS);
+    TestDib d = MakeDib(
+        13, 9, c.bits, c.topDown, [&](int x, int y) { return Value(c.bits, x, y); }, table, c.usage == DIB_PAL_COLORS);
     Canvas cv(20, 14, kBack);
     HPALETTE pal = nullptr;
     if (c.usage == DIB_PAL_COLORS) {
@@ -54,17 +54,20 @@ TEST_F(GdiDib, EveryDepthAndColourMode) {
     }
     int lines = SetDIBitsToDevice(cv.dc(), 4, 3, 13, 9, 0, 0, 0, 9, d.pixelBits(), d.info(), c.usage);
     EXPECT_EQ(lines, 9);
-    ExpectPicture(cv.surface(), [&](int x, int y) {
-      int dx = x - 4, dy = y - 3;
-      if (dx < 0 || dy < 0 || dx >= 13 || dy >= 9) return kBack;
-      return d.ColorAt(dx, dy);
-    }, "setdibits");
+    ExpectPicture(
+        cv.surface(),
+        [&](int x, int y) {
+          int dx = x - 4, dy = y - 3;
+          if (dx < 0 || dy < 0 || dx >= 13 || dy >= 9) return kBack;
+          return d.ColorAt(dx, dy);
+        },
+        "setdibits");
     // StretchDIBits at 1:1 gives the same picture.
     Canvas cv2(20, 14, kBack);
     if (pal) SelectPalette(cv2.dc(), pal, FALSE);
-    EXPECT_EQ(StretchDIBits(cv2.dc(), 4, 3, 13, 9, 0, 0, 13, 9, d.pixelBits(), d.info(), c.usage,
-                            SRCCOPY), 9);
-    ExpectPicture(cv2.surface(), [&](int x, int y) { return cv.At(x, y); }, "stretchdibits");
+    EXPECT_EQ(StretchDIBits(cv2.dc(), 4, 3, 13, 9, 0, 0, 13, 9, d.pixelBits(), d.info(), c.usage, SRCCOPY), 9);
+    ExpectPicture(
+        cv2.surface(), [&](int x, int y) { return cv.At(x, y); }, "stretchdibits");
     if (pal) {
       SelectPalette(cv.dc(), static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
       SelectPalette(cv2.dc(), static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
@@ -82,8 +85,8 @@ TEST_F(GdiDib, ShortTablesAndUnpaddedRowsStretch) {
     const char* name;
     int width, height, bits;
     bool topDown;
-  } cases[] = {{"short table", 7, 5, 8, false}, {"unpadded bottom-up", 4, 3, 24, false},
-               {"unpadded top-down", 8, 2, 24, true}};
+  } cases[] = {
+      {"short table", 7, 5, 8, false}, {"unpadded bottom-up", 4, 3, 24, false}, {"unpadded top-down", 8, 2, 24, true}};
   for (const Case& c : cases) {
     auto value = [&](int x, int y) -> std::uint32_t {
       return c.bits == 8 ? std::uint32_t((x * 37 + y * 101) & 0xFF) : Value(24, x, y) ^ 0x5A3C96u;
@@ -98,15 +101,18 @@ TEST_F(GdiDib, ShortTablesAndUnpaddedRowsStretch) {
     };
     Canvas cv(2 * c.width + 3, 2 * c.height + 2, kBack);
     SetStretchBltMode(cv.dc(), COLORONCOLOR);
-    EXPECT_EQ(StretchDIBits(cv.dc(), 1, 1, 2 * c.width, 2 * c.height, 0, 0, c.width, c.height, d.pixelBits(),
-                            d.info(), DIB_RGB_COLORS, SRCCOPY),
+    EXPECT_EQ(StretchDIBits(cv.dc(), 1, 1, 2 * c.width, 2 * c.height, 0, 0, c.width, c.height, d.pixelBits(), d.info(),
+                            DIB_RGB_COLORS, SRCCOPY),
               c.height)
         << c.name;
-    ExpectPicture(cv.surface(), [&](int x, int y) {
-      const int sx = (x - 1) / 2, sy = (y - 1) / 2;
-      if (x < 1 || y < 1 || sx >= c.width || sy >= c.height) return kBack;
-      return color(sx, sy);
-    }, c.name);
+    ExpectPicture(
+        cv.surface(),
+        [&](int x, int y) {
+          const int sx = (x - 1) / 2, sy = (y - 1) / 2;
+          if (x < 1 || y < 1 || sx >= c.width || sy >= c.height) return kBack;
+          return color(sx, sy);
+        },
+        c.name);
   }
 }
 
@@ -117,30 +123,30 @@ TEST_F(GdiDib, PartialSourceAndBands) {
   Canvas cv(10, 10, kBack);
   // Picture rows 2..4 (top-down), columns 1..3.
   RECT src{1, 2, 4, 5};
-  SetDIBitsToDevice(cv.dc(), 0, 0, 3, 3, src.left, 7 - src.bottom, 0, 7, d.pixelBits(), d.info(),
-                    DIB_RGB_COLORS);
-  ExpectPicture(cv.surface(), [&](int x, int y) {
-    return x < 3 && y < 3 ? d.ColorAt(x + 1, y + 2) : kBack;
-  }, "partial");
+  SetDIBitsToDevice(cv.dc(), 0, 0, 3, 3, src.left, 7 - src.bottom, 0, 7, d.pixelBits(), d.info(), DIB_RGB_COLORS);
+  ExpectPicture(
+      cv.surface(), [&](int x, int y) { return x < 3 && y < 3 ? d.ColorAt(x + 1, y + 2) : kBack; }, "partial");
   // Two bands: rows 0-2 from the bottom, then rows 3-6, each with only its
   // own bits.
   Canvas cv2(10, 10, kBack);
   std::size_t stride = d.stride();
-  EXPECT_EQ(SetDIBitsToDevice(cv2.dc(), 2, 1, 6, 7, 0, 0, 0, 3, d.pixelBits(), d.info(),
-                              DIB_RGB_COLORS), 3);
-  EXPECT_EQ(SetDIBitsToDevice(cv2.dc(), 2, 1, 6, 7, 0, 0, 3, 4, d.pixelBits() + 3 * stride,
-                              d.info(), DIB_RGB_COLORS), 4);
-  ExpectPicture(cv2.surface(), [&](int x, int y) {
-    int dx = x - 2, dy = y - 1;
-    return dx >= 0 && dy >= 0 && dx < 6 && dy < 7 ? d.ColorAt(dx, dy) : kBack;
-  }, "bands");
+  EXPECT_EQ(SetDIBitsToDevice(cv2.dc(), 2, 1, 6, 7, 0, 0, 0, 3, d.pixelBits(), d.info(), DIB_RGB_COLORS), 3);
+  EXPECT_EQ(SetDIBitsToDevice(cv2.dc(), 2, 1, 6, 7, 0, 0, 3, 4, d.pixelBits() + 3 * stride, d.info(), DIB_RGB_COLORS),
+            4);
+  ExpectPicture(
+      cv2.surface(),
+      [&](int x, int y) {
+        int dx = x - 2, dy = y - 1;
+        return dx >= 0 && dy >= 0 && dx < 6 && dy < 7 ? d.ColorAt(dx, dy) : kBack;
+      },
+      "bands");
   // StretchDIBits counts its source corner from the bottom too: (1, 2) with
   // 3 x 3 is the part whose bottom row is stored row 2.
   Canvas cv3(4, 4, kBack);
   StretchDIBits(cv3.dc(), 0, 0, 3, 3, 1, 2, 3, 3, d.pixelBits(), d.info(), DIB_RGB_COLORS, SRCCOPY);
-  ExpectPicture(cv3.surface(), [&](int x, int y) {
-    return x < 3 && y < 3 ? d.ColorAt(x + 1, 7 - 2 - 3 + y) : kBack;
-  }, "stretch-partial");
+  ExpectPicture(
+      cv3.surface(), [&](int x, int y) { return x < 3 && y < 3 ? d.ColorAt(x + 1, 7 - 2 - 3 + y) : kBack; },
+      "stretch-partial");
 }
 
 // 32-bit DIBs in the surface's own layout are copied row by row: whatever
@@ -187,15 +193,16 @@ TEST_F(GdiDib, ThirtyTwoBitsDrawAsTwentyFourBits) {
                                     d.pixelBits() + 3 * d.stride(), d.info(), DIB_RGB_COLORS),
                   4);
       } else {
-        EXPECT_EQ(StretchDIBits(cv.dc(), c.x, c.y, c.w, c.h, c.srcX, c.srcY, c.srcW, c.srcH, d.pixelBits(),
-                                d.info(), DIB_RGB_COLORS, SRCCOPY),
+        EXPECT_EQ(StretchDIBits(cv.dc(), c.x, c.y, c.w, c.h, c.srcX, c.srcY, c.srcW, c.srcH, d.pixelBits(), d.info(),
+                                DIB_RGB_COLORS, SRCCOPY),
                   9);
       }
     };
     Canvas want(20, 14, kBack), got(20, 14, kBack);
     draw(want, d24);
     draw(got, d32);
-    ExpectPicture(got.surface(), [&](int x, int y) { return want.At(x, y); }, c.name);
+    ExpectPicture(
+        got.surface(), [&](int x, int y) { return want.At(x, y); }, c.name);
     for (int y = 0; y < 14; ++y)
       for (int x = 0; x < 20; ++x) ASSERT_EQ(got.surface().At(x, y) >> 24, 0u) << x << "," << y;
     const auto bounds = [](const std::vector<RECT>& rects) {
@@ -212,7 +219,8 @@ TEST_F(GdiDib, ThirtyTwoBitsDrawAsTwentyFourBits) {
 // (transparent entry black).
 TEST_F(GdiDib, TransparencyWithSrcAndAndSrcPaint) {
   std::vector<RGBQUAD> table = gdi_test::RampTable(4);
-  TestDib d = MakeDib(4, 4, 8, false, [](int x, int y) { return std::uint32_t((x + y) % 4); }, table);
+  TestDib d = MakeDib(
+      4, 4, 8, false, [](int x, int y) { return std::uint32_t((x + y) % 4); }, table);
   Canvas cv(4, 4, RGB(0, 200, 0));
   RGBQUAD* colors = d.info()->bmiColors;
   const int transparent = 2;
@@ -223,17 +231,16 @@ TEST_F(GdiDib, TransparencyWithSrcAndAndSrcPaint) {
   colors[transparent] = RGBQUAD{0, 0, 0, 0};
   StretchDIBits(cv.dc(), 0, 0, 4, 4, 0, 0, 4, 4, d.pixelBits(), d.info(), DIB_RGB_COLORS, SRCPAINT);
   colors[transparent] = table[transparent];
-  ExpectPicture(cv.surface(), [&](int x, int y) {
-    return (x + y) % 4 == transparent ? RGB(0, 200, 0) : d.ColorAt(x, y);
-  }, "transparent");
+  ExpectPicture(
+      cv.surface(), [&](int x, int y) { return (x + y) % 4 == transparent ? RGB(0, 200, 0) : d.ColorAt(x, y); },
+      "transparent");
 }
 
 TEST_F(GdiDib, RunLengthEncoded) {
   // RLE4: a run of 3 (1, 2, 1), end of line; an absolute run of 5 (four
   // bytes with the pad), end of line; a move of (1, 1); a run of 2; end of
   // picture.
-  std::vector<std::uint8_t> rle4 = {3, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0x00, 0, 0,
-                                    0, 2, 1, 1, 2, 0x99, 0, 1};
+  std::vector<std::uint8_t> rle4 = {3, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0x00, 0, 0, 0, 2, 1, 1, 2, 0x99, 0, 1};
   std::vector<std::uint8_t> block(40 + 16 * 4);
   BITMAPINFOHEADER h{40, 6, 4, 1, 4, BI_RLE4, DWORD(rle4.size()), 0, 0, 16, 0};
   std::memcpy(block.data(), &h, 40);
@@ -244,29 +251,35 @@ TEST_F(GdiDib, RunLengthEncoded) {
   EXPECT_EQ(SetDIBitsToDevice(cv.dc(), 0, 0, 6, 4, 0, 0, 0, 4, rle4.data(), info, DIB_RGB_COLORS), 4);
   auto col = [&](int i) { return RGB(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue); };
   // Stored rows: 0 is the bottom picture row 3.
-  ExpectPicture(cv.surface(), [&](int x, int y) -> COLORREF {
-    int stored = 3 - y;
-    if (stored == 0 && x < 3) return col(x == 1 ? 2 : 1);
-    if (stored == 1 && x < 5) return col(3 + x);
-    if (stored == 3 && (x == 1 || x == 2)) return col(9);  // moved to (1, 3)
-    return kBack;
-  }, "rle4");
+  ExpectPicture(
+      cv.surface(),
+      [&](int x, int y) -> COLORREF {
+        int stored = 3 - y;
+        if (stored == 0 && x < 3) return col(x == 1 ? 2 : 1);
+        if (stored == 1 && x < 5) return col(3 + x);
+        if (stored == 3 && (x == 1 || x == 2)) return col(9);  // moved to (1, 3)
+        return kBack;
+      },
+      "rle4");
   // RLE8 with a stream that stops early (no end mark): what was decoded stays.
   std::vector<std::uint8_t> rle8 = {2, 7, 0, 3, 1, 2, 3, 0};
   BITMAPINFOHEADER h8{40, 4, 2, 1, 8, BI_RLE8, DWORD(rle8.size()), 0, 0, 16, 0};
   std::memcpy(block.data(), &h8, 40);
   Canvas c8(4, 2, kBack);
   EXPECT_EQ(StretchDIBits(c8.dc(), 0, 0, 4, 2, 0, 0, 4, 2, rle8.data(), info, DIB_RGB_COLORS, SRCCOPY), 2);
-  ExpectPicture(c8.surface(), [&](int x, int y) -> COLORREF {
-    if (y == 1 && x < 2) return col(7);
-    if (y == 1) return col(x - 1);
-    return kBack;
-  }, "rle8");
+  ExpectPicture(
+      c8.surface(),
+      [&](int x, int y) -> COLORREF {
+        if (y == 1 && x < 2) return col(7);
+        if (y == 1) return col(x - 1);
+        return kBack;
+      },
+      "rle8");
 }
 
 TEST_F(GdiDib, HeadersAreCheckedBeforeUse) {
-  TestDib good = MakeDib(4, 4, 8, false, [](int x, int) { return std::uint32_t(x); },
-                         gdi_test::RampTable(256));
+  TestDib good = MakeDib(
+      4, 4, 8, false, [](int x, int) { return std::uint32_t(x); }, gdi_test::RampTable(256));
   struct Case {
     const char* what;
     std::function<void(BITMAPINFOHEADER&)> spoil;
@@ -280,23 +293,40 @@ TEST_F(GdiDib, HeadersAreCheckedBeforeUse) {
       {"height 0", [](BITMAPINFOHEADER& h) { h.biHeight = 0; }},
       {"height minimum", [](BITMAPINFOHEADER& h) { h.biHeight = INT32_MIN; }},
       {"too wide", [](BITMAPINFOHEADER& h) { h.biWidth = 100000; }},
-      {"too many bytes", [](BITMAPINFOHEADER& h) { h.biWidth = 16384; h.biHeight = 16384; h.biBitCount = 32; }},
+      {"too many bytes",
+       [](BITMAPINFOHEADER& h) {
+         h.biWidth = 16384;
+         h.biHeight = 16384;
+         h.biBitCount = 32;
+       }},
       {"image size short", [](BITMAPINFOHEADER& h) { h.biSizeImage = 15; }},
       {"compression 9", [](BITMAPINFOHEADER& h) { h.biCompression = 9; }},
-      {"RLE8 at 4 bits", [](BITMAPINFOHEADER& h) { h.biBitCount = 4; h.biCompression = BI_RLE8; }},
-      {"RLE without size", [](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; h.biSizeImage = 0; }},
-      {"RLE top-down", [](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; h.biHeight = -4; }},
+      {"RLE8 at 4 bits",
+       [](BITMAPINFOHEADER& h) {
+         h.biBitCount = 4;
+         h.biCompression = BI_RLE8;
+       }},
+      {"RLE without size",
+       [](BITMAPINFOHEADER& h) {
+         h.biCompression = BI_RLE8;
+         h.biSizeImage = 0;
+       }},
+      {"RLE top-down",
+       [](BITMAPINFOHEADER& h) {
+         h.biCompression = BI_RLE8;
+         h.biHeight = -4;
+       }},
       {"bit fields at 8", [](BITMAPINFOHEADER& h) { h.biCompression = BI_BITFIELDS; }},
   };
   for (const Case& c : cases) {
     TestDib d = good;
     c.spoil(d.header());
     Canvas cv(4, 4, kBack);
-    EXPECT_EQ(SetDIBitsToDevice(cv.dc(), 0, 0, 4, 4, 0, 0, 0, 4, d.pixelBits(), d.info(), DIB_RGB_COLORS), 0)
+    EXPECT_EQ(SetDIBitsToDevice(cv.dc(), 0, 0, 4, 4, 0, 0, 0, 4, d.pixelBits(), d.info(), DIB_RGB_COLORS), 0) << c.what;
+    EXPECT_EQ(StretchDIBits(cv.dc(), 0, 0, 4, 4, 0, 0, 4, 4, d.pixelBits(), d.info(), DIB_RGB_COLORS, SRCCOPY), 0)
         << c.what;
-    EXPECT_EQ(StretchDIBits(cv.dc(), 0, 0, 4, 4, 0, 0, 4, 4, d.pixelBits(), d.info(), DIB_RGB_COLORS,
-                            SRCCOPY), 0) << c.what;
-    ExpectPicture(cv.surface(), [](int, int) { return kBack; }, "untouched");
+    ExpectPicture(
+        cv.surface(), [](int, int) { return kBack; }, "untouched");
   }
   // A colour-table length beyond the depth is cut to the depth.
   TestDib d = good;
@@ -329,7 +359,8 @@ TEST_F(GdiDib, GetDIBitsRoundTrip) {
     EXPECT_EQ(GetDIBits(cv.dc(), cv.bitmap(), 0, 3, pixels.data(), info, DIB_RGB_COLORS), 3);
     Canvas back(5, 3, kBack);
     SetDIBitsToDevice(back.dc(), 0, 0, 5, 3, 0, 0, 0, 3, pixels.data(), info, DIB_RGB_COLORS);
-    ExpectPicture(back.surface(), [&](int x, int y) { return cv.At(x, y); }, "roundtrip");
+    ExpectPicture(
+        back.surface(), [&](int x, int y) { return cv.At(x, y); }, "roundtrip");
   }
 }
 
@@ -337,8 +368,10 @@ TEST_F(GdiDib, GetDIBitsRoundTrip) {
 // crops 8-bit DIBs.
 TEST_F(GdiDib, DibDriverWritesBackOnDelete) {
   auto table = gdi_test::RampTable(256);
-  TestDib src = MakeDib(8, 6, 8, false, [](int x, int y) { return std::uint32_t(x + 8 * y); }, table);
-  TestDib dst = MakeDib(3, 2, 8, false, [](int, int) { return 0u; }, table);
+  TestDib src = MakeDib(
+      8, 6, 8, false, [](int x, int y) { return std::uint32_t(x + 8 * y); }, table);
+  TestDib dst = MakeDib(
+      3, 2, 8, false, [](int, int) { return 0u; }, table);
   HDC dc = CreateDC("DIB", nullptr, nullptr, dst.block.data());
   ASSERT_TRUE(dc);
   EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 3);
@@ -348,8 +381,7 @@ TEST_F(GdiDib, DibDriverWritesBackOnDelete) {
   std::size_t sstride = src.stride(), dstride = dst.stride();
   for (int row = 0; row < 2; ++row)
     for (int x = 0; x < 3; ++x)
-      EXPECT_EQ(dst.pixelBits()[row * dstride + x], src.pixelBits()[(row + 1) * sstride + x + 2])
-          << row << "," << x;
+      EXPECT_EQ(dst.pixelBits()[row * dstride + x], src.pixelBits()[(row + 1) * sstride + x + 2]) << row << "," << x;
   EXPECT_FALSE(CreateDC("DIB", nullptr, nullptr, nullptr));
 }
 

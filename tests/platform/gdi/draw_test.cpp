@@ -37,17 +37,20 @@ TEST_F(GdiDraw, StraightLinesExcludeEndPoint) {
     POINT pos;
     GetCurrentPositionEx(cv.dc(), &pos);
     EXPECT_EQ(pos.x, c.b.x);
-    ExpectPicture(cv.surface(), [&](int x, int y) {
-      bool on;
-      if (c.a.y == c.b.y && c.a.x != c.b.x) {
-        on = y == c.a.y && (c.a.x < c.b.x ? x >= c.a.x && x < c.b.x : x <= c.a.x && x > c.b.x);
-      } else if (c.a.x == c.b.x && c.a.y != c.b.y) {
-        on = x == c.a.x && (c.a.y < c.b.y ? y >= c.a.y && y < c.b.y : y <= c.a.y && y > c.b.y);
-      } else {
-        on = false;
-      }
-      return on ? R : W;
-    }, "line");
+    ExpectPicture(
+        cv.surface(),
+        [&](int x, int y) {
+          bool on;
+          if (c.a.y == c.b.y && c.a.x != c.b.x) {
+            on = y == c.a.y && (c.a.x < c.b.x ? x >= c.a.x && x < c.b.x : x <= c.a.x && x > c.b.x);
+          } else if (c.a.x == c.b.x && c.a.y != c.b.y) {
+            on = x == c.a.x && (c.a.y < c.b.y ? y >= c.a.y && y < c.b.y : y <= c.a.y && y > c.b.y);
+          } else {
+            on = false;
+          }
+          return on ? R : W;
+        },
+        "line");
   }
 }
 
@@ -55,8 +58,8 @@ TEST_F(GdiDraw, StraightLinesExcludeEndPoint) {
 // half a pixel of the ideal line, and its reverse lights the same pixels
 // (ends apart).
 TEST_F(GdiDraw, SlantedLinesFollowIdealLine) {
-  const POINT ends[][2] = {{{1, 1}, {14, 6}}, {{14, 2}, {3, 13}}, {{2, 12}, {9, 0}},
-                           {{0, 0}, {15, 15}}, {{5, 1}, {7, 14}}};
+  const POINT ends[][2] = {
+      {{1, 1}, {14, 6}}, {{14, 2}, {3, 13}}, {{2, 12}, {9, 0}}, {{0, 0}, {15, 15}}, {{5, 1}, {7, 14}}};
   for (const auto& e : ends) {
     std::set<std::pair<int, int>> fwd, rev;
     for (int dir = 0; dir < 2; ++dir) {
@@ -77,7 +80,7 @@ TEST_F(GdiDraw, SlantedLinesFollowIdealLine) {
       // Distance along the minor axis from the ideal line at most 1/2.
       double dx = e[1].x - e[0].x, dy = e[1].y - e[0].y;
       double off = std::abs(dx) >= std::abs(dy) ? std::abs(e[0].y + (x - e[0].x) * dy / dx - y)
-                                                 : std::abs(e[0].x + (y - e[0].y) * dx / dy - x);
+                                                : std::abs(e[0].x + (y - e[0].y) * dx / dy - x);
       EXPECT_LE(off, 0.5) << x << "," << y;
     }
     fwd.erase({int(e[0].x), int(e[0].y)});
@@ -96,7 +99,8 @@ TEST_F(GdiDraw, LinesClipAtSurfaceAndRegion) {
   LineTo(cv.dc(), 100000, 4);  // far outside on both sides
   MoveToEx(cv.dc(), 7, -3, nullptr);
   LineTo(cv.dc(), 7, 50);  // outside the clip region
-  ExpectPicture(cv.surface(), [](int x, int y) { return y == 4 && x < 5 ? K : W; }, "clipped");
+  ExpectPicture(
+      cv.surface(), [](int x, int y) { return y == 4 && x < 5 ? K : W; }, "clipped");
 }
 
 TEST_F(GdiDraw, RectangleWithPenBrushAndNullPen) {
@@ -109,14 +113,17 @@ TEST_F(GdiDraw, RectangleWithPenBrushAndNullPen) {
   Rectangle(cv.dc(), 7, 7, 11, 11);  // one pixel smaller without a pen
   SelectObject(cv.dc(), GetStockObject(WHITE_BRUSH));
   DeleteObject(red);
-  ExpectPicture(cv.surface(), [](int x, int y) {
-    if (x >= 1 && x < 6 && y >= 1 && y < 5) {
-      bool edge = x == 1 || x == 5 || y == 1 || y == 4;
-      return edge ? K : R;
-    }
-    if (x >= 7 && x < 10 && y >= 7 && y < 10) return R;
-    return W;
-  }, "rectangles");
+  ExpectPicture(
+      cv.surface(),
+      [](int x, int y) {
+        if (x >= 1 && x < 6 && y >= 1 && y < 5) {
+          bool edge = x == 1 || x == 5 || y == 1 || y == 4;
+          return edge ? K : R;
+        }
+        if (x >= 7 && x < 10 && y >= 7 && y < 10) return R;
+        return W;
+      },
+      "rectangles");
 }
 
 TEST_F(GdiDraw, EllipseStaysInItsBoxAndIsSymmetric) {
@@ -166,7 +173,8 @@ TEST_F(GdiDraw, HugeShapesAreCutToTheClip) {
   SelectObject(cv.dc(), GetStockObject(BLACK_BRUSH));
   SelectObject(cv.dc(), GetStockObject(NULL_PEN));
   Ellipse(cv.dc(), -100000000, -100000000, 100000000, 100000000);
-  ExpectPicture(cv.surface(), [](int, int) { return K; }, "ellipse");
+  ExpectPicture(
+      cv.surface(), [](int, int) { return K; }, "ellipse");
   PatBlt(cv.dc(), 0, 0, 16, 16, WHITENESS);
   const POINT tri[] = {{-2000000000, -2000000000}, {2000000000, -2000000000}, {8, 2000000000}};
   Polygon(cv.dc(), tri, 3);
@@ -191,8 +199,8 @@ TEST_F(GdiDraw, PolygonFillModes) {
     SetPolyFillMode(cv.dc(), mode);
     Polygon(cv.dc(), star, 5);
     EXPECT_EQ(cv.At(20, 22), mode == WINDING ? K : W);
-    EXPECT_EQ(cv.At(20, 5), K);   // a point
-    EXPECT_EQ(cv.At(2, 30), W);   // outside
+    EXPECT_EQ(cv.At(20, 5), K);  // a point
+    EXPECT_EQ(cv.At(2, 30), W);  // outside
   }
   // A rectangle polygon fills its corners' left and top, not right and bottom.
   Canvas cv(10, 10);
@@ -200,8 +208,8 @@ TEST_F(GdiDraw, PolygonFillModes) {
   SelectObject(cv.dc(), GetStockObject(BLACK_BRUSH));
   const POINT box[] = {{2, 2}, {7, 2}, {7, 6}, {2, 6}};
   Polygon(cv.dc(), box, 4);
-  ExpectPicture(cv.surface(), [](int x, int y) { return x >= 2 && x < 7 && y >= 2 && y < 6 ? K : W; },
-                "polygon");
+  ExpectPicture(
+      cv.surface(), [](int x, int y) { return x >= 2 && x < 7 && y >= 2 && y < 6 ? K : W; }, "polygon");
 }
 
 TEST_F(GdiDraw, FillFrameInvertAndPatBltUnderComplexClip) {
@@ -220,23 +228,30 @@ TEST_F(GdiDraw, FillFrameInvertAndPatBltUnderComplexClip) {
     bool in = (x < 12 && y < 12) || (x >= 8 && y >= 8);
     return in && !(x >= 3 && x < 6 && y >= 3 && y < 6);
   };
-  ExpectPicture(cv.surface(), [&](int x, int y) { return inClip(x, y) ? R : W; }, "fill");
+  ExpectPicture(
+      cv.surface(), [&](int x, int y) { return inClip(x, y) ? R : W; }, "fill");
   RECT inv{0, 0, 20, 10};
   InvertRect(cv.dc(), &inv);
-  ExpectPicture(cv.surface(), [&](int x, int y) {
-    COLORREF c = inClip(x, y) ? R : W;
-    if (inClip(x, y) && y < 10) c = RGB(0, 255, 255);
-    return c;
-  }, "invert");
+  ExpectPicture(
+      cv.surface(),
+      [&](int x, int y) {
+        COLORREF c = inClip(x, y) ? R : W;
+        if (inClip(x, y) && y < 10) c = RGB(0, 255, 255);
+        return c;
+      },
+      "invert");
   SelectClipRgn(cv.dc(), nullptr);
   PatBlt(cv.dc(), 0, 0, 20, 20, WHITENESS);
   RECT fr{2, 2, 8, 6};
   FrameRect(cv.dc(), &fr, red);
-  ExpectPicture(cv.surface(), [](int x, int y) {
-    bool in = x >= 2 && x < 8 && y >= 2 && y < 6;
-    bool edge = in && (x == 2 || x == 7 || y == 2 || y == 5);
-    return edge ? R : W;
-  }, "frame");
+  ExpectPicture(
+      cv.surface(),
+      [](int x, int y) {
+        bool in = x >= 2 && x < 8 && y >= 2 && y < 6;
+        bool edge = in && (x == 2 || x == 7 || y == 2 || y == 5);
+        return edge ? R : W;
+      },
+      "frame");
   EXPECT_FALSE(PatBlt(cv.dc(), 0, 0, 5, 5, SRCCOPY));  // needs a source
   DeleteObject(a);
   DeleteObject(b);
@@ -262,7 +277,8 @@ TEST_F(GdiDraw, PixelsAndFocusRectangle) {
   EXPECT_GT(changed, 5);
   EXPECT_LT(changed, 18);  // dotted: about half of the 18 frame pixels
   DrawFocusRect(cv.dc(), &r);
-  ExpectPicture(cv.surface(), [](int x, int y) { return x == 3 && y == 3 ? R : W; }, "focus-twice");
+  ExpectPicture(
+      cv.surface(), [](int x, int y) { return x == 3 && y == 3 ? R : W; }, "focus-twice");
 }
 
 TEST_F(GdiDraw, WidePensAndHatchedBrushes) {
@@ -318,14 +334,18 @@ TEST_F(GdiDraw, RegionPaintingAndEdges) {
   HBRUSH red = CreateSolidBrush(R);
   EXPECT_TRUE(FillRgn(cv.dc(), a, red));
   auto in = [](int x, int y) { return (x >= 1 && x < 7 && y >= 1 && y < 6) || (x >= 5 && x < 12 && y >= 4 && y < 10); };
-  ExpectPicture(cv.surface(), [&](int x, int y) { return in(x, y) ? R : W; }, "fillrgn");
+  ExpectPicture(
+      cv.surface(), [&](int x, int y) { return in(x, y) ? R : W; }, "fillrgn");
   // A frame one pixel wide: the region's pixels with a neighbour outside it.
   PatBlt(cv.dc(), 0, 0, 16, 12, WHITENESS);
   EXPECT_TRUE(FrameRgn(cv.dc(), a, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), 1, 1));
-  ExpectPicture(cv.surface(), [&](int x, int y) {
-    bool edge = in(x, y) && (!in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1));
-    return edge ? K : W;
-  }, "framergn");
+  ExpectPicture(
+      cv.surface(),
+      [&](int x, int y) {
+        bool edge = in(x, y) && (!in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1));
+        return edge ? K : W;
+      },
+      "framergn");
   // PaintRgn uses the selected brush and the ROP2; with a window origin the
   // region is in logical coordinates.
   PatBlt(cv.dc(), 0, 0, 16, 12, WHITENESS);
@@ -335,7 +355,8 @@ TEST_F(GdiDraw, RegionPaintingAndEdges) {
   EXPECT_TRUE(PaintRgn(cv.dc(), a));
   SetROP2(cv.dc(), R2_COPYPEN);
   SetWindowOrgEx(cv.dc(), 0, 0, nullptr);
-  ExpectPicture(cv.surface(), [&](int x, int y) { return in(x + 1, y + 1) ? K : W; }, "paintrgn");
+  ExpectPicture(
+      cv.surface(), [&](int x, int y) { return in(x + 1, y + 1) ? K : W; }, "paintrgn");
   SelectObject(cv.dc(), GetStockObject(WHITE_BRUSH));
   DeleteObject(red);
   DeleteObject(a);

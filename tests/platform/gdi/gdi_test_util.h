@@ -46,8 +46,8 @@ class Canvas {
 // difference: fails with the first differences and saves the actual and
 // expected pictures as PNGs under the temporary directory (named after the
 // running test and `what`).
-void ExpectPicture(const win::gdi::Surface& actual,
-                   const std::function<COLORREF(int x, int y)>& expected, const std::string& what);
+void ExpectPicture(const win::gdi::Surface& actual, const std::function<COLORREF(int x, int y)>& expected,
+                   const std::string& what);
 
 // Saves a surface as <temp>/zemra-gdi-failures/<test>-<what>.png; returns the path.
 std::string SavePicture(const win::gdi::Surface& s, const std::string& what);
@@ -78,9 +78,7 @@ inline Canvas::~Canvas() {
   DeleteObject(bitmap_);
 }
 
-inline win::gdi::Surface& Canvas::surface() const {
-  return *win::gdi::LookupBitmap(bitmap_)->surface;
-}
+inline win::gdi::Surface& Canvas::surface() const { return *win::gdi::LookupBitmap(bitmap_)->surface; }
 
 inline COLORREF Canvas::At(int x, int y) const { return win::gdi::PixelToRgb(surface().At(x, y)); }
 
@@ -99,8 +97,7 @@ inline std::string SavePicture(const win::gdi::Surface& s, const std::string& wh
   return path;
 }
 
-inline void ExpectPicture(const win::gdi::Surface& actual,
-                          const std::function<COLORREF(int x, int y)>& expected,
+inline void ExpectPicture(const win::gdi::Surface& actual, const std::function<COLORREF(int x, int y)>& expected,
                           const std::string& what) {
   int bad = 0;
   std::ostringstream msg;

@@ -99,13 +99,14 @@ TEST_F(GdiPalette, PaletteDibsUseTheRealisedPalette) {
     table.push_back(RGBQUAD{BYTE(i * 5 + 40), BYTE(200 - i * 9), BYTE(i * 16 + 3), 0});
   }
   HPALETTE pal = MakePalette(colors);
-  auto d = gdi_test::MakeDib(6, 5, 4, false, [](int x, int y) { return std::uint32_t((x + y * 6) % 16); },
-                             table, true);
+  auto d = gdi_test::MakeDib(
+      6, 5, 4, false, [](int x, int y) { return std::uint32_t((x + y * 6) % 16); }, table, true);
   Canvas cv(6, 5);
   SelectPalette(cv.dc(), pal, FALSE);
   EXPECT_GT(RealizePalette(cv.dc()), 0u);
   SetDIBitsToDevice(cv.dc(), 0, 0, 6, 5, 0, 0, 0, 5, d.pixelBits(), d.info(), DIB_PAL_COLORS);
-  ExpectPicture(cv.surface(), [&](int x, int y) { return d.ColorAt(x, y); }, "pal-colors");
+  ExpectPicture(
+      cv.surface(), [&](int x, int y) { return d.ColorAt(x, y); }, "pal-colors");
   SelectPalette(cv.dc(), static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
   DeleteObject(pal);
 }

@@ -70,10 +70,12 @@ TEST(GdiRegion, CombineMatchesPixelModel) {
       for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
           bool ia = InRects(ra, x - 5, y - 5), ib = InRects(rb, x - 5, y - 5);
-          bool want = mode == RGN_AND ? ia && ib : mode == RGN_OR ? ia || ib
-                    : mode == RGN_XOR ? ia != ib : mode == RGN_DIFF ? ia && !ib : ia;
-          ASSERT_EQ(g[y][x], want) << "round " << round << " mode " << mode << " at " << x - 5
-                                   << "," << y - 5;
+          bool want = mode == RGN_AND    ? ia && ib
+                      : mode == RGN_OR   ? ia || ib
+                      : mode == RGN_XOR  ? ia != ib
+                      : mode == RGN_DIFF ? ia && !ib
+                                         : ia;
+          ASSERT_EQ(g[y][x], want) << "round " << round << " mode " << mode << " at " << x - 5 << "," << y - 5;
         }
       }
       // Equal pixel sets have equal rectangle lists.

@@ -28,10 +28,8 @@ TEST(TempPath, FromTheEnvironmentInWindowsForm) {
     std::string expected;
   };
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, "C:\\tmp\\"},
-      {tmp.path().c_str(), "/x", "/y", winDir},
-      {"", nullptr, tmp.path().c_str(), winDir},
-      {nullptr, "C:\\tmp", nullptr, "C:\\tmp\\"},
+      {nullptr, nullptr, nullptr, "C:\\tmp\\"},  {tmp.path().c_str(), "/x", "/y", winDir},
+      {"", nullptr, tmp.path().c_str(), winDir}, {nullptr, "C:\\tmp", nullptr, "C:\\tmp\\"},
       {"/", nullptr, nullptr, "C:\\"},
   };
   for (const auto& c : cases) {

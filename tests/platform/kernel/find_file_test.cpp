@@ -25,8 +25,7 @@ std::vector<std::string> Find(const std::string& pattern) {
 
 TEST(FindFile, PatternsMatchWithoutRegardToCase) {
   testing_support::TempDir tmp;
-  for (const char* name : {"MAIN.STY", "a.sty", "B.Sty", "c.styx", "notes.txt", "x.sty.bak"})
-    tmp.write(name, "12345");
+  for (const char* name : {"MAIN.STY", "a.sty", "B.Sty", "c.styx", "notes.txt", "x.sty.bak"}) tmp.write(name, "12345");
   tmp.write("dir.sty/inner", "");
   const std::string dir = win::WindowsPath(tmp.path().string()) + "\\";
   struct Case {

@@ -24,9 +24,8 @@ namespace {
 
 template <typename Table>
 std::function<bool(std::string*)> Loads(const char* file, const char* entry) {
-  return [file, entry](std::string* error) {
-    return win::kernel::LoadLazyModule<Table>(file, entry, error) != nullptr;
-  };
+  return
+      [file, entry](std::string* error) { return win::kernel::LoadLazyModule<Table>(file, entry, error) != nullptr; };
 }
 
 TEST(LazyModules, LoadFromBesideTheLibraryOrSayWhyNot) {
@@ -89,8 +88,8 @@ bool DrawText(std::string* error) {
 bool SavePicture(std::string* error) {
   auto surface = win::gdi::Surface::Create(4, 4, win::gdi::PixelFormat::Color, 0);
   std::string readError;
-  return surface && !win::gdi::WritePng(*surface, "/dev/null", error) &&
-         !win::gdi::ReadPng("/dev/null", &readError) && readError == *error;
+  return surface && !win::gdi::WritePng(*surface, "/dev/null", error) && !win::gdi::ReadPng("/dev/null", &readError) &&
+         readError == *error;
 }
 
 // In the process of its own: exits with 0 when what needed the module
@@ -113,8 +112,7 @@ TEST(LazyModules, AMissingModuleIsAnErrorThatNamesIt) {
       {"a picture saved", "libzemrapng[.]so", &SavePicture},
   };
   for (const Missing& c : cases) {
-    EXPECT_EXIT(UseWithoutModules(c), ::testing::ExitedWithCode(0), std::string("error: .*") + c.module)
-        << c.what;
+    EXPECT_EXIT(UseWithoutModules(c), ::testing::ExitedWithCode(0), std::string("error: .*") + c.module) << c.what;
   }
 }
 

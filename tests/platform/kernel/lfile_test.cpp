@@ -35,11 +35,11 @@ TEST_F(OldFileApiTest, SeekOriginsAndReadingPastTheEnd) {
     const char* bytes;
   };
   const Step steps[] = {
-      {3, 0, 3, 2, 2, "34"},     // from the start
-      {2, 1, 7, 2, 2, "78"},     // from the current position (5 + 2)
-      {-4, 2, 6, 10, 4, "6789"}, // from the end; asking past it gives a short count
-      {0, 1, 10, 5, 0, ""},      // at the end: 0 bytes
-      {20, 0, 20, 5, 0, ""},     // past the end: still 0, not an error
+      {3, 0, 3, 2, 2, "34"},      // from the start
+      {2, 1, 7, 2, 2, "78"},      // from the current position (5 + 2)
+      {-4, 2, 6, 10, 4, "6789"},  // from the end; asking past it gives a short count
+      {0, 1, 10, 5, 0, ""},       // at the end: 0 bytes
+      {20, 0, 20, 5, 0, ""},      // past the end: still 0, not an error
   };
   for (const auto& s : steps) {
     EXPECT_EQ(_llseek(f, s.offset, s.origin), s.position);
@@ -170,8 +170,8 @@ TEST(Drives, OnlyDriveCExists) {
     const char* root;
     UINT type;
   };
-  const Case cases[] = {{"C:\\", DRIVE_FIXED}, {"c:", DRIVE_FIXED},       {"/home", DRIVE_FIXED},
-                        {nullptr, DRIVE_FIXED}, {"D:\\", DRIVE_NO_ROOT_DIR}, {"A:", DRIVE_NO_ROOT_DIR},
+  const Case cases[] = {{"C:\\", DRIVE_FIXED},          {"c:", DRIVE_FIXED},         {"/home", DRIVE_FIXED},
+                        {nullptr, DRIVE_FIXED},         {"D:\\", DRIVE_NO_ROOT_DIR}, {"A:", DRIVE_NO_ROOT_DIR},
                         {"relative", DRIVE_NO_ROOT_DIR}};
   for (const auto& c : cases) EXPECT_EQ(GetDriveType(c.root), c.type) << (c.root ? c.root : "null");
   UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);

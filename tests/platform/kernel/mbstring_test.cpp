@@ -12,7 +12,7 @@ struct CasePair {
 };
 
 TEST(WinCasing, PairsOfWindows1252) {
-  const CasePair pairs[] = {{'A', 'a'}, {'Z', 'z'}, {0xC0, 0xE0}, {0xC9, 0xE9}, {0xDE, 0xFE},
+  const CasePair pairs[] = {{'A', 'a'},   {'Z', 'z'},   {0xC0, 0xE0}, {0xC9, 0xE9}, {0xDE, 0xFE},
                             {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}};
   for (const auto& p : pairs) {
     EXPECT_EQ(win_toupper(p.lower), p.upper) << std::hex << p.lower;
@@ -38,8 +38,7 @@ TEST(WinCompare, CaseInsensitiveComparesLowerCaseForms) {
   EXPECT_GT(_stricmp("b", "A"), 0);
   EXPECT_EQ(_strnicmp("HOMEdir", "homeDIRECTORY", 7), 0);
   EXPECT_NE(_strnicmp("HOMEdir", "homeDIRECTORY", 8), 0);
-  EXPECT_EQ(_mbsicmp(reinterpret_cast<const unsigned char*>("\x8A"),
-                     reinterpret_cast<const unsigned char*>("\x9A")),
+  EXPECT_EQ(_mbsicmp(reinterpret_cast<const unsigned char*>("\x8A"), reinterpret_cast<const unsigned char*>("\x9A")),
             0);
 }
 
@@ -59,9 +58,15 @@ TEST(WinCompare, NullStringsDoNotCrash) {
 }
 
 TEST(WinCompare, InPlaceCasing) {
-  char s[] = "Stra\xDF" "e \xE9t\xE9 \xFF";
-  EXPECT_EQ(std::string(_strupr(s)), "STRA\xDF" "E \xC9T\xC9 \x9F");
-  EXPECT_EQ(std::string(_strlwr(s)), "stra\xDF" "e \xE9t\xE9 \xFF");
+  char s[] =
+      "Stra\xDF"
+      "e \xE9t\xE9 \xFF";
+  EXPECT_EQ(std::string(_strupr(s)),
+            "STRA\xDF"
+            "E \xC9T\xC9 \x9F");
+  EXPECT_EQ(std::string(_strlwr(s)),
+            "stra\xDF"
+            "e \xE9t\xE9 \xFF");
 }
 
 TEST(WinIntToText, RadixAndSign) {

@@ -148,7 +148,7 @@ TEST_F(ModuleLoaderTest, HandlesFromAddresses) {
   EXPECT_EQ(again, platform);
   EXPECT_EQ(FreeLibrary(again), TRUE);
   EXPECT_NE(GetProcAddress(platform, "zemra_res_print_dialogs"), nullptr);  // a C symbol of it
-  EXPECT_EQ(GetProcAddress(platform, "zemra_res_strings"), nullptr);  // the program's, not its
+  EXPECT_EQ(GetProcAddress(platform, "zemra_res_strings"), nullptr);        // the program's, not its
   EXPECT_EQ(win::ModuleHandleFromAddress(reinterpret_cast<const void*>(&ModuleDir)), GetModuleHandle(nullptr));
   EXPECT_EQ(win::ModuleHandleFromAddress(nullptr), nullptr);
 }

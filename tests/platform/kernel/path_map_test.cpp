@@ -41,8 +41,8 @@ TEST_F(PathMapTest, WindowsNamesFindMixedCaseFiles) {
       {winRoot_ + "\\README.txt", root_ + "/readme.TXT"},
       {winRoot_ + "\\Data\\Sub\\..\\..\\README.txt", root_ + "/readme.TXT"},
       {winRoot_ + "\\.\\data\\.\\notes.TXT", root_ + "/Data/Notes.txt"},
-      {"d:" + root_ + "/data/notes.txt", root_ + "/Data/Notes.txt"},  // any drive letter
-      {root_ + "/DATA//Notes.TXT", root_ + "/Data/Notes.txt"},        // a plain host path
+      {"d:" + root_ + "/data/notes.txt", root_ + "/Data/Notes.txt"},       // any drive letter
+      {root_ + "/DATA//Notes.TXT", root_ + "/Data/Notes.txt"},             // a plain host path
       {winRoot_ + "\\DATA\\NewDir\\X.txt", root_ + "/Data/NewDir/X.txt"},  // missing parts kept
       {winRoot_ + "\\DATA\\sub\\", root_ + "/Data/Sub"},
   };
@@ -72,8 +72,7 @@ TEST_F(PathMapTest, ANameMatchesOnlyANameOfItsOwnLength) {
       {"/data/SUB/INDEX.I", "/Data/Sub/INDEX.I"},  // none: kept as asked
       {"/data/SUB/INDEX.IDXX", "/Data/Sub/INDEX.IDXX"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(win::HostPath(root_ + c.asked), root_ + c.found) << c.asked;
+  for (const auto& c : cases) EXPECT_EQ(win::HostPath(root_ + c.asked), root_ + c.found) << c.asked;
 }
 
 TEST_F(PathMapTest, NewFilesGoUnderTheExistingMixedCaseDirectory) {

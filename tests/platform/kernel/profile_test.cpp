@@ -65,7 +65,7 @@ TEST_F(ProfileTest, ValuesWithOddSpacingQuotesAndComments) {
   };
   const Case cases[] = {
       {"CONNECT", "Server", "korvex://host:418/"},
-      {"connect", " LOGIN ", "guest"},  // names without case or surrounding blanks
+      {"connect", " LOGIN ", "guest"},               // names without case or surrounding blanks
       {"CONNECT", "Password", "  spaced secret  "},  // quotes keep the blanks inside
       {"CONNECT", "Single", "x"},
       {"CONNECT", "Mismatched", "\"abc'"},
@@ -76,7 +76,7 @@ TEST_F(ProfileTest, ValuesWithOddSpacingQuotesAndComments) {
       {"  init", "effects", "0"},
       {"Last", "Tail", "no line end"},
       {"Missing", "Server", "<default>"},
-      {"", "orphan", "<default>"},            // a key before any section is ignored
+      {"", "orphan", "<default>"},  // a key before any section is ignored
       {"CONNECT", "orphan", "<default>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Get(c.section, c.key), c.value) << c.section << "/" << c.key;
@@ -84,9 +84,7 @@ TEST_F(ProfileTest, ValuesWithOddSpacingQuotesAndComments) {
 
 TEST_F(ProfileTest, DefaultsForMissingFileAndNullDefault) {
   char buf[16] = "stale";
-  EXPECT_EQ(GetPrivateProfileString("CONNECT", "Server", nullptr, buf, sizeof buf,
-                                    tmp_.file("none.ini").c_str()),
-            0u);
+  EXPECT_EQ(GetPrivateProfileString("CONNECT", "Server", nullptr, buf, sizeof buf, tmp_.file("none.ini").c_str()), 0u);
   EXPECT_STREQ(buf, "");
   EXPECT_EQ(GetPrivateProfileString("CONNECT", "Nope", "dflt  ", buf, sizeof buf, file_.c_str()), 4u);
   EXPECT_STREQ(buf, "dflt");  // trailing blanks of a default are dropped
@@ -160,8 +158,7 @@ TEST_F(ProfileTest, Integers) {
       {"Init", "Missing", 7, 7},
       {"Init", "Missing", -3, static_cast<UINT>(-3)},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(GetPrivateProfileInt(c.section, c.key, c.def, file_.c_str()), c.value) << c.key;
+  for (const auto& c : cases) EXPECT_EQ(GetPrivateProfileInt(c.section, c.key, c.def, file_.c_str()), c.value) << c.key;
 }
 
 TEST_F(ProfileTest, BareFileNameIsInTheCurrentDirectory) {
@@ -254,8 +251,12 @@ TEST(Profile, LfFilesStayLfAndUnsafeWritesAreRefused) {
   ASSERT_TRUE(WritePrivateProfileString("A", "y", "2", file.c_str()));
   EXPECT_EQ(testing_support::TempDir::read(file), "[A]\nx=1\ny=2\n");
   // Each of these would change the shape of the file if written.
-  const char* bad[][3] = {{"A", "z", "1\r\n[Injected]"}, {"A", "k=v", "1"}, {"A]", "k", "1"},
-                          {"A", ";k", "1"},             {"", "k", "1"},     {"A", "", "1"}};
+  const char* bad[][3] = {{"A", "z", "1\r\n[Injected]"},
+                          {"A", "k=v", "1"},
+                          {"A]", "k", "1"},
+                          {"A", ";k", "1"},
+                          {"", "k", "1"},
+                          {"A", "", "1"}};
   for (const auto& b : bad) {
     EXPECT_FALSE(WritePrivateProfileString(b[0], b[1], b[2], file.c_str())) << b[1];
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

@@ -49,8 +49,7 @@ TEST(WinFormat, PrintfTakes32BitLongs) {
   win_snprintf(buf, sizeof buf, "%ld|%lu|%lo", minusOne, big, static_cast<DWORD>(8));
   EXPECT_STREQ(buf, "-1|4294967295|10");
   // Conversions of other sizes keep their meaning next to the 32-bit ones.
-  win_snprintf(buf, sizeof buf, "%08lX|%5.1f|%s|%c|%lld", static_cast<DWORD>(0xABCD), 2.25, "s",
-               'c', 1LL << 40);
+  win_snprintf(buf, sizeof buf, "%08lX|%5.1f|%s|%c|%lld", static_cast<DWORD>(0xABCD), 2.25, "s", 'c', 1LL << 40);
   EXPECT_STREQ(buf, "0000ABCD|  2.2|s|c|1099511627776");
   win_snprintf(buf, sizeof buf, "%*ld|%-4ld|", 6, static_cast<LONG>(INT32_MIN + 1), static_cast<LONG>(7));
   EXPECT_STREQ(buf, "-2147483647|7   |");

@@ -132,13 +132,20 @@ TEST_F(MciAudioFile, SeekAndRangeErrors) {
     MCIERROR error;
   };
   const CommandCase cases[] = {
-      {"seek snd to 250 wait", 0},         {"seek snd to 501", MCIERR_OUTOFRANGE},
-      {"seek snd to -1", MCIERR_BAD_INTEGER}, {"seek snd", MCIERR_MISSING_PARAMETER},
-      {"seek snd to", MCIERR_MISSING_PARAMETER}, {"play snd from 400 to 100", MCIERR_OUTOFRANGE},
-      {"play snd from 600", MCIERR_OUTOFRANGE}, {"play snd to 99999999999", MCIERR_BAD_INTEGER},
-      {"play snd from 1 from 2", MCIERR_DUPLICATE_FLAGS}, {"play snd backwards", MCIERR_UNRECOGNIZED_KEYWORD},
-      {"set snd time format frames", MCIERR_BAD_TIME_FORMAT}, {"set snd time format fortnights", MCIERR_BAD_TIME_FORMAT},
-      {"set snd audio all sideways", MCIERR_BAD_CONSTANT}, {"where snd source", MCIERR_UNSUPPORTED_FUNCTION},
+      {"seek snd to 250 wait", 0},
+      {"seek snd to 501", MCIERR_OUTOFRANGE},
+      {"seek snd to -1", MCIERR_BAD_INTEGER},
+      {"seek snd", MCIERR_MISSING_PARAMETER},
+      {"seek snd to", MCIERR_MISSING_PARAMETER},
+      {"play snd from 400 to 100", MCIERR_OUTOFRANGE},
+      {"play snd from 600", MCIERR_OUTOFRANGE},
+      {"play snd to 99999999999", MCIERR_BAD_INTEGER},
+      {"play snd from 1 from 2", MCIERR_DUPLICATE_FLAGS},
+      {"play snd backwards", MCIERR_UNRECOGNIZED_KEYWORD},
+      {"set snd time format frames", MCIERR_BAD_TIME_FORMAT},
+      {"set snd time format fortnights", MCIERR_BAD_TIME_FORMAT},
+      {"set snd audio all sideways", MCIERR_BAD_CONSTANT},
+      {"where snd source", MCIERR_UNSUPPORTED_FUNCTION},
       {"status snd colour", MCIERR_UNRECOGNIZED_KEYWORD},
   };
   for (const CommandCase& c : cases) Send(c.command, c.error);
@@ -154,16 +161,16 @@ TEST_F(MciAudioFile, AnInterruptedPlayTellsItsWindowWhy) {
   Send("play snd notify");
   Send("play snd from 0 notify");  // replaces the first
   Advance(50);
-  Send("stop snd");                // ends the second early
+  Send("stop snd");  // ends the second early
   Send("play snd notify");
-  Send("seek snd to 10");          // a seek ends it as well
+  Send("seek snd to 10");  // a seek ends it as well
   Send("play snd notify");
   Send("close snd");
   RunMessages();
   std::vector<WPARAM> flags;
   for (const Notification& n : notifications()) flags.push_back(n.flag);
-  EXPECT_EQ(flags, (std::vector<WPARAM>{MCI_NOTIFY_SUPERSEDED, MCI_NOTIFY_ABORTED, MCI_NOTIFY_ABORTED,
-                                         MCI_NOTIFY_ABORTED}));
+  EXPECT_EQ(flags,
+            (std::vector<WPARAM>{MCI_NOTIFY_SUPERSEDED, MCI_NOTIFY_ABORTED, MCI_NOTIFY_ABORTED, MCI_NOTIFY_ABORTED}));
 }
 
 TEST_F(MciAudioFile, FileNamesWithBlanksOpenQuotedOrBare) {
@@ -278,8 +285,10 @@ TEST_F(MciAudioFile, WithoutASoundDeviceTheOpenFailsAndSaysWhy) {
   char text[256];
   ASSERT_TRUE(mciGetErrorStringA(MCIERR_WAVE_OUTPUTSUNSUITABLE, text, sizeof text));
   EXPECT_STREQ(text, "No wave device that can play files in the current format is installed.");
-  if (oldConfig) setenv("ALSA_CONFIG_PATH", savedConfig.c_str(), 1);
-  else unsetenv("ALSA_CONFIG_PATH");
+  if (oldConfig)
+    setenv("ALSA_CONFIG_PATH", savedConfig.c_str(), 1);
+  else
+    unsetenv("ALSA_CONFIG_PATH");
   // The output the test fixture chose is there again.
   setenv("ZEMRA_MCI_AUDIO", ("wav:" + SinkPath()).c_str(), 1);
   win::mci::ResetMedia();

@@ -56,8 +56,10 @@ TEST_F(MciCommands, RepliesAndErrorsOfCommandsWithoutAMedium) {
   };
   for (const CommandCase& c : cases) {
     const std::string reply = Send(c.command, c.error);
-    if (c.error == 0) EXPECT_EQ(reply, c.reply) << c.command;
-    else EXPECT_EQ(reply, "") << c.command;
+    if (c.error == 0)
+      EXPECT_EQ(reply, c.reply) << c.command;
+    else
+      EXPECT_EQ(reply, "") << c.command;
   }
 }
 
@@ -80,7 +82,7 @@ TEST_F(MciCommands, EveryErrorHasATextAndOtherNumbersNone) {
       EXPECT_STREQ(text, "") << e;
     }
   }
-  const MCIERROR used[] = {MCIERR_INVALID_DEVICE_NAME, MCIERR_FILE_NOT_FOUND, MCIERR_OUTOFRANGE,
+  const MCIERROR used[] = {MCIERR_INVALID_DEVICE_NAME, MCIERR_FILE_NOT_FOUND,   MCIERR_OUTOFRANGE,
                            MCIERR_PARAM_OVERFLOW,      MCIERR_NO_CLOSING_QUOTE, MCIERR_DUPLICATE_ALIAS};
   for (MCIERROR e : used) EXPECT_TRUE(mciGetErrorString(e, nullptr, 0)) << e;
   char small[6];

@@ -74,14 +74,14 @@ class MciFilmPixels : public MediaTest, public ::testing::WithParamInterface<Fil
     const Film& film = GetParam();
     clip_ = dir_.file(film.file);
     const std::string size = std::to_string(film.width) + "x" + std::to_string(film.height);
-    const std::string source =
-        film.everyChroma ? "-f rawvideo -pix_fmt yuv420p -s " + size + " -r 10 -i '" +
-                               dir_.write("frames.yuv", EveryChromaPair(film.frames)) + "'"
-                         : "-f lavfi -i testsrc=s=" + size + ":r=10:d=" + std::to_string(film.frames / 10.0);
+    const std::string source = film.everyChroma
+                                   ? "-f rawvideo -pix_fmt yuv420p -s " + size + " -r 10 -i '" +
+                                         dir_.write("frames.yuv", EveryChromaPair(film.frames)) + "'"
+                                   : "-f lavfi -i testsrc=s=" + size + ":r=10:d=" + std::to_string(film.frames / 10.0);
     ok_ = RunQuiet("ffmpeg -nostdin -y " + source + " " + film.encoding + " '" + clip_ + "'");
     const std::string raw = dir_.file("film.bgr0");
-    ok_ = ok_ && RunQuiet("ffmpeg -nostdin -y -i '" + clip_ + "' -sws_flags bilinear -f rawvideo -pix_fmt bgr0 '" +
-                          raw + "'");
+    ok_ = ok_ &&
+          RunQuiet("ffmpeg -nostdin -y -i '" + clip_ + "' -sws_flags bilinear -f rawvideo -pix_fmt bgr0 '" + raw + "'");
     const std::string bytes = testing_support::FileText(raw);
     for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4)
       expected_.push_back(std::uint32_t{static_cast<unsigned char>(bytes[i + 2])} << 16 |

@@ -57,10 +57,8 @@ TEST(MidiTiming, LengthFromTicksTemposAndSmpte) {
        750000},
       {"SMPTE: 25 frames of 40 ticks", Smf(0xE728, Bytes({0x83, 0x74, 0x90, 60, 100}) + kEnd), 500000},
       {"sysex and meta text skipped",
-       Smf(96, Bytes({0x00, 0xF0, 0x03, 1, 2, 0xF7, 0x00, 0xFF, 0x01, 0x02, 'h', 'i', 0x60, 0xC0, 5}) + kEnd),
-       500000},
-      {"a track cut short ends where the bytes end", Smf(480, Bytes({0x00, 0x90, 60, 100, 0x83, 0x60, 0x80})),
-       500000},
+       Smf(96, Bytes({0x00, 0xF0, 0x03, 1, 2, 0xF7, 0x00, 0xFF, 0x01, 0x02, 'h', 'i', 0x60, 0xC0, 5}) + kEnd), 500000},
+      {"a track cut short ends where the bytes end", Smf(480, Bytes({0x00, 0x90, 60, 100, 0x83, 0x60, 0x80})), 500000},
       {"not a MIDI file", "RIFF....WAVEfmt ", -1},
       {"division 0", Smf(0, kEnd), -1},
       {"header only", Smf(480, "").substr(0, 14), -1},
@@ -77,7 +75,8 @@ TEST(MidiTiming, LengthFromTicksTemposAndSmpte) {
 }
 
 TEST(MidiTiming, TickAtIsTheInverseOfMicrosAt) {
-  const std::string file = Smf(480, Bytes({0x83, 0x60, 0x90, 60, 100}) + kFastTempo + Bytes({0x87, 0x40, 0x80, 60, 0}) + kEnd);
+  const std::string file =
+      Smf(480, Bytes({0x83, 0x60, 0x90, 60, 100}) + kFastTempo + Bytes({0x87, 0x40, 0x80, 60, 0}) + kEnd);
   const auto t = MidiTiming::Read(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
   ASSERT_TRUE(t);
   EXPECT_EQ(t->lastTick(), 480 + 960);
@@ -89,8 +88,8 @@ using MciMidi = MediaTest;
 
 // Two notes of a quarter each at 120 beats a minute: one second.
 std::string TwoNotes() {
-  return Smf(480, Bytes({0x00, 0xC0, 0, 0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0x00, 0x90, 67, 100, 0x83,
-                         0x60, 0x80, 67, 0}) +
+  return Smf(480, Bytes({0x00, 0xC0, 0,    0x00, 0x90, 60,   100,  0x83, 0x60, 0x80, 60,
+                         0,    0x00, 0x90, 67,   100,  0x83, 0x60, 0x80, 67,   0}) +
                       kEnd);
 }
 
@@ -105,8 +104,8 @@ TEST_F(MciMidi, PlaysAsFluidSynthsOwnPlayerRendersIt) {
   ZEMRA_SKIP_WITHOUT(win::mci::MidiAvailable(), "no General MIDI sound font is installed");
   const std::string midi = dir_.write("tune.mid", TwoNotes());
   const std::string reference = dir_.file("reference.wav");
-  ASSERT_TRUE(RunQuiet("fluidsynth -ni -F '" + reference + "' -r 44100 -T wav -O s16 '" +
-                       win::mci::SoundFontPath() + "' '" + midi + "'"));
+  ASSERT_TRUE(RunQuiet("fluidsynth -ni -F '" + reference + "' -r 44100 -T wav -O s16 '" + win::mci::SoundFontPath() +
+                       "' '" + midi + "'"));
   const Pcm expected = ReadWav(reference);
   ASSERT_GT(expected.frames(), 40000u);
 

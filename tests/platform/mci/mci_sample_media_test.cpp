@@ -78,8 +78,8 @@ TEST_F(MciSampleMedia, TheSampleSongPlaysAsFluidSynthsOwnPlayerRendersIt) {
   ZEMRA_SKIP_WITHOUT(win::mci::MidiAvailable(), "no General MIDI sound font is installed");
   const std::string song = kMedia + "night-song.mid.body";
   const std::string reference = dir_.file("reference.wav");
-  ASSERT_TRUE(RunQuiet("fluidsynth -ni -F '" + reference + "' -r 44100 -T wav -O s16 '" +
-                       win::mci::SoundFontPath() + "' '" + song + "'"));
+  ASSERT_TRUE(RunQuiet("fluidsynth -ni -F '" + reference + "' -r 44100 -T wav -O s16 '" + win::mci::SoundFontPath() +
+                       "' '" + song + "'"));
   const Pcm expected = ReadWav(reference);
 
   Send("open " + song + " type sequencer alias song");

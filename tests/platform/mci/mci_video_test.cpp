@@ -23,8 +23,8 @@ constexpr int kFrames = 5;
 std::int16_t Level1000(std::size_t, int) { return 1000; }
 
 std::string Probe(const std::string& what, const std::string& file) {
-  const std::string command = "ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=" + what +
-                              " -of csv=p=0 '" + file + "'";
+  const std::string command =
+      "ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=" + what + " -of csv=p=0 '" + file + "'";
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {
     char buf[128];
@@ -54,8 +54,8 @@ class MciVideo : public MediaTest {
     path_ = dir_.file("clip.avi");
     ok_ = RunQuiet("ffmpeg -nostdin -y -f rawvideo -pix_fmt rgb24 -s 32x24 -r 10 -i '" + frames + "' -i '" + sound +
                    "' -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le '" + path_ + "'");
-    top_ = CreateWindow("MediaListener", "page", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                        nullptr, nullptr, nullptr);
+    top_ = CreateWindow("MediaListener", "page", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                        nullptr, nullptr);
     child_ = CreateWindow("MediaListener", "VMCI", WS_CHILD | WS_VISIBLE, 20, 20, 100, 80, top_,
                           reinterpret_cast<HMENU>(0x4030), nullptr, nullptr);
     ASSERT_NE(child_, nullptr);
@@ -91,7 +91,7 @@ class MciVideo : public MediaTest {
   HWND child_ = nullptr;
 };
 
-#define NEED_CLIP()                                                    \
+#define NEED_CLIP()                                                  \
   ZEMRA_SKIP_WITHOUT(have_, "ffmpeg and ffprobe are not installed"); \
   ASSERT_TRUE(ok_) << "ffmpeg could not make the test clip"
 

@@ -235,9 +235,7 @@ TEST_F(MenuBarFrameTest, TheKeyboardReachesTheBar) {
          Key(VK_MENU);
        },
        {}},
-      {"Alt around another key opens nothing",
-       [] { Chord({VK_MENU}, VK_F2); },
-       {}},
+      {"Alt around another key opens nothing", [] { Chord({VK_MENU}, VK_F2); }, {}},
   };
   for (const Case& c : cases) {
     heard().clear();

@@ -12,8 +12,8 @@ namespace {
 
 using namespace dialog_test;
 
-constexpr UINT kNew = 0xE100, kOpen = 0xE101, kFirst = 0xE110, kSecond = 0xE111, kPrint = 0xE107,
-               kExit = 0xE141, kToolbar = 0xE800;
+constexpr UINT kNew = 0xE100, kOpen = 0xE101, kFirst = 0xE110, kSecond = 0xE111, kPrint = 0xE107, kExit = 0xE141,
+               kToolbar = 0xE800;
 
 std::string StringOf(HMENU m, UINT item, UINT flags) {
   char buf[64] = {};
@@ -136,17 +136,57 @@ TEST_F(TrackTest, TheKeyboardChoosesFromAPopup) {
     UINT id;
   };
   const Case cases[] = {
-      {"Down, Enter", [] { Key(VK_DOWN); Key(VK_RETURN); }, kNew},
-      {"Down twice", [] { Key(VK_DOWN); Key(VK_DOWN); Key(VK_RETURN); }, kOpen},
-      {"Up from nothing is the last", [] { Key(VK_UP); Key(VK_RETURN); }, kExit},
+      {"Down, Enter",
+       [] {
+         Key(VK_DOWN);
+         Key(VK_RETURN);
+       },
+       kNew},
+      {"Down twice",
+       [] {
+         Key(VK_DOWN);
+         Key(VK_DOWN);
+         Key(VK_RETURN);
+       },
+       kOpen},
+      {"Up from nothing is the last",
+       [] {
+         Key(VK_UP);
+         Key(VK_RETURN);
+       },
+       kExit},
       {"a mnemonic chooses", [] { Type("x"); }, kExit},
-      {"a mnemonic opens a submenu", [] { Type("r"); Key(VK_RETURN); }, kFirst},
-      {"Right opens, Down moves in it", [] { Key(VK_DOWN); Key(VK_DOWN); Key(VK_DOWN); Key(VK_RIGHT); Key(VK_DOWN);
-                                             Key(VK_RETURN); },
+      {"a mnemonic opens a submenu",
+       [] {
+         Type("r");
+         Key(VK_RETURN);
+       },
+       kFirst},
+      {"Right opens, Down moves in it",
+       [] {
+         Key(VK_DOWN);
+         Key(VK_DOWN);
+         Key(VK_DOWN);
+         Key(VK_RIGHT);
+         Key(VK_DOWN);
+         Key(VK_RETURN);
+       },
        kSecond},
       {"Left closes the submenu; Enter on a grayed item does nothing",
-       [] { Type("r"); Key(VK_LEFT); Key(VK_DOWN); Key(VK_RETURN); Key(VK_ESCAPE); }, 0},
-      {"a grayed item is not chosen", [] { Type("p"); Key(VK_ESCAPE); }, 0},
+       [] {
+         Type("r");
+         Key(VK_LEFT);
+         Key(VK_DOWN);
+         Key(VK_RETURN);
+         Key(VK_ESCAPE);
+       },
+       0},
+      {"a grayed item is not chosen",
+       [] {
+         Type("p");
+         Key(VK_ESCAPE);
+       },
+       0},
       {"Escape dismisses", [] { Key(VK_ESCAPE); }, 0},
   };
   for (const Case& c : cases) {
@@ -317,17 +357,34 @@ TEST_F(AcceleratorTest, TheMainFramesKeysBecomeCommands) {
     std::vector<UINT> commands;
   };
   const Case cases[] = {
-      {"Ctrl+Alt+D", [] { Chord({VK_CONTROL, VK_MENU}, 'D'); }, {32774}},
-      {"Ctrl+Alt+R", [] { Chord({VK_CONTROL, VK_MENU}, 'R'); }, {32775}},
+      {"Ctrl+Alt+D",
+       [] {
+         Chord({VK_CONTROL, VK_MENU}, 'D');
+       },
+       {32774}},
+      {"Ctrl+Alt+R",
+       [] {
+         Chord({VK_CONTROL, VK_MENU}, 'R');
+       },
+       {32775}},
       {"Alt+F4", [] { Chord({VK_MENU}, VK_F4); }, {32777}},
       {"Ctrl+C", [] { Chord({VK_CONTROL}, 'C'); }, {0xE122}},
       {"Ctrl+Insert", [] { Chord({VK_CONTROL}, VK_INSERT); }, {0xE122}},
       {"Shift+Insert", [] { Chord({VK_SHIFT}, VK_INSERT); }, {0xE125}},
       {"Shift+Delete", [] { Chord({VK_SHIFT}, VK_DELETE); }, {0xE123}},
       {"Alt+Backspace", [] { Chord({VK_MENU}, VK_BACK); }, {0xE12B}},
-      {"F6 and Shift+F6", [] { Key(VK_F6); Chord({VK_SHIFT}, VK_F6); }, {0xE150, 0xE151}},
+      {"F6 and Shift+F6",
+       [] {
+         Key(VK_F6);
+         Chord({VK_SHIFT}, VK_F6);
+       },
+       {0xE150, 0xE151}},
       {"Ctrl+Q as a character", [] { Chord({VK_CONTROL}, 'Q'); }, {0xE141}},
-      {"Ctrl+Shift+C is another key", [] { Chord({VK_CONTROL, VK_SHIFT}, 'C'); }, {}},
+      {"Ctrl+Shift+C is another key",
+       [] {
+         Chord({VK_CONTROL, VK_SHIFT}, 'C');
+       },
+       {}},
       {"Ctrl+D without Alt", [] { Chord({VK_CONTROL}, 'D'); }, {}},
       {"a plain letter", [] { Key('C'); }, {}},
   };

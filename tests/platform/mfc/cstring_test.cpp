@@ -63,8 +63,8 @@ TEST(CStringTest, SearchingGivesPositionsOrMinusOne) {
 
 TEST(CStringTest, FormatUsesThirtyTwoBitLongs) {
   CString s;
-  s.Format("%ld|%lx|%lu|%s|%5.2f", static_cast<LONG>(-5), static_cast<LONG>(-1),
-           static_cast<DWORD>(4000000000u), "x", 1.5);
+  s.Format("%ld|%lx|%lu|%s|%5.2f", static_cast<LONG>(-5), static_cast<LONG>(-1), static_cast<DWORD>(4000000000u), "x",
+           1.5);
   EXPECT_STREQ(s, "-5|ffffffff|4000000000|x| 1.50");
   // The arguments may come from the string being formatted.
   s = "abc";
@@ -104,8 +104,12 @@ TEST(CStringTest, ComparisonsAreBytewiseUnsignedAndCaseFoldingIsOptional) {
     int noCase;
   };
   const Case cases[] = {
-      {"abc", "abc", 0, 0},     {"abc", "abd", -1, -1}, {"b", "a", 1, 1},
-      {"ABC", "abc", -1, 0},    {"ab", "abc", -1, -1},  {"\xe9", "e", 1, 1},
+      {"abc", "abc", 0, 0},
+      {"abc", "abd", -1, -1},
+      {"b", "a", 1, 1},
+      {"ABC", "abc", -1, 0},
+      {"ab", "abc", -1, -1},
+      {"\xe9", "e", 1, 1},
       {"\xc9T\xc9", "\xe9t\xe9", -1, 0},  // Latin-1 letters fold too
   };
   for (const Case& c : cases) {

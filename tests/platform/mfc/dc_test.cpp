@@ -79,11 +79,11 @@ TEST_F(DcTest, ShapesAndFillsLandOnTheRightPixels) {
     COLORREF expected;
   };
   const Probe probes[] = {
-      {2, 2, kBlue},     {11, 9, kBlue},   {5, 5, kGreen},    {12, 10, kWhite},  // rectangle
-      {20, 2, kRed},     {20, 8, kRed},    {29, 2, kBlack},   {29, 9, kBlack},   // 3-D frame
-      {21, 9, kBlack},   {24, 5, kWhite},                                          // its inside
-      {2, 20, kRed},     {5, 23, kRed},    {6, 23, kWhite},                        // fill
-      {30, 20, kBlack},  {34, 20, kBlack}, {35, 20, kWhite},                       // line
+      {2, 2, kBlue},    {11, 9, kBlue},   {5, 5, kGreen},   {12, 10, kWhite},  // rectangle
+      {20, 2, kRed},    {20, 8, kRed},    {29, 2, kBlack},  {29, 9, kBlack},   // 3-D frame
+      {21, 9, kBlack},  {24, 5, kWhite},                                       // its inside
+      {2, 20, kRed},    {5, 23, kRed},    {6, 23, kWhite},                     // fill
+      {30, 20, kBlack}, {34, 20, kBlack}, {35, 20, kWhite},                    // line
   };
   for (const Probe& p : probes) EXPECT_EQ(dc.GetPixel(p.x, p.y), p.expected) << p.x << "," << p.y;
 }
@@ -163,8 +163,7 @@ END_MESSAGE_MAP()
 
 TEST_F(DcTest, WindowDCsPaintTheUpdateAreaAndTheClientArea) {
   Painter w;
-  ASSERT_TRUE(w.CreateEx(0, AfxRegisterWndClass(0), "paint", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40,
-                         nullptr, nullptr));
+  ASSERT_TRUE(w.CreateEx(0, AfxRegisterWndClass(0), "paint", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr));
   w.UpdateWindow();
   EXPECT_EQ(w.paints, 1);
   EXPECT_EQ(w.paintRect, CRect(0, 0, 60, 40));

@@ -220,8 +220,8 @@ TEST_F(DialogTest, CancelEndInitDialogAndMissingTemplates) {
 
 TEST_F(DialogTest, TheOwnerIsDisabledWhileAModalDialogRuns) {
   CWnd owner;
-  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                             0, 0, 300, 300, nullptr, nullptr));
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300,
+                             nullptr, nullptr));
   FormDlg dlg;
   dlg.m_pParentWnd = &owner;
   BOOL ownerEnabled = TRUE;
@@ -322,8 +322,7 @@ class HandMadeDlg : public CDialog {
     if (answerWhenIdle && !answered) {
       answered = true;
       // The OK button answers the dialog through CDialog's own map.
-      PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                  reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDOK)));
+      PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDOK)));
     }
     return FALSE;
   }

@@ -134,8 +134,8 @@ class DocFrameViewTest : public MfcTest {
     MfcTest::SetUp();
     Events().clear();
     mfc_test::RegisterScript(kScript);
-    app_.AddDocTemplate(new CSingleDocTemplate(kTemplate, RUNTIME_CLASS(TDoc),
-                                               RUNTIME_CLASS(TFrame), RUNTIME_CLASS(TView)));
+    app_.AddDocTemplate(
+        new CSingleDocTemplate(kTemplate, RUNTIME_CLASS(TDoc), RUNTIME_CLASS(TFrame), RUNTIME_CLASS(TView)));
     app_.m_nCmdShow = SW_SHOWNORMAL;
   }
   void TearDown() override {
@@ -151,9 +151,8 @@ class DocFrameViewTest : public MfcTest {
 
 TEST_F(DocFrameViewTest, FileNewMakesDocumentFrameAndViewInOrder) {
   app_.OnFileNew();
-  EXPECT_EQ(Events(), (std::vector<std::string>{"doc constructed", "frame create",
-                                                "view create, document set", "doc new, views 1",
-                                                "view initial update"}));
+  EXPECT_EQ(Events(), (std::vector<std::string>{"doc constructed", "frame create", "view create, document set",
+                                                "doc new, views 1", "view initial update"}));
   CFrameWnd* frame = Frame();
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(frame->IsWindowVisible());
@@ -192,8 +191,7 @@ TEST_F(DocFrameViewTest, CommandsGoToViewDocumentFrameThenApplication) {
     UINT id;
     const char* handler;
   };
-  const Case cases[] = {{kEveryone, "view"}, {kDocFrameApp, "doc"}, {kFrameApp, "frame"},
-                        {kAppOnly, "app"}};
+  const Case cases[] = {{kEveryone, "view"}, {kDocFrameApp, "doc"}, {kFrameApp, "frame"}, {kAppOnly, "app"}};
   for (const Case& c : cases) {
     Events().clear();
     EXPECT_EQ(frame->SendMessage(WM_COMMAND, c.id), 1);

@@ -80,8 +80,8 @@ TEST(CFileTest, OpenFailuresGiveTheirCauses) {
   const Case cases[] = {
       {"missing file", dir.file("missing.txt"), CFile::modeRead, CFileException::fileNotFound},
       {"missing directory", dir.file("nodir/x.txt"), CFile::modeRead, CFileException::badPath},
-      {"creating in a missing directory", dir.file("nodir/x.txt"),
-       CFile::modeCreate | CFile::modeWrite, CFileException::badPath},
+      {"creating in a missing directory", dir.file("nodir/x.txt"), CFile::modeCreate | CFile::modeWrite,
+       CFileException::badPath},
       {"a directory", dir.path().string(), CFile::modeRead, CFileException::accessDenied},
       {"an empty name", "", CFile::modeRead, CFileException::badPath},
   };
@@ -119,17 +119,15 @@ TEST(CFileTest, SharingFollowsTheShareModes) {
     bool secondOpens;
   };
   const Case cases[] = {
-      {"two readers sharing", CFile::modeRead | CFile::shareDenyWrite,
-       CFile::modeRead | CFile::shareDenyWrite, true},
+      {"two readers sharing", CFile::modeRead | CFile::shareDenyWrite, CFile::modeRead | CFile::shareDenyWrite, true},
       {"writer while reader denies writing", CFile::modeRead | CFile::shareDenyWrite,
        CFile::modeWrite | CFile::shareDenyNone, false},
-      {"exclusive", CFile::modeRead | CFile::shareExclusive, CFile::modeRead | CFile::shareDenyNone,
-       false},
+      {"exclusive", CFile::modeRead | CFile::shareExclusive, CFile::modeRead | CFile::shareDenyNone, false},
       {"compatibility mode shares nothing", CFile::modeRead, CFile::modeRead, false},
       {"second denies what the first does", CFile::modeReadWrite | CFile::shareDenyNone,
        CFile::modeRead | CFile::shareDenyWrite, false},
-      {"deny none both ways", CFile::modeReadWrite | CFile::shareDenyNone,
-       CFile::modeReadWrite | CFile::shareDenyNone, true},
+      {"deny none both ways", CFile::modeReadWrite | CFile::shareDenyNone, CFile::modeReadWrite | CFile::shareDenyNone,
+       true},
   };
   for (const Case& c : cases) {
     CFile first(name.c_str(), c.first);

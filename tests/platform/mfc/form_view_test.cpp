@@ -52,8 +52,8 @@ class FormViewTest : public MfcTest {
   void SetUp() override {
     MfcTest::SetUp();
     mfc_test::RegisterScript(kScript);
-    ASSERT_TRUE(parent_.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE, 0, 0,
-                                 640, 480, nullptr, nullptr));
+    ASSERT_TRUE(
+        parent_.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
   }
   void TearDown() override {
     if (parent_.m_hWnd) parent_.DestroyWindow();
@@ -64,8 +64,7 @@ class FormViewTest : public MfcTest {
 
 TEST_F(FormViewTest, TheFormIsAChildDialogOfItsParentWithTheRequestedPlace) {
   auto* form = new Form;
-  ASSERT_TRUE(form->Create(nullptr, "VPage", WS_CHILD | WS_VISIBLE, CRect(10, 20, 610, 420), &parent_,
-                           kPageId));
+  ASSERT_TRUE(form->Create(nullptr, "VPage", WS_CHILD | WS_VISIBLE, CRect(10, 20, 610, 420), &parent_, kPageId));
   EXPECT_EQ(form->GetDlgCtrlID(), static_cast<int>(kPageId));
   EXPECT_EQ(::GetParent(form->m_hWnd), parent_.m_hWnd);
   EXPECT_TRUE(form->IsWindowVisible());
@@ -86,8 +85,7 @@ TEST_F(FormViewTest, TheFormIsAChildDialogOfItsParentWithTheRequestedPlace) {
   EXPECT_STREQ(text, "initial");
 
   // Its buttons reach its own map; clicks on the form itself too.
-  form->SendMessage(WM_COMMAND, MAKEWPARAM(12, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(form->GetDlgItem(12)->m_hWnd));
+  form->SendMessage(WM_COMMAND, MAKEWPARAM(12, BN_CLICKED), reinterpret_cast<LPARAM>(form->GetDlgItem(12)->m_hWnd));
   EXPECT_EQ(form->presses, 1);
   CRect inForm;
   form->GetWindowRect(&inForm);
@@ -104,8 +102,7 @@ TEST_F(FormViewTest, TheFormIsAChildDialogOfItsParentWithTheRequestedPlace) {
 
 TEST_F(FormViewTest, TabMovesThroughTheFormsControls) {
   auto* form = new Form;
-  ASSERT_TRUE(form->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &parent_,
-                           kPageId));
+  ASSERT_TRUE(form->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &parent_, kPageId));
   HWND first = form->GetDlgItem(10)->m_hWnd;
   HWND second = form->GetDlgItem(11)->m_hWnd;
   ::SetActiveWindow(parent_.m_hWnd);
@@ -132,8 +129,7 @@ TEST_F(FormViewTest, AMissingTemplateFailsAndTheViewDeletesItself) {
 // A small form in a small view: scroll bars appear and scroll the form.
 TEST_F(FormViewTest, AFormSmallerThanItsTemplateScrolls) {
   auto* form = new Form;
-  ASSERT_TRUE(form->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 120, 60), &parent_,
-                           kPageId));
+  ASSERT_TRUE(form->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 120, 60), &parent_, kPageId));
   EXPECT_TRUE(form->GetStyle() & WS_VSCROLL);
   EXPECT_TRUE(form->GetStyle() & WS_HSCROLL);
   CRect before;

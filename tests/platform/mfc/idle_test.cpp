@@ -47,8 +47,7 @@ using IdleTest = MfcTest;
 TEST_F(IdleTest, IdleRoundsUpdateTheInterfaceFreeTemporariesAndEndOnQuit) {
   IdleApp app;
   MainWnd main;
-  ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
-                            nullptr, nullptr));
+  ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr));
   ChildWnd child;
   ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(0, 0, 5, 5), &main, 1));
   app.m_pMainWnd = &main;
@@ -90,9 +89,8 @@ TEST_F(IdleTest, MessagesThatDoNotStartANewRound) {
     BOOL idle;
   };
   // A mouse move counts only when the pointer moved.
-  const Case cases[] = {{WM_USER, {0, 0}, TRUE},      {WM_TIMER, {0, 0}, TRUE},
-                        {WM_PAINT, {0, 0}, FALSE},    {WM_SYSTIMER, {0, 0}, FALSE},
-                        {WM_MOUSEMOVE, {5, 5}, TRUE}, {WM_MOUSEMOVE, {5, 5}, FALSE},
+  const Case cases[] = {{WM_USER, {0, 0}, TRUE},      {WM_TIMER, {0, 0}, TRUE},     {WM_PAINT, {0, 0}, FALSE},
+                        {WM_SYSTIMER, {0, 0}, FALSE}, {WM_MOUSEMOVE, {5, 5}, TRUE}, {WM_MOUSEMOVE, {5, 5}, FALSE},
                         {WM_MOUSEMOVE, {6, 5}, TRUE}, {WM_KEYDOWN, {6, 5}, TRUE}};
   for (const Case& c : cases) {
     MSG msg{};

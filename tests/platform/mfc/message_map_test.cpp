@@ -212,8 +212,8 @@ TEST_F(MessageMapTest, EachEntryDecodesItsArguments) {
       {WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(6, 7), "rdown 2 6,7", 0},
       {WM_RBUTTONUP, 0, MAKELPARAM(6, 7), "rup 0 6,7", 0},
       {WM_MOUSEMOVE, MK_CONTROL, MAKELPARAM(8, static_cast<WORD>(-9)), "move-mouse 8 8,-9", 0},
-      {WM_SETCURSOR, reinterpret_cast<WPARAM>(other), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE),
-       "setcursor other 1 512", TRUE},
+      {WM_SETCURSOR, reinterpret_cast<WPARAM>(other), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), "setcursor other 1 512",
+       TRUE},
       {WM_KEYDOWN, 'A', MAKELPARAM(2, 0x1E), "keydown 65 2 30", 0},
       {WM_KEYUP, 'A', MAKELPARAM(1, 0xC01E), "keyup 65 1 49182", 0},
       {WM_CHAR, 'a', MAKELPARAM(1, 0x1E), "char 97 1 30", 0},
@@ -227,10 +227,10 @@ TEST_F(MessageMapTest, EachEntryDecodesItsArguments) {
       {WM_ENDSESSION, TRUE, 0, "endsession 1", 0},
       {WM_PALETTECHANGED, reinterpret_cast<WPARAM>(other), 0, "palettechanged other", 0},
       {WM_QUERYNEWPALETTE, 0, 0, "querynewpalette", TRUE},
-      {WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(other),
-       "ctlcolor other 3 dc", reinterpret_cast<LRESULT>(w.brush)},
-      {WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(other),
-       "ctlcolor other 6 dc", reinterpret_cast<LRESULT>(w.brush)},
+      {WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(other), "ctlcolor other 3 dc",
+       reinterpret_cast<LRESULT>(w.brush)},
+      {WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(other), "ctlcolor other 6 dc",
+       reinterpret_cast<LRESULT>(w.brush)},
       {kUserMessage, 1, 2, "user 1 2", 99},
       {WM_COMMAND, kCommand, 0, "command", 1},
       {WM_COMMAND, MAKEWPARAM(202, 0), 0, "range 202", 1},
@@ -298,8 +298,7 @@ TEST_F(MessageMapTest, DerivedMapsComeFirstAndFallBackToTheBase) {
   ::SendMessage(w.m_hWnd, WM_SIZE, 0, MAKELPARAM(7, 8));
   ::SendMessage(w.m_hWnd, WM_TIMER, 3, 0);
   ::SendMessage(w.m_hWnd, WM_MOVE, 0, MAKELPARAM(1, 1));
-  EXPECT_EQ(w.log, (std::vector<std::string>{"derived size 7", "derived timer", "timer 3",
-                                             "move 1 1"}));
+  EXPECT_EQ(w.log, (std::vector<std::string>{"derived size 7", "derived timer", "timer 3", "move 1 1"}));
   DestroyWindow(w.other);
 }
 
@@ -342,8 +341,7 @@ TEST_F(MessageMapTest, StandardControlsMadeThroughTheFrameworkAreTiedFromTheStar
   Recorder parent;
   Make(parent);
   HookedButton button;
-  ASSERT_TRUE(button.Create("Press", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 50, 20),
-                            &parent, 77));
+  ASSERT_TRUE(button.Create("Press", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 50, 20), &parent, 77));
   EXPECT_EQ(button.seen, (std::vector<UINT>{WM_NCCREATE, WM_CREATE}));
   EXPECT_EQ(button.GetDlgCtrlID(), 77);
   CString caption;

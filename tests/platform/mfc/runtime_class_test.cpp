@@ -47,13 +47,15 @@ TEST(RuntimeClassTest, IsKindOfFollowsTheBaseChain) {
     bool kind;
   };
   const Case cases[] = {
-      {RUNTIME_CLASS(CSquare), true},  {RUNTIME_CLASS(CPolygon), true},
-      {RUNTIME_CLASS(CShape), true},   {RUNTIME_CLASS(CObject), true},
-      {RUNTIME_CLASS(COther), false},  {RUNTIME_CLASS(CFileException), false},
+      {RUNTIME_CLASS(CSquare), true},
+      {RUNTIME_CLASS(CPolygon), true},
+      {RUNTIME_CLASS(CShape), true},
+      {RUNTIME_CLASS(CObject), true},
+      {RUNTIME_CLASS(COther), false},
+      {RUNTIME_CLASS(CFileException), false},
       {nullptr, false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(obj.IsKindOf(c.cls) != 0, c.kind) << (c.cls ? c.cls->m_lpszClassName : "null");
+  for (const Case& c : cases) EXPECT_EQ(obj.IsKindOf(c.cls) != 0, c.kind) << (c.cls ? c.cls->m_lpszClassName : "null");
   EXPECT_EQ(obj.GetRuntimeClass(), RUNTIME_CLASS(CSquare));
   EXPECT_STREQ(obj.GetRuntimeClass()->m_lpszClassName, "CSquare");
   EXPECT_EQ(obj.GetRuntimeClass()->m_nObjectSize, static_cast<int>(sizeof(CSquare)));
@@ -74,7 +76,7 @@ TEST(RuntimeClassTest, CreatableClassesAreMadeFromTheirClassOrName) {
   EXPECT_EQ(static_cast<CPolygon*>(polygon.get())->sides, 5);
   EXPECT_EQ(CRuntimeClass::FromName("CObject"), RUNTIME_CLASS(CObject));
   EXPECT_EQ(CRuntimeClass::FromName("CFile"), RUNTIME_CLASS(CFile));  // the library's own
-  EXPECT_EQ(CRuntimeClass::FromName("cpolygon"), nullptr);  // names compare exactly
+  EXPECT_EQ(CRuntimeClass::FromName("cpolygon"), nullptr);            // names compare exactly
   EXPECT_EQ(CRuntimeClass::FromName(nullptr), nullptr);
 }
 
@@ -82,8 +84,8 @@ TEST(RuntimeClassTest, DumpWritesTheClassAndTheObjectsOwnLines) {
   std::ostringstream out;
   CDumpContext dc(&out);
   CPolygon polygon;
-  dc << &polygon << static_cast<const CObject*>(nullptr) << " " << static_cast<BYTE>(65) << " "
-     << static_cast<LONG>(-3) << " " << static_cast<DWORD>(7) << CString(" end");
+  dc << &polygon << static_cast<const CObject*>(nullptr) << " " << static_cast<BYTE>(65) << " " << static_cast<LONG>(-3)
+     << " " << static_cast<DWORD>(7) << CString(" end");
   const std::string text = out.str();
   EXPECT_EQ(text.rfind("a CPolygon at $", 0), 0u) << text;
   EXPECT_NE(text.find("sides 5\nNULL 65 -3 7 end"), std::string::npos) << text;

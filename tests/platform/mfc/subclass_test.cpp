@@ -158,8 +158,7 @@ TEST_F(SubclassTest, SubclassedItemsDrawAnswerAndColourThemselves) {
   // A reflected notification stops at the control; an _EX one that answers
   // FALSE goes on to the parent.
   const auto click = [&dlg](int id) {
-    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(::GetDlgItem(dlg.m_hWnd, id)));
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dlg.m_hWnd, id)));
   };
   click(kReflecting);
   click(kPassing);

@@ -57,7 +57,7 @@ TEST(OldioStreamTest, IntegersKeepTheirThirtyTwoBitPattern) {
       {"2147483648", true, static_cast<LONG>(0x80000000u), 0x80000000u},  // bit 31 written unsigned
       {"4294967295", true, -1, 0xFFFFFFFFu},
       {"-2147483648", true, static_cast<LONG>(0x80000000u), 0x80000000u},
-      {"4294967296", false, 55, 55},   // does not fit 32 bits
+      {"4294967296", false, 55, 55},  // does not fit 32 bits
       {"-2147483649", false, 55, 55},
       {"99999999999999999999999", false, 55, 55},
       {"-", false, 55, 55},
@@ -100,9 +100,8 @@ TEST(OldioStreamTest, FloatsAndShorts) {
     double value;
   };
   const Case cases[] = {
-      {"1.5", true, 1.5},   {"-0.25", true, -0.25}, {"3e2", true, 300.0},
-      {".5", true, 0.5},    {"7.", true, 7.0},      {"1e", true, 1.0},
-      {"+2.5E-1", true, 0.25}, {".", false, 0},     {"e5", false, 0},
+      {"1.5", true, 1.5}, {"-0.25", true, -0.25},  {"3e2", true, 300.0}, {".5", true, 0.5}, {"7.", true, 7.0},
+      {"1e", true, 1.0},  {"+2.5E-1", true, 0.25}, {".", false, 0},      {"e5", false, 0},
   };
   for (const Case& c : cases) {
     TextBuf b(c.text);
@@ -155,8 +154,8 @@ TEST(OldioStreamTest, FormattedOutput) {
   for (const Case& c : cases) {
     TextBuf b;
     oldio::ostream out(&b);
-    out.setf(c.flags, oldio::ios::basefield | oldio::ios::adjustfield | oldio::ios::showbase |
-                          oldio::ios::showpos | oldio::ios::uppercase);
+    out.setf(c.flags, oldio::ios::basefield | oldio::ios::adjustfield | oldio::ios::showbase | oldio::ios::showpos |
+                          oldio::ios::uppercase);
     out.fill(c.fill);
     out.width(c.width);
     out << c.value;

@@ -224,7 +224,7 @@ TEST_F(PdfPrinterTest, TheFileIsCreatedWithTheUsualPermissions) {
   DeleteDC(dc);
   const mode_t mask = umask(0);
   umask(mask);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(out_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }

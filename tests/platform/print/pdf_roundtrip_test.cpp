@@ -86,8 +86,8 @@ std::vector<std::uint32_t> DrawnInMemory(HDC printer, int width, int height, int
   return pixels;
 }
 
-void ExpectSamePixels(const PagePicture& printed, const std::vector<std::uint32_t>& drawn,
-                      int width, int height, const std::string& what) {
+void ExpectSamePixels(const PagePicture& printed, const std::vector<std::uint32_t>& drawn, int width, int height,
+                      const std::string& what) {
   ASSERT_EQ(printed.width, width) << what;
   ASSERT_EQ(printed.height, height) << what;
   ASSERT_EQ(drawn.size(), printed.pixels.size()) << what;
@@ -101,9 +101,8 @@ void ExpectSamePixels(const PagePicture& printed, const std::vector<std::uint32_
     if ((drawn[i] & 0xFFFFFF) != 0xFFFFFF) ++ink;
   }
   EXPECT_GT(ink, drawn.size() / 100) << what << ": the drawing is missing";
-  EXPECT_EQ(differ, 0u) << what << ": first at (" << first % width << ", " << first / width
-                        << ") printed " << std::hex << printed.pixels[first] << " drawn "
-                        << drawn[first];
+  EXPECT_EQ(differ, 0u) << what << ": first at (" << first % width << ", " << first / width << ") printed " << std::hex
+                        << printed.pixels[first] << " drawn " << drawn[first];
 }
 
 using PdfRoundTrip = PrintTest;
@@ -117,10 +116,8 @@ TEST_F(PdfRoundTrip, PrintedPageEqualsTheSameDrawingOnABitmap) {
     int height;
   };
   const Case cases[] = {
-      {"Letter", "Portrait", 300, 2550, 3300},
-      {"A4", "Portrait", 300, 2480, 3508},
-      {"A4", "Landscape", 150, 1754, 1240},
-      {"Legal", "Portrait", 72, 612, 1008},
+      {"Letter", "Portrait", 300, 2550, 3300}, {"A4", "Portrait", 300, 2480, 3508},
+      {"A4", "Landscape", 150, 1754, 1240},    {"Legal", "Portrait", 72, 612, 1008},
       {"A4", "Portrait", 96, 794, 1123},
   };
   for (const Case& c : cases) {
@@ -168,8 +165,8 @@ TEST_F(PdfRoundTrip, PrintedPageEqualsTheSameDrawingInAWindowOnTheScreen) {
   wc.lpszClassName = "PrintedPageWindow";
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);  // white
   ASSERT_TRUE(RegisterClass(&wc));
-  HWND wnd = CreateWindowEx(0, "PrintedPageWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-                            nullptr, nullptr, nullptr, nullptr);
+  HWND wnd = CreateWindowEx(0, "PrintedPageWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
+                            nullptr, nullptr);
   ASSERT_TRUE(wnd);
   win::headless::DispatchPending();
   HDC screen = GetDC(wnd);
@@ -178,8 +175,7 @@ TEST_F(PdfRoundTrip, PrintedPageEqualsTheSameDrawingInAWindowOnTheScreen) {
   auto shown = win::headless::CaptureWindow(wnd);
   ASSERT_TRUE(shown);
   ASSERT_EQ(shown->width(), width);
-  const std::vector<std::uint32_t> drawn(shown->pixels(),
-                                         shown->pixels() + static_cast<std::size_t>(width) * height);
+  const std::vector<std::uint32_t> drawn(shown->pixels(), shown->pixels() + static_cast<std::size_t>(width) * height);
   DestroyWindow(wnd);
 
   HDC dc = PrinterDc();

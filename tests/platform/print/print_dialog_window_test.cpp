@@ -86,7 +86,7 @@ TEST_F(PrintDialogWindow, FileNameAndPagesTypedReachPrintdlg) {
   win::headless::TypeKey(VK_END);
   for (int i = 0; i < 7; ++i) win::headless::TypeKey(VK_BACK);
   TypeText("typed.pdf");
-  Alt('P');          // Pages
+  Alt('P');  // Pages
   win::headless::TypeKey(VK_TAB);
   TypeText("2");
   win::headless::TypeKey(VK_TAB);
@@ -208,15 +208,14 @@ TEST_F(PrintDialogWindow, TheTemplatesHaveEveryControl) {
   };
   const Case cases[] = {
       {win::print::kPrintDialogTemplate,
-       {IDC_PRINT_OUTPUT, IDC_PRINT_ALL, IDC_PRINT_SELECTION, IDC_PRINT_PAGES, IDC_PRINT_FROM,
-        IDC_PRINT_TO, IDC_PRINT_FROM_LABEL, IDC_PRINT_TO_LABEL, IDOK, IDCANCEL}},
+       {IDC_PRINT_OUTPUT, IDC_PRINT_ALL, IDC_PRINT_SELECTION, IDC_PRINT_PAGES, IDC_PRINT_FROM, IDC_PRINT_TO,
+        IDC_PRINT_FROM_LABEL, IDC_PRINT_TO_LABEL, IDOK, IDCANCEL}},
       {win::print::kSetupDialogTemplate,
-       {IDC_SETUP_A4, IDC_SETUP_LETTER, IDC_SETUP_LEGAL, IDC_SETUP_PORTRAIT, IDC_SETUP_LANDSCAPE,
-        IDOK, IDCANCEL}},
+       {IDC_SETUP_A4, IDC_SETUP_LETTER, IDC_SETUP_LEGAL, IDC_SETUP_PORTRAIT, IDC_SETUP_LANDSCAPE, IDOK, IDCANCEL}},
   };
   for (const Case& c : cases) {
-    HWND dlg = CreateDialogParam(module, MAKEINTRESOURCE(c.dialog), nullptr,
-                                 [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    HWND dlg = CreateDialogParam(
+        module, MAKEINTRESOURCE(c.dialog), nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
     ASSERT_TRUE(dlg) << c.dialog;
     for (int id : c.ids) EXPECT_TRUE(GetDlgItem(dlg, id)) << c.dialog << ": " << id;
     DestroyWindow(dlg);

@@ -149,23 +149,38 @@ TEST_F(PrintDlgTest, RefusedChoicesShowTheReasonAndTheDialogStays) {
   };
   const Case cases[] = {
       {"first after last", PD_NOSELECTION,
-       [](PrintDialogState& s) { s.range = PD_PAGENUMS; s.fromPage = 4; s.toPage = 2; },
+       [](PrintDialogState& s) {
+         s.range = PD_PAGENUMS;
+         s.fromPage = 4;
+         s.toPage = 2;
+       },
        "between 1 and 5"},
       {"past the last page", PD_NOSELECTION,
-       [](PrintDialogState& s) { s.range = PD_PAGENUMS; s.fromPage = 1; s.toPage = 6; },
+       [](PrintDialogState& s) {
+         s.range = PD_PAGENUMS;
+         s.fromPage = 1;
+         s.toPage = 6;
+       },
        "between 1 and 5"},
       {"page 0", PD_NOSELECTION,
-       [](PrintDialogState& s) { s.range = PD_PAGENUMS; s.fromPage = 0; s.toPage = 1; },
+       [](PrintDialogState& s) {
+         s.range = PD_PAGENUMS;
+         s.fromPage = 0;
+         s.toPage = 1;
+       },
        "between 1 and 5"},
       {"no file name", PD_NOSELECTION, [](PrintDialogState& s) { s.output = "  "; }, "file"},
-      {"a folder", PD_NOSELECTION,
-       [this](PrintDialogState& s) { s.output = dir_.file("folder"); }, "is a folder"},
-      {"no such folder", PD_NOSELECTION,
-       [this](PrintDialogState& s) { s.output = dir_.file("none/x.pdf"); }, "does not exist"},
-      {"selection not offered", PD_NOSELECTION,
-       [](PrintDialogState& s) { s.range = PD_SELECTION; }, "selection"},
+      {"a folder", PD_NOSELECTION, [this](PrintDialogState& s) { s.output = dir_.file("folder"); }, "is a folder"},
+      {"no such folder", PD_NOSELECTION, [this](PrintDialogState& s) { s.output = dir_.file("none/x.pdf"); },
+       "does not exist"},
+      {"selection not offered", PD_NOSELECTION, [](PrintDialogState& s) { s.range = PD_SELECTION; }, "selection"},
       {"pages not offered", PD_NOPAGENUMS,
-       [](PrintDialogState& s) { s.range = PD_PAGENUMS; s.fromPage = 1; s.toPage = 1; }, "pages"},
+       [](PrintDialogState& s) {
+         s.range = PD_PAGENUMS;
+         s.fromPage = 1;
+         s.toPage = 1;
+       },
+       "pages"},
   };
   for (const Case& c : cases) {
     win::ClearMessageBoxLog();

@@ -41,12 +41,12 @@ class PreviewTest : public PrintTest {
     wc.lpszClassName = kFrameClass;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     RegisterClass(&wc);
-    frame_ = CreateWindowEx(0, kFrameClass, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 640,
-                            560, nullptr, nullptr, nullptr, nullptr);
+    frame_ = CreateWindowEx(0, kFrameClass, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 640, 560, nullptr,
+                            nullptr, nullptr, nullptr);
     RECT client{};
     GetClientRect(frame_, &client);
-    view_ = CreateWindowEx(0, kFrameClass, "", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
-                           client.bottom, frame_, nullptr, nullptr, nullptr);
+    view_ = CreateWindowEx(0, kFrameClass, "", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom, frame_,
+                           nullptr, nullptr, nullptr);
     ASSERT_TRUE(frame_ && view_);
   }
 
@@ -59,9 +59,7 @@ class PreviewTest : public PrintTest {
   PreviewOptions Options(UINT maxPage, UINT lastRenderable) {
     PreviewOptions o;
     o.maxPage = maxPage;
-    o.render = [lastRenderable](HDC dc, UINT page) {
-      return page <= lastRenderable && DrawQuarter(dc, page);
-    };
+    o.render = [lastRenderable](HDC dc, UINT page) { return page <= lastRenderable && DrawQuarter(dc, page); };
     o.closed = [this] { events_.push_back("closed"); };
     o.print = [this] { events_.push_back("print"); };
     return o;

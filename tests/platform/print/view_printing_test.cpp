@@ -84,15 +84,14 @@ class ViewPrinting : public mfc_test::MfcTest {
   void SetUp() override {
     MfcTest::SetUp();
     Events().clear();
-    ini_ = dir_.write("settings.ini", "[Printer]\nPageSize=Letter\nResolution=72\nOutput=" +
-                                          dir_.file("default.pdf") + "\n");
+    ini_ = dir_.write("settings.ini",
+                      "[Printer]\nPageSize=Letter\nResolution=72\nOutput=" + dir_.file("default.pdf") + "\n");
     // GDI's placeholder: the print dialog puts the PDF printer in its place.
     win::gdi::SetPrinterProvider(nullptr);
     win::print::ResetPrinterChoices();
     win::print::SetPrinterProfile(ini_.c_str());
     mfc_test::RegisterScript("128 MENU\nBEGIN\n  MENUITEM \"&Print\", 57607\nEND\n");
-    app_.AddDocTemplate(new CSingleDocTemplate(128, RUNTIME_CLASS(PDoc), RUNTIME_CLASS(PFrame),
-                                               RUNTIME_CLASS(PView)));
+    app_.AddDocTemplate(new CSingleDocTemplate(128, RUNTIME_CLASS(PDoc), RUNTIME_CLASS(PFrame), RUNTIME_CLASS(PView)));
     app_.m_nCmdShow = SW_SHOWNORMAL;
     app_.OnFileNew();
     frame_ = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
@@ -132,8 +131,7 @@ TEST_F(ViewPrinting, FilePrintWritesTheChosenPagesToTheChosenFile) {
   EXPECT_EQ(Events(), (std::vector<std::string>{"begin 612", "page 2", "page 3", "end"}));
   EXPECT_TRUE(win::print::LastPrintJob().finished) << win::print::LastPrintJob().error;
   std::string error;
-  const std::vector<PagePicture> pages =
-      print_test::RenderPdf(chosen, 72, print_test::Reader::Cairo, &error);
+  const std::vector<PagePicture> pages = print_test::RenderPdf(chosen, 72, print_test::Reader::Cairo, &error);
   ASSERT_EQ(pages.size(), 2u) << error;
   EXPECT_EQ(BandOf(pages[0]), 2);
   EXPECT_EQ(BandOf(pages[1]), 3);

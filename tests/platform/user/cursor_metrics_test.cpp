@@ -14,15 +14,9 @@ TEST_F(CursorTest, LoadCursorGivesStableHandlesForKnownNames) {
     const char* shape;  // null: unknown
   };
   const Case cases[] = {
-      {IDC_ARROW, "left_ptr"},
-      {IDC_WAIT, "watch"},
-      {IDC_IBEAM, "xterm"},
-      {"BUSYCURSOR", "watch"},
-      {"busycursor", "watch"},
-      {MAKEINTRESOURCE(135), "hand2"},
-      {"#135", "hand2"},
-      {"NOSUCHCURSOR", nullptr},
-      {MAKEINTRESOURCE(4242), nullptr},
+      {IDC_ARROW, "left_ptr"}, {IDC_WAIT, "watch"},       {IDC_IBEAM, "xterm"},
+      {"BUSYCURSOR", "watch"}, {"busycursor", "watch"},   {MAKEINTRESOURCE(135), "hand2"},
+      {"#135", "hand2"},       {"NOSUCHCURSOR", nullptr}, {MAKEINTRESOURCE(4242), nullptr},
   };
   for (const Case& c : cases) {
     HCURSOR h = LoadCursor(nullptr, c.name);

@@ -56,8 +56,8 @@ TEST_F(DefProcTest, SystemCommandsAndAltF4) {
 }
 
 TEST_F(DefProcTest, CalcSizeAndMouseActivateFollowTheParent) {
-  HWND top = CreateWindowEx(WS_EX_CLIENTEDGE, kClass, "", WS_POPUP | WS_BORDER, 0, 0, 50, 50, nullptr,
-                            nullptr, nullptr, nullptr);
+  HWND top = CreateWindowEx(WS_EX_CLIENTEDGE, kClass, "", WS_POPUP | WS_BORDER, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                            nullptr);
   RECT r{10, 10, 60, 60};
   SendMessage(top, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
   EXPECT_EQ(r.left, 13);

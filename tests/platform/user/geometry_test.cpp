@@ -41,8 +41,7 @@ TEST_F(GeometryTest, EachStyleLeavesItsClientArea) {
       {"edit field", WS_POPUP | WS_BORDER | WS_VSCROLL, WS_EX_CLIENTEDGE, {3, 3, 81, 77}},
   };
   for (const Case& c : cases) {
-    HWND w = CreateWindowEx(c.exStyle, kClass, "", c.style, 10, 20, 100, 80, nullptr, nullptr,
-                            nullptr, nullptr);
+    HWND w = CreateWindowEx(c.exStyle, kClass, "", c.style, 10, 20, 100, 80, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(w, nullptr) << c.what;
     const RECT got = ClientInWindow(w);
     EXPECT_TRUE(EqualRect(&got, &c.client))
@@ -59,17 +58,16 @@ TEST_F(GeometryTest, EachStyleLeavesItsClientArea) {
 }
 
 TEST_F(GeometryTest, HitTestNamesTheFrameParts) {
-  HWND w = CreateWindow(kClass, "t", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL, 100, 100, 200,
-                        150, nullptr, nullptr, nullptr, nullptr);
+  HWND w = CreateWindow(kClass, "t", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL, 100, 100, 200, 150, nullptr,
+                        nullptr, nullptr, nullptr);
   struct Case {
     int x, y;  // window coordinates
     LRESULT hit;
   };
   const Case cases[] = {
-      {50, 10, HTCAPTION},   {190, 10, HTCLOSE},       {8, 10, HTSYSMENU},  {50, 60, HTCLIENT},
-      {185, 60, HTVSCROLL},  {50, 135, HTHSCROLL},     {185, 135, HTSIZE},  {1, 60, HTLEFT},
-      {198, 60, HTRIGHT},    {100, 1, HTTOP},          {100, 148, HTBOTTOM}, {1, 1, HTTOPLEFT},
-      {198, 148, HTBOTTOMRIGHT}, {-5, 60, HTNOWHERE},
+      {50, 10, HTCAPTION},  {190, 10, HTCLOSE}, {8, 10, HTSYSMENU},        {50, 60, HTCLIENT},  {185, 60, HTVSCROLL},
+      {50, 135, HTHSCROLL}, {185, 135, HTSIZE}, {1, 60, HTLEFT},           {198, 60, HTRIGHT},  {100, 1, HTTOP},
+      {100, 148, HTBOTTOM}, {1, 1, HTTOPLEFT},  {198, 148, HTBOTTOMRIGHT}, {-5, 60, HTNOWHERE},
   };
   for (const Case& c : cases) {
     const LRESULT hit = SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(100 + c.x, 100 + c.y));
@@ -78,10 +76,9 @@ TEST_F(GeometryTest, HitTestNamesTheFrameParts) {
 }
 
 TEST_F(GeometryTest, CoordinatesOfNestedChildren) {
-  HWND top = CreateWindow(kClass, "", WS_POPUP | WS_BORDER, 100, 50, 300, 200, nullptr, nullptr,
-                          nullptr, nullptr);
-  HWND a = CreateWindowEx(WS_EX_CLIENTEDGE, kClass, "", WS_CHILD | WS_VISIBLE, 10, 20, 100, 100, top,
-                          nullptr, nullptr, nullptr);
+  HWND top = CreateWindow(kClass, "", WS_POPUP | WS_BORDER, 100, 50, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND a = CreateWindowEx(WS_EX_CLIENTEDGE, kClass, "", WS_CHILD | WS_VISIBLE, 10, 20, 100, 100, top, nullptr, nullptr,
+                          nullptr);
   HWND b = CreateWindow(kClass, "", WS_CHILD | WS_VISIBLE, 5, 6, 30, 30, a, nullptr, nullptr, nullptr);
   RECT r;
   GetWindowRect(b, &r);
@@ -139,8 +136,8 @@ TEST_F(GeometryTest, SetWindowPosSendsChangingChangedThenMoveAndSize) {
 }
 
 TEST_F(GeometryTest, CreationReportsTheClientSizeAndOrigin) {
-  HWND w = CreateWindow(kClass, "", WS_POPUP | WS_BORDER | WS_VSCROLL, 30, 40, 100, 80, nullptr,
-                        nullptr, nullptr, nullptr);
+  HWND w =
+      CreateWindow(kClass, "", WS_POPUP | WS_BORDER | WS_VSCROLL, 30, 40, 100, 80, nullptr, nullptr, nullptr, nullptr);
   const std::vector<Received> got = Only({WM_SIZE, WM_MOVE});
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].lp, MAKELPARAM(100 - 2 - 16, 80 - 2));
@@ -165,8 +162,7 @@ TEST_F(GeometryTest, ZOrderOfChildrenAndTopLevelWindows) {
   EXPECT_EQ(GetWindow(b, GW_HWNDLAST), a);
 
   // Top-level windows: the newest is on top, but topmost ones stay above.
-  HWND pinned = CreateWindowEx(WS_EX_TOPMOST, kClass, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                               nullptr, nullptr);
+  HWND pinned = CreateWindowEx(WS_EX_TOPMOST, kClass, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   HWND later = CreateWindow(kClass, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(GetTopWindow(nullptr), pinned);
   EXPECT_EQ(GetWindow(pinned, GW_HWNDNEXT), later);
@@ -179,13 +175,12 @@ TEST_F(GeometryTest, ZOrderOfChildrenAndTopLevelWindows) {
 }
 
 TEST_F(GeometryTest, WindowFromPointFindsTheDeepestShownEnabledWindow) {
-  HWND top = CreateWindow(kClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
-                          nullptr, nullptr);
+  HWND top = CreateWindow(kClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
   HWND a = CreateWindow(kClass, "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, top, nullptr, nullptr, nullptr);
   HWND a1 = CreateWindow(kClass, "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, a, nullptr, nullptr, nullptr);
   HWND hidden = CreateWindow(kClass, "", WS_CHILD, 50, 50, 20, 20, a, nullptr, nullptr, nullptr);
-  HWND off = CreateWindow(kClass, "", WS_CHILD | WS_VISIBLE | WS_DISABLED, 80, 80, 20, 20, a, nullptr,
-                          nullptr, nullptr);
+  HWND off =
+      CreateWindow(kClass, "", WS_CHILD | WS_VISIBLE | WS_DISABLED, 80, 80, 20, 20, a, nullptr, nullptr, nullptr);
   struct Case {
     POINT pt;
     HWND expected;
@@ -202,8 +197,7 @@ TEST_F(GeometryTest, WindowFromPointFindsTheDeepestShownEnabledWindow) {
 }
 
 TEST_F(GeometryTest, MaximizeAndRestoreKeepTheNormalPlace) {
-  HWND w = CreateWindow(kClass, "", WS_OVERLAPPEDWINDOW, 10, 20, 300, 200, nullptr, nullptr, nullptr,
-                        nullptr);
+  HWND w = CreateWindow(kClass, "", WS_OVERLAPPEDWINDOW, 10, 20, 300, 200, nullptr, nullptr, nullptr, nullptr);
   received().clear();
   ShowWindow(w, SW_SHOWMAXIMIZED);
   EXPECT_TRUE(IsZoomed(w));

@@ -167,19 +167,17 @@ TEST_F(InputTest, CaptureTakesEveryPointerMessage) {
 
 TEST_F(InputTest, AClickActivatesAnInactiveWindow) {
   HWND first = Window();
-  HWND second = CreateWindow(kClass, "", WS_POPUP | WS_VISIBLE, 400, 100, 100, 100, nullptr, nullptr,
-                             nullptr, nullptr);
+  HWND second = CreateWindow(kClass, "", WS_POPUP | WS_VISIBLE, 400, 100, 100, 100, nullptr, nullptr, nullptr, nullptr);
   hl::DispatchPending();
   EXPECT_EQ(GetActiveWindow(), second);
   received().clear();
   hl::Click(150, 120);
   hl::DispatchPending();
   EXPECT_EQ(GetActiveWindow(), first);
-  const std::vector<UINT> got = Messages({WM_PAINT, WM_NCPAINT, WM_ERASEBKGND, WM_NCACTIVATE,
-                                          WM_ACTIVATE, WM_QUERYNEWPALETTE, WM_SETFOCUS, WM_KILLFOCUS});
-  const std::vector<UINT> expected = {WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_NCHITTEST,
-                                      WM_MOUSEACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN,
-                                      WM_NCHITTEST, WM_SETCURSOR, WM_LBUTTONUP};
+  const std::vector<UINT> got = Messages(
+      {WM_PAINT, WM_NCPAINT, WM_ERASEBKGND, WM_NCACTIVATE, WM_ACTIVATE, WM_QUERYNEWPALETTE, WM_SETFOCUS, WM_KILLFOCUS});
+  const std::vector<UINT> expected = {WM_NCHITTEST, WM_SETCURSOR,   WM_MOUSEMOVE, WM_NCHITTEST, WM_MOUSEACTIVATE,
+                                      WM_SETCURSOR, WM_LBUTTONDOWN, WM_NCHITTEST, WM_SETCURSOR, WM_LBUTTONUP};
   EXPECT_EQ(got, expected);
 }
 
@@ -202,8 +200,8 @@ TEST_F(InputTest, ATransparentWindowPassesThePointToTheWindowBeneath) {
   MoveWindow(below, 50, 50, 100, 80, FALSE);
   reactions()[{above, WM_NCHITTEST}] = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return HTTRANSPARENT; };
   struct Case {
-    POINT at;           // in w's client area
-    HWND target;        // the window that gets the press
+    POINT at;                 // in w's client area
+    HWND target;              // the window that gets the press
     std::vector<HWND> asked;  // WM_NCHITTEST, in order
   };
   const Case cases[] = {
@@ -259,12 +257,17 @@ TEST_F(InputTest, KeysGoToTheFocusAndAltMakesSystemKeys) {
     bool toTop = false;
   };
   const Expected expected[] = {
-      {WM_KEYDOWN, VK_SHIFT, 0x00000001},   {WM_KEYDOWN, 'A', 0x00000001},
-      {WM_CHAR, 'A', 0x00000001},           {WM_KEYUP, 'A', 0xC0000001},
-      {WM_KEYUP, VK_SHIFT, 0xC0000001},     {WM_SYSKEYDOWN, VK_MENU, 0x20000001},
-      {WM_SYSKEYDOWN, 'X', 0x20000001},     {WM_SYSCHAR, 'x', 0x20000001},
+      {WM_KEYDOWN, VK_SHIFT, 0x00000001},
+      {WM_KEYDOWN, 'A', 0x00000001},
+      {WM_CHAR, 'A', 0x00000001},
+      {WM_KEYUP, 'A', 0xC0000001},
+      {WM_KEYUP, VK_SHIFT, 0xC0000001},
+      {WM_SYSKEYDOWN, VK_MENU, 0x20000001},
+      {WM_SYSKEYDOWN, 'X', 0x20000001},
+      {WM_SYSCHAR, 'x', 0x20000001},
       {WM_SYSCOMMAND, SC_KEYMENU, 'x', true},  // Alt+letter: the top-level window's menu
-      {WM_SYSKEYUP, 'X', 0xE0000001},       {WM_SYSKEYUP, VK_MENU, 0xE0000001},
+      {WM_SYSKEYUP, 'X', 0xE0000001},
+      {WM_SYSKEYUP, VK_MENU, 0xE0000001},
   };
   ASSERT_EQ(received().size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {

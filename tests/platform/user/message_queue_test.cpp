@@ -166,7 +166,7 @@ TEST_F(QueueTest, TimersCoalesceRestartAndKillDropsThePendingMessage) {
   EXPECT_EQ(SetTimer(w, 5, 10, nullptr), 5u);
   clock.Advance(9);
   EXPECT_TRUE(Drain().empty());  // not due before its period
-  clock.Advance(51);  // several periods: still one WM_TIMER
+  clock.Advance(51);             // several periods: still one WM_TIMER
   received().clear();
   EXPECT_EQ(Drain(), std::vector<UINT>{WM_TIMER});
   EXPECT_EQ(Only({WM_TIMER}).size(), 1u);

@@ -15,8 +15,7 @@ namespace {
 class PaintTest : public UserTest {
  protected:
   HWND Shown(DWORD style = WS_POPUP) {
-    HWND w = CreateWindow(kClass, "", style | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr, nullptr,
-                          nullptr);
+    HWND w = CreateWindow(kClass, "", style | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr, nullptr, nullptr);
     DispatchPending();
     received().clear();
     return w;

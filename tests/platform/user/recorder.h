@@ -41,8 +41,7 @@ inline std::map<UINT, Reaction>& anyWindowReactions() {
 inline LRESULT RecordingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   received().push_back({wnd, msg, wp, lp});
   if (auto it = reactions().find({wnd, msg}); it != reactions().end()) return it->second(wnd, msg, wp, lp);
-  if (auto it = anyWindowReactions().find(msg); it != anyWindowReactions().end())
-    return it->second(wnd, msg, wp, lp);
+  if (auto it = anyWindowReactions().find(msg); it != anyWindowReactions().end()) return it->second(wnd, msg, wp, lp);
   return DefWindowProc(wnd, msg, wp, lp);
 }
 
@@ -68,8 +67,7 @@ class UserTest : public ::testing::Test {
   }
 
   HWND Top(const char* title = "top") {
-    return CreateWindow(kClass, title, WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, nullptr, nullptr, nullptr,
-                        nullptr);
+    return CreateWindow(kClass, title, WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, nullptr, nullptr, nullptr, nullptr);
   }
   HWND Child(HWND parent, int id) {
     return CreateWindow(kClass, "child", WS_CHILD | WS_VISIBLE, 1, 2, 30, 20, parent,

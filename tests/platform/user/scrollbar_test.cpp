@@ -17,8 +17,8 @@ class ScrollBarTest : public UserTest {
   // A popup at (100, 100), 200 x 150, with a vertical bar of 0 .. 99, page 10.
   // Its bar lies at screen x 284 .. 299; arrows at y 100 .. 115 and 234 .. 249.
   HWND Scrolled(DWORD style = WS_VSCROLL) {
-    HWND w = CreateWindow(kClass, "", WS_POPUP | WS_VISIBLE | style, 100, 100, 200, 150, nullptr,
-                          nullptr, nullptr, nullptr);
+    HWND w =
+        CreateWindow(kClass, "", WS_POPUP | WS_VISIBLE | style, 100, 100, 200, 150, nullptr, nullptr, nullptr, nullptr);
     SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
     SetScrollInfo(w, SB_VERT, &si, TRUE);
     if (style & WS_HSCROLL) SetScrollInfo(w, SB_HORZ, &si, TRUE);
@@ -137,8 +137,7 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksAndEndsWithItsPosition) {
   EXPECT_EQ(GetCapture(), w);
   hl::ReleaseButton(292, 180);
   hl::DispatchPending();
-  const std::vector<std::pair<WORD, WORD>> expected = {
-      {SB_THUMBTRACK, 50}, {SB_THUMBPOSITION, 50}, {SB_ENDSCROLL, 0}};
+  const std::vector<std::pair<WORD, WORD>> expected = {{SB_THUMBTRACK, 50}, {SB_THUMBPOSITION, 50}, {SB_ENDSCROLL, 0}};
   EXPECT_EQ(Codes(), expected);
   EXPECT_EQ(GetCapture(), nullptr);
   // The horizontal bar sends WM_HSCROLL: its bottom-right arrow.

@@ -54,18 +54,21 @@ TEST(StandardClasses, AreRegisteredBeforeWhateverFirstUsesTheClasses) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const FirstUse cases[] = {
       {"a class of the program's own registered", [] { return RegisterOwnClass() > 0xC000; }, nullptr},
-      {"a standard class looked up", [] {
+      {"a standard class looked up",
+       [] {
          WNDCLASS wc{};
          return GetClassInfo(nullptr, "EDIT", &wc) != FALSE && wc.lpfnWndProc != nullptr;
-       }, nullptr},
+       },
+       nullptr},
       {"a standard class unregistered", [] { return UnregisterClass("STATIC", nullptr) != FALSE; }, "STATIC"},
-      {"a window of a standard class made", [] {
+      {"a window of a standard class made",
+       [] {
          HWND w = CreateWindow("BUTTON", "OK", WS_POPUP, 0, 0, 40, 20, nullptr, nullptr, nullptr, nullptr);
          return w != nullptr && DestroyWindow(w) != FALSE;
-       }, nullptr},
+       },
+       nullptr},
   };
-  for (const FirstUse& c : cases)
-    EXPECT_EXIT(CheckAfter(c), ::testing::ExitedWithCode(0), "") << c.what;
+  for (const FirstUse& c : cases) EXPECT_EXIT(CheckAfter(c), ::testing::ExitedWithCode(0), "") << c.what;
 }
 
 }  // namespace

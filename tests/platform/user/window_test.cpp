@@ -23,8 +23,8 @@ TEST_F(WindowTest, CreationSendsNcCreateThenCreateWithTheCreateStruct) {
     EXPECT_EQ(static_cast<DWORD>(seen->style), static_cast<DWORD>(WS_POPUP | WS_VISIBLE));
     return 0;
   };
-  HWND w = CreateWindowEx(WS_EX_TOPMOST, "recorder", "Hello", WS_POPUP | WS_VISIBLE, 5, 6, 100, 80,
-                          nullptr, nullptr, nullptr, &param);
+  HWND w = CreateWindowEx(WS_EX_TOPMOST, "recorder", "Hello", WS_POPUP | WS_VISIBLE, 5, 6, 100, 80, nullptr, nullptr,
+                          nullptr, &param);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(w), 1u);  // handles are small integers
   EXPECT_EQ(seenName, "Hello");
@@ -75,9 +75,8 @@ TEST_F(WindowTest, DestroyGoesParentFirstForDestroyAndChildrenFirstForNcDestroy)
   received().clear();
   EXPECT_TRUE(DestroyWindow(top));
   const std::vector<Received> expected = {
-      {top, WM_DESTROY, 0, 0},   {a, WM_DESTROY, 0, 0},      {a1, WM_DESTROY, 0, 0},
-      {b, WM_DESTROY, 0, 0},     {a1, WM_NCDESTROY, 0, 0},   {a, WM_NCDESTROY, 0, 0},
-      {b, WM_NCDESTROY, 0, 0},   {top, WM_NCDESTROY, 0, 0},
+      {top, WM_DESTROY, 0, 0},  {a, WM_DESTROY, 0, 0},   {a1, WM_DESTROY, 0, 0},  {b, WM_DESTROY, 0, 0},
+      {a1, WM_NCDESTROY, 0, 0}, {a, WM_NCDESTROY, 0, 0}, {b, WM_NCDESTROY, 0, 0}, {top, WM_NCDESTROY, 0, 0},
   };
   EXPECT_EQ(Only({WM_DESTROY, WM_NCDESTROY}), expected);
   for (HWND w : {top, a, b, a1}) EXPECT_FALSE(IsWindow(w));
@@ -97,10 +96,8 @@ TEST_F(WindowTest, DestroyingAnOwnerDestroysItsOwnedWindowsFirst) {
   EXPECT_EQ(GetWindowLong(popup, GWL_HWNDPARENT), reinterpret_cast<LONG_PTR>(owner));
   received().clear();
   DestroyWindow(owner);
-  const std::vector<Received> expected = {{popup, WM_DESTROY, 0, 0},
-                                          {popup, WM_NCDESTROY, 0, 0},
-                                          {owner, WM_DESTROY, 0, 0},
-                                          {owner, WM_NCDESTROY, 0, 0}};
+  const std::vector<Received> expected = {
+      {popup, WM_DESTROY, 0, 0}, {popup, WM_NCDESTROY, 0, 0}, {owner, WM_DESTROY, 0, 0}, {owner, WM_NCDESTROY, 0, 0}};
   EXPECT_EQ(Only({WM_DESTROY, WM_NCDESTROY}), expected);
 }
 
@@ -117,8 +114,7 @@ TEST_F(WindowTest, ChildrenBelongToTheirParentInCreationOrder) {
   EXPECT_EQ(GetWindowLong(c1, GWL_ID), 10);
   // A child needs a parent; a bad parent or class fails.
   EXPECT_EQ(CreateWindow(kClass, "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
-  EXPECT_EQ(CreateWindow(kClass, "", WS_CHILD, 0, 0, 1, 1, reinterpret_cast<HWND>(999), nullptr,
-                         nullptr, nullptr),
+  EXPECT_EQ(CreateWindow(kClass, "", WS_CHILD, 0, 0, 1, 1, reinterpret_cast<HWND>(999), nullptr, nullptr, nullptr),
             nullptr);
   EXPECT_EQ(CreateWindow("NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
@@ -138,8 +134,7 @@ LRESULT SubclassProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 TEST_F(WindowTest, SubclassingThroughGwlWndprocChainsToTheOriginal) {
   HWND w = Top();
   gSubclassCalls = 0;
-  gOriginal = reinterpret_cast<WNDPROC>(
-      SetWindowLong(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
+  gOriginal = reinterpret_cast<WNDPROC>(SetWindowLong(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
   EXPECT_EQ(gOriginal, &RecordingProc);
   EXPECT_EQ(GetWindowLong(w, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&SubclassProc));
   received().clear();
@@ -203,8 +198,7 @@ TEST_F(WindowTest, ClassesAreFoundWithoutCaseAndCannotGoWhileTheyHaveWindows) {
 }
 
 TEST_F(WindowTest, AResetStateHasTheStandardClassesAgain) {
-  const char* const standard[] = {"BUTTON", "STATIC", "EDIT", "LISTBOX", "COMBOBOX", "SCROLLBAR", WC_DIALOG,
-                                  "#32768"};
+  const char* const standard[] = {"BUTTON", "STATIC", "EDIT", "LISTBOX", "COMBOBOX", "SCROLLBAR", WC_DIALOG, "#32768"};
   WNDCLASS info{};
   EXPECT_TRUE(UnregisterClass("SCROLLBAR", nullptr));
   EXPECT_TRUE(UnregisterClass(WC_DIALOG, nullptr));

@@ -19,9 +19,7 @@ Rgb At(int index) {
   return Rgb{q.rgbRed, q.rgbGreen, q.rgbBlue};
 }
 
-int Distance(Rgb a, Rgb b) {
-  return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
-}
+int Distance(Rgb a, Rgb b) { return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b); }
 
 Rgb CubeColor(int i) { return Rgb{i % 6 * 51, i / 6 % 6 * 51, i / 36 * 51}; }
 

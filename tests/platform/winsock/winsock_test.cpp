@@ -106,22 +106,12 @@ TEST(WinsockAddressTest, DottedNumbersAndByteOrder) {
     winsock::u_long host;  // INADDR_NONE: refused
   };
   const Case cases[] = {
-      {"127.0.0.1", 0x7F000001u},
-      {"10.1.2.3", 0x0A010203u},
-      {"0x7f.1", 0x7F000001u},
-      {"127.1", 0x7F000001u},
-      {"1.2.3", 0x01020003u},
-      {"16909060", 0x01020304u},
-      {"010.0.0.1", 0x08000001u},  // octal part
-      {"1.2.3.4 ", 0x01020304u},   // trailing blank
-      {"1.2.3.256", INADDR_NONE},
-      {"1.2.3.4.5", INADDR_NONE},
-      {"1..2", INADDR_NONE},
-      {"1.2.3.", INADDR_NONE},
+      {"127.0.0.1", 0x7F000001u}, {"10.1.2.3", 0x0A010203u},  {"0x7f.1", 0x7F000001u},    {"127.1", 0x7F000001u},
+      {"1.2.3", 0x01020003u},     {"16909060", 0x01020304u},  {"010.0.0.1", 0x08000001u},  // octal part
+      {"1.2.3.4 ", 0x01020304u},                                                           // trailing blank
+      {"1.2.3.256", INADDR_NONE}, {"1.2.3.4.5", INADDR_NONE}, {"1..2", INADDR_NONE},      {"1.2.3.", INADDR_NONE},
       {"09.1.1.1", INADDR_NONE},  // 9 is no octal digit
-      {"host", INADDR_NONE},
-      {"1host", INADDR_NONE},
-      {"", INADDR_NONE},
+      {"host", INADDR_NONE},      {"1host", INADDR_NONE},     {"", INADDR_NONE},
   };
   for (const Case& c : cases) {
     const winsock::u_long net = inet_addr(c.text);
@@ -194,8 +184,7 @@ TEST_F(WinsockTest, StreamTransferWithFionreadNonBlockingAndClose) {
   int result = 0;
   for (int i = 0; i < 50 && result != SOCKET_ERROR; ++i) result = send(server, "x", 1, 0);
   EXPECT_EQ(result, SOCKET_ERROR);
-  EXPECT_TRUE(WSAGetLastError() == WSAECONNRESET || WSAGetLastError() == WSAECONNABORTED)
-      << WSAGetLastError();
+  EXPECT_TRUE(WSAGetLastError() == WSAECONNRESET || WSAGetLastError() == WSAECONNABORTED) << WSAGetLastError();
 
   // A closed number is refused, never closed twice.
   EXPECT_EQ(closesocket(client), SOCKET_ERROR);

@@ -136,8 +136,7 @@ TEST_F(X11Clipboard, WhatTheProgramCopiesIsPastedElsewhere) {
   };
   for (const Case& c : cases) {
     const std::string out = dir_.file(std::string(c.target) + ".out");
-    ASSERT_TRUE(ServeUntilExit(Start(Xclip("-selection clipboard -o -t ") + c.target + " > " + out)))
-        << c.target;
+    ASSERT_TRUE(ServeUntilExit(Start(Xclip("-selection clipboard -o -t ") + c.target + " > " + out))) << c.target;
     EXPECT_EQ(ReadAll(out), c.bytes) << c.target;
   }
   const std::string targets = dir_.file("targets.out");
@@ -158,8 +157,7 @@ TEST_F(X11Clipboard, WhatAnotherProgramCopiesIsPastedHere) {
   Copy("ours again");
   int status = 0;
   const DWORD start = GetTickCount();
-  while (waitpid(owner_, &status, WNOHANG) == 0 && GetTickCount() - start < kPatienceMs)
-    win::display::Active().Wait(2);
+  while (waitpid(owner_, &status, WNOHANG) == 0 && GetTickCount() - start < kPatienceMs) win::display::Active().Wait(2);
   EXPECT_TRUE(kill(owner_, 0) != 0) << "xclip still owns the selection";
   owner_ = -1;
   const std::string out = dir_.file("again.out");

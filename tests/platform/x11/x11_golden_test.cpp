@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int kIdName = 201, kIdNotes = 202, kIdText = 203, kIdImage = 204, kIdEffects = 205,
-              kIdLanguages = 206, kIdKind = 207, kIdZoom = 208;
+constexpr int kIdName = 201, kIdNotes = 202, kIdText = 203, kIdImage = 204, kIdEffects = 205, kIdLanguages = 206,
+              kIdKind = 207, kIdZoom = 208;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -84,7 +84,10 @@ TEST_F(X11Golden, AFrameWithAMenuAndADialogOfEveryControl) {
   SetDlgItemText(dlg, kIdNotes, "First line\r\nSecond line, longer");
   CheckRadioButton(dlg, kIdText, kIdImage, kIdImage);
   CheckDlgButton(dlg, kIdEffects, BST_CHECKED);
-  for (const char* t : {"English", "Deutsch", "Fran\xe7" "ais", "Steirisch", "Italiano", "Espa\xf1ol"})
+  for (const char* t : {"English", "Deutsch",
+                        "Fran\xe7"
+                        "ais",
+                        "Steirisch", "Italiano", "Espa\xf1ol"})
     SendDlgItemMessage(dlg, kIdLanguages, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
   SendDlgItemMessage(dlg, kIdLanguages, LB_SETCURSEL, 1, 0);
   for (const char* t : {"Page", "Text", "Image"})

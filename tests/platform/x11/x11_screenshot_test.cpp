@@ -57,8 +57,8 @@ HWND OpenAndDraw() {
   wc.lpfnWndProc = DrawingProc;
   wc.lpszClassName = "Drawing";
   RegisterClass(&wc);
-  HWND w = CreateWindow("Drawing", "Zemra X11 test", WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE,
-                        kX, kY, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+  HWND w = CreateWindow("Drawing", "Zemra X11 test", WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE, kX, kY, kWidth,
+                        kHeight, nullptr, nullptr, nullptr, nullptr);
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 25, 40, 0};
   SetScrollInfo(w, SB_VERT, &si, TRUE);
   x11_test::Settle();
@@ -110,8 +110,8 @@ TEST_F(X11Screenshot, TheServerShowsWhatTheHeadlessDisplayDraws) {
       const std::uint32_t got = screen->At(kX + x, kY + y), want = expected->At(x, y);
       if (got != want && !differing++) {
         char buf[96];
-        std::snprintf(buf, sizeof buf, "(%d, %d): 0x%06X, headless 0x%06X", x, y,
-                      static_cast<unsigned>(got), static_cast<unsigned>(want));
+        std::snprintf(buf, sizeof buf, "(%d, %d): 0x%06X, headless 0x%06X", x, y, static_cast<unsigned>(got),
+                      static_cast<unsigned>(want));
         first = buf;
       }
     }

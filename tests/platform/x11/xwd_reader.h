@@ -17,9 +17,27 @@ namespace xwd_detail {
 
 // The header's fields, each a big-endian 32-bit number, in file order.
 enum Field {
-  kHeaderSize, kVersion, kFormat, kDepth, kWidth, kHeight, kXOffset, kByteOrder, kBitmapUnit,
-  kBitOrder, kBitmapPad, kBitsPerPixel, kBytesPerLine, kVisualClass, kRedMask, kGreenMask,
-  kBlueMask, kBitsPerRgb, kColormapEntries, kColors, kFieldCount = 25
+  kHeaderSize,
+  kVersion,
+  kFormat,
+  kDepth,
+  kWidth,
+  kHeight,
+  kXOffset,
+  kByteOrder,
+  kBitmapUnit,
+  kBitOrder,
+  kBitmapPad,
+  kBitsPerPixel,
+  kBytesPerLine,
+  kVisualClass,
+  kRedMask,
+  kGreenMask,
+  kBlueMask,
+  kBitsPerRgb,
+  kColormapEntries,
+  kColors,
+  kFieldCount = 25
 };
 
 inline std::uint32_t Big32(const std::vector<unsigned char>& d, size_t at) {
@@ -72,14 +90,14 @@ inline std::unique_ptr<win::gdi::Surface> ReadXwd(const std::string& path, std::
     const unsigned char* row = d.data() + start + y * line;
     for (std::uint64_t x = 0; x < width; ++x) {
       const unsigned char* p = row + x * 4;
-      const std::uint32_t v = lsb ? (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0]
-                                  : (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-      out->Row(static_cast<int>(y))[x] = (Channel(v, h[kRedMask]) << 16) | (Channel(v, h[kGreenMask]) << 8) |
-                                         Channel(v, h[kBlueMask]);
+      const std::uint32_t v =
+          lsb ? (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0]
+              : (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+      out->Row(static_cast<int>(y))[x] =
+          (Channel(v, h[kRedMask]) << 16) | (Channel(v, h[kGreenMask]) << 8) | Channel(v, h[kBlueMask]);
     }
   }
   return out;
 }
-
 
 }  // namespace x11_test

@@ -37,9 +37,9 @@ TEST(PluginDibLayout, SizesFromFileValues) {
       {0, 5, 8, 256, false, 0, 0},
       {5, 0, 8, 256, false, 0, 0},
       {-1, 5, 8, 256, false, 0, 0},
-      {5, 5, 2, 4, false, 0, 0},            // no such DIB depth
-      {5, 5, 8, 257, false, 0, 0},          // more colours than a table holds
-      {65535, 65535, 24, 0, false, 0, 0},   // more than a global block
+      {5, 5, 2, 4, false, 0, 0},                     // no such DIB depth
+      {5, 5, 8, 257, false, 0, 0},                   // more colours than a table holds
+      {65535, 65535, 24, 0, false, 0, 0},            // more than a global block
       {0x7FFFFFFF, 0x7FFFFFFF, 24, 0, false, 0, 0},  // products past 64 bits stay out
       {0x100000000LL, 1, 1, 2, false, 0, 0},
   };
@@ -57,9 +57,9 @@ TEST(PluginDibLayout, SizesFromFileValues) {
 
 std::vector<std::uint8_t> Dib(LONG width, LONG height, WORD bits, DWORD clrUsed, std::size_t extra) {
   std::uint64_t colors = clrUsed ? clrUsed : (bits <= 8 ? 1u << bits : 0);
-  std::vector<std::uint8_t> b(40 + 4 * colors + plugins::DibRowBytes(width, bits) *
-                                                   static_cast<std::uint64_t>(height < 0 ? -height : height) +
-                              extra);
+  std::vector<std::uint8_t> b(
+      40 + 4 * colors + plugins::DibRowBytes(width, bits) * static_cast<std::uint64_t>(height < 0 ? -height : height) +
+      extra);
   BITMAPINFOHEADER h{};
   h.biSize = 40;
   h.biWidth = width;

@@ -91,8 +91,8 @@ TEST_F(MurvikPlugin, ReadsWhatNetpbmWroteAsNetpbmAndImageMagickRead) {
   struct Case {
     const char* name;
     int bits;
-  } cases[] = {{"mono1", 1},    {"planes4", 4}, {"packed4", 4}, {"indexed8", 8}, {"indexed8-from16", 8},
-               {"rgb24", 24},   {"rgb24-from200", 24}};
+  } cases[] = {{"mono1", 1},           {"planes4", 4}, {"packed4", 4},       {"indexed8", 8},
+               {"indexed8-from16", 8}, {"rgb24", 24},  {"rgb24-from200", 24}};
   const bool magick = HaveTool("convert");
   testing_support::TempDir tmp;
   for (const Case& c : cases) {
@@ -178,7 +178,8 @@ TEST_F(MurvikPlugin, WrittenFilesDecodeToTheSourceInNetpbmAndImageMagick) {
       SCOPED_TRACE(testing::Message() << c.bits << " bits, rle " << rle);
       Bytes src = MakeDib(c.width, c.height, c.bits, TestPalette(c.bits == 24 ? 0 : 1 << c.bits),
                           [&](int x, int y) -> std::uint32_t {
-                            if (c.bits == 24) return static_cast<std::uint32_t>(x * 12 | y * 25 << 8 | (x ^ y) * 9 << 16);
+                            if (c.bits == 24)
+                              return static_cast<std::uint32_t>(x * 12 | y * 25 << 8 | (x ^ y) * 9 << 16);
                             return static_cast<std::uint32_t>(x + 3 * y) & ((1u << c.bits) - 1);
                           });
       std::string name = tmp.file("out" + std::to_string(c.bits) + "_" + std::to_string(rle) + ".pcx");

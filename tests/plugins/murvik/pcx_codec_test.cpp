@@ -73,7 +73,7 @@ TEST(PcxReader, HeaderFieldsAreCheckedBeforeAnythingIsRead) {
   yBackwards.ymax = 0;
   PcxHeader huge = Header(1, 1, 8, 3, 65535);
   huge.xmin = huge.ymin = 0;
-  huge.xmax = huge.ymax = 65534;  // 65535 x 65535 x 3 bytes
+  huge.xmax = huge.ymax = 65534;                                    // 65535 x 65535 x 3 bytes
   Bytes shortPalette = File(Header(4, 2, 8, 1, 4), Bytes(100, 0));  // no room for 769 bytes
   Case cases[] = {
       {"manufacturer", File(notPcx, {}), msg::kNotPcx},
@@ -203,7 +203,8 @@ TEST(PcxReader, FourPlanesCombineIntoNibblesInPcxAndScrForm) {
     EXPECT_EQ(convert_test::DibHeader(dib).biClrUsed, 16u);
     EXPECT_EQ(convert_test::DibHeader(dib).biWidth, w);
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) ASSERT_EQ(DibIndex(dib, x, y), static_cast<std::uint32_t>(value(x, y))) << x << "," << y;
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(DibIndex(dib, x, y), static_cast<std::uint32_t>(value(x, y))) << x << "," << y;
     EXPECT_EQ(DibPixel(dib, 0, 0), (Rgb{0, 5, 10}));  // colour 0 from the header's map
   }
 }
@@ -245,7 +246,8 @@ plugins::DibSource Source(const Bytes& dib) {
 }
 
 TEST(PcxWriter, FourBitPicturesBecomeFourPlanes) {
-  Bytes dib = MakeDib(3, 1, 4, convert_test::TestPalette(16), [](int x, int) { return x == 0 ? 0x5u : (x == 1 ? 0xAu : 0xFu); });
+  Bytes dib = MakeDib(3, 1, 4, convert_test::TestPalette(16),
+                      [](int x, int) { return x == 0 ? 0x5u : (x == 1 ? 0xAu : 0xFu); });
   Bytes out;
   PcxWriteOptions o;
   o.runLength = 0;
@@ -267,9 +269,8 @@ TEST(PcxWriter, FourBitPicturesBecomeFourPlanes) {
 
 TEST(PcxWriter, RunsAreCodedPerLineAndThePaletteHas256Entries) {
   // 70 bytes of 0x11, then a single 0xC5 and a single 0x20: width 72.
-  Bytes dib = MakeDib(72, 1, 8, convert_test::TestPalette(3), [](int x, int) {
-    return x < 70 ? 0x11u : (x == 70 ? 0xC5u : 0x20u);
-  });
+  Bytes dib = MakeDib(72, 1, 8, convert_test::TestPalette(3),
+                      [](int x, int) { return x < 70 ? 0x11u : (x == 70 ? 0xC5u : 0x20u); });
   // Only three colours in the table.
   reinterpret_cast<BITMAPINFOHEADER*>(dib.data())->biClrUsed = 3;
   Bytes compact(dib.begin(), dib.begin() + 40 + 12);

@@ -30,12 +30,13 @@ std::string WriteEps(const Bytes& dib, int level, int grey, const std::string& t
   plugins::DibSource s;
   EXPECT_EQ(plugins::ViewDib(dib.data(), dib.size(), s), plugins::DibCheck::kOk);
   std::string out;
-  EXPECT_EQ(WriteEpsPostScript(s, o, EpsText{title, "today"},
-                               [&](const void* d, std::size_t n) {
-                                 out.append(static_cast<const char*>(d), n);
-                                 return true;
-                               },
-                               nullptr),
+  EXPECT_EQ(WriteEpsPostScript(
+                s, o, EpsText{title, "today"},
+                [&](const void* d, std::size_t n) {
+                  out.append(static_cast<const char*>(d), n);
+                  return true;
+                },
+                nullptr),
             nullptr);
   return out;
 }
@@ -57,9 +58,8 @@ const char* Read(const std::string& file, Bytes& dib) {
 TEST(EpsReader, ReadsBackWhatTheWriterWrote) {
   struct Case {
     int level, grey, bits, wantBits;
-  } cases[] = {{1, 1, 1, 8}, {1, 1, 4, 8},  {1, 1, 8, 8},  {1, 1, 24, 8}, {2, 1, 8, 8},  {2, 1, 24, 8},
-               {1, 0, 1, 24}, {1, 0, 8, 24}, {1, 0, 24, 24}, {2, 0, 1, 1}, {2, 0, 4, 4}, {2, 0, 8, 8},
-               {2, 0, 24, 24}};
+  } cases[] = {{1, 1, 1, 8},  {1, 1, 4, 8},   {1, 1, 8, 8}, {1, 1, 24, 8}, {2, 1, 8, 8}, {2, 1, 24, 8}, {1, 0, 1, 24},
+               {1, 0, 8, 24}, {1, 0, 24, 24}, {2, 0, 1, 1}, {2, 0, 4, 4},  {2, 0, 8, 8}, {2, 0, 24, 24}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " grey " << c.grey << " bits " << c.bits);
     const int w = 13, h = 5;
@@ -109,13 +109,17 @@ TEST(EpsReader, BrokenFilesGiveTheirMessage) {
       {"DOS header cut", dos.substr(0, 20), msg::kReadFailed},
       {"DOS PostScript beyond the file", dos + "%!", msg::kReadFailed},
       {"another creator", Replace(good, "Ospray.DLL V1.0", "dvips 5.9"), msg::kNotOspray},
-      {"creator only in the body", Replace(Replace(good, "%%Creator: Ospray.DLL V1.0\r\n", ""), "%%Page: ? ?", "%%Creator: Ospray.DLL"),
+      {"creator only in the body",
+       Replace(Replace(good, "%%Creator: Ospray.DLL V1.0\r\n", ""), "%%Page: ? ?", "%%Creator: Ospray.DLL"),
        msg::kNotOspray},
       {"no width", Replace(good, "/OsprayX       6 def", "/OsprayQ       6 def"), msg::kInterpretFailed},
       {"zero height", Replace(good, "/OsprayY       3 def", "/OsprayY       0 def"), msg::kInterpretFailed},
       {"negative width", Replace(good, "/OsprayX       6 def", "/OsprayX       -6 def"), msg::kInterpretFailed},
-      {"width past 31 bits", Replace(good, "/OsprayX       6 def", "/OsprayX       99999999999 def"), msg::kInterpretFailed},
-      {"more than a block holds", Replace(Replace(good, "/OsprayX       6 def", "/OsprayX       60000 def"), "/OsprayY       3 def", "/OsprayY       60000 def"),
+      {"width past 31 bits", Replace(good, "/OsprayX       6 def", "/OsprayX       99999999999 def"),
+       msg::kInterpretFailed},
+      {"more than a block holds",
+       Replace(Replace(good, "/OsprayX       6 def", "/OsprayX       60000 def"), "/OsprayY       3 def",
+               "/OsprayY       60000 def"),
        msg::kNoMemoryDib},
       {"no end of comments", Replace(good, "%%EndComments", "%%EndCommentz"), msg::kInterpretFailed},
       {"level 2 LZW", Replace(good, "/ASCIIHexDecode", "/LZWDecode"), msg::kNoLzw},

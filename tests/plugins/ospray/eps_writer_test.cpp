@@ -53,7 +53,8 @@ EpsWriteOptions Options(int level, int grey, int encoding, int frame = 0) {
 TEST(EpsWriter, TheWholeTextOfAOneBitGreyPicture) {
   // Width 10: rows of 10 grey bytes, 20 hex digits; the bounding box is
   // rounded down (10 / 2 + 36, 3 / 2 + 36).
-  Bytes dib = MakeDib(10, 3, 1, {{0, 0, 0}, {255, 255, 255}}, [](int x, int y) { return static_cast<std::uint32_t>((x + y) & 1); });
+  Bytes dib = MakeDib(10, 3, 1, {{0, 0, 0}, {255, 255, 255}},
+                      [](int x, int y) { return static_cast<std::uint32_t>((x + y) & 1); });
   std::string text;
   ASSERT_EQ(Write(dib, Options(1, 1, 1, 1), text), nullptr);
   const std::string want =
@@ -111,18 +112,40 @@ TEST(EpsWriter, LevelEncodingAndColourChooseTheForm) {
     int level, grey, encoding, bits;
     std::vector<const char*> present, absent;
   } cases[] = {
-      {1, 1, 1, 8, {"{ currentfile OsprayX string readhexstring pop }"}, {"%%LanguageLevel: 2", "%%Extensions: CMYK", "> % EOD"}},
+      {1,
+       1,
+       1,
+       8,
+       {"{ currentfile OsprayX string readhexstring pop }"},
+       {"%%LanguageLevel: 2", "%%Extensions: CMYK", "> % EOD"}},
       {1, 0, 1, 4, {"%%Extensions: CMYK", "false 3", "colorimage"}, {"%%LanguageLevel: 2", "<<"}},
       // Level 1 with LZW takes the dictionary form, without the level comment.
-      {1, 1, 2, 8, {"  /DataSource currentfile /LZWDecode filter", "/DeviceGray setcolorspace"}, {"%%LanguageLevel: 2", "> % EOD"}},
-      {2, 1, 1, 24, {"%%LanguageLevel: 2", "/DeviceGray setcolorspace", "  /Decode [0 1]", "> % EOD"}, {"%%Extensions: CMYK"}},
+      {1,
+       1,
+       2,
+       8,
+       {"  /DataSource currentfile /LZWDecode filter", "/DeviceGray setcolorspace"},
+       {"%%LanguageLevel: 2", "> % EOD"}},
+      {2,
+       1,
+       1,
+       24,
+       {"%%LanguageLevel: 2", "/DeviceGray setcolorspace", "  /Decode [0 1]", "> % EOD"},
+       {"%%Extensions: CMYK"}},
       {2, 0, 1, 24, {"/DeviceRGB setcolorspace", "  /Decode [0 1 0 1 0 1]", "  /BitsPerComponent 8"}, {"[/Indexed"}},
       {2, 0, 1, 1, {"[/Indexed /DeviceRGB 1 <", "  /BitsPerComponent 1", "  /Decode [0 1]"}, {}},
-      {2, 0, 2, 8, {"[/Indexed /DeviceRGB 255 <", "  /Decode [0 255]", "  /DataSource currentfile /LZWDecode filter"}, {"> % EOD"}},
+      {2,
+       0,
+       2,
+       8,
+       {"[/Indexed /DeviceRGB 255 <", "  /Decode [0 255]", "  /DataSource currentfile /LZWDecode filter"},
+       {"> % EOD"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "level " << c.level << " grey " << c.grey << " encoding " << c.encoding << " bits " << c.bits);
-    Bytes dib = MakeDib(6, 2, c.bits, TestPalette(c.bits == 24 ? 0 : 1 << c.bits), [](int x, int) { return static_cast<std::uint32_t>(x); });
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " grey " << c.grey << " encoding " << c.encoding
+                                    << " bits " << c.bits);
+    Bytes dib = MakeDib(6, 2, c.bits, TestPalette(c.bits == 24 ? 0 : 1 << c.bits),
+                        [](int x, int) { return static_cast<std::uint32_t>(x); });
     std::string text;
     ASSERT_EQ(Write(dib, Options(c.level, c.grey, c.encoding), text), nullptr);
     for (const char* line : c.present) EXPECT_TRUE(Has(text, line)) << line;
@@ -132,7 +155,8 @@ TEST(EpsWriter, LevelEncodingAndColourChooseTheForm) {
 }
 
 TEST(EpsWriter, SixteenColoursMakeTwoTableLinesWithUnusedEntriesZero) {
-  Bytes dib = MakeDib(4, 1, 4, {{1, 2, 3}, {0xAA, 0xBB, 0xCC}}, [](int x, int) { return static_cast<std::uint32_t>(x & 1); });
+  Bytes dib =
+      MakeDib(4, 1, 4, {{1, 2, 3}, {0xAA, 0xBB, 0xCC}}, [](int x, int) { return static_cast<std::uint32_t>(x & 1); });
   reinterpret_cast<BITMAPINFOHEADER*>(dib.data())->biClrUsed = 2;
   Bytes compact(dib.begin(), dib.begin() + 48);
   compact.insert(compact.end(), dib.begin() + 40 + 64, dib.end());

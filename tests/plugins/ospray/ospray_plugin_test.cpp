@@ -86,8 +86,8 @@ Pnm DibAsPnm(const Bytes& dib) {
 // at 144 dpi: one device pixel per picture pixel for even sizes.
 bool Render(const std::string& eps, Pnm& out) {
   std::string ppm = eps + ".gs.ppm";
-  if (RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r144 -sDEVICE=ppmraw -sOutputFile='" + ppm + "' '" +
-                 eps + "' 2>/dev/null") != 0)
+  if (RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r144 -sDEVICE=ppmraw -sOutputFile='" + ppm + "' '" + eps +
+                 "' 2>/dev/null") != 0)
     return false;
   return ReadPnm(ReadFile(ppm), out);
 }
@@ -107,7 +107,7 @@ TEST_F(OsprayPlugin, ExportsTheContract) {
 }
 
 TEST_F(OsprayPlugin, ReadsTheOracleFilesAsGhostscriptRendersThem) {
-  const char* names[] = {"grey8-level1",    "grey8-level2",    "rgb24-level1",   "rgb24-level2",     "indexed1-level2",
+  const char* names[] = {"grey8-level1",    "grey8-level2",    "rgb24-level1",      "rgb24-level2", "indexed1-level2",
                          "indexed4-level2", "indexed8-level2", "grey8-dos-preview", "title-image"};
   const bool gs = HaveTool("gs");
   for (const char* name : names) {
@@ -139,9 +139,9 @@ TEST_F(OsprayPlugin, GhostscriptRendersWhatItWrote) {
   struct Case {
     int bits, grey, level, encoding, preview, kind;
   } cases[] = {
-      {1, 1, 1, 1, 0, 1},  {4, 0, 1, 1, 0, 1},  {8, 0, 2, 1, 0, 1}, {24, 0, 2, 2, 0, 1}, {8, 1, 2, 2, 0, 1},
-      {4, 0, 2, 2, 0, 1},  {1, 0, 2, 1, 0, 1},  {24, 1, 1, 1, 1, 1}, {8, 0, 1, 2, 1, 2}, {4, 0, 2, 1, 1, 3},
-      {24, 0, 1, 1, 1, 4}, {8, 1, 2, 1, 1, 4},
+      {1, 1, 1, 1, 0, 1}, {4, 0, 1, 1, 0, 1}, {8, 0, 2, 1, 0, 1},  {24, 0, 2, 2, 0, 1},
+      {8, 1, 2, 2, 0, 1}, {4, 0, 2, 2, 0, 1}, {1, 0, 2, 1, 0, 1},  {24, 1, 1, 1, 1, 1},
+      {8, 0, 1, 2, 1, 2}, {4, 0, 2, 1, 1, 3}, {24, 0, 1, 1, 1, 4}, {8, 1, 2, 1, 1, 4},
   };
   testing_support::TempDir tmp;
   int n = 0;

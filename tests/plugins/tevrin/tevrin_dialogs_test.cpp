@@ -68,7 +68,8 @@ TEST_F(TevrinDialogs, OptionsDialogShowsTheDefaultsAndStoresTheChoice) {
 
   // A 1-bit picture may ask for CCITT (and then fails with both messages).
   gSeen.clear();
-  HGLOBAL bw = plugin_test::MakeDib(16, 2, 1, {0, 0xFFFFFF}, [](int x, int) { return static_cast<std::uint32_t>(x & 1); });
+  HGLOBAL bw =
+      plugin_test::MakeDib(16, 2, 1, {0, 0xFFFFFF}, [](int x, int) { return static_cast<std::uint32_t>(x & 1); });
   win::ClearMessageBoxLog();
   EXPECT_FALSE(WriteAnswered(dir_.file("bw.tif"), bw, [](HWND d) {
     CheckRadioButton(d, 103, 106, 104);

@@ -21,10 +21,15 @@ class TevrinPlugin : public plugin_test::PluginTest {
 };
 
 TEST_F(TevrinPlugin, ExportsEveryOrdinalUnderItsName) {
-  const std::pair<WORD, const char*> exports[] = {
-      {1, "WEP"}, {2, "ConvertTIFtoDIB"}, {4, "ConvertDIBtoTIF"}, {6, "ConvertDIBtoTIFEx"},
-      {8, "ConvertIsTIFFile"}, {10, "ConvertTIFGetVersion"}, {14, "DlgTIF"}, {16, "DlgConversion"},
-      {20, "ConvertTIFMemtoDIB"}};
+  const std::pair<WORD, const char*> exports[] = {{1, "WEP"},
+                                                  {2, "ConvertTIFtoDIB"},
+                                                  {4, "ConvertDIBtoTIF"},
+                                                  {6, "ConvertDIBtoTIFEx"},
+                                                  {8, "ConvertIsTIFFile"},
+                                                  {10, "ConvertTIFGetVersion"},
+                                                  {14, "DlgTIF"},
+                                                  {16, "DlgConversion"},
+                                                  {20, "ConvertTIFMemtoDIB"}};
   for (const auto& [ordinal, name] : exports) {
     FARPROC byOrdinal = GetProcAddress(lib_, MAKEINTRESOURCE(ordinal));
     EXPECT_NE(byOrdinal, nullptr) << name;
@@ -92,9 +97,8 @@ TEST_F(TevrinPlugin, WritersTakeTheCallersDibAndOptions) {
   EXPECT_FALSE(write(file.c_str(), nullptr));
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Keine DIB vorhanden!", "Keine DIB vorhanden!"}));
 
-  HGLOBAL dib = plugin_test::MakeDib(9, 4, 4, {0x102030, 0x405060, 0x708090}, [](int x, int y) {
-    return static_cast<std::uint32_t>((x + y) % 3);
-  });
+  HGLOBAL dib = plugin_test::MakeDib(9, 4, 4, {0x102030, 0x405060, 0x708090},
+                                     [](int x, int y) { return static_cast<std::uint32_t>((x + y) % 3); });
   tevrin::TiffWriteOptions lzw{0x0100, 4, 5, 1};
   ASSERT_TRUE(writeEx(file.c_str(), dib, &lzw));
   EXPECT_TRUE(Messages().empty());

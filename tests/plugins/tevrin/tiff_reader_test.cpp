@@ -50,9 +50,8 @@ int DibBits(HGLOBAL dib) {
 }
 
 TEST(TiffOracle, EveryVariantReadsAsTifftopnmDecodesIt) {
-  const std::map<std::string, int> depthByPicture = {
-      {"bw", 1}, {"g4", 4}, {"g8", 8}, {"p4", 4}, {"p8", 8}, {"rgb", 24},
-      {"noise8", 8}, {"rgbnoise", 24}, {"two", 4}};
+  const std::map<std::string, int> depthByPicture = {{"bw", 1},   {"g4", 4},     {"g8", 8},        {"p4", 4}, {"p8", 8},
+                                                     {"rgb", 24}, {"noise8", 8}, {"rgbnoise", 24}, {"two", 4}};
   auto names = DataFiles("tiff", ".tif");
   ASSERT_GE(names.size(), 40u);
   for (const std::string& name : names) {
@@ -60,9 +59,9 @@ TEST(TiffOracle, EveryVariantReadsAsTifftopnmDecodesIt) {
     ReadResult r = Read(plugin_test::ReadBytes(DataPath("tiff/" + name + ".tif")));
     ASSERT_NE(r.dib, nullptr);
     EXPECT_TRUE(r.messages.empty());
-    EXPECT_EQ(plugin_test::Compare(plugin_test::ReadPnmFile(DataPath("tiff/" + name + ".ppm")),
-                                   plugin_test::DibToRgb(r.dib)),
-              "");
+    EXPECT_EQ(
+        plugin_test::Compare(plugin_test::ReadPnmFile(DataPath("tiff/" + name + ".ppm")), plugin_test::DibToRgb(r.dib)),
+        "");
     EXPECT_EQ(DibBits(r.dib), depthByPicture.at(name.substr(0, name.find('-'))));
     GlobalFree(r.dib);
   }
@@ -106,12 +105,11 @@ TEST(TiffSignature, BothByteOrdersByTheirBytes) {
     std::size_t n;
     bool tiff;
   } cases[] = {
-      {"II*\0", 4, true}, {"MM\0*", 4, true}, {"II\0*", 4, false},
-      {"MM*\0", 4, false}, {"II*", 3, false}, {"GIF8", 4, false},
+      {"II*\0", 4, true},  {"MM\0*", 4, true}, {"II\0*", 4, false},
+      {"MM*\0", 4, false}, {"II*", 3, false},  {"GIF8", 4, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(tevrin::IsTiffSignature(reinterpret_cast<const std::uint8_t*>(c.bytes), c.n), c.tiff)
-        << c.bytes;
+    EXPECT_EQ(tevrin::IsTiffSignature(reinterpret_cast<const std::uint8_t*>(c.bytes), c.n), c.tiff) << c.bytes;
 }
 
 std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> b, std::size_t at, std::vector<std::uint8_t> with) {
@@ -143,13 +141,21 @@ TEST(TiffReaderBounds, LyingFilesFailWithTheirMessage) {
       {"product past 32 bits", tiff_test::Grey8(5, 4).Long(256, 70000).Long(257, 70000).Build(), {kMemory}},
       {"strip past the end", tiff_test::Grey8(5, 4).Tag(273, 4, {0xFFFFFF00}).Build(), {kDecode}},
       {"strip count past the end", tiff_test::Grey8(5, 4).Tag(279, 4, {0x7FFFFFFF}).Build(), {kDecode}},
-      {"offsets array past the end", tiff_test::Grey8(5, 4).Long(278, 1).Tag(273, 4, {8, 8, 0xFFFFFF00}).Tag(279, 4, {1, 1, 1}).Build(), {kDecode}},
-      {"no strips", tiff_test::Grey8(5, 4).Tag(273, 4, {}).Build(), {"Dieser Bildaufbau (Tiled Image) wird nicht unterstützt!"}},
-      {"no strip offsets", TiffBuilder().Long(256, 2).Long(257, 2).Short(258, 8).Short(262, 1).Build(),
+      {"offsets array past the end",
+       tiff_test::Grey8(5, 4).Long(278, 1).Tag(273, 4, {8, 8, 0xFFFFFF00}).Tag(279, 4, {1, 1, 1}).Build(),
+       {kDecode}},
+      {"no strips",
+       tiff_test::Grey8(5, 4).Tag(273, 4, {}).Build(),
+       {"Dieser Bildaufbau (Tiled Image) wird nicht unterstützt!"}},
+      {"no strip offsets",
+       TiffBuilder().Long(256, 2).Long(257, 2).Short(258, 8).Short(262, 1).Build(),
        {"TIFF-Datenbereich ist nicht vorhanden!"}},
       {"palette without map", tiff_test::Grey8(5, 4).Short(262, 3).Build(), {kRead}},
-      {"map past the end", tiff_test::Grey8(5, 4).Short(262, 3).Short(258, 4).Tag(320, 3, std::vector<std::uint32_t>(48, 1)).Build(), {}},
-      {"LZW code beyond the table", tiff_test::Grey8(5, 4).Short(259, 5).Strips({lzwBad}).Build(),
+      {"map past the end",
+       tiff_test::Grey8(5, 4).Short(262, 3).Short(258, 4).Tag(320, 3, std::vector<std::uint32_t>(48, 1)).Build(),
+       {}},
+      {"LZW code beyond the table",
+       tiff_test::Grey8(5, 4).Short(259, 5).Strips({lzwBad}).Build(),
        {"Ungültiger LZW-Code 300!", kDecode}},
       {"CCITT strips", tiff_test::Grey8(5, 4).Short(259, 2).Build(), {"CCITT-Komprimierung wird nicht unterstützt!"}},
       {"unknown compression", tiff_test::Grey8(5, 4).Short(259, 7).Build(), {"Unbekanntes Komprimierungsformat!"}},
@@ -157,8 +163,7 @@ TEST(TiffReaderBounds, LyingFilesFailWithTheirMessage) {
       {"CMYK", tiff_test::Grey8(5, 4).Short(262, 5).Build(), {"CMYK-Farbformat wird nicht unterstützt!"}},
       {"several refusals at once",
        tiff_test::Grey8(5, 4).Short(259, 6).Short(266, 2).Short(338, 1).Short(262, 6).Build(),
-       {"JPEG-Format wird nicht unterstützt!",
-        "Dieser Datenaufbau (Fillorder != 1) wird nicht unterstützt!",
+       {"JPEG-Format wird nicht unterstützt!", "Dieser Datenaufbau (Fillorder != 1) wird nicht unterstützt!",
         "ExtraSamples werden nicht unterstützt!", "YCbCr-Farbformat wird nicht unterstützt!"}},
   };
   for (Case& c : cases) {
@@ -188,8 +193,10 @@ TEST(TiffReaderBounds, EveryTruncationOfRealFilesFailsOrReads) {
     for (std::size_t n = 0; n < whole.size(); n += 1 + n / 16) {
       std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
       ReadResult r = Read(cut);
-      if (r.dib) GlobalFree(r.dib);
-      else EXPECT_FALSE(r.messages.empty()) << name << " cut at " << n;
+      if (r.dib)
+        GlobalFree(r.dib);
+      else
+        EXPECT_FALSE(r.messages.empty()) << name << " cut at " << n;
     }
   }
 }
@@ -219,7 +226,8 @@ TEST(TiffReader, StripRowsAndResolution) {
     LONG perMetre;
   } res[] = {{2, 300, 11811}, {3, 300, 30000}, {1, 0, 2953}, {1, 72, 2834}, {2, 0, 0}};
   for (const Res& r : res) {
-    auto d = Read(tiff_test::Grey8(3, 2).Short(296, r.unit).Tag(282, 5, {r.numerator, 1}).Tag(283, 5, {r.numerator, 1}).Build());
+    auto d = Read(
+        tiff_test::Grey8(3, 2).Short(296, r.unit).Tag(282, 5, {r.numerator, 1}).Tag(283, 5, {r.numerator, 1}).Build());
     ASSERT_NE(d.dib, nullptr);
     auto* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(d.dib));
     EXPECT_EQ(h->biXPelsPerMeter, r.perMetre) << r.unit << " " << r.numerator;

@@ -56,7 +56,8 @@ struct Source {
 };
 
 std::uint32_t Pixel(const Source& s, int x, int y) {
-  if (s.bits == 24) return static_cast<std::uint32_t>((x * 37 + y * 11) % 256 << 16 | (x * y) % 256 << 8 | (x ^ y) % 256);
+  if (s.bits == 24)
+    return static_cast<std::uint32_t>((x * 37 + y * 11) % 256 << 16 | (x * y) % 256 << 8 | (x ^ y) % 256);
   unsigned n = static_cast<unsigned>(s.palette.size());
   // Runs and noise, so that PackBits meets both kinds of run.
   return static_cast<std::uint32_t>((x / 5 + (y % 3 == 0 ? 0 : x * 7 + y)) % n);
@@ -64,12 +65,14 @@ std::uint32_t Pixel(const Source& s, int x, int y) {
 
 std::vector<std::uint32_t> Ramp(int n) {
   std::vector<std::uint32_t> p;
-  for (int i = 0; i < n; ++i) p.push_back(static_cast<std::uint32_t>((i * 53 % 256) << 16 | (i * 91 % 256) << 8 | (255 - i) % 256));
+  for (int i = 0; i < n; ++i)
+    p.push_back(static_cast<std::uint32_t>((i * 53 % 256) << 16 | (i * 91 % 256) << 8 | (255 - i) % 256));
   return p;
 }
 
 TEST(TiffWriterOracle, EveryDepthCompressionAndStripSizeDecodesToTheSource) {
-  ZEMRA_SKIP_WITHOUT(plugin_test::HaveTool("tifftopnm") && plugin_test::HaveTool("tiffinfo"), "libtiff-tools and netpbm missing");
+  ZEMRA_SKIP_WITHOUT(plugin_test::HaveTool("tifftopnm") && plugin_test::HaveTool("tiffinfo"),
+                     "libtiff-tools and netpbm missing");
   testing_support::TempDir dir;
   const Source sources[] = {
       {"black-white", 1, {0x000000, 0xFFFFFF}, 45, 21},
@@ -80,8 +83,7 @@ TEST(TiffWriterOracle, EveryDepthCompressionAndStripSizeDecodesToTheSource) {
       {"one-column", 8, Ramp(256), 1, 17},
   };
   for (const Source& src : sources) {
-    HGLOBAL dib = MakeDib(src.width, src.height, src.bits, src.palette,
-                          [&](int x, int y) { return Pixel(src, x, y); });
+    HGLOBAL dib = MakeDib(src.width, src.height, src.bits, src.palette, [&](int x, int y) { return Pixel(src, x, y); });
     const plugin_test::Rgb expected = plugin_test::DibToRgb(dib);
     for (DWORD compression : {1u, 5u, 32773u}) {
       for (DWORD stripKb : {0u, 1u, 10u}) {
@@ -104,7 +106,9 @@ TEST(TiffWriterOracle, EveryDepthCompressionAndStripSizeDecodesToTheSource) {
         ASSERT_TRUE(plugin_test::Run("tifftopnm '" + file + "' 2>/dev/null", &pnm));
         // The colour map holds palette byte x 256: 255 comes out of a
         // 16-bit scale as 254.
-        EXPECT_EQ(plugin_test::Compare(expected, plugin_test::ReadPnm({pnm.begin(), pnm.end()}), src.bits == 24 || src.bits == 1 ? 0 : 1), "");
+        EXPECT_EQ(plugin_test::Compare(expected, plugin_test::ReadPnm({pnm.begin(), pnm.end()}),
+                                       src.bits == 24 || src.bits == 1 ? 0 : 1),
+                  "");
         EXPECT_EQ(plugin_test::Compare(expected, ReadBack(file)), "");
       }
     }
@@ -220,7 +224,8 @@ TEST(TiffWriter, MessagesAndRefusals) {
   std::string file = dir.file("out.tif");
   HGLOBAL bw = MakeDib(8, 2, 1, {0, 0xFFFFFF}, [](int x, int) { return static_cast<std::uint32_t>(x & 1); });
   HGLOBAL grey = MakeDib(8, 2, 8, Ramp(256), [](int x, int) { return static_cast<std::uint32_t>(x); });
-  HGLOBAL colored = MakeDib(8, 2, 1, {0xFF0000, 0x00FF00}, [](int x, int) { return static_cast<std::uint32_t>(x & 1); });
+  HGLOBAL colored =
+      MakeDib(8, 2, 1, {0xFF0000, 0x00FF00}, [](int x, int) { return static_cast<std::uint32_t>(x & 1); });
   HGLOBAL os2 = MakeDib(8, 2, 8, Ramp(256), [](int, int) { return 0u; });
   static_cast<BITMAPINFOHEADER*>(GlobalLock(os2))->biSize = 12;
   GlobalUnlock(os2);
@@ -229,17 +234,18 @@ TEST(TiffWriter, MessagesAndRefusals) {
   // CCITT of a 1-bit picture: both messages, an IFD that says none, 0.
   EXPECT_FALSE(tevrin::WriteTiff(file.c_str(), bw, {0x100, 1, 2, 10}, nullptr));
   EXPECT_EQ(Messages(), (std::vector<std::string>{"CCITT-Komprimierung wird nicht unterstützt!",
-                                                   "Fehler beim Schreiben der TIFF-Datei"}));
+                                                  "Fehler beim Schreiben der TIFF-Datei"}));
   EXPECT_EQ(Tags(plugin_test::ReadBytes(file))[259].value, 1u);
   // CCITT of 8 bits, and any other number, is unknown.
   for (DWORD compression : {2u, 7u}) {
     EXPECT_FALSE(tevrin::WriteTiff(file.c_str(), grey, {0x100, 8, compression, 10}, nullptr));
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"Unbekanntes Komprimierungsformat!",
-                                                     "Fehler beim Schreiben der TIFF-Datei"}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"Unbekanntes Komprimierungsformat!", "Fehler beim Schreiben der TIFF-Datei"}));
   }
   // A coloured 1-bit picture becomes a 4-bit palette picture.
   EXPECT_TRUE(tevrin::WriteTiff(file.c_str(), colored, {0x100, 1, 5, 10}, nullptr));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"1-Bit-DIB enthält Farben!\nEs wird eine 4-Bit-TIFF-Grafik erzeugt!"}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"1-Bit-DIB enthält Farben!\nEs wird eine 4-Bit-TIFF-Grafik erzeugt!"}));
   EXPECT_EQ(Tags(plugin_test::ReadBytes(file))[258].value, 4u);
   EXPECT_EQ(ReadBack(file), plugin_test::DibToRgb(colored));
 
@@ -275,8 +281,8 @@ TEST(TiffWriter, RleDibsAreExpandedFirst) {
   ASSERT_TRUE(tevrin::WriteTiff(file.c_str(), dib, {0x100, 8, 1, 10}, nullptr));
   auto rgb = ReadBack(file);
   ASSERT_EQ(rgb.width, 4);
-  EXPECT_EQ(rgb.pixels[0], 100);       // top row: 2 2 3 3
-  EXPECT_EQ(rgb.pixels[3 * 4], 50);    // bottom row: 1 1 1 1
+  EXPECT_EQ(rgb.pixels[0], 100);     // top row: 2 2 3 3
+  EXPECT_EQ(rgb.pixels[3 * 4], 50);  // bottom row: 1 1 1 1
   GlobalFree(dib);
   win::ClearMessageBoxLog();
 }

@@ -26,8 +26,7 @@ struct ReadResult {
   std::vector<std::string> messages;
 };
 
-ReadResult Read(const Bytes& bytes, wendle::GifSource source = wendle::GifSource::kMemory,
-                DWORD color = 0) {
+ReadResult Read(const Bytes& bytes, wendle::GifSource source = wendle::GifSource::kMemory, DWORD color = 0) {
   win::ClearMessageBoxLog();
   HGLOBAL block = plugin_test::NewReaderBlock();
   ReadResult r;
@@ -58,11 +57,24 @@ int DeclaredTransparency(const Bytes& b) {
 }
 
 TEST(GifOracle, EveryVariantReadsAsGiftopnmDecodesIt) {
-  const std::map<std::string, int> depth = {
-      {"c2", 1}, {"c2-interlaced", 1}, {"c3", 4}, {"c11", 4}, {"c11-interlaced", 4},
-      {"c11-transparent", 4}, {"c200", 8}, {"c200-interlaced", 8}, {"g256", 8}, {"noise8", 8},
-      {"noise8-interlaced", 8}, {"local-only", 8}, {"local-only-size0", 4}, {"local-only-256", 8},
-      {"gce-flag-clear", 4}, {"gce-index5", 4}, {"frames", 4}, {"offset", 4}};
+  const std::map<std::string, int> depth = {{"c2", 1},
+                                            {"c2-interlaced", 1},
+                                            {"c3", 4},
+                                            {"c11", 4},
+                                            {"c11-interlaced", 4},
+                                            {"c11-transparent", 4},
+                                            {"c200", 8},
+                                            {"c200-interlaced", 8},
+                                            {"g256", 8},
+                                            {"noise8", 8},
+                                            {"noise8-interlaced", 8},
+                                            {"local-only", 8},
+                                            {"local-only-size0", 4},
+                                            {"local-only-256", 8},
+                                            {"gce-flag-clear", 4},
+                                            {"gce-index5", 4},
+                                            {"frames", 4},
+                                            {"offset", 4}};
   auto names = DataFiles("gif", ".gif");
   ASSERT_EQ(names.size(), depth.size());
   for (const std::string& name : names) {
@@ -71,9 +83,9 @@ TEST(GifOracle, EveryVariantReadsAsGiftopnmDecodesIt) {
     ReadResult r = Read(bytes);
     ASSERT_NE(r.dib, nullptr);
     EXPECT_TRUE(r.messages.empty()) << r.messages[0];
-    EXPECT_EQ(plugin_test::Compare(plugin_test::ReadPnmFile(DataPath("gif/" + name + ".ppm")),
-                                   plugin_test::DibToRgb(r.dib)),
-              "");
+    EXPECT_EQ(
+        plugin_test::Compare(plugin_test::ReadPnmFile(DataPath("gif/" + name + ".ppm")), plugin_test::DibToRgb(r.dib)),
+        "");
     BITMAPINFOHEADER h = Header(r.dib);
     EXPECT_EQ(h.biBitCount, depth.at(name));
     EXPECT_EQ(h.biClrUsed, 1u << h.biBitCount);
@@ -100,8 +112,8 @@ TEST(GifTransparency, FlagDecidesAndTheColourArgumentFillsTheEntry) {
   GlobalFree(plain.dib);
   GlobalFree(replaced.dib);
 
-  ReadResult clear = Read(plugin_test::ReadBytes(DataPath("gif/gce-flag-clear.gif")), wendle::GifSource::kMemory,
-                          0x80FFFFFF);
+  ReadResult clear =
+      Read(plugin_test::ReadBytes(DataPath("gif/gce-flag-clear.gif")), wendle::GifSource::kMemory, 0x80FFFFFF);
   EXPECT_EQ(clear.transparent, -1);
   EXPECT_EQ(plugin_test::DibToRgb(clear.dib), plugin_test::ReadPnmFile(DataPath("gif/gce-flag-clear.ppm")));
   GlobalFree(clear.dib);
@@ -111,9 +123,9 @@ TEST(GifTransparency, FlagDecidesAndTheColourArgumentFillsTheEntry) {
 // table when field < 0), then `body`.
 Bytes Gif(unsigned w, unsigned h, int field, const Bytes& body, const char* version = "GIF89a") {
   Bytes b(version, version + 6);
-  b.insert(b.end(), {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
-                     static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(h >> 8),
-                     static_cast<std::uint8_t>(field >= 0 ? 0x80 | field : 0), 0, 0});
+  b.insert(b.end(),
+           {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(h),
+            static_cast<std::uint8_t>(h >> 8), static_cast<std::uint8_t>(field >= 0 ? 0x80 | field : 0), 0, 0});
   if (field >= 0)
     for (unsigned i = 0; i < (2u << field); ++i) b.insert(b.end(), {std::uint8_t(i * 40), std::uint8_t(255 - i), 7});
   b.insert(b.end(), body.begin(), body.end());
@@ -124,8 +136,16 @@ Bytes Gif(unsigned w, unsigned h, int field, const Bytes& body, const char* vers
 // of minimum size 2, clear first).
 Bytes Image(unsigned left, unsigned top, unsigned w, unsigned h, const std::vector<unsigned>& codes,
             std::uint8_t packed = 0, unsigned minSize = 2) {
-  Bytes b = {',', std::uint8_t(left), std::uint8_t(left >> 8), std::uint8_t(top), std::uint8_t(top >> 8),
-             std::uint8_t(w), std::uint8_t(w >> 8), std::uint8_t(h), std::uint8_t(h >> 8), packed,
+  Bytes b = {',',
+             std::uint8_t(left),
+             std::uint8_t(left >> 8),
+             std::uint8_t(top),
+             std::uint8_t(top >> 8),
+             std::uint8_t(w),
+             std::uint8_t(w >> 8),
+             std::uint8_t(h),
+             std::uint8_t(h >> 8),
+             packed,
              std::uint8_t(minSize)};
   Bytes data;
   std::uint32_t acc = 0;
@@ -169,23 +189,23 @@ TEST(GifReaderBounds, LyingFilesFailWithTheirMessage) {
   } cases[] = {
       {"too short", {'G', 'I', 'F', '8'}, false, {"No correct GIF file"}},
       {"no GIF", Bytes{'J', 'F', 'I', 'F', '8', '9', 'a'}, false, {"No correct GIF file"}},
-      {"screen cut (memory)", Bytes{'G', 'I', 'F', '8', '9', 'a', 2, 0}, false,
+      {"screen cut (memory)",
+       Bytes{'G', 'I', 'F', '8', '9', 'a', 2, 0},
+       false,
        {"Error converting image, reading memory"}},
-      {"screen cut (file)", Bytes{'G', 'I', 'F', '8', '9', 'a', 2, 0}, false, {"Error on reading file"},
+      {"screen cut (file)",
+       Bytes{'G', 'I', 'F', '8', '9', 'a', 2, 0},
+       false,
+       {"Error on reading file"},
        wendle::GifSource::kFile},
       {"zero width", Gif(0, 2, 0, Cat({pixels, end})), false, {"No correct GIF file"}},
-      {"global table cut", Cut(Gif(2, 2, 7, {}), 10), false,
-       {"Error converting image, reading memory"}},
+      {"global table cut", Cut(Gif(2, 2, 7, {}), 10), false, {"Error converting image, reading memory"}},
       {"huge screen", Gif(65535, 65535, 7, Cat({pixels, end})), false, {"Out of memory error"}},
-      {"code beyond the table", Gif(2, 2, 1, Cat({Image(0, 0, 2, 2, {4, 0, 7}), end})), false,
-       {"Unknown LZW-code 7!"}},
-      {"first code is a string", Gif(2, 2, 1, Cat({Image(0, 0, 2, 2, {4, 6}), end})), false,
-       {"Unknown LZW-code 6!"}},
-      {"code size 9", Gif(2, 2, 1, Cat({Image(0, 0, 2, 2, {4, 0}, 0, 9), end})), false,
-       {"Unknown LZW-code 512!"}},
+      {"code beyond the table", Gif(2, 2, 1, Cat({Image(0, 0, 2, 2, {4, 0, 7}), end})), false, {"Unknown LZW-code 7!"}},
+      {"first code is a string", Gif(2, 2, 1, Cat({Image(0, 0, 2, 2, {4, 6}), end})), false, {"Unknown LZW-code 6!"}},
+      {"code size 9", Gif(2, 2, 1, Cat({Image(0, 0, 2, 2, {4, 0}, 0, 9), end})), false, {"Unknown LZW-code 512!"}},
       {"no table at all", Gif(2, 2, -1, Cat({pixels, end})), false, {"No color table available"}},
-      {"image data cut", Cat({Gif(2, 2, 1, {}), Cut(pixels, 3)}), false,
-       {"Error converting image, reading memory"}},
+      {"image data cut", Cat({Gif(2, 2, 1, {}), Cut(pixels, 3)}), false, {"Error converting image, reading memory"}},
       {"extension cut", Gif(2, 2, 1, {'!', 0xF9, 4, 1}), false, {"Error converting image, reading memory"}},
       {"illegal block", Gif(2, 2, 1, Cat({pixels, {'x'}})), true, {"Illegal GIF-block"}},
       {"no trailer", Gif(2, 2, 1, pixels), true, {"End of file"}},
@@ -193,12 +213,15 @@ TEST(GifReaderBounds, LyingFilesFailWithTheirMessage) {
       {"image below the screen", Gif(2, 2, 1, Cat({pixels, Image(0, 2, 1, 60000, {4, 5}), end})), true, {}},
       // Only the rows on the screen, and no more than the data can fill,
       // are set aside: neither 4 GiB nor half of it.
-      {"image far beyond the screen", Gif(2, 2, 1, Cat({pixels, Image(0, 0, 65535, 65535, {4, 5}), end})),
-       true, {}},
+      {"image far beyond the screen", Gif(2, 2, 1, Cat({pixels, Image(0, 0, 65535, 65535, {4, 5}), end})), true, {}},
       {"interlaced image far beyond the screen",
-       Gif(2, 2, 1, Cat({pixels, Image(0, 1, 65535, 65535, {4, 5}, 0x40), end})), true, {}},
+       Gif(2, 2, 1, Cat({pixels, Image(0, 1, 65535, 65535, {4, 5}, 0x40), end})),
+       true,
+       {}},
       {"transparent index past the table",
-       Gif(2, 2, 0, Cat({Bytes{'!', 0xF9, 4, 1, 0, 0, 200, 0}, pixels, end})), true, {}},
+       Gif(2, 2, 0, Cat({Bytes{'!', 0xF9, 4, 1, 0, 0, 200, 0}, pixels, end})),
+       true,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -45,12 +45,14 @@ plugin_test::Rgb ReadBack(const std::string& file, HGLOBAL* keep = nullptr) {
 
 std::vector<std::uint32_t> Palette(int n) {
   std::vector<std::uint32_t> p;
-  for (int i = 0; i < n; ++i) p.push_back(static_cast<std::uint32_t>((i * 67 % 256) << 16 | (i * 29 % 256) << 8 | (i * 151 % 256)));
+  for (int i = 0; i < n; ++i)
+    p.push_back(static_cast<std::uint32_t>((i * 67 % 256) << 16 | (i * 29 % 256) << 8 | (i * 151 % 256)));
   return p;
 }
 
 TEST(GifWriterOracle, EveryDepthAndOptionDecodesToTheSource) {
-  ZEMRA_SKIP_WITHOUT(plugin_test::HaveTool("giftopnm") && plugin_test::HaveTool("gifbuild"), "netpbm and giflib-tools missing");
+  ZEMRA_SKIP_WITHOUT(plugin_test::HaveTool("giftopnm") && plugin_test::HaveTool("gifbuild"),
+                     "netpbm and giflib-tools missing");
   testing_support::TempDir dir;
   struct Source {
     const char* name;
@@ -58,11 +60,8 @@ TEST(GifWriterOracle, EveryDepthAndOptionDecodesToTheSource) {
     std::vector<std::uint32_t> palette;
     int width, height;
   } sources[] = {
-      {"two", 1, {0x000000, 0xFFFFFF}, 45, 21},
-      {"eleven", 4, Palette(11), 37, 23},
-      {"sixteen", 4, Palette(16), 8, 9},
-      {"many", 8, Palette(256), 61, 40},
-      {"true", 24, {}, 50, 31},
+      {"two", 1, {0x000000, 0xFFFFFF}, 45, 21}, {"eleven", 4, Palette(11), 37, 23}, {"sixteen", 4, Palette(16), 8, 9},
+      {"many", 8, Palette(256), 61, 40},        {"true", 24, {}, 50, 31},
   };
   for (const Source& src : sources) {
     HGLOBAL dib = MakeDib(src.width, src.height, src.bits, src.palette, [&](int x, int y) -> std::uint32_t {

@@ -50,8 +50,8 @@ TEST(WendleDialogs, OptionsDialogNeedsAHostTemplate) {
   auto answer = [&](HWND d) {
     char text[8] = {};
     GetDlgItemText(d, 101, text, sizeof text);
-    seen = std::string(text) + (IsDlgButtonChecked(d, 102) ? " 87" : "") + (IsDlgButtonChecked(d, 104) ? " global" : "") +
-           (IsWindowEnabled(GetDlgItem(d, 106)) ? " reduce" : "");
+    seen = std::string(text) + (IsDlgButtonChecked(d, 102) ? " 87" : "") +
+           (IsDlgButtonChecked(d, 104) ? " global" : "") + (IsWindowEnabled(GetDlgItem(d, 106)) ? " reduce" : "");
     // GIF89a, interlaced: the buttons tell the procedure as clicks do.
     SendMessage(d, WM_COMMAND, 103, 0);
     SendMessage(d, WM_COMMAND, 105, 0);

@@ -21,9 +21,13 @@ class WendlePlugin : public plugin_test::PluginTest {
 };
 
 TEST_F(WendlePlugin, ExportsEveryOrdinalButTheDialogs) {
-  const std::pair<WORD, const char*> exports[] = {
-      {1, "WEP"}, {2, "ConvertGIFtoDIB"}, {4, "ConvertDIBtoGIF"}, {6, "ConvertDIBtoGIFEx"},
-      {8, "ConvertIsGIFFile"}, {10, "ConvertGIFGetVersion"}, {20, "ConvertGIFMemtoDIB"}};
+  const std::pair<WORD, const char*> exports[] = {{1, "WEP"},
+                                                  {2, "ConvertGIFtoDIB"},
+                                                  {4, "ConvertDIBtoGIF"},
+                                                  {6, "ConvertDIBtoGIFEx"},
+                                                  {8, "ConvertIsGIFFile"},
+                                                  {10, "ConvertGIFGetVersion"},
+                                                  {20, "ConvertGIFMemtoDIB"}};
   for (const auto& [ordinal, name] : exports) {
     FARPROC byOrdinal = GetProcAddress(lib_, MAKEINTRESOURCE(ordinal));
     EXPECT_NE(byOrdinal, nullptr) << name;
@@ -89,15 +93,15 @@ TEST_F(WendlePlugin, FormatTestAndWriters) {
   EXPECT_FALSE(writeEx(file.c_str(), nullptr, nullptr));
   EXPECT_EQ(Messages(), (std::vector<std::string>{"No DIB abailable", "No DIB available"}));
 
-  HGLOBAL dib = plugin_test::MakeDib(5, 3, 4, {0x112233, 0x445566, 0x778899}, [](int x, int y) {
-    return static_cast<std::uint32_t>((x + y) % 3);
-  });
+  HGLOBAL dib = plugin_test::MakeDib(5, 3, 4, {0x112233, 0x445566, 0x778899},
+                                     [](int x, int y) { return static_cast<std::uint32_t>((x + y) % 3); });
   // No options dialog template: ConvertDIBtoGIF writes nothing.
   EXPECT_FALSE(write(file.c_str(), dib));
   wendle::GifWriteOptions options{0x0100, 89, 0, 1, 0};
   ASSERT_TRUE(writeEx(file.c_str(), dib, &options));
   EXPECT_TRUE(Messages().empty());
-  HGLOBAL back = Bind<wendle::ConvertGIFtoDIBFn>(2)(file.c_str(), 0, nullptr, plugin_test::NewReaderBlock(), 0, nullptr);
+  HGLOBAL back =
+      Bind<wendle::ConvertGIFtoDIBFn>(2)(file.c_str(), 0, nullptr, plugin_test::NewReaderBlock(), 0, nullptr);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(plugin_test::DibToRgb(back), plugin_test::DibToRgb(dib));
   GlobalFree(back);

@@ -138,10 +138,10 @@ TEST_F(FilePoolTest, ANegativeLimitNeverQueues) {
 
 TEST_F(FilePoolTest, ACancelledBuildGetsNothingWhileOthersStillDo) {
   Requester shared;
-  Ask("mill.bmp", shared, 7);   // the document that goes away
-  Ask("mill.bmp", shared, 8);   // another one that stays
+  Ask("mill.bmp", shared, 7);  // the document that goes away
+  Ask("mill.bmp", shared, 8);  // another one that stays
   Ask("quay.bmp", shared, 7);
-  Ask("dock.bmp", shared, 7);   // waits: the limit is 2
+  Ask("dock.bmp", shared, 7);  // waits: the limit is 2
   pool_->cancel(&shared, 7);
   // quay.bmp and dock.bmp had no other requester: both withdrawn; quay's
   // late delivery goes nowhere and dock's start never happens.

@@ -34,25 +34,27 @@ TEST_F(DictionaryFiles, EveryCommandLetterIsKept) {
                             "! another\n"
                             "A  Tales of Velmor\n"
                             "CSecond title\n"
-                            "b" + std::string(100, 'x') + "\n"
-                            "K GrimmDictionary\n"
-                            "D grimm.sdo 1000 -50\n"
-                            "D grimm.sdt 5000 200 8 2 3 77\n"
-                            "I grimm.bof 1 2 3 4 5\n"
-                            "I other.ki\n"
-                            "F 3 4 5 6 7 8 9\n"
-                            "H Entries\n"
-                            "L 1\n"
-                            "N skipped\n"
-                            "r vol_one_and_more\n"
-                            "S 12345\n"
-                            "T 99999999999\n"
-                            "V -70000\n"
-                            "X\n"
-                            "Y long text\n"
-                            "Z1\n"
-                            "E\n"
-                            "A after the end\n");
+                            "b" +
+                                std::string(100, 'x') +
+                                "\n"
+                                "K GrimmDictionary\n"
+                                "D grimm.sdo 1000 -50\n"
+                                "D grimm.sdt 5000 200 8 2 3 77\n"
+                                "I grimm.bof 1 2 3 4 5\n"
+                                "I other.ki\n"
+                                "F 3 4 5 6 7 8 9\n"
+                                "H Entries\n"
+                                "L 1\n"
+                                "N skipped\n"
+                                "r vol_one_and_more\n"
+                                "S 12345\n"
+                                "T 99999999999\n"
+                                "V -70000\n"
+                                "X\n"
+                                "Y long text\n"
+                                "Z1\n"
+                                "E\n"
+                                "A after the end\n");
   ASSERT_EQ(context_.openDictionary(path, 33, false, false), 1);
   const DictionaryRecord* r = context_.dictionary(33);
   ASSERT_NE(r, nullptr);
@@ -170,7 +172,8 @@ TEST_F(DictionaryFiles, TheMediumIsThereWhenItsIndexOpensAndNoLabelCanBeRead) {
 
 TEST_F(DictionaryFiles, TheEntryTreeComesFromTheFirstDataFile) {
   // One record of two leaves, numbers 4 and 5, in a file of kind 3.
-  std::string record = std::string("\x09\x00\x02", 3) + std::string("\x82\x00\x00\x00", 4) + std::string("\xA4\x00\x00\x00", 4);
+  std::string record =
+      std::string("\x09\x00\x02", 3) + std::string("\x82\x00\x00\x00", 4) + std::string("\xA4\x00\x00\x00", 4);
   dir_.write("tree.dat", record);
   config("tree.cfg", "K tree\nD tree.dat 0 100\nF 3 4 2 0\n");
   ASSERT_EQ(context_.openDictionary(dir_.file("tree.cfg"), 9, false, false), 1);

@@ -113,7 +113,8 @@ TEST_F(PhoneticFile, VariantsAreTheSpellingsOfTheWordsBeginning) {
   EXPECT_TRUE(tables_.variants("").empty());
 
   std::string many = "=\n";
-  for (int i = 0; i < 60; ++i) many += std::string{'P', static_cast<char>('A' + i % 26), static_cast<char>('A' + i / 26)} + " F\n";
+  for (int i = 0; i < 60; ++i)
+    many += std::string{'P', static_cast<char>('A' + i % 26), static_cast<char>('A' + i / 26)} + " F\n";
   ASSERT_EQ(load(many, kEnglish), 1);
   v = tables_.variants("F");
   size_t bytes = 2;

@@ -28,7 +28,7 @@ TEST_F(SuffixFile, StripsInPassesLeavingTheShortestStem) {
   };
   const Case cases[] = {
       {"FREUNDLICHKEITEN", {"FREUNDLICHKEIT", "FREUNDLICH"}},
-      {"HUNDE", {"HUND"}},     // five letters lose one: four stay
+      {"HUNDE", {"HUND"}},  // five letters lose one: four stay
       {"HUNDEN", {"HUND"}},
       {"TASSEEN", {"TASSE"}},  // E may only be cut in the first pass
       {"WAGEN", {}},           // EN would leave three

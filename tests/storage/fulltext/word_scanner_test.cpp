@@ -61,7 +61,10 @@ TEST(WordScanner, MarkupAndMarkersDecideWhatCounts) {
       {"a group whose semicolon ends the text", "\\S{castle;velmor} velmor", {"0@3", "1@18"}},
       {"a counted group", "\\u{castle}velmor", {"0@3", "1@10"}},
       {"a doubled backslash", "castle\\\\velmor", {"0@0", "1@8"}},
-      {"two-byte letters", "\xA1\x21" "castle velmor", {}},  // the word is ACASTLE
+      {"two-byte letters",
+       "\xA1\x21"
+       "castle velmor",
+       {}},  // the word is ACASTLE
       {"a markup never closed", "velmor castle\\sup{x", {"1@0", "0@7"}},
       {"a lead byte at the end", "castle velmor\xB0", {"0@0", "1@7"}},
       {"a marker at the end", "castle velmor @", {"0@0", "1@7"}},

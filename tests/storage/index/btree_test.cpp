@@ -49,8 +49,8 @@ TEST_F(BTreeFile, TheFirstKeyMakesBlockOneALeafLaidOutByteForByte) {
   EXPECT_EQ(headerField(path_, 6), 1);  // first leaf
   EXPECT_EQ(headerField(path_, 4), 0);  // no inner root yet
   EXPECT_EQ(headerField(path_, 18), 1);
-  std::string expected = le16(12) + le16(0) + le16(0) + le16(1) + "\xFF" + std::string(4, '\xA1') +
-                         "\x10\x05" + le32(0x11223344) + "ABC";
+  std::string expected =
+      le16(12) + le16(0) + le16(0) + le16(1) + "\xFF" + std::string(4, '\xA1') + "\x10\x05" + le32(0x11223344) + "ABC";
   expected += std::string(1023 - expected.size(), '\xA1');
   expected += '\x03';
   EXPECT_EQ(block(1), expected);
@@ -62,8 +62,8 @@ TEST_F(BTreeFile, TheFirstSplitGrowsARootOfTwoEntries) {
   EXPECT_EQ(headerField(path_, 4), 3);   // root
   EXPECT_EQ(headerField(path_, 6), 1);   // the first leaf stays the first
   EXPECT_EQ(headerField(path_, 32), 1);  // depth
-  std::string root = le16(11) + le16(0) + le16(0) + le16(2) + "\xFF" + std::string(4, '\xA1') +
-                     le16(1) + le16(2) + numberedKey(4, 130);
+  std::string root = le16(11) + le16(0) + le16(0) + le16(2) + "\xFF" + std::string(4, '\xA1') + le16(1) + le16(2) +
+                     numberedKey(4, 130);
   root += std::string(1022 - root.size(), '\xA1');
   root += std::string("\x82\x00", 2);  // length bytes of entries 2 and 1
   EXPECT_EQ(block(3), root);
@@ -189,7 +189,8 @@ TEST_F(BTreeFile, KeysAreCutSoThatALeafAlwaysHoldsTwo) {
 TEST_F(BTreeFile, ASplitRepeatsUntilTheEntryFits) {
   // Twenty short keys and three long ones fill a leaf; a fourth long key
   // lands in a half that is still too full after one split.
-  for (int i = 0; i < 20; ++i) ASSERT_EQ(put(std::string{static_cast<char>('a' + i / 10), static_cast<char>('0' + i % 10)}, 1), 0);
+  for (int i = 0; i < 20; ++i)
+    ASSERT_EQ(put(std::string{static_cast<char>('a' + i / 10), static_cast<char>('0' + i % 10)}, 1), 0);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(put("z" + numberedKey(i, 254), 2), 0);
   EXPECT_EQ(index_.pool().header().depth, 0);
   ASSERT_EQ(put("z" + numberedKey(9, 254), 3), 0);

@@ -26,8 +26,7 @@ using index_testing::IndexOp;
 // Runs the steps in a child that reports each finished step on a pipe, and
 // kills it once it has reported `killAfter` steps and `delayMicros` more
 // have passed. Returns the number of steps it reported.
-int runAndKill(const std::string& path, const std::vector<IndexOp>& ops, size_t from, int killAfter,
-               int delayMicros) {
+int runAndKill(const std::string& path, const std::vector<IndexOp>& ops, size_t from, int killAfter, int delayMicros) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   pid_t child = fork();

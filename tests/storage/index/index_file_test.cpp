@@ -17,8 +17,8 @@ using index_testing::le16;
 
 // The header of a new file, field by field in file order.
 std::string creationHeader() {
-  return le16(1) + le16(1024) + le16(0) + le16(0) + le16(0) + le16(0) + le16(0) + le16(0) +
-         le16(1) + le16(1) + std::string(8, '\0') + le16(0) + le16(100) + le16(0);
+  return le16(1) + le16(1024) + le16(0) + le16(0) + le16(0) + le16(0) + le16(0) + le16(0) + le16(1) + le16(1) +
+         std::string(8, '\0') + le16(0) + le16(100) + le16(0);
 }
 
 // A new index holding one key (so block 1 exists).

@@ -114,7 +114,8 @@ TEST_P(RecordFileTest, FindsEntriesByNumber) {
     std::int32_t number;
     bool found;
   };
-  const Case cases[] = {{5, true}, {7, true}, {9, true}, {10, true}, {-10002, true}, {8, false}, {11, false}, {-10003, false}};
+  const Case cases[] = {{5, true},      {7, true},  {9, true},   {10, true},
+                        {-10002, true}, {8, false}, {11, false}, {-10003, false}};
   for (const Case& c : cases) {
     std::optional<RecordNode> n = file_.findEntry(c.number);
     ASSERT_EQ(n.has_value(), c.found) << c.number;

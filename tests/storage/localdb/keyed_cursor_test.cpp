@@ -22,11 +22,11 @@ TEST(KeyedCursor, MovesAreKeptWithinTheHitsAndTheLimit) {
     bool ok;
     int index;
   } steps[] = {
-      {&many, 0, 0, true, 1},           {&many, 2, 0, false, 1},          {&many, 4, 9, true, 10},
-      {&many, 1, 0, true, 11},          {&many, 3, 32752, true, 32752},   {&many, 1, 0, false, 32752},
-      {&many, 3, 32753, false, 32752},  {&many, 4, -32751, true, 1},      {&many, 3, 0, false, 1},
-      {&many, 4, -5, false, 1},         {&few, 3, 3, true, 3},            {&few, 3, 5, false, 3},
-      {&few, 4, -1, true, 2},           {&few, 3, 40000, false, 3},
+      {&many, 0, 0, true, 1},          {&many, 2, 0, false, 1},        {&many, 4, 9, true, 10},
+      {&many, 1, 0, true, 11},         {&many, 3, 32752, true, 32752}, {&many, 1, 0, false, 32752},
+      {&many, 3, 32753, false, 32752}, {&many, 4, -32751, true, 1},    {&many, 3, 0, false, 1},
+      {&many, 4, -5, false, 1},        {&few, 3, 3, true, 3},          {&few, 3, 5, false, 3},
+      {&few, 4, -1, true, 2},          {&few, 3, 40000, false, 3},
   };
   for (const Step& s : steps) {
     std::unique_ptr<DataItem> item;

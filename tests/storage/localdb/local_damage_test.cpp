@@ -59,17 +59,12 @@ struct Damage {
 
 TEST(LocalDatabaseDamage, DamagedFilesAreRecoveredOrRefusedByName) {
   const Damage cases[] = {
-      {"index cut to its header", "DOVIREV.IDX",
-       [](const std::string& d) { cutFile(d + "/DOVIREV.IDX", 1024); }},
+      {"index cut to its header", "DOVIREV.IDX", [](const std::string& d) { cutFile(d + "/DOVIREV.IDX", 1024); }},
       {"index cut in the middle", "DOVIREV.IDX",
-       [](const std::string& d) {
-         cutFile(d + "/DOVIREV.IDX", std::filesystem::file_size(d + "/DOVIREV.IDX") / 2);
-       }},
+       [](const std::string& d) { cutFile(d + "/DOVIREV.IDX", std::filesystem::file_size(d + "/DOVIREV.IDX") / 2); }},
       {"index cut to nothing", "DOVIREV.IDX", [](const std::string& d) { cutFile(d + "/DOVIREV.IDX", 0); }},
       {"record file cut short", "DOVIREV.SDO",
-       [](const std::string& d) {
-         cutFile(d + "/DOVIREV.SDO", std::filesystem::file_size(d + "/DOVIREV.SDO") - 20);
-       }},
+       [](const std::string& d) { cutFile(d + "/DOVIREV.SDO", std::filesystem::file_size(d + "/DOVIREV.SDO") - 20); }},
       {"a block of noise in the tree", "DOVIREV.IDX",
        [](const std::string& d) { overwrite(d + "/DOVIREV.IDX", 1024, std::string(1024, '\x5A')); }},
       {"a forged journal", "DOVIREV.IDX",

@@ -90,7 +90,7 @@ TEST(LocalDatabaseRoots, WhichNamesAreTheStoreRoot) {
   struct Case {
     const char* name;
     bool root;
-  } cases[] = {{"korvexroot", true}, {"KORVEXROOT", true}, {"0x00000000", true},
+  } cases[] = {{"korvexroot", true}, {"KORVEXROOT", true},   {"0x00000000", true},
                {"0x0", false},       {"korvexroot2", false}, {"0x00000001", false}};
   for (const Case& c : cases) EXPECT_EQ(local.db().isRoot(c.name), c.root) << c.name;
 }
@@ -101,9 +101,9 @@ TEST(LocalDatabaseNames, WhichNamesTheStoreServes) {
     const char* name;
     bool served;
   } cases[] = {
-      {"0x00000120@dovirev", true}, {"0x00000120", false},     {"earth @ dovirev", true},
-      {"two words", false},         {"kxlocal:%HOME", true},    {"KXLOCAL://c:\\x.cfg", true},
-      {"korvex://host/", false},    {"korvexroot", true},       {"plainname", false},
+      {"0x00000120@dovirev", true}, {"0x00000120", false},   {"earth @ dovirev", true},
+      {"two words", false},         {"kxlocal:%HOME", true}, {"KXLOCAL://c:\\x.cfg", true},
+      {"korvex://host/", false},    {"korvexroot", true},    {"plainname", false},
   };
   for (const Case& c : cases) EXPECT_EQ(local.db().handlesUrl(c.name), c.served) << c.name;
 }

@@ -28,9 +28,8 @@ class LocalEntries : public ::testing::Test {
   }
   // A text document whose body is the entry at `position` (no size).
   Ref<KXObject> Entry(std::uint32_t position) {
-    Ref<KXObject> doc = local.insert("Type=Document\nDocumentType=text\nName=entry" + std::to_string(++made) +
-                                         "\nTitle=en:An entry\n",
-                                     shelf);
+    Ref<KXObject> doc = local.insert(
+        "Type=Document\nDocumentType=text\nName=entry" + std::to_string(++made) + "\nTitle=en:An entry\n", shelf);
     char path[32];
     std::snprintf(path, sizeof path, "Path=LD0x%08x", static_cast<unsigned>(position));
     EXPECT_TRUE(local.db().modifyAttributes(doc, "Path", path));

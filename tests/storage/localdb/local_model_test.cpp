@@ -59,8 +59,8 @@ class Model {
       const std::string parent = anyCollection();
       const std::string name = "d" + std::to_string(step);
       const std::string keyword = "k" + std::to_string(pick(3));
-      Ref<KXObject> doc = local_.insert("Type=Document\nDocumentType=text\nName=" + name + "\nKeyword=" + keyword + "\n",
-                                        local_.fetch(parent));
+      Ref<KXObject> doc = local_.insert(
+          "Type=Document\nDocumentType=text\nName=" + name + "\nKeyword=" + keyword + "\n", local_.fetch(parent));
       docs_[doc->getObjectIdText().str()] = ModelDoc{name, keyword, {parent}};
       return;
     }
@@ -92,8 +92,10 @@ class Model {
       case 4: {  // remove; from the last collection it deletes
         const std::string from = *d.parents.begin();
         ASSERT_TRUE(local_.db().removeFromCollection(doc, local_.fetch(from)));
-        if (d.parents.size() == 1) docs_.erase(id);
-        else d.parents.erase(from);
+        if (d.parents.size() == 1)
+          docs_.erase(id);
+        else
+          d.parents.erase(from);
         break;
       }
       default: {

@@ -62,9 +62,8 @@ TEST(LocalObjects, MembersParentsAndAnchorsSurviveReopening) {
   Ref<KXObject> planets = local.collection("planets", top);
   Ref<KXObject> earth = local.insert("Type=Document\nDocumentType=text\nName=earth\n", planets);
   Ref<KXObject> mars = local.insert("Type=Document\nDocumentType=text\nName=mars\n", planets);
-  Ref<KXObject> link = local.insert("Type=Anchor\nTAnchor=Src\nTitle=en:To Mars\nDest=" + id(mars) +
-                                        "\nPosition=0x00000001 0x00000004\n",
-                                    earth);
+  Ref<KXObject> link = local.insert(
+      "Type=Anchor\nTAnchor=Src\nTitle=en:To Mars\nDest=" + id(mars) + "\nPosition=0x00000001 0x00000004\n", earth);
   Ref<KXObject> landing = local.insert("Type=Anchor\nTAnchor=Dest\nTitle=en:Landing\nDest=" + id(earth) + "\n", mars);
   const std::string earthId = id(earth), marsId = id(mars), planetsId = id(planets), linkId = id(link),
                     landingId = id(landing), topId = id(top);
@@ -157,7 +156,8 @@ TEST(LocalObjects, MovingAndRemovingMembers) {
 TEST(LocalObjects, AttributeChangesAppendANewVersion) {
   LocalDb local;
   Ref<KXObject> shelf = local.collection("shelf", nullptr);
-  Ref<KXObject> doc = local.insert("Type=Document\nDocumentType=text\nName=doc\nKeyword=old\nTitle=en:Keyword=old\n", shelf);
+  Ref<KXObject> doc =
+      local.insert("Type=Document\nDocumentType=text\nName=doc\nKeyword=old\nTitle=en:Keyword=old\n", shelf);
   const std::string docId = id(doc);
   const std::string sdo = local.dir().file("DOVIREV.SDO");
   const std::string before = testing_support::TempDir::read(sdo);
@@ -188,8 +188,8 @@ TEST(LocalObjects, ARecordWithoutItsEndMarkIsCappedWhenRead) {
   const std::string junk(3 * LocalDatabase::kMaxRecordBytes, 'x');
   ASSERT_TRUE(store.append(write, junk.data(), static_cast<long>(junk.size())));
   store.close(write);
-  ASSERT_TRUE(store.insertKey(set, localdb::idKey(localdb::KeyKind::kRecord, write.position), DataItem::kText,
-                              write.position));
+  ASSERT_TRUE(
+      store.insertKey(set, localdb::idKey(localdb::KeyKind::kRecord, write.position), DataItem::kText, write.position));
   std::string text;
   ASSERT_TRUE(local.db().readStoredRecord(set, write.position, text));
   EXPECT_EQ(text.size(), LocalDatabase::kMaxRecordBytes);
@@ -225,7 +225,8 @@ TEST(LocalObjectsAcrossDataSets, AMembershipBetweenDataSetsIsARelationRecord) {
     std::vector<std::string> out;
     StoreEntry* entry = db.openRequest(o, kind, nullptr, CString());
     List* l = db.getResults(entry, -1, nullptr);
-    for (ListElement* e = l ? l->first() : nullptr; e; e = e->next()) out.push_back(ObjectOf(e)->getObjectIdText().str());
+    for (ListElement* e = l ? l->first() : nullptr; e; e = e->next())
+      out.push_back(ObjectOf(e)->getObjectIdText().str());
     DeleteObjectList(l);
     db.closeRequest(entry);
     std::sort(out.begin(), out.end());
@@ -237,7 +238,8 @@ TEST(LocalObjectsAcrossDataSets, AMembershipBetweenDataSetsIsARelationRecord) {
     ASSERT_TRUE(db->insertObject(home, nullptr, 0));
     Ref<KXObject> shelfInBeta = make(*db, "Type=Document\nDocumentType=collection\nName=shelf\n");
     // Inserted below a place in beta, the shelf goes to beta.
-    Ref<KXObject> placeInBeta = objectForRecord(CString("ObjectID=0x00000100@beta\nType=Document\n"), Ref<Store>(db.get()));
+    Ref<KXObject> placeInBeta =
+        objectForRecord(CString("ObjectID=0x00000100@beta\nType=Document\n"), Ref<Store>(db.get()));
     ASSERT_TRUE(db->insertObject(shelfInBeta, placeInBeta, 0));
     Ref<KXObject> doc = make(*db, "Type=Document\nDocumentType=text\nName=doc\n");
     ASSERT_TRUE(db->insertObject(doc, home, 0));
@@ -278,7 +280,8 @@ TEST(LocalObjectsAcrossDataSets, LinksBetweenDataSetsGoToTheLinkDataSet) {
     std::vector<std::string> out;
     StoreEntry* entry = db.openRequest(o, kind, nullptr, CString());
     List* l = db.getResults(entry, -1, nullptr);
-    for (ListElement* e = l ? l->first() : nullptr; e; e = e->next()) out.push_back(ObjectOf(e)->getObjectIdText().str());
+    for (ListElement* e = l ? l->first() : nullptr; e; e = e->next())
+      out.push_back(ObjectOf(e)->getObjectIdText().str());
     DeleteObjectList(l);
     db.closeRequest(entry);
     return out;

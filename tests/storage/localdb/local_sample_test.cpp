@@ -53,7 +53,9 @@ std::map<std::string, SampleRecord> SampleRecords() {
   return out;
 }
 
-std::string Value(const std::string& record, const char* key) { return AttrRecord(CString(record)).getAttribute(key).str(); }
+std::string Value(const std::string& record, const char* key) {
+  return AttrRecord(CString(record)).getAttribute(key).str();
+}
 
 Ids Sorted(Ids v) {
   std::sort(v.begin(), v.end());
@@ -125,12 +127,10 @@ TEST_F(LocalSample, EveryRecordBodyAndLinkReadsBack) {
     if (!r.body.empty()) EXPECT_EQ(local.body(object), Bytes(r.body));
     if (Value(r.record, "Type=") != "Document") continue;
     const std::string oldId = old;
-    EXPECT_EQ(Sorted(local.results(object, kRequestAnchors)),
-              Where([&](const std::string&, const SampleRecord& a) {
+    EXPECT_EQ(Sorted(local.results(object, kRequestAnchors)), Where([&](const std::string&, const SampleRecord& a) {
                 return Value(a.record, "Type=") == "Anchor" && !a.parents.empty() && a.parents.front() == oldId;
               }));
-    EXPECT_EQ(Sorted(local.results(object, kRequestReferrers)),
-              Where([&](const std::string&, const SampleRecord& a) {
+    EXPECT_EQ(Sorted(local.results(object, kRequestReferrers)), Where([&](const std::string&, const SampleRecord& a) {
                 return Value(a.record, "Type=") == "Anchor" && Value(a.record, "TAnchor=") == "Src" &&
                        Value(a.record, "Dest=") == oldId;
               }));
@@ -140,7 +140,8 @@ TEST_F(LocalSample, EveryRecordBodyAndLinkReadsBack) {
 TEST_F(LocalSample, AttributeAndFullTextSearchesFindTheSampleObjects) {
   auto keyword = [&](const char* k) {
     return Where([&](const std::string&, const SampleRecord& r) {
-      return Value(r.record, "Type=") == "Document" && r.record.find(std::string("\nKeyword=") + k + "\n") != std::string::npos;
+      return Value(r.record, "Type=") == "Document" &&
+             r.record.find(std::string("\nKeyword=") + k + "\n") != std::string::npos;
     });
   };
   EXPECT_EQ(Sorted(local.results(nullptr, kRequestKeyQuery, "Keyword=planet")), keyword("planet"));

@@ -75,10 +75,12 @@ class LocalSearch : public ::testing::Test {
  protected:
   void SetUp() override {
     shelf = local.collection("shelf", nullptr);
-    earth = local.insert("Type=Document\nDocumentType=text\nName=earth\nTitle=en:The Earth\nTitle=ge:Die Erde\n"
-                         "Keyword=planet\nKeyword=moon\nAuthor=ann\n", shelf);
-    mars = local.insert("Type=Document\nDocumentType=text\nName=mars\nTitle=en:Mars\nKeyword=planet\nAuthor=bob\n",
-                        shelf);
+    earth = local.insert(
+        "Type=Document\nDocumentType=text\nName=earth\nTitle=en:The Earth\nTitle=ge:Die Erde\n"
+        "Keyword=planet\nKeyword=moon\nAuthor=ann\n",
+        shelf);
+    mars =
+        local.insert("Type=Document\nDocumentType=text\nName=mars\nTitle=en:Mars\nKeyword=planet\nAuthor=bob\n", shelf);
     moon = local.insert("Type=Document\nDocumentType=text\nName=moon\nTitle=en:The Moon\nKeyword=satellite\n", shelf);
   }
   Names query(const std::string& text) { return local.names(nullptr, kRequestKeyQuery, text); }
@@ -118,7 +120,9 @@ TEST_F(LocalSearch, AQueryThatCannotBeReadIsRefusedWithAMessage) {
 }
 
 TEST_F(LocalSearch, BodiesAreStoredReadBackAndSearched) {
-  const std::string text = "Craters of the <b>Moon</b>\r\nand Gr\xF6\xDF" "e of <a href=\"x\">seas</a>\nlast line";
+  const std::string text =
+      "Craters of the <b>Moon</b>\r\nand Gr\xF6\xDF"
+      "e of <a href=\"x\">seas</a>\nlast line";
   ASSERT_TRUE(local.storeBody(moon, text, 7));
   const std::string moonId = moon->getObjectIdText().str();
   shelf = earth = mars = moon = nullptr;
@@ -136,11 +140,11 @@ TEST_F(LocalSearch, BodiesAreStoredReadBackAndSearched) {
     Names names;
   } cases[] = {
       {"en:craters", {"moon"}},
-      {"en:crater", {"moon"}},      // a stem of an indexed word
+      {"en:crater", {"moon"}},             // a stem of an indexed word
       {"en:groesse|en:grosse", {"moon"}},  // folded
       {"en:kraters", {"moon"}},            // sounds alike
       {"en:seas&en:moon", {"moon"}},
-      {"en:href", {}},  // inside a tag
+      {"en:href", {}},        // inside a tag
       {"en:line", {"moon"}},  // the last line, indexed at the close
       {"en:craters&!en:seas", {}},
       {"craters", {}},
@@ -155,7 +159,9 @@ TEST_F(LocalSearch, WordsWrittenWithCharacterReferencesAreFoundByTheirLetters) {
     const char* text;
     Names names;
   } cases[] = {
-      {"en:zur\xFC" "ckgeworfen", {"moon"}},
+      {"en:zur\xFC"
+       "ckgeworfen",
+       {"moon"}},
       {"en:h\xF6ren", {"moon"}},
       {"en:uuml", {}},
       {"en:ende", {"moon"}},

@@ -36,9 +36,8 @@ TEST(AtomPool, HandsOutAlignedSeparateRoomAndTakesAllOfItBack) {
   for (size_t i = 0; i < pieces.size(); ++i)
     for (size_t k = 0; k < pieces[i].size; ++k)
       ASSERT_EQ(pieces[i].p[k], static_cast<unsigned char>(i & 0xFF)) << i << " " << k;
-  const size_t pooled = static_cast<size_t>(std::count_if(pieces.begin(), pieces.end(), [](const Piece& piece) {
-    return piece.size <= AtomPool::kLargest;
-  }));
+  const size_t pooled = static_cast<size_t>(
+      std::count_if(pieces.begin(), pieces.end(), [](const Piece& piece) { return piece.size <= AtomPool::kLargest; }));
   EXPECT_EQ(AtomPool::LiveObjects(), liveBefore + pooled);
 
   // Room given back is handed out again for the same size.

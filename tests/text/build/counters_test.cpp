@@ -27,9 +27,19 @@ TEST(Counters, LettersAreBijectiveBase26) {
     LONG value;
     const char* letters;
   };
-  const Case cases[] = {{1, "a"},     {25, "y"},   {26, "z"},    {27, "aa"},  {28, "ab"},
-                        {52, "az"},   {53, "ba"},  {702, "zz"},  {703, "aaa"}, {676, "yz"},
-                        {0, "0"},     {-4, "-4"},  {0x7fffffff, "fxshrxw"}};
+  const Case cases[] = {{1, "a"},
+                        {25, "y"},
+                        {26, "z"},
+                        {27, "aa"},
+                        {28, "ab"},
+                        {52, "az"},
+                        {53, "ba"},
+                        {702, "zz"},
+                        {703, "aaa"},
+                        {676, "yz"},
+                        {0, "0"},
+                        {-4, "-4"},
+                        {0x7fffffff, "fxshrxw"}};
   for (const Case& c : cases) EXPECT_EQ(CounterLetters(c.value), c.letters) << c.value;
 }
 

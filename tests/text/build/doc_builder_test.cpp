@@ -203,30 +203,43 @@ TEST_F(DocBuilderTest, FormFields) {
     return r;
   };
   const std::vector<Case> cases = {
-      {kFieldSubmit, {}, true, [](const FormFieldSpec& s) {
+      {kFieldSubmit,
+       {},
+       true,
+       [](const FormFieldSpec& s) {
          EXPECT_EQ(s.label, "Submit");
          EXPECT_EQ(s.name, "");
          ASSERT_TRUE(s.action);
          EXPECT_EQ(s.action->Kind(), FormAction::kSubmit);
        }},
-      {kFieldReset, {{FormFieldRecord::kValue, "Again"}}, true, [](const FormFieldSpec& s) {
+      {kFieldReset,
+       {{FormFieldRecord::kValue, "Again"}},
+       true,
+       [](const FormFieldSpec& s) {
          EXPECT_EQ(s.label, "Again");
          EXPECT_EQ(s.action->Kind(), FormAction::kReset);
        }},
       {kFieldReset, {}, false, [](const FormFieldSpec& s) { EXPECT_EQ(s.label, "Reset"); }},
       {kFieldSelection, {{FormFieldRecord::kSize, "1"}}, true, [](const FormFieldSpec& s) { EXPECT_TRUE(s.combo); }},
       {kFieldSelection, {{FormFieldRecord::kSize, "2"}}, true, [](const FormFieldSpec& s) { EXPECT_FALSE(s.combo); }},
-      {kFieldSelection, {{FormFieldRecord::kSize, "1"}, {FormFieldRecord::kMultiple, "1"}}, true,
+      {kFieldSelection,
+       {{FormFieldRecord::kSize, "1"}, {FormFieldRecord::kMultiple, "1"}},
+       true,
        [](const FormFieldSpec& s) { EXPECT_FALSE(s.combo); }},
-      {kFieldNumeric, {{FormFieldRecord::kMinimum, "1"}, {FormFieldRecord::kMaximum, "10"}}, true,
+      {kFieldNumeric,
+       {{FormFieldRecord::kMinimum, "1"}, {FormFieldRecord::kMaximum, "10"}},
+       true,
        [](const FormFieldSpec& s) { EXPECT_TRUE(s.integral); }},
-      {kFieldNumeric, {{FormFieldRecord::kMinimum, "0.5"}, {FormFieldRecord::kMaximum, "10"}}, true,
+      {kFieldNumeric,
+       {{FormFieldRecord::kMinimum, "0.5"}, {FormFieldRecord::kMaximum, "10"}},
+       true,
        [](const FormFieldSpec& s) {
          EXPECT_FALSE(s.integral);
          EXPECT_EQ(s.minimum, 0.5);
        }},
       {kFieldText,
-       {{FormFieldRecord::kName, "q"}, {FormFieldRecord::kSize, "20"}, {FormFieldRecord::kDisabled, "1"}}, true,
+       {{FormFieldRecord::kName, "q"}, {FormFieldRecord::kSize, "20"}, {FormFieldRecord::kDisabled, "1"}},
+       true,
        [](const FormFieldSpec& s) {
          EXPECT_EQ(s.name, "q");
          EXPECT_EQ(s.size, 20);
@@ -234,7 +247,9 @@ TEST_F(DocBuilderTest, FormFields) {
          EXPECT_EQ(s.disabled, 1);
          EXPECT_TRUE(s.form);
        }},
-      {kFieldHidden, {{FormFieldRecord::kName, "h"}, {FormFieldRecord::kValue, "v"}}, false,
+      {kFieldHidden,
+       {{FormFieldRecord::kName, "h"}, {FormFieldRecord::kValue, "v"}},
+       false,
        [](const FormFieldSpec& s) {
          EXPECT_EQ(s.kind, kFieldSubmit);  // no form: shown as a button
          EXPECT_EQ(s.label, "v");
@@ -308,8 +323,8 @@ TEST_F(DocBuilderTest, RootOwnershipAcrossResetAndDetach) {
   ASSERT_TRUE(taken);
   EXPECT_EQ(builder.Root(), nullptr);
   builder.Reset(nullptr);
-  EXPECT_EQ(factory.live, 1);  // the caller's tree is left alone
-  builder.AddPage(0, nullptr);   // a new root is the builder's again
+  EXPECT_EQ(factory.live, 1);   // the caller's tree is left alone
+  builder.AddPage(0, nullptr);  // a new root is the builder's again
   builder.AddWord(1, nullptr);
   taken.reset();
   EXPECT_EQ(factory.live, 2);
@@ -359,13 +374,13 @@ TEST(GrowCapacity, LadderAndOverflow) {
     DWORD count, size, expected;
   };
   const Case cases[] = {
-      {3, 16, 7},                  // 112 / 16
-      {1, 48, 2},                  // 48 is not larger than 48
-      {0, 16, 3},                  // 48 / 16
-      {2, 24, 4},                  // 112 / 24
-      {4, 24, 10},                 // 112 holds only 4 of 24 bytes: 240 / 24
-      {4194302, 16, 4194303},      // 67108832 bytes: the last rung
-      {4194303, 16, 4194303},      // beyond the ladder: unchanged
+      {3, 16, 7},                    // 112 / 16
+      {1, 48, 2},                    // 48 is not larger than 48
+      {0, 16, 3},                    // 48 / 16
+      {2, 24, 4},                    // 112 / 24
+      {4, 24, 10},                   // 112 holds only 4 of 24 bytes: 240 / 24
+      {4194302, 16, 4194303},        // 67108832 bytes: the last rung
+      {4194303, 16, 4194303},        // beyond the ladder: unchanged
       {0x10000001, 16, 0x10000001},  // the product passes 32 bits: no small answer
       {5, 0, 5},
   };

@@ -72,9 +72,7 @@ TEST(DefLexer, PushBack) {
 
 class Lists : public TranslationListSource {
  public:
-  const TranslationList* FindList(std::string_view name) const override {
-    return name == "L" ? &list : nullptr;
-  }
+  const TranslationList* FindList(std::string_view name) const override { return name == "L" ? &list : nullptr; }
   TranslationList list{"L"};
 };
 
@@ -116,8 +114,7 @@ TEST(StringTranslator, Translations) {
   };
   for (const C& c : cases) {
     CString out;
-    EXPECT_EQ(StringTranslator::Instance().Translate(c.in, out, &values, &lists, c.mode, c.final), c.result)
-        << c.in;
+    EXPECT_EQ(StringTranslator::Instance().Translate(c.in, out, &values, &lists, c.mode, c.final), c.result) << c.in;
     EXPECT_EQ(out.str(), c.out) << c.in;
   }
 }

@@ -128,8 +128,8 @@ TEST(DefinitionSet, PlainEventActionsMatchApplyEvent) {
        "ACTION a { FUNCT = 1, PARAM0 = @SIDES(right), PARAM1 = $HREF }\n"
        "ACTION b { FUNCT = 13, PARAM0 = plain }\n");
   std::string events;
-  const std::vector<std::string> names = {"Word", "~Word", "WordSpace", "P", "~P", "H1", "~H1",
-                                          "LI", "~LI", "TD", "~TD", "B"};
+  const std::vector<std::string> names = {"Word", "~Word", "WordSpace", "P",  "~P",  "H1",
+                                          "~H1",  "LI",    "~LI",       "TD", "~TD", "B"};
   for (size_t i = 0; i + 1 < names.size(); ++i)
     events += "EVENT " + names[i] + "|| { " + (i % 2 ? "b" : "a, b") + " }\n";
   Read(set, events);

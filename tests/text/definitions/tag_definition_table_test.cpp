@@ -43,7 +43,7 @@ TEST(TagDefinitionTable, RepairsNesting) {
   const C cases[] = {
       {"<UL><LI>a<LI>b</UL>", "UL LI ~LI LI ~LI ~UL"},
       {"<LI>a", "UL LI ~LI ~UL"},
-      {"<P>a<P>b", "P P ~P ~P"},  // P does not close P: its closeSame is off
+      {"<P>a<P>b", "P P ~P ~P"},                    // P does not close P: its closeSame is off
       {"<UL><LI><P>a</UL>", "UL LI ~LI P ~P ~UL"},  // P closes below level 3
       {"</UL>x</P>", ""},
       {"<P><UL><LI>a</P>", "P UL LI ~LI ~UL ~P"},
@@ -162,8 +162,9 @@ TEST(TagDefinitionTable, RunsOfDroppedEndTags) {
   std::string deep = "<UL><LI>";
   for (int i = 0; i < 20000; ++i) deep += "<B>";
   for (int i = 0; i < 20000; ++i) deep += "</I></UL2>";
-  const char pri[] = "4 UL { DEFINITIONS = 0:3:0:1:1 } LI { DEFINITIONS = 0:2:1:1:1 } "
-                     "B { DEFINITIONS = 0:0:0:1:1 } I { DEFINITIONS = 0:0:0:1:1 }";
+  const char pri[] =
+      "4 UL { DEFINITIONS = 0:3:0:1:1 } LI { DEFINITIONS = 0:2:1:1:1 } "
+      "B { DEFINITIONS = 0:0:0:1:1 } I { DEFINITIONS = 0:0:0:1:1 }";
   const std::string events = Repair(pri, deep);
   EXPECT_EQ(events.find("~I"), std::string::npos);
   EXPECT_EQ(events.substr(events.size() - 7), "~LI ~UL");

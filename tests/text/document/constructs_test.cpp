@@ -28,26 +28,27 @@ void expectTrees(const char* record, const std::vector<Construct>& cases) {
 }
 
 TEST(HtmlConstructs, TextBlocksAndLists) {
-  expectTrees("MimeType=text/html\n",
-              {
-                  {"<H1>Big</H1><H2>Less</H2><H6>small</H6>",
-                   "page[para[word{bf1s130}\"Big\"] para[word{bf1s110}\"Less\"] para[word{bs85}\"small\"]]"},
-                  {"<P>a <B>b</B> <I>i</I> <U>u</U> <TT>t</TT> <STRONG>s</STRONG> <EM>e</EM> <BIG>g</BIG> "
-                   "<SUB>x</SUB></P>",
-                   "page[para[word\"a \" word{b}\"b \" word{i}\"i \" word{u}\"u \" word{f4}\"t \" word{b}\"s \" "
-                   "word{i}\"e \" word{s120}\"g \" word{s80}\"x\"]]"},
-                  {"<PRE>a  b\n\tc</PRE>", "page[para[#120 #111 word{f4}\"a  \" word{f4}\"b\" word{f4}\"c\"]]"},
-                  {"<UL><LI>one<LI>two</UL>",
-                   "page[li[label:list[word\"\xB7 \"] word\"one\"] li[label:list[word\"\xB7 \"] word\"two\"]]"},
-                  {"<OL><LI>one<LI>two<OL><LI>inner</OL></OL>",
-                   "page[li[label:list[word\"1 \"] word\"one\"] li[label:list[word\"2 \"] word\"two\" "
-                   "li[label:list[word\"1 \"] word\"inner\"]]]"},
-                  {"<DL><DT>term<DD>data</DL>", "page[para[word{b}\"term\"] para[word\"data\"]]"},
-                  {"<P>x<HR SIZE=4>y</P>", "page[para[word\"x\" rule word\"y\"]]"},
-                  {"<P><FONT COLOR=red>red</FONT> <FONT COLOR=\"#0000FF\">blue</FONT> <FONT SIZE=+2>up</FONT></P>",
-                   "page[para[word{#ff0000}\"red \" word{#0000ff}\"blue \" word{s150}\"up\"]]"},
-                  {"<ADDRESS>addr</ADDRESS><P>a<BR>b</P>", "page[para[word{i}\"addr\"] para[#120 word\"a\" word\"b\"]]"},
-              });
+  expectTrees(
+      "MimeType=text/html\n",
+      {
+          {"<H1>Big</H1><H2>Less</H2><H6>small</H6>",
+           "page[para[word{bf1s130}\"Big\"] para[word{bf1s110}\"Less\"] para[word{bs85}\"small\"]]"},
+          {"<P>a <B>b</B> <I>i</I> <U>u</U> <TT>t</TT> <STRONG>s</STRONG> <EM>e</EM> <BIG>g</BIG> "
+           "<SUB>x</SUB></P>",
+           "page[para[word\"a \" word{b}\"b \" word{i}\"i \" word{u}\"u \" word{f4}\"t \" word{b}\"s \" "
+           "word{i}\"e \" word{s120}\"g \" word{s80}\"x\"]]"},
+          {"<PRE>a  b\n\tc</PRE>", "page[para[#120 #111 word{f4}\"a  \" word{f4}\"b\" word{f4}\"c\"]]"},
+          {"<UL><LI>one<LI>two</UL>",
+           "page[li[label:list[word\"\xB7 \"] word\"one\"] li[label:list[word\"\xB7 \"] word\"two\"]]"},
+          {"<OL><LI>one<LI>two<OL><LI>inner</OL></OL>",
+           "page[li[label:list[word\"1 \"] word\"one\"] li[label:list[word\"2 \"] word\"two\" "
+           "li[label:list[word\"1 \"] word\"inner\"]]]"},
+          {"<DL><DT>term<DD>data</DL>", "page[para[word{b}\"term\"] para[word\"data\"]]"},
+          {"<P>x<HR SIZE=4>y</P>", "page[para[word\"x\" rule word\"y\"]]"},
+          {"<P><FONT COLOR=red>red</FONT> <FONT COLOR=\"#0000FF\">blue</FONT> <FONT SIZE=+2>up</FONT></P>",
+           "page[para[word{#ff0000}\"red \" word{#0000ff}\"blue \" word{s150}\"up\"]]"},
+          {"<ADDRESS>addr</ADDRESS><P>a<BR>b</P>", "page[para[word{i}\"addr\"] para[#120 word\"a\" word\"b\"]]"},
+      });
 }
 
 TEST(HtmlConstructs, TablesPicturesAndLinks) {
@@ -76,7 +77,8 @@ TEST(HtmlConstructs, TablesPicturesAndLinks) {
   EXPECT_EQ(pic->picA, 10);
   EXPECT_EQ(pic->picB, 20);
 
-  auto links = f.Make("MimeType=text/html\n", "<P><A HREF=\"http://www.example.org/\">link</A> <A NAME=\"here\">place</A></P>");
+  auto links =
+      f.Make("MimeType=text/html\n", "<P><A HREF=\"http://www.example.org/\">link</A> <A NAME=\"here\">place</A></P>");
   links->Load(&f.target, "", true);
   ASSERT_EQ(links->AnchorRanges().count(), 1);
   auto* range = static_cast<AnchorRange*>(links->AnchorRanges().first());

@@ -20,8 +20,7 @@ namespace {
 class DispatchTest : public ::testing::Test {
  protected:
   DispatchTest()
-      : viewer(&anchors, &records, nullptr, ViewerDocument::Resources{&listener, nullptr, nullptr, &factory}, 0,
-               true),
+      : viewer(&anchors, &records, nullptr, ViewerDocument::Resources{&listener, nullptr, nullptr, &factory}, 0, true),
         dispatcher(&definitions),
         tokenizer(HtmlTokenizer::kHtml) {
     std::istringstream in(

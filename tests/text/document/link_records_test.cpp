@@ -55,19 +55,25 @@ TEST_F(LinkRecords, UrlLinkRecordsAndTheirReferrer) {
     std::vector<const char*> lines;
   };
   const std::vector<Case> cases = {
-      {"Title=ge:Start\nTitle=en:Home\n", "URL:http://h.example.org:8080/p?q=1#frag", "",
-       {"Port=8080\n", "Path=/p?q=1\n", "Fragment=frag\n", "Search=q=1\n", "Title=en:http://h.example.org:8080/p?q=1#frag\n",
-        "Referrer=Home\n"}},
-      {"Title=ge:Start\n", "ftp://ftp.example.org/pub", "Ref",
+      {"Title=ge:Start\nTitle=en:Home\n",
+       "URL:http://h.example.org:8080/p?q=1#frag",
+       "",
+       {"Port=8080\n", "Path=/p?q=1\n", "Fragment=frag\n", "Search=q=1\n",
+        "Title=en:http://h.example.org:8080/p?q=1#frag\n", "Referrer=Home\n"}},
+      {"Title=ge:Start\n",
+       "ftp://ftp.example.org/pub",
+       "Ref",
        {"Protocol=ftp\n", "Hint=URL:ftp://ftp.example.org/pub\n", "Referrer=Start\n", "LinkType=Ref\n"}},
       {"DocumentType=Remote\nProtocol=http\nHost=w.example.org\nPort=81\nPath=/x.html\nTitle=en:T\n",
-       "url:http://v.example.org/", "",
+       "url:http://v.example.org/",
+       "",
        {"Referrer=http://w.example.org:81/x.html\n", "Hint=URL:http://v.example.org/\n"}},
   };
   for (const Case& c : cases) {
     auto d = doc(c.record);
     CString link = d->MakeUrlLink(c.url, c.type);
-    for (const char* line : c.lines) EXPECT_NE(link.Find(line), -1) << c.url << " lacks " << line << "\n" << link.c_str();
+    for (const char* line : c.lines)
+      EXPECT_NE(link.Find(line), -1) << c.url << " lacks " << line << "\n" << link.c_str();
     if (!*c.type) {
       EXPECT_EQ(link.Find("LinkType="), -1);
     }
@@ -80,8 +86,14 @@ TEST(FormEncoding, ValuesAndLineEnds) {
     const char* encoded;
   };
   const Case cases[] = {
-      {"x y", "x+y"},           {"1\n2", "1%0D%0A2"},     {"1\r\n2", "1%0D%0A2"}, {"1\r2", "1%0D%0A2"},
-      {"1\r\r\n2", "1%0D%0A%0D%0A2"}, {"a_b-c.d", "a_b-c.d"}, {"\xE9&=", "%e9%26%3d"}, {"", ""},
+      {"x y", "x+y"},
+      {"1\n2", "1%0D%0A2"},
+      {"1\r\n2", "1%0D%0A2"},
+      {"1\r2", "1%0D%0A2"},
+      {"1\r\r\n2", "1%0D%0A%0D%0A2"},
+      {"a_b-c.d", "a_b-c.d"},
+      {"\xE9&=", "%e9%26%3d"},
+      {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(EncodeFormValue(c.text), c.encoded) << c.text;
 }
@@ -126,9 +138,10 @@ TEST(Insertions, OneRecordGivesItsItems) {
 
 TEST(Insertions, OrderAtOnePosition) {
   AnchorRecordList records;
-  records.Set("LinkType=x\nPosition=7 7\n\nLinkType=inline\nPosition=7 9\n\nPosition=2 7\n\n"
-              "LinkType=intag\nPosition=7 7\n\n",
-              "r");
+  records.Set(
+      "LinkType=x\nPosition=7 7\n\nLinkType=inline\nPosition=7 9\n\nPosition=2 7\n\n"
+      "LinkType=intag\nPosition=7 7\n\n",
+      "r");
   List insertions;
   RebuildInsertions(insertions, records);
   std::vector<std::string> order;

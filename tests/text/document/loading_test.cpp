@@ -148,8 +148,8 @@ TEST(Loading, AKtfBreakRightAfterAnAnchorOnlySeparatesWords) {
 TEST(Loading, AnchorStylesByLinkType) {
   DocumentFixture f;
   const std::string body = "<P>a b</P>";
-  std::string anchors = anchor(3, 4, "LinkType=bookMark\n") + anchor(5, 6, "LinkType=Marker5\n") +
-                        anchor(3, 6, "LinkType=nothing\n");
+  std::string anchors =
+      anchor(3, 4, "LinkType=bookMark\n") + anchor(5, 6, "LinkType=Marker5\n") + anchor(3, 6, "LinkType=nothing\n");
   auto html = f.Make(kHtmlRecord, body);
   html->SetAnchors(anchors.c_str());
   html->Load(&f.target, "", true);

@@ -24,7 +24,7 @@ int diagnostics(const std::string& text, int mode) {
 }
 
 TEST(SampleDocuments, EveryOneLoadsWhole) {
-  const char* names[] = {"welcome.html", "earth.html", "saturn.html", "mercury.ktf",
+  const char* names[] = {"welcome.html", "earth.html",  "saturn.html", "mercury.ktf",
                          "venus.ktf",    "jupiter.ktf", "moon-en.ktf", "moon-ge.ktf"};
   DocumentFixture f;
   for (const char* name : names) {

@@ -34,7 +34,7 @@ class SelectionTest : public ::testing::Test {
 TEST_F(SelectionTest, OnlyTheChangedStretchIsRedrawn) {
   doc->SetCaret(Position(10));
   EXPECT_EQ(take(), (Marks{{0, 0}}));  // the old, empty selection at the origin (-1)
-  doc->SetSelectionEnd(Position(10));      // the same end: nothing
+  doc->SetSelectionEnd(Position(10));  // the same end: nothing
   EXPECT_TRUE(take().empty());
   doc->SetSelectionEnd(Position(15));  // grows
   EXPECT_EQ(take(), (Marks{{10, 15}}));

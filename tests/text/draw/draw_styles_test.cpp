@@ -33,8 +33,8 @@ TEST_F(DrawStylesTest, ColorNames) {
     const char* name;
     int line, fill;
   };
-  const Case cases[] = {{"Anchor5", 13, 61},   {"Marker7", 39, 87},   {"Anchor24", 1, 49}, {"nonsense", 1, 49},
-                        {"headline", 2, 50},   {"DarkGray", 7, 55},   {"Anchor", 1, 49},   {"Marker08", 1, 49}};
+  const Case cases[] = {{"Anchor5", 13, 61}, {"Marker7", 39, 87}, {"Anchor24", 1, 49}, {"nonsense", 1, 49},
+                        {"headline", 2, 50}, {"DarkGray", 7, 55}, {"Anchor", 1, 49},   {"Marker08", 1, 49}};
   for (const Case& c : cases) {
     ProfileApp app("[Styles]\nDrawStyles=2\n[DrawStyle 1]\nDrawColor=" + std::string(c.name) + "\n");
     const DrawStyle& s = DrawStyles::Lookup(profileStyle(1));
@@ -117,7 +117,7 @@ TEST_F(DrawStylesTest, ColorSection) {
   EXPECT_EQ(table.GetColor(11), ColorRecord::Rgb(1, 2, 3));
   EXPECT_EQ(table.GetColor(59), ColorRecord::Rgb(4, 5, 6));
   EXPECT_FALSE(table.GetColor(39).isSet());  // two numbers are not a colour
-  EXPECT_TRUE(table.GetColor(0).isSet());     // the system's colours
+  EXPECT_TRUE(table.GetColor(0).isSet());    // the system's colours
   EXPECT_TRUE(table.GetColor(48).isSet());
 }
 

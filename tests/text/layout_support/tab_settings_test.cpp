@@ -50,8 +50,8 @@ TEST(TabSettings, NamedStops) {
   EXPECT_EQ(base->NextTabStop(kLeftCounterStop, 5, 4), (TabStopPosition{19, 4}));
   EXPECT_EQ(base->NextTabStop(kLeftCounterStop, 5, 2), (TabStopPosition{19, 2}));  // a given kind wins
   Held named(base->WithTabStop({60, 1}, "col"));
-  EXPECT_EQ(named->NextTabStop("col", 60, 4), (TabStopPosition{60, 1}));   // exactly at the stop
-  EXPECT_EQ(named->NextTabStop("col", 61, 4), (TabStopPosition{62, 4}));   // past it: not found
+  EXPECT_EQ(named->NextTabStop("col", 60, 4), (TabStopPosition{60, 1}));  // exactly at the stop
+  EXPECT_EQ(named->NextTabStop("col", 61, 4), (TabStopPosition{62, 4}));  // past it: not found
 }
 
 TEST(TabSettings, AddingStops) {

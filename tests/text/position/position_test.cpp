@@ -18,9 +18,11 @@ TEST(Position, ParseForms) {
     int consumed;
   };
   const Case cases[] = {
-      {"N42", true, 42, 3},     {"0x10", true, 16, 4},  {"I7", false, 0, 0},    {"T3", false, 0, 0},
-      {"N", false, 0, 0},       {"  -12 x", true, -12, 5}, {"010", true, 8, 3}, {"N-1", true, -1, 3},
-      {"", false, 0, 0},        {"99999999999", true, 0x7fffffff, 11},
+      {"N42", true, 42, 3}, {"0x10", true, 16, 4},
+      {"I7", false, 0, 0},  {"T3", false, 0, 0},
+      {"N", false, 0, 0},   {"  -12 x", true, -12, 5},
+      {"010", true, 8, 3},  {"N-1", true, -1, 3},
+      {"", false, 0, 0},    {"99999999999", true, 0x7fffffff, 11},
   };
   for (const Case& c : cases) {
     int used = -5;

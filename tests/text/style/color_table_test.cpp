@@ -17,7 +17,7 @@ TEST(ColorTable, DefaultsAndTheirInverses) {
     ColorRecord color;
   };
   const Case cases[] = {
-      {0, rgb(127, 127, 127)}, {1, rgb(0, 0, 0)},     {49, rgb(255, 255, 255)}, {50, rgb(64, 255, 255)},
+      {0, rgb(127, 127, 127)}, {1, rgb(0, 0, 0)},        {49, rgb(255, 255, 255)}, {50, rgb(64, 255, 255)},
       {8, rgb(191, 0, 0)},     {39, rgb(127, 127, 127)}, {31, rgb(127, 127, 127)}, {24, rgb(191, 0, 0)},
   };
   for (const Case& c : cases) EXPECT_EQ(table.GetColor(c.index), c.color) << c.index;

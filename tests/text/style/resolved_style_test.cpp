@@ -20,7 +20,8 @@ std::unique_ptr<StyleDefinition> def(const char* name, LONG left = 0) {
 // The names of the levels from the root to the node.
 std::string chain(const ResolvedStyle* node) {
   std::string out;
-  for (; node; node = node->Parent()) out = std::string(node->Definition()->name.c_str()) + (out.empty() ? "" : "/") + out;
+  for (; node; node = node->Parent())
+    out = std::string(node->Definition()->name.c_str()) + (out.empty() ? "" : "/") + out;
   return out;
 }
 

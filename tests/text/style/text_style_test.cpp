@@ -44,8 +44,7 @@ TEST(TextStyle, ValueModes) {
       {StyleValue::kAbsolute, 4, 99, 4, StyleValue::kAbsolute},
       {StyleValue::kUnset, 0, 8, 8, StyleValue::kAbsolute},
       // Arithmetic is done in 64 bits and saturated, never wrapped.
-      {StyleValue::kAdd, std::numeric_limits<LONG>::max(), 10, std::numeric_limits<LONG>::max(),
-       StyleValue::kAbsolute},
+      {StyleValue::kAdd, std::numeric_limits<LONG>::max(), 10, std::numeric_limits<LONG>::max(), StyleValue::kAbsolute},
       {StyleValue::kPercent, 50, 100000000, 50000000, StyleValue::kPercent},
       {StyleValue::kPercent, 300, 2000000000, std::numeric_limits<LONG>::max(), StyleValue::kPercent},
       {StyleValue::kPercent, -300, 2000000000, std::numeric_limits<LONG>::min(), StyleValue::kPercent},
@@ -76,9 +75,9 @@ TEST(TextStyle, TriStateRule) {
   struct C {
     T self, base, result;
   };
-  const C cases[] = {{T::Toggle, T::Toggle, T::False}, {T::Toggle, T::Ignore, T::Ignore},
+  const C cases[] = {{T::Toggle, T::Toggle, T::False},  {T::Toggle, T::Ignore, T::Ignore},
                      {T::Ignore, T::Toggle, T::Toggle}, {T::Toggle, T::False, T::True},
-                     {T::Toggle, T::True, T::False},   {T::False, T::True, T::False}};
+                     {T::Toggle, T::True, T::False},    {T::False, T::True, T::False}};
   for (const C& c : cases) {
     EXPECT_EQ(MergeTriState(c.self, c.base), c.result);
     TextStyle s, base;
@@ -120,10 +119,11 @@ TextStyle ReadStyle(const char* text, bool* ok = nullptr) {
 
 TEST(StyleDefinition, ReadsKeys) {
   bool ok = false;
-  TextStyle s = ReadStyle("H1 { scale = 120, LEFT = -2, right = % 50, before = A 12, "
-                          "DISPLAYSTYLE = TRUE::FALSE, ALIGNMENT = CENTER:MIDDLE, BREAKENABLE = true, "
-                          "COLOR = 255, 0, 16, unknown = 4 }",
-                          &ok);
+  TextStyle s = ReadStyle(
+      "H1 { scale = 120, LEFT = -2, right = % 50, before = A 12, "
+      "DISPLAYSTYLE = TRUE::FALSE, ALIGNMENT = CENTER:MIDDLE, BREAKENABLE = true, "
+      "COLOR = 255, 0, 16, unknown = 4 }",
+      &ok);
   EXPECT_TRUE(ok);
   EXPECT_EQ(s.scale, (StyleValue{StyleValue::kPercent, 1, 120}));
   EXPECT_EQ(s.left, (StyleValue{StyleValue::kAdd, 1, -2}));

@@ -8,8 +8,7 @@
 namespace {
 
 std::string settings() {
-  return std::string("[TextViewer]\nHTMLDir=") + ZEMRA_SOURCE_DIR + "/data/textdefs\n" +
-         "[Styles]\nDrawStyles=1\n";
+  return std::string("[TextViewer]\nHTMLDir=") + ZEMRA_SOURCE_DIR + "/data/textdefs\n" + "[Styles]\nDrawStyles=1\n";
 }
 
 }  // namespace

@@ -46,9 +46,7 @@ class Generator {
                  "\"> <INPUT TYPE=submit VALUE=Go></FORM>\n";
           written += 2;
           break;
-        default:
-          out += "<P>" + Inline(20) + "</P>\n";
-          written += 20;
+        default: out += "<P>" + Inline(20) + "</P>\n"; written += 20;
       }
     }
     return out + "</BODY></HTML>\n";
@@ -63,11 +61,39 @@ class Generator {
   }
 
   std::string Word() {
-    static const char* const kWords[] = {
-        "Orlavka", "harbour", "the", "of", "Mirensk", "valley", "Teodora", "Vasko", "river", "bridge",
-        "and", "market", "north", "Kelvath", "station", "old", "winter", "a", "lighthouse", "Ilse",
-        "Brannow", "mill", "garden", "to", "caf&eacute;", "na&iuml;ve", "&lt;east&gt;", "R&amp;D",
-        "&quot;quoted&quot;", "G&ouml;rlan", "&#65;rden", "&copy;1996", "&Aring;sted"};
+    static const char* const kWords[] = {"Orlavka",
+                                         "harbour",
+                                         "the",
+                                         "of",
+                                         "Mirensk",
+                                         "valley",
+                                         "Teodora",
+                                         "Vasko",
+                                         "river",
+                                         "bridge",
+                                         "and",
+                                         "market",
+                                         "north",
+                                         "Kelvath",
+                                         "station",
+                                         "old",
+                                         "winter",
+                                         "a",
+                                         "lighthouse",
+                                         "Ilse",
+                                         "Brannow",
+                                         "mill",
+                                         "garden",
+                                         "to",
+                                         "caf&eacute;",
+                                         "na&iuml;ve",
+                                         "&lt;east&gt;",
+                                         "R&amp;D",
+                                         "&quot;quoted&quot;",
+                                         "G&ouml;rlan",
+                                         "&#65;rden",
+                                         "&copy;1996",
+                                         "&Aring;sted"};
     return kWords[Next() % (sizeof kWords / sizeof kWords[0])];
   }
 

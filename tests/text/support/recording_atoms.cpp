@@ -7,8 +7,7 @@
 
 int TestPicture::alive = 0;
 
-RecordingAtom::RecordingAtom(RecordingFactory* factory, DWORD mask, std::string kind, LONG start,
-                             ResolvedStyle* style)
+RecordingAtom::RecordingAtom(RecordingFactory* factory, DWORD mask, std::string kind, LONG start, ResolvedStyle* style)
     : Atom(start), factory_(factory), mask_(mask), kind_(std::move(kind)), style_(style) {
   ++factory_->live;
   ++factory_->made;

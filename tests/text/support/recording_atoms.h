@@ -100,7 +100,7 @@ class RecordingFactory : public AtomFactory {
 
   // Every call, in order ("word@3", "add page<-word", "end word@7" ...).
   std::vector<std::string> log;
-  int live = 0;     // atoms made and not yet deleted
+  int live = 0;  // atoms made and not yet deleted
   int made = 0;
   TabSettingsList* lastTabs = nullptr;
   // When set, called with each new atom before it is handed out.

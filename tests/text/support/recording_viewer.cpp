@@ -31,14 +31,14 @@ Atom* RecordingViewer::AddWord(LONG p) { return Answer("word@" + N(p), atom_); }
 Atom* RecordingViewer::AddParagraph(LONG p) { return Answer("paragraph@" + N(p), atom_); }
 Atom* RecordingViewer::AddPage(LONG p) { return Answer("page@" + N(p), atom_); }
 Atom* RecordingViewer::AddTable(LONG p, const TableAttrs& a) {
-  return Answer("table@" + N(p) + "(" + N(a.border) + "," + N(a.spacing) + "," + N(a.padding) + "," + N(a.width) +
-                    "," + N(a.hasWidth) + "," + N(a.widthPercent) + "," + N(a.wrap) + ")",
+  return Answer("table@" + N(p) + "(" + N(a.border) + "," + N(a.spacing) + "," + N(a.padding) + "," + N(a.width) + "," +
+                    N(a.hasWidth) + "," + N(a.widthPercent) + "," + N(a.wrap) + ")",
                 atom_);
 }
 Atom* RecordingViewer::AddTableItem(LONG p, const CellAttrs& a) {
-  return Answer("cell@" + N(p) + "(" + N(a.rowSpan) + "," + N(a.colSpan) + "," + N(a.width) + "," +
-                    N(a.widthPercent) + ")",
-                atom_);
+  return Answer(
+      "cell@" + N(p) + "(" + N(a.rowSpan) + "," + N(a.colSpan) + "," + N(a.width) + "," + N(a.widthPercent) + ")",
+      atom_);
 }
 Atom* RecordingViewer::AddTableRow(LONG p, LONG v) {
   calls.push_back("tablerow@" + N(p) + "(" + N(v) + ")");
@@ -47,8 +47,7 @@ Atom* RecordingViewer::AddTableRow(LONG p, LONG v) {
 Atom* RecordingViewer::AddListItem(LONG p, LONG v) { return Answer("listitem@" + N(p) + "(" + N(v) + ")", atom_); }
 Atom* RecordingViewer::AddListItem2(LONG p, LONG v) { return Answer("listitem2@" + N(p) + "(" + N(v) + ")", atom_); }
 Atom* RecordingViewer::AddPicture(LONG p, const CString& name, const CString& arg, BYTE inl, LONG a, LONG b) {
-  return Answer("picture@" + N(p) + "(" + S(name) + "," + S(arg) + "," + N(inl) + "," + N(a) + "," + N(b) + ")",
-                atom_);
+  return Answer("picture@" + N(p) + "(" + S(name) + "," + S(arg) + "," + N(inl) + "," + N(a) + "," + N(b) + ")", atom_);
 }
 bool RecordingViewer::SetForm(const CString& action, LONG method, LONG further, FormSubmitter*) {
   return Answer("form(" + S(action) + "," + N(method) + "," + N(further) + ")");
@@ -115,9 +114,7 @@ AnchorRange* RecordingViewer::EndLastAnchor(const Position& p) { return Answer("
 AnchorRecord* RecordingViewer::AddDefinition(const CString& text) {
   return Answer("definition(" + S(text) + ")", record_);
 }
-AnchorRecord* RecordingViewer::FindDefinition(const CString& name) {
-  return Answer("find(" + S(name) + ")", record_);
-}
+AnchorRecord* RecordingViewer::FindDefinition(const CString& name) { return Answer("find(" + S(name) + ")", record_); }
 AnchorRange* RecordingViewer::AddNamedAnchor(const Position& p, const CString& name) {
   return Answer("named@" + N(p.Number()) + "(" + S(name) + ")", range_);
 }

@@ -3,12 +3,8 @@
 std::string DumpItem(const TokenItem& item, bool withOffset) {
   std::string out;
   switch (item.Kind()) {
-    case kTextItem:
-      out = "\"" + static_cast<const TextToken&>(item).text.str() + "\"";
-      break;
-    case kDiagnosticItem:
-      out = "!" + static_cast<const TokenDiagnostic&>(item).message.str();
-      break;
+    case kTextItem: out = "\"" + static_cast<const TextToken&>(item).text.str() + "\""; break;
+    case kDiagnosticItem: out = "!" + static_cast<const TokenDiagnostic&>(item).message.str(); break;
     case kEventItem: {
       const auto& e = static_cast<const TokenEvent&>(item);
       out = e.name.str();
@@ -22,8 +18,7 @@ std::string DumpItem(const TokenItem& item, bool withOffset) {
       }
       break;
     }
-    default:
-      out = "?" + std::to_string(item.Kind());
+    default: out = "?" + std::to_string(item.Kind());
   }
   if (withOffset) out += "@" + std::to_string(item.start);
   return out;

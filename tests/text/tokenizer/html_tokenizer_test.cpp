@@ -93,8 +93,9 @@ class OneByteBuf : public std::streambuf {
   }
   pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
     const auto here = static_cast<off_type>(at_) - (egptr() - gptr());
-    const off_type target = dir == std::ios_base::beg ? off : dir == std::ios_base::cur ? here + off
-                                                                                         : static_cast<off_type>(bytes_.size()) + off;
+    const off_type target = dir == std::ios_base::beg   ? off
+                            : dir == std::ios_base::cur ? here + off
+                                                        : static_cast<off_type>(bytes_.size()) + off;
     if (target < 0 || target > static_cast<off_type>(bytes_.size())) return pos_type(off_type(-1));
     at_ = static_cast<size_t>(target);
     setg(nullptr, nullptr, nullptr);
@@ -144,8 +145,7 @@ TEST(HtmlTokenizer, ManyEmptyElementsStayLinear) {
 }
 
 TEST(HtmlTokenizer, PreClosedByEndTagRestoresNormalSpace) {
-  EXPECT_EQ(Tokenize("<PRE>a</PRE>b  c"),
-            "PRE Word \"a\" ~Word ~PRE Word \"b\" ~Word WordSpace Word \"c\" ~Word");
+  EXPECT_EQ(Tokenize("<PRE>a</PRE>b  c"), "PRE Word \"a\" ~Word ~PRE Word \"b\" ~Word WordSpace Word \"c\" ~Word");
 }
 
 TEST(HtmlTokenizer, OneLineEndRightAfterThePreStartTagMakesNoLine) {
@@ -217,14 +217,12 @@ TEST(HtmlTokenizer, MeasureRangeCountsShownCharacters) {
     int count;
   };
   const M cases[] = {
-      {"abcdef", 1, 4, 3},
-      {"a&amp;b", 0, 7, 3},     // the reference shows one character
-      {"a&amp b", 0, 7, 4},     // ended by a blank, which shows
-      {"a&reg;b", 0, 7, 7},     // unknown: as written
-      {"&#65;&#x41;", 0, 11, 7},
-      {"a\r\nb", 0, 4, 3},       // CR shows nothing
-      {"abc", 2, 1, 0},          // reversed
-      {"abc", 1, 1000000000, 2}, // a bound far past the end allocates nothing
+      {"abcdef", 1, 4, 3},       {"a&amp;b", 0, 7, 3},  // the reference shows one character
+      {"a&amp b", 0, 7, 4},                             // ended by a blank, which shows
+      {"a&reg;b", 0, 7, 7},                             // unknown: as written
+      {"&#65;&#x41;", 0, 11, 7}, {"a\r\nb", 0, 4, 3},   // CR shows nothing
+      {"abc", 2, 1, 0},                                 // reversed
+      {"abc", 1, 1000000000, 2},                        // a bound far past the end allocates nothing
   };
   for (const M& m : cases) {
     std::istringstream in(m.text);
@@ -276,8 +274,11 @@ TEST(TextToken, SplitAtMeasuredIndex) {
     const char* left;
     const char* right;
   };
-  const S cases[] = {{2, true, "ab", "cdef"}, {0, false, "abcdef", ""}, {6, false, "abcdef", ""},
-                     {99, false, "abcdef", ""}, {-5, false, "abcdef", ""}};
+  const S cases[] = {{2, true, "ab", "cdef"},
+                     {0, false, "abcdef", ""},
+                     {6, false, "abcdef", ""},
+                     {99, false, "abcdef", ""},
+                     {-5, false, "abcdef", ""}};
   for (const S& s : cases) {
     TextToken token(0, "abcdef", 7);
     std::unique_ptr<TokenItem> rest;
@@ -300,9 +301,7 @@ TEST(TextToken, SplitAtMeasuredIndex) {
 class Base : public NamedValueSource {
  public:
   explicit Base(const char* b) : base_(b) {}
-  CString GetName(const CString& name) const override {
-    return name == kReferenceBase ? base_ : CString();
-  }
+  CString GetName(const CString& name) const override { return name == kReferenceBase ? base_ : CString(); }
 
  private:
   CString base_;

@@ -54,8 +54,7 @@ Outline Ours(const std::string& doc) {
     } else if (item->Kind() == kEventItem) {
       const std::string name = static_cast<TokenEvent&>(*item).name.str();
       text += ' ';
-      if (name != "Word" && name != "~Word" && name != "WordSpace" && name != "BR" && name != "TAB" &&
-          name[0] != '~')
+      if (name != "Word" && name != "~Word" && name != "WordSpace" && name != "BR" && name != "TAB" && name[0] != '~')
         o.elements.push_back(name);
     }
   }
@@ -100,8 +99,7 @@ void ExpectSame(const std::string& doc, const std::string& what) {
 
 TEST(TokenizerAgainstLibxml2, SampleDocuments) {
   for (const char* name : {"earth", "saturn", "welcome"}) {
-    std::ifstream in(std::string(ZEMRA_SOURCE_DIR) + "/data/sample/documents/" + name + ".html.body",
-                     std::ios::binary);
+    std::ifstream in(std::string(ZEMRA_SOURCE_DIR) + "/data/sample/documents/" + name + ".html.body", std::ios::binary);
     ASSERT_TRUE(in) << name;
     std::stringstream body;
     body << in.rdbuf();

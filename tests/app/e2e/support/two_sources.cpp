@@ -76,6 +76,8 @@ std::vector<std::string> TwoSourcesTest::MemberNames(const Ref<KXObject>& collec
   return names;
 }
 
-Ref<KXObject> TwoSourcesTest::Fetch(const std::string& name) { return fetchObject(CString(name.c_str()), Ref<Store>()); }
+Ref<KXObject> TwoSourcesTest::Fetch(const std::string& name) {
+  return fetchObject(CString(name.c_str()), Ref<Store>());
+}
 
 }  // namespace app_test

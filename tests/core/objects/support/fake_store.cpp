@@ -9,9 +9,7 @@
 #include "core/containers/list.h"
 #include "core/records/object_id.h"
 
-CString Record(std::int32_t id, const char* rest) {
-  return "ObjectID=" + ObjectId(id).Format() + "\n" + rest;
-}
+CString Record(std::int32_t id, const char* rest) { return "ObjectID=" + ObjectId(id).Format() + "\n" + rest; }
 
 Ref<KXObject> MakeObject(const CString& record, const Ref<Store>& store) {
   Ref<KXObject> object(new KXObject(record, Ref<Store>()));
@@ -42,12 +40,10 @@ class FakeStore::Entry : public StoreEntry {
 FakeStore::FakeStore(const CString& addressText) : Store(addressText) {}
 FakeStore::~FakeStore() = default;
 
-void FakeStore::addRecord(const CString& name, const CString& record) {
-  records_[name.str()] = record;
-}
+void FakeStore::addRecord(const CString& name, const CString& record) { records_[name.str()] = record; }
 
-void FakeStore::setResults(std::int32_t kind, const CString& key,
-                           std::vector<Ref<KXObject>> objects, std::int32_t announced) {
+void FakeStore::setResults(std::int32_t kind, const CString& key, std::vector<Ref<KXObject>> objects,
+                           std::int32_t announced) {
   Hits& h = hits_[{kind, key.str()}];
   h.announced = announced == kAnnounceCount ? static_cast<std::int32_t>(objects.size()) : announced;
   h.objects = std::move(objects);
@@ -60,8 +56,7 @@ void FakeStore::setContent(const CString& key, std::string bytes) {
   c.fileName.Empty();
 }
 
-void FakeStore::setContentFile(const CString& key, const CString& fileName,
-                               std::int32_t announced) {
+void FakeStore::setContentFile(const CString& key, const CString& fileName, std::int32_t announced) {
   Content& c = contents_[key.str()];
   c.bytes.clear();
   c.fileName = fileName;
@@ -82,9 +77,8 @@ void FakeStore::clearTables() {
 }
 
 int FakeStore::callCount(const std::string& prefix) const {
-  return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
-    return c.compare(0, prefix.size(), prefix) == 0;
-  }));
+  return static_cast<int>(std::count_if(
+      calls.begin(), calls.end(), [&](const std::string& c) { return c.compare(0, prefix.size(), prefix) == 0; }));
 }
 
 bool FakeStore::answer(const std::string& operation) const {
@@ -92,9 +86,7 @@ bool FakeStore::answer(const std::string& operation) const {
   return it == answers_.end() ? true : it->second;
 }
 
-std::string FakeStore::Name(const Ref<KXObject>& object) {
-  return object ? object->getIdentifier().str() : "null";
-}
+std::string FakeStore::Name(const Ref<KXObject>& object) { return object ? object->getIdentifier().str() : "null"; }
 
 CString FakeStore::getRecord(const CString& name) {
   calls.push_back("getRecord " + name.str());
@@ -102,10 +94,10 @@ CString FakeStore::getRecord(const CString& name) {
   return it == records_.end() ? CString() : it->second;
 }
 
-StoreEntry* FakeStore::openRequest(const Ref<KXObject>& object, std::int32_t kind,
-                                   List* collections, const CString& text) {
-  calls.push_back("openRequest " + std::to_string(kind) + " " + Name(object) + " '" + text.str() +
-                  "'" + (collections ? " with list" : ""));
+StoreEntry* FakeStore::openRequest(const Ref<KXObject>& object, std::int32_t kind, List* collections,
+                                   const CString& text) {
+  calls.push_back("openRequest " + std::to_string(kind) + " " + Name(object) + " '" + text.str() + "'" +
+                  (collections ? " with list" : ""));
   const std::string key = kind >= kRequestKeyQuery ? text.str() : Name(object);
   auto entry = std::make_unique<Entry>();
   entry->kind = kind;
@@ -145,8 +137,7 @@ std::int32_t FakeStore::readRequest(StoreEntry* entry, char* buffer, std::int32_
   if (readFailAfter >= 0 && bytesRead_ >= readFailAfter) return -1;
   std::size_t n = std::min(static_cast<std::size_t>(size), e->content.size() - e->readPos);
   if (readChunkLimit > 0) n = std::min(n, static_cast<std::size_t>(readChunkLimit));
-  if (readFailAfter >= 0)
-    n = std::min(n, static_cast<std::size_t>(readFailAfter - bytesRead_));
+  if (readFailAfter >= 0) n = std::min(n, static_cast<std::size_t>(readFailAfter - bytesRead_));
   std::memcpy(buffer, e->content.data() + e->readPos, n);
   e->readPos += n;
   e->delivered += static_cast<std::int32_t>(n);
@@ -178,10 +169,8 @@ List* FakeStore::getResults(StoreEntry* entry, std::int32_t n, List* list) {
   return list;
 }
 
-bool FakeStore::insertObject(const Ref<KXObject>& object, const Ref<KXObject>& parent,
-                             std::int32_t flag) {
-  calls.push_back("insertObject " + Name(object) + " " + Name(parent) + " " +
-                  std::to_string(flag));
+bool FakeStore::insertObject(const Ref<KXObject>& object, const Ref<KXObject>& parent, std::int32_t flag) {
+  calls.push_back("insertObject " + Name(object) + " " + Name(parent) + " " + std::to_string(flag));
   return answer("insertObject");
 }
 
@@ -190,8 +179,7 @@ bool FakeStore::deleteObject(const Ref<KXObject>& object) {
   return answer("deleteObject");
 }
 
-bool FakeStore::moveObject(const Ref<KXObject>& object, const Ref<KXObject>& from,
-                           const Ref<KXObject>& to) {
+bool FakeStore::moveObject(const Ref<KXObject>& object, const Ref<KXObject>& from, const Ref<KXObject>& to) {
   calls.push_back("moveObject " + Name(object) + " " + Name(from) + " " + Name(to));
   return answer("moveObject");
 }
@@ -201,8 +189,7 @@ bool FakeStore::addToCollection(const Ref<KXObject>& object, const Ref<KXObject>
   return answer("addToCollection");
 }
 
-bool FakeStore::removeFromCollection(const Ref<KXObject>& object,
-                                     const Ref<KXObject>& collection) {
+bool FakeStore::removeFromCollection(const Ref<KXObject>& object, const Ref<KXObject>& collection) {
   calls.push_back("removeFromCollection " + Name(object) + " " + Name(collection));
   return answer("removeFromCollection");
 }
@@ -217,10 +204,8 @@ bool FakeStore::unlockObject(const Ref<KXObject>& object) {
   return answer("unlockObject");
 }
 
-bool FakeStore::modifyAttributes(const Ref<KXObject>& object, const CString& removeLine,
-                                 const CString& addLine) {
-  calls.push_back("modifyAttributes " + Name(object) + " '" + removeLine.str() + "' '" +
-                  addLine.str() + "'");
+bool FakeStore::modifyAttributes(const Ref<KXObject>& object, const CString& removeLine, const CString& addLine) {
+  calls.push_back("modifyAttributes " + Name(object) + " '" + removeLine.str() + "' '" + addLine.str() + "'");
   return answer("modifyAttributes");
 }
 

@@ -102,17 +102,14 @@ class FakeStore : public Store {
   std::int32_t readRequest(StoreEntry* entry, char* buffer, std::int32_t size) override;
   std::int32_t writeRequest(StoreEntry* entry, const char* buffer, std::int32_t size) override;
   List* getResults(StoreEntry* entry, std::int32_t n, List* list) override;
-  bool insertObject(const Ref<KXObject>& object, const Ref<KXObject>& parent,
-                    std::int32_t flag) override;
+  bool insertObject(const Ref<KXObject>& object, const Ref<KXObject>& parent, std::int32_t flag) override;
   bool deleteObject(const Ref<KXObject>& object) override;
-  bool moveObject(const Ref<KXObject>& object, const Ref<KXObject>& from,
-                  const Ref<KXObject>& to) override;
+  bool moveObject(const Ref<KXObject>& object, const Ref<KXObject>& from, const Ref<KXObject>& to) override;
   bool addToCollection(const Ref<KXObject>& object, const Ref<KXObject>& collection) override;
   bool removeFromCollection(const Ref<KXObject>& object, const Ref<KXObject>& collection) override;
   bool lockObject(const Ref<KXObject>& object) override;
   bool unlockObject(const Ref<KXObject>& object) override;
-  bool modifyAttributes(const Ref<KXObject>& object, const CString& removeLine,
-                        const CString& addLine) override;
+  bool modifyAttributes(const Ref<KXObject>& object, const CString& removeLine, const CString& addLine) override;
 
  private:
   struct Hits {

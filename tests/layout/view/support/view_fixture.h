@@ -34,8 +34,7 @@ class RecordingListener : public TextViewListener {
 class PictureShelf : public BuildListener {
  public:
   void BuildFinished(BuildTarget*, LONG) override {}
-  NamedObject* RequestPicture(const CString& name, const CString&, const PictureContext*, BuildTarget*,
-                              LONG) override;
+  NamedObject* RequestPicture(const CString& name, const CString&, const PictureContext*, BuildTarget*, LONG) override;
   std::map<std::string, NamedObject*> pictures;  // borrowed
 };
 

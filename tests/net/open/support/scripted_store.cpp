@@ -46,8 +46,7 @@ CString ScriptedStore::getRecord(const CString& name) {
   return it == records.end() ? CString() : CString(it->second.c_str());
 }
 
-StoreEntry* ScriptedStore::openRequest(const Ref<KXObject>& object, std::int32_t kind, List*,
-                                       const CString&) {
+StoreEntry* ScriptedStore::openRequest(const Ref<KXObject>& object, std::int32_t kind, List*, const CString&) {
   if (kind == kRequestMembers && object) {
     const auto it = members.find(object->getObjectIdText().c_str());
     if (it == members.end()) return nullptr;
@@ -83,8 +82,7 @@ std::int32_t ScriptedStore::readRequest(StoreEntry* entry, char* buffer, std::in
   size_t n = content.size() - t->offset;
   if (n > static_cast<size_t>(size)) n = static_cast<size_t>(size);
   if (n > static_cast<size_t>(piece)) n = static_cast<size_t>(piece);
-  if (failAfter >= 0 && t->offset + n > static_cast<size_t>(failAfter))
-    n = static_cast<size_t>(failAfter) - t->offset;
+  if (failAfter >= 0 && t->offset + n > static_cast<size_t>(failAfter)) n = static_cast<size_t>(failAfter) - t->offset;
   std::memcpy(buffer, content.data() + t->offset, n);
   t->offset += n;
   t->delivered += static_cast<std::int32_t>(n);
@@ -144,10 +142,14 @@ void RegistryTest::TearDown() {
   SetObjectFactory(previousFactory_);
   SetLongOperationFlag(0);
   TheLogbook().SetFileName(savedLog_.c_str());
-  if (hadTmp_) setenv("TMPDIR", savedTmp_.c_str(), 1);
-  else unsetenv("TMPDIR");
-  if (hadTemp_) setenv("TEMP", savedTemp_.c_str(), 1);
-  else unsetenv("TEMP");
+  if (hadTmp_)
+    setenv("TMPDIR", savedTmp_.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  if (hadTemp_)
+    setenv("TEMP", savedTemp_.c_str(), 1);
+  else
+    unsetenv("TEMP");
   Dispatcher::destroy();
   ClearAbortFlag();
   win::ClearMessageBoxLog();

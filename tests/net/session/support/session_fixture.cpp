@@ -84,8 +84,7 @@ PeerProcess& SessionTest::StartPeer(const PeerOptions& options) {
   return *peer_;
 }
 
-std::string SessionTest::Address(const std::string& credentials,
-                                 const std::string& options) const {
+std::string SessionTest::Address(const std::string& credentials, const std::string& options) const {
   std::string a = "korvex://";
   if (!credentials.empty()) a += credentials + "@";
   a += "127.0.0.1:" + std::to_string(peer_ ? peer_->port() : 0);
@@ -112,8 +111,7 @@ std::vector<LONG> IdsOf(const List* list) {
 }
 
 std::string ContentFile(const std::string& relative) {
-  std::ifstream in(testing_support::SourceDir() + "/tests/peer/content/" + relative,
-                   std::ios::binary);
+  std::ifstream in(testing_support::SourceDir() + "/tests/peer/content/" + relative, std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();

@@ -107,8 +107,7 @@ BOOL ScriptedMci::ErrorString(MCIERROR error, char* text, UINT length) {
 }
 
 void ScriptedMci::StandardDevices() {
-  devices = {{"AVIVideo", true, true, true}, {"WaveAudio", true, false, true},
-             {"Sequencer", true, false, true}};
+  devices = {{"AVIVideo", true, true, true}, {"WaveAudio", true, false, true}, {"Sequencer", true, false, true}};
 }
 
 std::vector<std::string> ScriptedMci::Take() {
@@ -132,8 +131,7 @@ int ScriptedMci::Count(const std::string& prefix) const {
 }
 
 HostGroup::HostGroup() : VGroup(0, 0, 320, 240) {
-  window_.CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr,
-                   nullptr);
+  window_.CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr);
 }
 
 HostGroup::~HostGroup() {
@@ -175,9 +173,7 @@ void MediaObjectTest::TearDown() {
   PagesTest::TearDown();
 }
 
-std::string MediaObjectTest::File(const std::string& name, const std::string& bytes) {
-  return tmp_.write(name, bytes);
-}
+std::string MediaObjectTest::File(const std::string& name, const std::string& bytes) { return tmp_.write(name, bytes); }
 
 std::string MediaObjectTest::Wav(const std::string& name) {
   return File(name, std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(32, '\0'));

@@ -21,8 +21,8 @@ void ObjectsTest::SetUp() {
   clock_ = std::make_unique<testing_support::TestUserClock>();
   TestTicks() = 100000;
   SetPageTickSource(&TestTickSource);
-  ASSERT_TRUE(window_.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, 0, 0,
-                               kWidth, kHeight, nullptr, nullptr));
+  ASSERT_TRUE(window_.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
+                               nullptr));
   host_ = std::make_unique<WindowGroup>(&window_, kWidth, kHeight, true);
   host_->Initialize();
 }

@@ -45,8 +45,8 @@ class ObjectsTest : public PagesTest {
 
 // A colour as the picture of a window holds it (0xRRGGBB).
 inline std::uint32_t Px(COLORREF c) {
-  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
-         (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
+         GetBValue(c);
 }
 
 }  // namespace pages_test

@@ -153,7 +153,8 @@ bool ReadPnmFrom(const std::string& command, ToolPicture* out) {
       }
     }
     int v = 0;
-    while (pos < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[pos]))) v = v * 10 + (bytes[pos++] - '0');
+    while (pos < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[pos])))
+      v = v * 10 + (bytes[pos++] - '0');
     return v;
   };
   out->width = number();

@@ -78,9 +78,8 @@ std::vector<std::string> ScriptTest::Errors() const {
 }
 
 std::string ScriptTest::Picture(const std::string& name, int w, int h) {
-  return WriteBmp(name, testing_support::PackDib(w, h, 24, {}, true, [](int, int) -> std::uint32_t {
-    return 0x336699;
-  }));
+  return WriteBmp(name,
+                  testing_support::PackDib(w, h, 24, {}, true, [](int, int) -> std::uint32_t { return 0x336699; }));
 }
 
 int ScriptTest::CursorCount() {

@@ -111,9 +111,15 @@ TEST_F(DrawTextTest, LinesEndAtNewlines) {
     UINT format;
     int lines;
   } cases[] = {
-      {"one", 0, 1},         {"one\ntwo", 0, 2},   {"one\r\ntwo", 0, 2},
-      {"one\rtwo", 0, 2},    {"one\n", 0, 1},      {"one\n\n", 0, 2},
-      {"\n", 0, 1},          {"", 0, 0},           {"one\ntwo", DT_SINGLELINE, 1},
+      {"one", 0, 1},
+      {"one\ntwo", 0, 2},
+      {"one\r\ntwo", 0, 2},
+      {"one\rtwo", 0, 2},
+      {"one\n", 0, 1},
+      {"one\n\n", 0, 2},
+      {"\n", 0, 1},
+      {"", 0, 0},
+      {"one\ntwo", DT_SINGLELINE, 1},
       {"a\nb c", DT_WORDBREAK, 2},
   };
   for (const auto& c : cases) {
@@ -170,8 +176,7 @@ TEST_F(DrawTextTest, AlignmentInTheRectangle) {
       {DT_RIGHT | DT_SINGLELINE, 340 - w, 20, h},
       {DT_VCENTER | DT_SINGLELINE, 40, 20 + (160 - h) / 2, (160 - h) / 2 + h},
       {DT_BOTTOM | DT_RIGHT | DT_SINGLELINE, 340 - w, 180 - h, 160},
-      {DT_CENTER | DT_VCENTER | DT_SINGLELINE, 40 + (300 - w) / 2, 20 + (160 - h) / 2,
-       (160 - h) / 2 + h},
+      {DT_CENTER | DT_VCENTER | DT_SINGLELINE, 40 + (300 - w) / 2, 20 + (160 - h) / 2, (160 - h) / 2 + h},
       // Vertical centring needs DT_SINGLELINE.
       {DT_VCENTER, 40, 20, h},
   };

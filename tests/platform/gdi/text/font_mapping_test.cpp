@@ -47,21 +47,14 @@ TEST_F(TextTest, FaceNamesMapToPinnedFiles) {
        "Times New Roman"},
       // Japanese and Korean faces, and a Latin face asked for with their
       // character sets.
-      {{-16, "MS Gothic", FW_NORMAL, false, false, false, SHIFTJIS_CHARSET},
-       "ipag.ttf",
-       "MS Gothic"},
-      {{-16, "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e", FW_NORMAL, false, false, false,
-        SHIFTJIS_CHARSET},
+      {{-16, "MS Gothic", FW_NORMAL, false, false, false, SHIFTJIS_CHARSET}, "ipag.ttf", "MS Gothic"},
+      {{-16, "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e", FW_NORMAL, false, false, false, SHIFTJIS_CHARSET},
        "ipag.ttf",
        "MS Gothic"},
       {{-16, "Arial", FW_NORMAL, false, false, false, SHIFTJIS_CHARSET}, "ipag.ttf", "MS Gothic"},
       {{-16, "Gulim", FW_NORMAL, false, false, false, HANGUL_CHARSET}, "NanumGothic.ttf", "Gulim"},
-      {{-16, "Gulim", FW_BOLD, false, false, false, HANGUL_CHARSET},
-       "NanumGothicBold.ttf",
-       "Gulim"},
-      {{-16, "Times New Roman", FW_NORMAL, false, false, false, HANGUL_CHARSET},
-       "NanumGothic.ttf",
-       "Gulim"},
+      {{-16, "Gulim", FW_BOLD, false, false, false, HANGUL_CHARSET}, "NanumGothicBold.ttf", "Gulim"},
+      {{-16, "Times New Roman", FW_NORMAL, false, false, false, HANGUL_CHARSET}, "NanumGothic.ttf", "Gulim"},
       // A family we have no entry for comes from fontconfig under its own name.
       {{-16, "NanumBarunGothic"}, "NanumBarunGothic.ttf", "NanumBarunGothic"},
   };
@@ -81,10 +74,8 @@ TEST_F(TextTest, StockFontsHaveFaces) {
     int stock;
     const char* file;
   } cases[] = {
-      {SYSTEM_FONT, "LiberationSans-Bold.ttf"},
-      {ANSI_VAR_FONT, "LiberationSans-Regular.ttf"},
-      {ANSI_FIXED_FONT, "LiberationMono-Regular.ttf"},
-      {OEM_FIXED_FONT, "LiberationMono-Regular.ttf"},
+      {SYSTEM_FONT, "LiberationSans-Bold.ttf"},         {ANSI_VAR_FONT, "LiberationSans-Regular.ttf"},
+      {ANSI_FIXED_FONT, "LiberationMono-Regular.ttf"},  {OEM_FIXED_FONT, "LiberationMono-Regular.ttf"},
       {DEFAULT_GUI_FONT, "LiberationSans-Regular.ttf"},
   };
   for (const auto& c : cases) {
@@ -176,8 +167,7 @@ TEST_F(TextTest, EnumFontFamiliesOfAllStopsWhenTheCallbackSaysSo) {
   EnumFontFamilies(dc_, nullptr, Collect, LPARAM(&all));
   std::vector<std::string> names;
   for (const LOGFONT& lf : all.fonts) names.emplace_back(lf.lfFaceName);
-  for (const char* want :
-       {"Arial", "Times New Roman", "Courier New", "Liberation Sans", "IPAGothic"}) {
+  for (const char* want : {"Arial", "Times New Roman", "Courier New", "Liberation Sans", "IPAGothic"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
   }
   Enumerated two;

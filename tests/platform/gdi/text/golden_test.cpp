@@ -17,8 +17,7 @@ class GoldenTextTest : public TextTest {
   // Selects the font and checks the file behind it.
   void Pinned(const FontSpec& spec, const char* file) {
     Use(spec);
-    ASSERT_EQ(FileName(win::gdi::text::SelectedFontFile(dc_)), file)
-        << "the pictures were made with " << file;
+    ASSERT_EQ(FileName(win::gdi::text::SelectedFontFile(dc_)), file) << "the pictures were made with " << file;
   }
 };
 
@@ -70,8 +69,8 @@ TEST_F(GoldenTextTest, DrawTextLayouts) {
   Clear(RGB(192, 192, 192));
   Pinned({-13, "Arial"}, "LiberationSans-Regular.ttf");
   RECT para{10, 6, 150, 130};
-  DrawText(dc_, "A paragraph of words broken into lines that are centred in their box.", -1,
-           &para, DT_WORDBREAK | DT_CENTER);
+  DrawText(dc_, "A paragraph of words broken into lines that are centred in their box.", -1, &para,
+           DT_WORDBREAK | DT_CENTER);
   RECT menu{160, 6, 290, 26};
   SetBkMode(dc_, OPAQUE);
   SetBkColor(dc_, RGB(255, 255, 255));

@@ -185,9 +185,7 @@ TEST_F(TextTest, UnderlineAndStrikeOutLines) {
   TextOut(dc_, x, y, text, 10);
   EXPECT_EQ(CountNot(0xFFFFFF, gap), 0);
 
-  const struct {
-    bool underline, strikeOut;
-  } cases[] = {{true, false}, {false, true}, {true, true}};
+  const struct { bool underline, strikeOut; } cases[] = {{true, false}, {false, true}, {true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.underline ? "underline " : "") + (c.strikeOut ? "strike-out" : ""));
     Clear();

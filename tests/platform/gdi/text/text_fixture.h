@@ -33,14 +33,11 @@ struct FontSpec {
 };
 
 inline HFONT MakeFont(const FontSpec& s) {
-  return CreateFont(s.height, s.width, 0, 0, s.weight, s.italic, s.underline, s.strikeOut,
-                    s.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                    s.pitchAndFamily, s.face);
+  return CreateFont(s.height, s.width, 0, 0, s.weight, s.italic, s.underline, s.strikeOut, s.charset,
+                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, s.pitchAndFamily, s.face);
 }
 
-inline std::string FileName(const std::string& path) {
-  return std::filesystem::path(path).filename().string();
-}
+inline std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 // A memory DC on a white 24-bit bitmap, with a font of its own selected.
 class TextTest : public ::testing::Test {
@@ -94,9 +91,7 @@ class TextTest : public ::testing::Test {
 
   // The smallest rectangle holding every pixel that is not `background`
   // (0x00RRGGBB); all zero when there is none.
-  RECT InkBox(std::uint32_t background = 0xFFFFFF) {
-    return InkBoxIn(RECT{0, 0, 1 << 20, 1 << 20}, background);
-  }
+  RECT InkBox(std::uint32_t background = 0xFFFFFF) { return InkBoxIn(RECT{0, 0, 1 << 20, 1 << 20}, background); }
   RECT InkBoxIn(RECT area, std::uint32_t background = 0xFFFFFF) {
     win::gdi::Surface& s = surface();
     RECT box{0, 0, 0, 0};

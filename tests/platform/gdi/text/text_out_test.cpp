@@ -237,7 +237,9 @@ TEST_F(TextTest, Windows1252HighBytesAreWindowsCharacters) {
 
 TEST_F(TextTest, ShiftJisTextIsDrawn) {
   // "日本語" and "abc" in Shift-JIS.
-  const char text[] = "\x93\xfa\x96\x7b\x8c\xea" "abc";
+  const char text[] =
+      "\x93\xfa\x96\x7b\x8c\xea"
+      "abc";
   Use(FontSpec{-16, "MS Gothic", FW_NORMAL, false, false, false, SHIFTJIS_CHARSET});
   SIZE sz = Extent(text, 9);
   EXPECT_EQ(sz.cx, 3 * 16 + 3 * 8);  // full-width ideographs, half-width letters
@@ -283,8 +285,10 @@ TEST_F(TextTest, BrokenDoubleByteTextIsReadSafely) {
     int first;  // bytes the first character takes
     char32_t ch;
   } cases[] = {
-      {"\x93", 1, 1, win::gdi::text::kReplacementChar},        // lead byte at the end
-      {"\x93" "A", 2, 2, 0x912D},                            // 0x93 0x41 is a character
+      {"\x93", 1, 1, win::gdi::text::kReplacementChar},  // lead byte at the end
+      {"\x93"
+       "A",
+       2, 2, 0x912D},                                        // 0x93 0x41 is a character
       {"\x81\x20", 2, 1, win::gdi::text::kReplacementChar},  // no partner: the blank stays
       {"\xa1", 1, 1, 0xFF61},                                // half-width katakana
   };
@@ -303,10 +307,9 @@ TEST_F(TextTest, BrokenDoubleByteTextIsReadSafely) {
   EXPECT_EQ(dx[2], sz.cx);
 }
 
-
 TEST_F(TextTest, NonAntialiasedQualityDrawsWholePixels) {
-  HFONT f = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, 0, "Arial");
+  HFONT f = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       NONANTIALIASED_QUALITY, 0, "Arial");
   HGDIOBJ old = SelectObject(dc_, f);
   TextOut(dc_, 4, 4, "Sharp edges", 11);
   int black = 0;

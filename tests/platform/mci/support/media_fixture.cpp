@@ -78,8 +78,7 @@ Pcm ReadWav(const std::string& path) {
       p.rate = static_cast<int>(GetLe(s, at + 12, 4));
     } else if (s.compare(at, 4, "data") == 0) {
       const std::size_t n = std::min<std::size_t>(size, s.size() - at - 8) / 2;
-      for (std::size_t i = 0; i < n; ++i)
-        p.samples.push_back(static_cast<std::int16_t>(GetLe(s, at + 8 + 2 * i, 2)));
+      for (std::size_t i = 0; i < n; ++i) p.samples.push_back(static_cast<std::int16_t>(GetLe(s, at + 8 + 2 * i, 2)));
       return p;
     }
     at += 8 + size + (size & 1);
@@ -87,9 +86,7 @@ Pcm ReadWav(const std::string& path) {
   return p;
 }
 
-bool RunQuiet(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
+bool RunQuiet(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 void MediaTest::SetUp() {
   win::mci::ResetMedia();
@@ -102,8 +99,8 @@ void MediaTest::SetUp() {
   wc.lpfnWndProc = ListenerProc;
   wc.lpszClassName = kListenerClass;
   RegisterClass(&wc);
-  listener_ = CreateWindow(kListenerClass, "media", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150, nullptr, nullptr,
-                           nullptr, nullptr);
+  listener_ =
+      CreateWindow(kListenerClass, "media", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(listener_, nullptr);
 }
 

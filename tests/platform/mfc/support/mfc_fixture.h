@@ -17,8 +17,7 @@ namespace mfc_test {
 // Registers a resource script as the program's resources.
 inline void RegisterScript(const std::string& script) {
   std::string error;
-  ASSERT_NE(win::RegisterResourceScript(nullptr, script.data(), script.size(), &error), nullptr)
-      << error;
+  ASSERT_NE(win::RegisterResourceScript(nullptr, script.data(), script.size(), &error), nullptr) << error;
 }
 
 // Takes and handles every waiting message the way the framework's loop does
@@ -29,8 +28,8 @@ inline bool PumpPending(int limit = 10000) {
   while (limit-- > 0 && PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
     if (msg.message == WM_QUIT) return true;
     PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
-    const bool handled = AfxGetThread() ? AfxGetThread()->PreTranslateMessage(&msg)
-                                        : CWnd::WalkPreTranslateTree(nullptr, &msg);
+    const bool handled =
+        AfxGetThread() ? AfxGetThread()->PreTranslateMessage(&msg) : CWnd::WalkPreTranslateTree(nullptr, &msg);
     if (!handled) {
       TranslateMessage(&msg);
       DispatchMessage(&msg);

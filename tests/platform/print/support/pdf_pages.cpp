@@ -48,8 +48,8 @@ bool ReadPpm(const std::string& path, PagePicture* out) {
   if (data.size() < 2 || data[0] != 'P' || data[1] != '6') return false;
   std::size_t pos = 2;
   int w = 0, h = 0, maxval = 0;
-  if (!HeaderNumber(data, &pos, &w) || !HeaderNumber(data, &pos, &h) ||
-      !HeaderNumber(data, &pos, &maxval) || maxval != 255 || w <= 0 || h <= 0) {
+  if (!HeaderNumber(data, &pos, &w) || !HeaderNumber(data, &pos, &h) || !HeaderNumber(data, &pos, &maxval) ||
+      maxval != 255 || w <= 0 || h <= 0) {
     return false;
   }
   ++pos;  // the one blank after maxval
@@ -89,8 +89,8 @@ PagePicture QuarterSampled(const PagePicture& big) {
   p.pixels.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
-      p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
-               static_cast<std::size_t>(x)] = big.At(4 * x + 1, 4 * y + 1);
+      p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)] =
+          big.At(4 * x + 1, 4 * y + 1);
     }
   }
   return p;
@@ -98,8 +98,7 @@ PagePicture QuarterSampled(const PagePicture& big) {
 
 }  // namespace
 
-std::vector<PagePicture> RenderPdf(const std::string& pdf, int dpi, Reader reader,
-                                   std::string* error) {
+std::vector<PagePicture> RenderPdf(const std::string& pdf, int dpi, Reader reader, std::string* error) {
   std::vector<PagePicture> pages;
   std::string dir = (std::filesystem::temp_directory_path() / "zemra-pdf-XXXXXX").string();
   if (!mkdtemp(dir.data())) {
@@ -107,10 +106,9 @@ std::vector<PagePicture> RenderPdf(const std::string& pdf, int dpi, Reader reade
     return pages;
   }
   const bool cairo = reader == Reader::Cairo;
-  const std::string tool = cairo ? "pdftocairo -png -r " + std::to_string(dpi)
-                                 : "pdftoppm -r " + std::to_string(4 * dpi);
-  const std::string command =
-      tool + " '" + pdf + "' '" + dir + "/page' 2>'" + dir + "/stderr'";
+  const std::string tool =
+      cairo ? "pdftocairo -png -r " + std::to_string(dpi) : "pdftoppm -r " + std::to_string(4 * dpi);
+  const std::string command = tool + " '" + pdf + "' '" + dir + "/page' 2>'" + dir + "/stderr'";
   const int rc = std::system(command.c_str());
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -19,8 +19,7 @@ struct PagePicture {
   int height = 0;
   std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, rows top-down
   std::uint32_t At(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                  static_cast<std::size_t>(x)];
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
   }
 };
 
@@ -31,8 +30,7 @@ enum class Reader {
 
 // Every page of `pdf` at `dpi`, in page order. Empty with `error` set when
 // the tool is missing, fails or writes nothing.
-std::vector<PagePicture> RenderPdf(const std::string& pdf, int dpi, Reader reader,
-                                   std::string* error);
+std::vector<PagePicture> RenderPdf(const std::string& pdf, int dpi, Reader reader, std::string* error);
 
 // A PPM (P6, maxval 255) file; false when it is not one.
 bool ReadPpm(const std::string& path, PagePicture* out);

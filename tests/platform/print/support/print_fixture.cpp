@@ -33,9 +33,8 @@ void PrintTest::TearDown() {
 
 void PrintTest::Settings(const std::string& pageSize, const std::string& orientation, int dpi,
                          const std::string& output) {
-  dir_.write("settings.ini", "[Printer]\nPageSize=" + pageSize + "\nOrientation=" + orientation +
-                                 "\nResolution=" + std::to_string(dpi) +
-                                 "\nOutput=" + (output.empty() ? out_ : output) + "\n");
+  dir_.write("settings.ini", "[Printer]\nPageSize=" + pageSize + "\nOrientation=" + orientation + "\nResolution=" +
+                                 std::to_string(dpi) + "\nOutput=" + (output.empty() ? out_ : output) + "\n");
 }
 
 HDC PrintTest::PrinterDc() {

@@ -19,8 +19,7 @@ class PrintTest : public ::testing::Test {
 
   // Writes [Printer] of the test's settings file; `output` "" leaves the
   // default (out.pdf in the test's directory).
-  void Settings(const std::string& pageSize, const std::string& orientation, int dpi,
-                const std::string& output = "");
+  void Settings(const std::string& pageSize, const std::string& orientation, int dpi, const std::string& output = "");
   // The PDF printer's DC (current setup), or a failed test.
   HDC PrinterDc();
 

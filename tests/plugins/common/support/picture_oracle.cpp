@@ -88,8 +88,7 @@ Rgb ReadPnm(const std::vector<std::uint8_t>& b) {
       } else if (kind == '5') {
         p[0] = p[1] = p[2] = static_cast<std::uint8_t>((r[x] * 255 + maxval / 2) / maxval);
       } else {
-        for (int c = 0; c < 3; ++c)
-          p[c] = static_cast<std::uint8_t>((r[3 * x + c] * 255 + maxval / 2) / maxval);
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>((r[3 * x + c] * 255 + maxval / 2) / maxval);
       }
     }
   }
@@ -135,15 +134,14 @@ Rgb DibToRgb(HGLOBAL dib) {
 std::string Compare(const Rgb& expected, const Rgb& actual, int tolerance) {
   std::ostringstream s;
   if (expected.width != actual.width || expected.height != actual.height) {
-    s << "size " << actual.width << "x" << actual.height << ", expected " << expected.width << "x"
-      << expected.height;
+    s << "size " << actual.width << "x" << actual.height << ", expected " << expected.width << "x" << expected.height;
     return s.str();
   }
   for (std::size_t i = 0; i < expected.pixels.size(); ++i) {
     if (std::abs(int(expected.pixels[i]) - int(actual.pixels[i])) > tolerance) {
       std::size_t px = i / 3;
-      s << "pixel " << px % expected.width << "," << px / expected.width << " channel " << i % 3
-        << ": " << int(actual.pixels[i]) << ", expected " << int(expected.pixels[i]);
+      s << "pixel " << px % expected.width << "," << px / expected.width << " channel " << i % 3 << ": "
+        << int(actual.pixels[i]) << ", expected " << int(expected.pixels[i]);
       return s.str();
     }
   }

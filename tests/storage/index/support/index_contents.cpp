@@ -26,8 +26,7 @@ namespace index_testing {
     previous = key;
   }
   for (const auto& [key, values] : out) {
-    if (index.find(key, 1) != 0)
-      return ::testing::AssertionFailure() << "'" << key << "' walked but not found";
+    if (index.find(key, 1) != 0) return ::testing::AssertionFailure() << "'" << key << "' walked but not found";
     if (!(index.entry() == values.front()))
       return ::testing::AssertionFailure() << "'" << key << "' found with another value";
   }

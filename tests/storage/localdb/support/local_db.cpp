@@ -105,7 +105,8 @@ bool LocalDb::storeBody(const Ref<KXObject>& object, const std::string& bytes, s
   for (size_t at = 0; at < bytes.size(); at += piece) {
     const std::string part = bytes.substr(at, piece);
     ok = db_->writeRequest(entry, part.data(), static_cast<std::int32_t>(part.size())) ==
-             static_cast<std::int32_t>(part.size()) && ok;
+             static_cast<std::int32_t>(part.size()) &&
+         ok;
   }
   db_->closeRequest(entry);
   return ok;
