@@ -33,7 +33,7 @@ def listed_tests(program):
 
 
 def reported_tests(report_dir):
-    names, shards = [], 0
+    names, failed, shards = [], 0, 0
     for file in sorted(os.listdir(report_dir)):
         if not file.endswith(".json"):
             continue
@@ -43,7 +43,8 @@ def reported_tests(report_dir):
         for suite in report.get("testsuites", []):
             for test in suite.get("testsuite", []):
                 names.append(suite["name"] + "." + test["name"])
-    return names, shards
+                failed += 1 if test.get("failures") else 0
+    return names, failed, shards
 
 
 def main():
@@ -52,7 +53,7 @@ def main():
     if not os.path.isdir(results):
         print(f"check_test_shards: no test results in {results}")
         return 1
-    failures, total, programs, shard_total = [], 0, 0, 0
+    failures, total, failed_total, programs, shard_total = [], 0, 0, 0, 0
     for program in sorted(os.listdir(results)):
         path = os.path.join(build, "tests", program)
         report_dir = os.path.join(results, program)
@@ -62,7 +63,8 @@ def main():
             failures.append(f"{program}: reports but no program at {path}")
             continue
         listed = listed_tests(path)
-        ran, shards = reported_tests(report_dir)
+        ran, failed, shards = reported_tests(report_dir)
+        failed_total += failed
         missing = sorted(set(listed) - set(ran))
         unknown = sorted(set(ran) - set(listed))
         doubled = sorted(n for n, count in collections.Counter(ran).items() if count > 1)
@@ -76,6 +78,9 @@ def main():
         print("check_test_shards: " + failure)
     print(f"check_test_shards: {total} tests of {programs} test programs ran in {shard_total} shards"
           + ("" if failures else ", each test once"))
+    # The closing line a reader of the log looks for: the tests themselves,
+    # not the shards CTest counted.
+    print(f"{total - failed_total} passed, {failed_total + len(failures)} failed")
     return 1 if failures or programs == 0 else 0
 
 

@@ -3,7 +3,7 @@
 # that are missing. Runs as root (or through sudo when it is there).
 set -eu
 packages=(
-  cmake ninja-build g++ clang lld libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ clang clang-format lld libclang-rt-14-dev pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev fonts-dejavu-core
   fonts-liberation2 fonts-ipafont-gothic fonts-nanum

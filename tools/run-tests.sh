@@ -6,6 +6,10 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh"
+# The sources fit the tree's format and the layers include only downwards;
+# either failing stops the run before the long build.
+"$top/tools/check-format.sh"
+python3 "$top/tools/check_layers.py"
 build="$top/build/tests"
 jobs=$(nproc)
 # Line tables are all the sanitizers need for stacks with function names,
