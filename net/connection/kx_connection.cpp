@@ -79,7 +79,7 @@ bool KxConnection::awaitNegotiation() {
     const long long leftMs = microsBetween(helloDue_, now) / 1000 + 1;
     dispatcher->dispatchWithin(static_cast<DWORD>(leftMs < Dispatcher::kIdleWaitMs ? leftMs : Dispatcher::kIdleWaitMs));
     if (watch.readable) break;
-    if (PollMessages()) {
+    if (PollUserBreak()) {
       SetAbortFlag();  // outer waits see the break too
       error_ = kx_error::kUserBreak;
       break;
