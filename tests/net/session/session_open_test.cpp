@@ -9,6 +9,7 @@
 #include "core/records/attr_record.h"
 #include "net/codecs/crypt.h"
 #include "net/dispatch/dispatcher.h"
+#include "net/open/open_by_address.h"
 #include "support/session_fixture.h"
 
 namespace session_test {
@@ -88,7 +89,7 @@ TEST_F(SessionTest, WithoutAPortTheDefaultPortIsTriedAndARefusalIsToldOnce) {
   // host; opening the store through the factory adds no second box.
   Ref<KxSession> s = Open("korvex://127.0.0.1");
   EXPECT_EQ(s->getPort(), KxSession::kDefaultPort);
-  EXPECT_EQ(s->getError(), KxSession::kStrCannotConnect);
+  EXPECT_EQ(s->getError(), kStrCannotConnect);
   EXPECT_STREQ(s->getErrorText().c_str(), "ERROR: could not connect to Korvex database.");
   EXPECT_TRUE(s->failureShown());
   EXPECT_EQ(s->connection(), nullptr);
