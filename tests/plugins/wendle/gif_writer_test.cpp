@@ -53,6 +53,8 @@ std::vector<std::uint32_t> Palette(int n) {
 TEST(GifWriterOracle, EveryDepthAndOptionDecodesToTheSource) {
   ZEMRA_SKIP_WITHOUT(plugin_test::HaveTool("giftopnm") && plugin_test::HaveTool("gifbuild"),
                      "netpbm and giflib-tools missing");
+  // Boxes another test left are not this test's.
+  win::ClearMessageBoxLog();
   testing_support::TempDir dir;
   struct Source {
     const char* name;
