@@ -218,8 +218,9 @@ Figures MeasureOnce(const fs::path& build) {
     f.error = "no client or sample database in " + build.string() + " (build Tolm and sample_localdb)";
     return f;
   }
-  char tmpl[] = "/tmp/display-bench.XXXXXX";
-  if (!mkdtemp(tmpl)) {
+  // A run folder of its own under the temporary directory ($TMPDIR honoured).
+  std::string tmpl = (fs::temp_directory_path() / "display-bench.XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) {
     f.error = "no run folder can be made";
     return f;
   }
