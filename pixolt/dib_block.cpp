@@ -14,22 +14,12 @@ DWORD ColorCount(const BITMAPINFOHEADER& header) {
 
 DWORD MaxColorCount(unsigned bitCount) { return bitCount <= 8 ? DWORD{1} << bitCount : 256; }
 
-LockedDib::LockedDib(HGLOBAL handle) : handle_(handle) {
-  if (!handle) return;
-  std::size_t size = GlobalSize(handle);
-  auto* data = static_cast<std::uint8_t*>(GlobalLock(handle));
-  if (!data) return;
-  data_ = data;
-  size_ = size;
-  std::memcpy(&header_, data_, std::min<std::size_t>(size_, sizeof header_));
-}
-
-LockedDib::~LockedDib() {
-  if (data_) GlobalUnlock(handle_);
+LockedDib::LockedDib(HGLOBAL handle) : handle_(handle), block_(handle) {
+  if (block_) std::memcpy(&header_, data(), std::min<std::size_t>(size(), sizeof header_));
 }
 
 bool LockedDib::Valid() {
-  if (!data_ || size_ < kInfoHeaderSize || header_.biSize != kInfoHeaderSize) return false;
+  if (!data() || size() < kInfoHeaderSize || header_.biSize != kInfoHeaderSize) return false;
   unsigned bits = header_.biBitCount;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
   DWORD compression = header_.biCompression;
@@ -40,8 +30,8 @@ bool LockedDib::Valid() {
   DWORD colors = ColorCount(header_);
   if (colors > MaxColorCount(bits)) return false;
   std::uint64_t tableEnd = kInfoHeaderSize + std::uint64_t{4} * colors;
-  if (tableEnd > size_) return false;
-  std::uint64_t available = size_ - tableEnd;
+  if (tableEnd > size()) return false;
+  std::uint64_t available = size() - tableEnd;
   std::uint64_t rowBytes = RowBytes(static_cast<std::uint64_t>(header_.biWidth), bits);
   std::uint64_t bitsBytes;
   if (compression == BI_RGB) {
@@ -60,29 +50,7 @@ bool LockedDib::Valid() {
 
 NewBlock::NewBlock(std::uint64_t bytes) {
   if (bytes > kMaxBitsBytes + kInfoHeaderSize + 4 * 256) return;
-  handle_ = GlobalAlloc(GHND, static_cast<DWORD_PTR>(bytes));
-  if (!handle_) return;
-  data_ = static_cast<std::uint8_t*>(GlobalLock(handle_));
-  if (!data_) {
-    GlobalFree(handle_);
-    handle_ = nullptr;
-    return;
-  }
-  size_ = bytes;
-}
-
-NewBlock::~NewBlock() {
-  if (!handle_) return;
-  GlobalUnlock(handle_);
-  GlobalFree(handle_);
-}
-
-HGLOBAL NewBlock::Release() {
-  HGLOBAL h = handle_;
-  if (h) GlobalUnlock(h);
-  handle_ = nullptr;
-  data_ = nullptr;
-  return h;
+  block_ = win::LockedGlobal::Allocate(static_cast<DWORD_PTR>(bytes), GHND);
 }
 
 void FillHeader(BITMAPINFOHEADER& h, LONG width, LONG height, WORD bitCount, DWORD sizeImage, LONG xPels, LONG yPels,

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "win/kernel.h"
+#include "win/locked_global.h"
 #include "win/types.h"
 
 namespace pixolt {
@@ -31,12 +32,9 @@ DWORD MaxColorCount(unsigned bitCount);
 class LockedDib {
  public:
   explicit LockedDib(HGLOBAL handle);
-  ~LockedDib();
-  LockedDib(const LockedDib&) = delete;
-  LockedDib& operator=(const LockedDib&) = delete;
 
   // No handle, or one that is no live block.
-  bool null() const { return data_ == nullptr; }
+  bool null() const { return !block_; }
   // The first 40 bytes (zeros past the end of a shorter block).
   const BITMAPINFOHEADER& header() const { return header_; }
   bool os2() const { return header_.biSize != kInfoHeaderSize; }
@@ -55,17 +53,16 @@ class LockedDib {
   std::uint64_t rowBytes() const { return rowBytes_; }
   // Uncompressed: rows x row bytes; compressed: the stream's bytes.
   std::uint64_t bitsBytes() const { return bitsBytes_; }
-  const RGBQUAD* table() const { return reinterpret_cast<const RGBQUAD*>(data_ + kInfoHeaderSize); }
-  std::uint8_t* bits() const { return data_ + bitsOffset_; }
+  const RGBQUAD* table() const { return reinterpret_cast<const RGBQUAD*>(data() + kInfoHeaderSize); }
+  std::uint8_t* bits() const { return data() + bitsOffset_; }
   std::uint8_t* row(std::uint64_t stored) const { return bits() + stored * rowBytes_; }
-  std::uint8_t* data() const { return data_; }
-  std::size_t size() const { return size_; }
+  std::uint8_t* data() const { return block_.data(); }
+  std::size_t size() const { return block_.size(); }
   HGLOBAL handle() const { return handle_; }
 
  private:
   HGLOBAL handle_;
-  std::uint8_t* data_ = nullptr;
-  std::size_t size_ = 0;
+  win::LockedGlobal block_;
   BITMAPINFOHEADER header_{};
   DWORD colors_ = 0;
   std::uint64_t rowBytes_ = 0;
@@ -79,21 +76,16 @@ class LockedDib {
 class NewBlock {
  public:
   explicit NewBlock(std::uint64_t bytes);
-  ~NewBlock();
-  NewBlock(const NewBlock&) = delete;
-  NewBlock& operator=(const NewBlock&) = delete;
 
-  bool ok() const { return data_ != nullptr; }
-  std::uint8_t* data() const { return data_; }
-  BITMAPINFOHEADER& header() const { return *reinterpret_cast<BITMAPINFOHEADER*>(data_); }
-  RGBQUAD* table() const { return reinterpret_cast<RGBQUAD*>(data_ + kInfoHeaderSize); }
-  std::uint64_t size() const { return size_; }
-  HGLOBAL Release();
+  bool ok() const { return static_cast<bool>(block_); }
+  std::uint8_t* data() const { return block_.data(); }
+  BITMAPINFOHEADER& header() const { return *reinterpret_cast<BITMAPINFOHEADER*>(data()); }
+  RGBQUAD* table() const { return reinterpret_cast<RGBQUAD*>(data() + kInfoHeaderSize); }
+  std::uint64_t size() const { return block_.size(); }
+  HGLOBAL Release() { return block_.Release(); }
 
  private:
-  HGLOBAL handle_ = nullptr;
-  std::uint8_t* data_ = nullptr;
-  std::uint64_t size_ = 0;
+  win::LockedGlobal block_;
 };
 
 // Fills a 40-byte header of an uncompressed DIB.

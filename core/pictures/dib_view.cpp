@@ -1,7 +1,6 @@
 #include "core/pictures/dib_view.h"
 
 #include "core/pictures/empty_dib.h"
-#include "win/kernel.h"
 
 namespace {
 
@@ -9,13 +8,10 @@ constexpr DWORD kMaxColors = 256;
 
 }  // namespace
 
-DibView::DibView(HGLOBAL dib, int bits) {
-  if (!dib) return;
-  const DWORD_PTR size = GlobalSize(dib);
-  if (size < sizeof(BITMAPINFOHEADER)) return;
-  const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
-  if (!header) return;
-  dib_ = dib;
+DibView::DibView(HGLOBAL dib, int bits) : block_(dib) {
+  const std::size_t size = block_.size();
+  if (!block_ || size < sizeof(BITMAPINFOHEADER)) return;
+  const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(block_.data());
 
   if (header->biSize != sizeof(BITMAPINFOHEADER) || header->biBitCount != bits || header->biCompression != BI_RGB)
     return;
@@ -41,22 +37,12 @@ DibView::DibView(HGLOBAL dib, int bits) {
   colorCount_ = static_cast<int>(colors);
 }
 
-DibView::~DibView() {
-  if (dib_) GlobalUnlock(dib_);
-}
-
-DibWriter::DibWriter(HGLOBAL dib) {
-  if (!dib) return;
-  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
-  if (!header) return;
-  dib_ = dib;
-  BYTE* base = reinterpret_cast<BYTE*>(header);
+DibWriter::DibWriter(HGLOBAL dib) : block_(dib) {
+  if (!block_) return;
+  BYTE* base = block_.data();
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(base);
   header_ = header;
   colors_ = reinterpret_cast<RGBQUAD*>(base + sizeof(BITMAPINFOHEADER));
   bits_ = base + sizeof(BITMAPINFOHEADER) + header->biClrUsed * sizeof(RGBQUAD);
   rowBytes_ = DibRowBytes(header->biWidth, header->biBitCount);
-}
-
-DibWriter::~DibWriter() {
-  if (dib_) GlobalUnlock(dib_);
 }

@@ -4,6 +4,7 @@
 // past its end.
 #pragma once
 
+#include "win/locked_global.h"
 #include "win/types.h"
 
 class DibView {
@@ -13,9 +14,6 @@ class DibView {
   // 1..kMaxDibDimension, at most 256 colour-table entries and a block large
   // enough for the header, the colour table and every row.
   DibView(HGLOBAL dib, int bits);
-  ~DibView();
-  DibView(const DibView&) = delete;
-  DibView& operator=(const DibView&) = delete;
 
   bool ok() const { return header_ != nullptr; }
   int width() const { return width_; }
@@ -28,7 +26,7 @@ class DibView {
   const BYTE* row(int y) const { return bits_ + static_cast<DWORD_PTR>(y) * rowBytes_; }
 
  private:
-  HGLOBAL dib_ = nullptr;
+  win::LockedGlobal block_;
   const BITMAPINFOHEADER* header_ = nullptr;
   const RGBQUAD* colors_ = nullptr;
   const BYTE* bits_ = nullptr;
@@ -42,16 +40,13 @@ class DibView {
 class DibWriter {
  public:
   explicit DibWriter(HGLOBAL dib);
-  ~DibWriter();
-  DibWriter(const DibWriter&) = delete;
-  DibWriter& operator=(const DibWriter&) = delete;
 
   bool ok() const { return header_ != nullptr; }
   RGBQUAD* colors() const { return colors_; }
   BYTE* row(int y) const { return bits_ + static_cast<DWORD_PTR>(y) * rowBytes_; }
 
  private:
-  HGLOBAL dib_ = nullptr;
+  win::LockedGlobal block_;
   BITMAPINFOHEADER* header_ = nullptr;
   RGBQUAD* colors_ = nullptr;
   BYTE* bits_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "layout/pictures/dib_picture.h"
 #include "win/kernel.h"
+#include "win/locked_global.h"
 
 namespace {
 
@@ -22,20 +23,12 @@ DWORD tableBytes(const BITMAPINFOHEADER& h) {
 
 class LockedDib {
  public:
-  explicit LockedDib(HGLOBAL dib) : dib_(dib), base_(dib ? static_cast<BYTE*>(GlobalLock(dib)) : nullptr) {
-    if (base_ && GlobalSize(dib) < sizeof(BITMAPINFOHEADER)) {
-      GlobalUnlock(dib_);
-      base_ = nullptr;
-    }
+  explicit LockedDib(HGLOBAL dib) : block_(dib) {
+    if (block_.size() < sizeof(BITMAPINFOHEADER)) block_.Reset();
   }
-  ~LockedDib() {
-    if (base_) GlobalUnlock(dib_);
-  }
-  LockedDib(const LockedDib&) = delete;
-  LockedDib& operator=(const LockedDib&) = delete;
 
   bool ok() const {
-    if (!base_) return false;
+    if (!block_) return false;
     const BITMAPINFOHEADER& h = header();
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 4096) return false;
     if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return false;
@@ -43,15 +36,14 @@ class LockedDib {
     // Every row the header promises must be in the block.
     const unsigned long long rowBytes = ((static_cast<unsigned long long>(h.biWidth) * h.biBitCount + 31) / 32) * 4;
     const unsigned long long rows = h.biHeight < 0 ? -static_cast<long long>(h.biHeight) : h.biHeight;
-    return h.biSize + tableBytes(h) + rowBytes * rows <= GlobalSize(dib_);
+    return h.biSize + tableBytes(h) + rowBytes * rows <= block_.size();
   }
-  const BITMAPINFOHEADER& header() const { return *reinterpret_cast<const BITMAPINFOHEADER*>(base_); }
-  const BITMAPINFO* info() const { return reinterpret_cast<const BITMAPINFO*>(base_); }
-  const BYTE* bits() const { return base_ + header().biSize + tableBytes(header()); }
+  const BITMAPINFOHEADER& header() const { return *reinterpret_cast<const BITMAPINFOHEADER*>(block_.data()); }
+  const BITMAPINFO* info() const { return reinterpret_cast<const BITMAPINFO*>(block_.data()); }
+  const BYTE* bits() const { return block_.data() + header().biSize + tableBytes(header()); }
 
  private:
-  HGLOBAL dib_;
-  BYTE* base_;
+  win::LockedGlobal block_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win/kernel.h"
+#include "win/locked_global.h"
 #include "win/path_map.h"
 
 namespace win::print {
@@ -35,24 +36,6 @@ std::string Trimmed(const std::string& s) {
   const std::size_t last = s.find_last_not_of(" \t");
   return s.substr(first, last - first + 1);
 }
-
-// A locked view of a global block of at least `need` bytes; null otherwise.
-struct LockedBlock {
-  explicit LockedBlock(HGLOBAL h) : handle(h) {
-    if (h) {
-      size = GlobalSize(h);
-      data = static_cast<BYTE*>(GlobalLock(h));
-    }
-  }
-  ~LockedBlock() {
-    if (data) GlobalUnlock(handle);
-  }
-  LockedBlock(const LockedBlock&) = delete;
-  LockedBlock& operator=(const LockedBlock&) = delete;
-  HGLOBAL handle;
-  BYTE* data = nullptr;
-  DWORD_PTR size = 0;
-};
 
 // `h` if it holds at least `bytes`, else a new (or grown) moveable block.
 HGLOBAL BlockOfSize(HGLOBAL h, std::size_t bytes) {
@@ -120,10 +103,10 @@ std::optional<std::string> CheckDialogChoice(const PrintDialogState& state) {
 }
 
 void ReadDevMode(HGLOBAL devMode, PrinterSetup* setup) {
-  LockedBlock block(devMode);
-  if (!block.data || block.size < sizeof(DEVMODE)) return;
+  win::LockedGlobal block(devMode);
+  if (!block.data() || block.size() < sizeof(DEVMODE)) return;
   DEVMODE dm;
-  std::memcpy(&dm, block.data, sizeof dm);
+  std::memcpy(&dm, block.data(), sizeof dm);
   if (std::memchr(dm.dmDeviceName, '\0', sizeof dm.dmDeviceName) == nullptr) return;
   if (std::strcmp(dm.dmDeviceName, kPrinterName) != 0) return;
   if (dm.dmFields & DM_PAPERSIZE) {
@@ -141,15 +124,15 @@ void ReadDevMode(HGLOBAL devMode, PrinterSetup* setup) {
 }
 
 void ReadDevNames(HGLOBAL devNames, PrinterSetup* setup) {
-  LockedBlock block(devNames);
-  if (!block.data || block.size < sizeof(DEVNAMES)) return;
+  win::LockedGlobal block(devNames);
+  if (!block.data() || block.size() < sizeof(DEVNAMES)) return;
   DEVNAMES dn;
-  std::memcpy(&dn, block.data, sizeof dn);
+  std::memcpy(&dn, block.data(), sizeof dn);
   // Each name must start inside the block and end there.
   auto name = [&](WORD offset) -> std::optional<std::string> {
-    if (offset < sizeof(DEVNAMES) || offset >= block.size) return std::nullopt;
-    const char* start = reinterpret_cast<const char*>(block.data) + offset;
-    const void* end = std::memchr(start, '\0', block.size - offset);
+    if (offset < sizeof(DEVNAMES) || offset >= block.size()) return std::nullopt;
+    const char* start = reinterpret_cast<const char*>(block.data()) + offset;
+    const void* end = std::memchr(start, '\0', block.size() - offset);
     if (!end) return std::nullopt;
     return std::string(start, static_cast<const char*>(end));
   };
@@ -161,8 +144,8 @@ void ReadDevNames(HGLOBAL devNames, PrinterSetup* setup) {
 
 HGLOBAL WriteDevMode(HGLOBAL devMode, const PrinterSetup& setup) {
   HGLOBAL h = BlockOfSize(devMode, sizeof(DEVMODE));
-  LockedBlock block(h);
-  if (!block.data) return nullptr;
+  win::LockedGlobal block(h);
+  if (!block.data()) return nullptr;
   DEVMODE dm{};
   std::strncpy(dm.dmDeviceName, kPrinterName, sizeof dm.dmDeviceName - 1);
   dm.dmSpecVersion = DM_SPECVERSION;
@@ -175,7 +158,7 @@ HGLOBAL WriteDevMode(HGLOBAL devMode, const PrinterSetup& setup) {
   dm.dmCopies = 1;
   dm.dmPrintQuality = static_cast<short>(setup.dpi);
   dm.dmYResolution = static_cast<short>(setup.dpi);
-  std::memcpy(block.data, &dm, sizeof dm);
+  std::memcpy(block.data(), &dm, sizeof dm);
   return h;
 }
 
@@ -194,10 +177,10 @@ HGLOBAL WriteDevNames(HGLOBAL devNames, const PrinterSetup& setup) {
   dn.wOutputOffset = add(output);
   dn.wDefault = DN_DEFAULTPRN;
   HGLOBAL h = BlockOfSize(devNames, sizeof(DEVNAMES) + text.size());
-  LockedBlock block(h);
-  if (!block.data) return nullptr;
-  std::memcpy(block.data, &dn, sizeof dn);
-  std::memcpy(block.data + sizeof dn, text.data(), text.size());
+  win::LockedGlobal block(h);
+  if (!block.data()) return nullptr;
+  std::memcpy(block.data(), &dn, sizeof dn);
+  std::memcpy(block.data() + sizeof dn, text.data(), text.size());
   return h;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "win/kernel.h"
+#include "win/locked_global.h"
 #include "win/types.h"
 
 namespace plugins {
@@ -105,28 +106,8 @@ inline void SetDibColor(std::uint8_t* block, std::uint32_t index, std::uint8_t r
   e[3] = 0;
 }
 
-// A global block locked for the lifetime of the object.
-class BlockLock {
- public:
-  explicit BlockLock(HGLOBAL block)
-      : block_(block),
-        data_(block ? static_cast<std::uint8_t*>(GlobalLock(block)) : nullptr),
-        size_(data_ ? static_cast<std::size_t>(GlobalSize(block)) : 0) {}
-  ~BlockLock() {
-    if (data_) GlobalUnlock(block_);
-  }
-  BlockLock(const BlockLock&) = delete;
-  BlockLock& operator=(const BlockLock&) = delete;
-
-  std::uint8_t* data() const { return data_; }
-  std::size_t size() const { return size_; }
-  explicit operator bool() const { return data_ != nullptr; }
-
- private:
-  HGLOBAL block_;
-  std::uint8_t* data_;
-  std::size_t size_;
-};
+// A caller's global block locked for the lifetime of the object.
+using BlockLock = win::LockedGlobal;
 
 // A caller's DIB as the writers read it, after its header, colour table
 // and rows were checked against the block's size.

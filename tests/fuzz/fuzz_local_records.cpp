@@ -65,10 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int set = db->defaultDataSet();
   const std::uint32_t first = 0x100;
   const std::uint32_t middle = first + static_cast<std::uint32_t>(size / 2);
-  store.insertKey(set, localdb::idKey(localdb::KeyKind::kRecord, first), DataItem::kText, first);
-  store.insertKey(set, localdb::idKey(localdb::KeyKind::kRecord, middle), DataItem::kText, middle);
-  store.insertKey(set, localdb::idKey(localdb::KeyKind::kChild, first), DataItem::kText, middle);
-  store.insertKey(set, localdb::idKey(localdb::KeyKind::kAnchorFrom, first), DataItem::kText, middle);
+  // The keys point the reader at the fuzzed file; without them there is
+  // nothing of the input to read.
+  if (!store.insertKey(set, localdb::idKey(localdb::KeyKind::kRecord, first), DataItem::kText, first) ||
+      !store.insertKey(set, localdb::idKey(localdb::KeyKind::kRecord, middle), DataItem::kText, middle) ||
+      !store.insertKey(set, localdb::idKey(localdb::KeyKind::kChild, first), DataItem::kText, middle) ||
+      !store.insertKey(set, localdb::idKey(localdb::KeyKind::kAnchorFrom, first), DataItem::kText, middle))
+    return 0;
 
   const CString record = db->getRecord(CString(localdb::formatId(first) + "@fuzz"));
   check(static_cast<size_t>(record.GetLength()) <= 2 * LocalDatabase::kMaxRecordBytes);

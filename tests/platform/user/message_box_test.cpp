@@ -185,9 +185,9 @@ TEST_F(MessageBoxWindowTest, NothingDoneBehindTheBoxFollowsIt) {
     ShowWindow(gBehind, SW_SHOW);
     SetFocus(gBehind);
     // The same click and key with no box up do reach the window.
-    RECT r;
-    ASSERT_TRUE(GetWindowRect(gBehind, &r));
-    win::headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    RECT place;
+    ASSERT_TRUE(GetWindowRect(gBehind, &place));
+    win::headless::Click((place.left + place.right) / 2, (place.top + place.bottom) / 2);
     win::headless::TypeKey('A');
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
@@ -202,7 +202,7 @@ TEST_F(MessageBoxWindowTest, NothingDoneBehindTheBoxFollowsIt) {
       for (const Received& r : Only({m})) EXPECT_NE(r.wnd, gBehind) << "message " << m;
     }
     // The box is gone: the window takes input again.
-    win::headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    win::headless::Click((place.left + place.right) / 2, (place.top + place.bottom) / 2);
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
     EXPECT_EQ(Only({WM_LBUTTONDOWN}).size(), 1u);
     DestroyWindow(gBehind);
