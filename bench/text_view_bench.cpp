@@ -21,7 +21,7 @@
 // ratios); tables nested 20, 22 and 24 deep and 1,000 deep (a cost that
 // doubles per level never finishes these); and 10,000 nested elements of
 // mixed kinds, in the view and laid out alone. `--nesting_only` runs just
-// these (and their ratio turns), then the time of tables nested 25 to 200
+// these (and their ratio turns), then the time of tables nested 10 to 80
 // deep, each depth over half its depth. `--documents=a.html,b.html` times the
 // files named beside `w3m -dump` in the same way (real documents kept
 // outside the project) and nothing else.
@@ -588,13 +588,13 @@ std::vector<long> RatioSizes(int& argc, char** argv) {
 
 }  // namespace
 
-// Tables nested 25, 50, 100 and 200 deep (the deepest that is laid out
+// Tables nested 10, 20, 40 and 80 deep (80 is about the deepest laid out
 // whole), shown in processor time, the median of turns taken in
 // alternation over the depths: the time per level, and each depth's time
 // over that of half its depth (2 is linear growth, 4 quadratic).
 void NestingGrowth() {
   Harness& h = TheHarness();
-  const int depths[] = {25, 50, 100, 200};
+  const int depths[] = {10, 20, 40, 80};
   constexpr int kDepths = sizeof depths / sizeof depths[0];
   std::vector<std::string> paths;
   for (int d : depths) paths.push_back(NestedTablesFile(d, 3));
