@@ -24,7 +24,7 @@
 // these (and their ratio turns), then the time of tables nested 10 to 80
 // deep, each depth over half its depth. `--documents=a.html,b.html` times the
 // files named beside `w3m -dump` in the same way (real documents kept
-// outside the project) and nothing else.
+// outside the project) in processor time and nothing else.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -641,8 +641,18 @@ void NestedTablesRatio() {
               *std::max_element(ratios.begin(), ratios.end()));
 }
 
-// Each document beside w3m, in alternating turns: medians, ratio and the
-// spread of the turns' ratios.
+// The processor seconds of the children waited for so far (w3m and the
+// time(1) that starts it).
+double ChildrenSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// Each document beside w3m, in alternating turns, in processor time (which
+// other work on a shared machine does not lengthen): medians, ratio and
+// the spread of the turns' ratios.
 void DocumentRatios(const std::string& list) {
   Harness& h = TheHarness();
   for (size_t at = 0; at < list.size();) {
@@ -653,9 +663,13 @@ void DocumentRatios(const std::string& list) {
     h.Show(path);  // warm up
     std::vector<double> ourTimes, theirTimes, ratios;
     for (int turn = 0; turn < 5; ++turn) {
-      ourTimes.push_back(Seconds([&] { h.Show(path); }, 1, false));
-      theirTimes.push_back(Seconds([&] { W3mDump(path); }, 1, false));
-      ratios.push_back(ourTimes.back() / theirTimes.back());
+      double t0 = bench_support::ProcessSeconds();
+      h.Show(path);
+      ourTimes.push_back(bench_support::ProcessSeconds() - t0);
+      t0 = ChildrenSeconds();
+      W3mDump(path);
+      theirTimes.push_back(ChildrenSeconds() - t0);
+      ratios.push_back(ourTimes.back() / std::max(theirTimes.back(), 1e-6));
     }
     std::printf("%s: ours %8.1f ms  w3m -dump %8.1f ms  ratio %.2f (%.2f-%.2f)\n", path.c_str(),
                 bench_support::Median(ourTimes) * 1e3, bench_support::Median(theirTimes) * 1e3,
