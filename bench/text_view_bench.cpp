@@ -8,7 +8,8 @@
 // and drawn through the view's drawing surface against FreeType rendering
 // the same glyphs directly (loaded at run time); and the first, cold open of
 // the 1 MB document in a fresh process beside a warm repeat (after the
-// ratios, "cold/warm" per turn). After the benchmarks each
+// ratios, "cold/warm" per turn, and the closing of the document over its
+// warm open). After the benchmarks each
 // pair is timed again and printed as a ratio (ours / theirs; below 1 is
 // faster): the loads as the medians of turns taken one after the other.
 // `--ratio_sizes_kb=1024,...` limits those turns to the sizes named (to
@@ -20,9 +21,10 @@
 // ratios); tables nested 20, 22 and 24 deep and 1,000 deep (a cost that
 // doubles per level never finishes these); and 10,000 nested elements of
 // mixed kinds, in the view and laid out alone. `--nesting_only` runs just
-// these (and their ratio turns). `--documents=a.html,b.html` times the
+// these (and their ratio turns), then the time of tables nested 10 to 80
+// deep, each depth over half its depth. `--documents=a.html,b.html` times the
 // files named beside `w3m -dump` in the same way (real documents kept
-// outside the project) and nothing else.
+// outside the project) in processor time and nothing else.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -365,11 +367,13 @@ void PrintColdOverWarm(long size) {
   Harness& h = TheHarness();
   const std::string path = h.File(size);
   h.Show(path);  // warm up
-  std::vector<double> cold, warm, ratios;
+  std::vector<double> cold, warm, closing, ratios, closeRatios;
   for (int turn = 0; turn < 7; ++turn) {
     const double c = ColdOpenSeconds(path);
+    double t0 = bench_support::ProcessSeconds();
     h.Close();
-    const double t0 = bench_support::ProcessSeconds();
+    const double shut = bench_support::ProcessSeconds() - t0;
+    t0 = bench_support::ProcessSeconds();
     h.Show(path);
     const double w = bench_support::ProcessSeconds() - t0;
     if (c <= 0 || w <= 0) {
@@ -378,13 +382,18 @@ void PrintColdOverWarm(long size) {
     }
     cold.push_back(c);
     warm.push_back(w);
+    closing.push_back(shut);
     ratios.push_back(c / w);
+    closeRatios.push_back(shut / w);
   }
   const double mb = static_cast<double>(size) / (1 << 20);
   const double c = bench_support::Median(cold), w = bench_support::Median(warm);
   const bench_support::Spread r = bench_support::SpreadOf(ratios);
   std::printf("open %6ld KB: cold %8.1f ms (%.1f MB/s)  warm %8.1f ms (%.1f MB/s)  cold/warm %.2f (%.2f-%.2f)\n",
               size >> 10, c * 1e3, mb / c, w * 1e3, mb / w, r.median, r.low, r.high);
+  const bench_support::Spread cr = bench_support::SpreadOf(closeRatios);
+  std::printf("close %5ld KB: %8.1f ms  close/warm open %.2f (%.2f-%.2f)\n", size >> 10,
+              bench_support::Median(closing) * 1e3, cr.median, cr.low, cr.high);
 }
 
 // ---- Text runs against FreeType --------------------------------------------------
@@ -579,6 +588,41 @@ std::vector<long> RatioSizes(int& argc, char** argv) {
 
 }  // namespace
 
+// Tables nested 10, 20, 40 and 80 deep (80 is about the deepest laid out
+// whole), shown in processor time, the median of turns taken in
+// alternation over the depths: the time per level, and each depth's time
+// over that of half its depth (2 is linear growth, 4 quadratic).
+void NestingGrowth() {
+  Harness& h = TheHarness();
+  const int depths[] = {10, 20, 40, 80};
+  constexpr int kDepths = sizeof depths / sizeof depths[0];
+  std::vector<std::string> paths;
+  for (int d : depths) paths.push_back(NestedTablesFile(d, 3));
+  for (const std::string& p : paths) h.Show(p);  // warm up
+  std::vector<double> times[kDepths];
+  std::vector<double> growth[kDepths];
+  for (int turn = 0; turn < 7; ++turn) {
+    double t[kDepths];
+    for (int i = 0; i < kDepths; ++i) {
+      h.Close();
+      const double t0 = bench_support::ProcessSeconds();
+      h.Show(paths[i]);
+      t[i] = bench_support::ProcessSeconds() - t0;
+      times[i].push_back(t[i]);
+      if (i > 0 && t[i - 1] > 0) growth[i].push_back(t[i] / t[i - 1]);
+    }
+  }
+  for (int i = 0; i < kDepths; ++i) {
+    const double m = bench_support::Median(times[i]);
+    std::printf("tables nested %3d deep: %8.2f ms (%.1f us per level)", depths[i], m * 1e3, m * 1e6 / depths[i]);
+    if (i > 0) {
+      const bench_support::Spread g = bench_support::SpreadOf(growth[i]);
+      std::printf("  over %d deep %.2f (%.2f-%.2f)", depths[i - 1], g.median, g.low, g.high);
+    }
+    std::printf("\n");
+  }
+}
+
 // Ours beside w3m on the nested tables, in alternating turns: the medians
 // and the spread (least and greatest) of the turns' ratios.
 void NestedTablesRatio() {
@@ -597,8 +641,18 @@ void NestedTablesRatio() {
               *std::max_element(ratios.begin(), ratios.end()));
 }
 
-// Each document beside w3m, in alternating turns: medians, ratio and the
-// spread of the turns' ratios.
+// The processor seconds of the children waited for so far (w3m and the
+// time(1) that starts it).
+double ChildrenSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// Each document beside w3m, in alternating turns, in processor time (which
+// other work on a shared machine does not lengthen): medians, ratio and
+// the spread of the turns' ratios.
 void DocumentRatios(const std::string& list) {
   Harness& h = TheHarness();
   for (size_t at = 0; at < list.size();) {
@@ -609,9 +663,13 @@ void DocumentRatios(const std::string& list) {
     h.Show(path);  // warm up
     std::vector<double> ourTimes, theirTimes, ratios;
     for (int turn = 0; turn < 5; ++turn) {
-      ourTimes.push_back(Seconds([&] { h.Show(path); }, 1, false));
-      theirTimes.push_back(Seconds([&] { W3mDump(path); }, 1, false));
-      ratios.push_back(ourTimes.back() / theirTimes.back());
+      double t0 = bench_support::ProcessSeconds();
+      h.Show(path);
+      ourTimes.push_back(bench_support::ProcessSeconds() - t0);
+      t0 = ChildrenSeconds();
+      W3mDump(path);
+      theirTimes.push_back(ChildrenSeconds() - t0);
+      ratios.push_back(ourTimes.back() / std::max(theirTimes.back(), 1e-6));
     }
     std::printf("%s: ours %8.1f ms  w3m -dump %8.1f ms  ratio %.2f (%.2f-%.2f)\n", path.c_str(),
                 bench_support::Median(ourTimes) * 1e3, bench_support::Median(theirTimes) * 1e3,
@@ -661,6 +719,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   Harness& h = TheHarness();
   if (HaveW3m()) NestedTablesRatio();
+  NestingGrowth();
   if (nestingOnly) return 0;
   if (HaveW3m()) {
     for (long size : ratioSizes) {

@@ -194,10 +194,14 @@ void FlowAtom::InvalidateRange(const PositionRange& range) {
   Container::InvalidateRange(range);
 }
 
-void FlowAtom::Reset(int level) {
+void FlowAtom::ForgetOwnLines() {
   ForgetLayout();
   keepBefore_ = kNoLinesKept;
   ForgetMarksFrom(kFirstPositionNumber);
+}
+
+void FlowAtom::Reset(int level) {
+  ForgetOwnLines();
   Container::Reset(level);
 }
 
@@ -602,7 +606,13 @@ bool FlowAtom::MeasureNaturalSize(LayoutRect& lower, LayoutRect& natural, TextOu
                  std::max<LONG>(0, c->Spacing(kSpaceRight, ctx, FirstPosition(), LastPosition(), 1));
     narrowest = std::max(narrowest, childLower.Width() + sides);
   }
-  Reset(1);
+  // Only this flow's own lines are laid out afresh. The blocks inside it
+  // keep their layouts, each made for a width: measured just before (their
+  // natural sizes, laid out at their natural widths) they are laid out at
+  // those same widths again, and answer from what they keep. Throwing them
+  // away here would lay out the whole subtree once more for every
+  // container around it, depth² for nested tables.
+  ForgetOwnLines();
   Position* c = nullptr;
   int r = Format(ctx, LayoutRect::Of(0, kUnbounded, 0, kUnbounded), c, FirstPosition(), 0);
   delete c;

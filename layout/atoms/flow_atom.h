@@ -168,6 +168,8 @@ class FlowAtom : public Container {
   // layout, their styles or the output change.
   LONG LeftShift(TextOutput* ctx);
   void ForgetLayout();
+  // Forgets this flow's lines and extent, not those of the blocks in it.
+  void ForgetOwnLines();
   // A table that a line holds alone is placed in the line's room as its
   // own style aligns it (right or centred); what is inside it keeps its
   // own alignment.

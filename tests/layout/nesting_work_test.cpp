@@ -53,14 +53,38 @@ TEST(NestingWorkTest, TablesNestedThirtyDeepMeasureEachContainerOncePerLayout) {
     layout.Layout(&out, width);
     EXPECT_LE(Container::FreshMeasurements() - before, containers);
     // Measuring a cell lays out what it holds once more, at its natural
-    // width: each cell is laid out about as many times as it is deep, never
-    // 2^depth times.
-    EXPECT_LE(TableAtom::CellLayouts() - laidOutBefore, 4 * cells * 30);
+    // width; the tables inside keep that layout, so each cell is laid out a
+    // few times, however deep it lies (not once per table around it, nor
+    // 2^depth times).
+    EXPECT_LE(TableAtom::CellLayouts() - laidOutBefore, 4 * cells);
     layout.Draw(&out, LayoutPoint{0, 0}, LayoutRect::Of(0, width, 0, layout.Bounds().Height()), nullptr);
     EXPECT_TRUE(drew(out, "innermost"));
     EXPECT_TRUE(drew(out, "outer0"));
     EXPECT_TRUE(drew(out, "beside29"));
   }
+}
+
+// The cells laid out per cell of the document stay the same as the depth
+// doubles: the work grows linearly with the depth.
+TEST(NestingWorkTest, CellLayoutsPerCellStayTheSameAsTheDepthDoubles) {
+  LayoutDocuments documents;
+  double perCell[3] = {};
+  const int depths[3] = {12, 24, 48};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(depths[i]);
+    auto doc = documents.Load("MimeType=text/html\n", nestedTables(depths[i]));
+    ASSERT_TRUE(doc);
+    DocumentLayout layout(doc->GetRoot());
+    FakeOutput out;
+    const long before = TableAtom::CellLayouts();
+    layout.Layout(&out, 640);
+    perCell[i] = static_cast<double>(TableAtom::CellLayouts() - before) / (2 * depths[i]);
+    layout.Draw(&out, LayoutPoint{0, 0}, LayoutRect::Of(0, 640, 0, layout.Bounds().Height()), nullptr);
+    EXPECT_TRUE(drew(out, "innermost"));  // laid out whole, not cut at the nesting limit
+  }
+  EXPECT_LE(perCell[2], 4);
+  EXPECT_LE(perCell[2], perCell[0] * 1.25);
+  EXPECT_LE(perCell[1], perCell[0] * 1.25);
 }
 
 TEST(NestingWorkTest, ALayoutAgainAfterAChangeMeasuresOnlyWhatTheChangeReaches) {

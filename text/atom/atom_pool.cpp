@@ -148,9 +148,19 @@ void AtomPool::Free(void* p, std::size_t size) noexcept {
   if (--pool.live == 0) ReleaseAll(pool);
 }
 
-void* AtomPool::AllocateLarge(std::size_t bytes) noexcept { return NewRoom(bytes); }
+// Most arrays stay small (the records of a paragraph's lines): those are
+// cut from the blocks like atoms, so that growing one is a pointer swap on
+// a free list rather than a trip through the heap, which in a fresh
+// process also faults in the heap's pages one by one.
+void* AtomPool::AllocateLarge(std::size_t bytes) noexcept {
+  return bytes <= kLargest ? Allocate(bytes) : NewRoom(bytes);
+}
 void AtomPool::FreeLarge(void* p, std::size_t bytes) noexcept {
-  if (p) FreeRoom(p, bytes);
+  if (!p) return;
+  if (bytes <= kLargest)
+    Free(p, bytes);
+  else
+    FreeRoom(p, bytes);
 }
 
 std::size_t AtomPool::LiveObjects() noexcept { return ThePool().live; }

@@ -28,11 +28,11 @@ class AtomPool {
   // Gives back what Allocate handed out for the same size (null: nothing).
   static void Free(void* p, std::size_t size) noexcept;
 
-  // Room for big arrays of a document (a flow's line records): from 2 MiB
-  // on it is mapped at a huge-page boundary and offered for huge pages, so
-  // a first open faults it in 2 MiB at a time; smaller sizes come from the
-  // general heap. Null when no memory is left. FreeLarge takes the same
-  // size back.
+  // Room for the arrays of a document (a flow's line records): up to
+  // kLargest bytes from the pool's blocks, from 2 MiB on mapped at a
+  // huge-page boundary and offered for huge pages, so a first open faults
+  // it in 2 MiB at a time; sizes between come from the general heap. Null
+  // when no memory is left. FreeLarge takes the same size back.
   static void* AllocateLarge(std::size_t bytes) noexcept;
   static void FreeLarge(void* p, std::size_t bytes) noexcept;
 

@@ -53,4 +53,23 @@ TEST(AtomPool, HandsOutAlignedSeparateRoomAndTakesAllOfItBack) {
   EXPECT_EQ(AtomPool::LiveObjects(), liveBefore);
 }
 
+// An array grown through the pool's allocator passes from the pool's own
+// room (small) through the heap to huge-page regions, keeping its content,
+// and gives every piece back.
+TEST(AtomPool, AnArrayGrownFromSmallToHugeKeepsItsContentAndGivesAllBack) {
+  const size_t liveBefore = AtomPool::LiveObjects();
+  {
+    std::vector<std::uint32_t, LargeArrayAllocator<std::uint32_t>> grown;
+    const std::uint32_t count = 3 * 1024 * 1024 / sizeof(std::uint32_t);  // past 2 MiB
+    for (std::uint32_t i = 0; i < count; ++i) {
+      grown.push_back(i * 2654435761u);
+      if (i == 8) EXPECT_EQ(AtomPool::LiveObjects(), liveBefore + 1);  // a small array is pooled
+    }
+    for (std::uint32_t i = 0; i < count; ++i) ASSERT_EQ(grown[i], i * 2654435761u) << i;
+    EXPECT_EQ(AtomPool::LiveObjects(), liveBefore);  // the big array is not pooled
+  }
+  EXPECT_EQ(AtomPool::LiveObjects(), liveBefore);
+  if (liveBefore == 0) EXPECT_EQ(AtomPool::Blocks(), 0u);
+}
+
 }  // namespace
