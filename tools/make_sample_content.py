@@ -125,6 +125,20 @@ def find_eps_maker():
     return None
 
 
+ORION_PS = ("%!PS-Adobe-3.0\n%%Title: Orion\n%%BoundingBox: 0 0 96 96\n"
+            "/Helvetica findfont 12 scalefont setfont 20 44 moveto (Orion) show\nshowpage\n")
+
+
+def orion_gif(tmp):
+    """The FTP directory's star chart: the seven bright stars of Orion."""
+    stars = ["circle 30,18 30,21", "circle 70,22 70,24", "circle 44,50 44,52", "circle 52,48 52,50",
+             "circle 60,46 60,48", "circle 28,84 28,86", "circle 74,80 74,83"]
+    args = ["-size", "96x96", "xc:#000018", "-fill", "#f0f0ff"]
+    for s in stars:
+        args += ["-draw", s]
+    return convert(tmp, args + ["-colors", "8", "GIF:{out}"], "orion.gif")
+
+
 def pictures(tmp, eps_maker):
     planet = ["-size", "96x96", "xc:black", "-fill", "#d8b070", "-draw", "circle 48,48 48,18",
               "-fill", "none", "-stroke", "#f0e0b0", "-strokewidth", "3",
@@ -534,13 +548,12 @@ def build(web, tmp, eps_maker):
             [("DocumentType", "Image"), ("MimeType", mime), ("Name", name), ("Title", en),
              ("Title", ge)], data, (GALLERY,))
     # The Moon's picture: one title, so the cluster shows it beside the text.
+    moon_gif = convert(tmp, ["-size", "64x64", "xc:black", "-fill", "#c8c8c0", "-draw",
+                             "circle 32,32 32,6", "-fill", "#98988f", "-draw", "circle 24,26 24,20",
+                             "-draw", "circle 40,40 40,36", "-colors", "8", "GIF:{out}"], "moon.gif")
     doc("gallery/moon.gif", 0x132,
         [("DocumentType", "Image"), ("MimeType", "image/gif"), ("Name", "moon.gif"),
-         ("Title", "??:Moon")],
-        convert(tmp, ["-size", "64x64", "xc:black", "-fill", "#c8c8c0", "-draw",
-                      "circle 32,32 32,6", "-fill", "#98988f", "-draw", "circle 24,26 24,20",
-                      "-draw", "circle 40,40 40,36", "-colors", "8", "GIF:{out}"], "moon.gif"),
-        (MOON, TOUR))
+         ("Title", "??:Moon")], moon_gif, (MOON, TOUR))
 
     # Sound and movie.
     SOUND_ID, MOVIE_ID = 0x150, 0x151
@@ -608,9 +621,20 @@ def build(web, tmp, eps_maker):
             "Path=/pub/starcharts/README\nMimeType=text/plain\nTitle=??:README\n%\n"
             "Type=Document\nDocumentType=Remote\nProtocol=ftp\nHost=ftp.example.org\nPort=21\n"
             "Path=/pub/starcharts/orion.gif\nMimeType=image/gif\nRemoteDocType=Image\n"
-            "Title=??:orion.gif\n")
+            "Title=??:orion.gif\n%\n"
+            "Type=Document\nDocumentType=Remote\nProtocol=ftp\nHost=ftp.example.org\nPort=21\n"
+            "Path=/pub/starcharts/orion.ps\nMimeType=application/postscript\n"
+            "RemoteDocType=PostScript\nTitle=??:orion.ps\n")
     web.put("remote/ftp/readme.remote", "URL=ftp://ftp.example.org:21/pub/starcharts/README\n")
     web.put("remote/ftp/readme.body", "Star charts of the northern sky, one file per season.\n")
+    # The pictures of the gopher menu and the FTP directory.
+    web.put("remote/gopher/moon-picture.remote", "URL=gopher://gopher.example.org:70/I/astronomy/moon.gif\n")
+    web.put("remote/gopher/moon-picture.body", moon_gif)
+    web.put("remote/ftp/orion.remote", "URL=ftp://ftp.example.org:21/pub/starcharts/orion.gif\n")
+    web.put("remote/ftp/orion.body", orion_gif(tmp))
+    # A kind the client does not show: only a viewer of the settings can.
+    web.put("remote/ftp/orion-ps.remote", "URL=ftp://ftp.example.org:21/pub/starcharts/orion.ps\n")
+    web.put("remote/ftp/orion-ps.body", ORION_PS)
 
     # Anchors: links between the documents, placed on phrases of the bodies.
     a = 0x170

@@ -21,18 +21,12 @@ fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 build=${ZEMRA_BUILD_DIR:-}
+# The client is started from the run folder: a build folder named relative
+# to here is made absolute first.
+[ -n "$build" ] && [ -d "$build" ] && build=$(cd "$build" && pwd)
 if [ -z "$build" ]; then
   "$top/tools/install-deps.sh"
-  build="$top/build/release"
-  # Configured once; afterwards the build itself notices a changed
-  # CMakeLists.txt and configures again, so a start costs no configure run.
-  if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEMRA_TESTS=OFF >/dev/null
-  fi
-  cmake --build "$build" -j "$(nproc)"
 fi
-client="$build/bin/Tolm"
-[ -x "$client" ] || { echo "run-client: no client at $client" >&2; exit 1; }
 
 if [ -n "${ZEMRA_RUN_DIR:-}" ]; then
   run=$ZEMRA_RUN_DIR
@@ -53,12 +47,43 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# A display: the user's, else a virtual one. It and the peer start while
+# the build is brought up to date; the client waits for both.
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 99 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+  done
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=$display
+fi
+
+# The Python that install-deps installs. A python3 found first on the PATH
+# may be a version manager's shim, which alone takes seconds to start.
+python=python3
+[ -x /usr/bin/python3 ] && python=/usr/bin/python3
+
 if [ "$source" = peer ]; then
   # The server: the reference peer on a free loopback port.
   rm -f "$run/peer.port"
-  python3 "$top/tests/peer/korvex_peer.py" --content "$top/data/sample" --port 0 \
+  "$python" "$top/tests/peer/korvex_peer.py" --content "$top/data/sample" --port 0 \
     --port-file "$run/peer.port" --log "$run/peer.log" --lifetime 0 &
   peer_pid=$!
+fi
+
+if [ -z "$build" ]; then
+  build="$top/build/release"
+  # Configured once; afterwards the build itself notices a changed
+  # CMakeLists.txt and configures again, so a start costs no configure run.
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEMRA_TESTS=OFF >/dev/null
+  fi
+  cmake --build "$build" -j "$(nproc)"
+fi
+client="$build/bin/Tolm"
+[ -x "$client" ] || { echo "run-client: no client at $client" >&2; exit 1; }
+
+if [ "$source" = peer ]; then
   for _ in $(seq 1 300); do
     [ -s "$run/peer.port" ] && break
     kill -0 "$peer_pid" 2>/dev/null || { echo "run-client: the peer did not start" >&2; exit 1; }
@@ -87,37 +112,28 @@ for lib in "$build"/bin/*.so; do
   [ -e "$lib" ] && ln -s "$lib" "$home"/
 done
 
-# The settings: the shipped file with this run's server and home directory.
-python3 - "$top/data/Tolm.ini" "$run/Tolm.ini" "$server" \
-  "$home" <<'PY'
-import sys
-source, target, server, home = sys.argv[1:]
-section = None
-out = []
-for line in open(source, encoding="latin-1").read().splitlines():
-    stripped = line.strip()
-    if stripped.startswith("[") and stripped.endswith("]"):
-        section = stripped[1:-1].lower()
-    elif section == "connect" and stripped.lower().startswith("server="):
-        line = "Server=" + server
-    elif section == "tolm" and stripped.lower().startswith("homedir="):
-        line = "HomeDir=" + home
-    out.append(line)
-open(target, "w", encoding="latin-1").write("\n".join(out) + "\n")
-PY
+# The settings: the shipped file with this run's server and home directory
+# (Server= in [CONNECT], HomeDir= in [Tolm]; section and key names in any
+# letter case, the rest of the file as it is).
+ZEMRA_SERVER=$server ZEMRA_HOME=$home awk '
+  BEGIN { server = ENVIRON["ZEMRA_SERVER"]; home = ENVIRON["ZEMRA_HOME"] }
+  {
+    line = $0
+    sub(/\r$/, "", line)
+    stripped = line
+    gsub(/^[ \t]+|[ \t]+$/, "", stripped)
+    lower = tolower(stripped)
+    if (stripped ~ /^\[.*\]$/) section = tolower(substr(stripped, 2, length(stripped) - 2))
+    else if (section == "connect" && index(lower, "server=") == 1) line = "Server=" server
+    else if (section == "tolm" && index(lower, "homedir=") == 1) line = "HomeDir=" home
+    print line
+  }' "$top/data/Tolm.ini" > "$run/Tolm.ini"
 
-# A display: the user's, else a virtual one.
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 99 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-  done
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
+if [ -n "$xvfb_pid" ]; then
   for _ in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+    [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break
     sleep 0.1
   done
-  export DISPLAY=$display
 fi
 unset ZEMRA_HEADLESS
 

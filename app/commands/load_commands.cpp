@@ -27,7 +27,7 @@ DocumentFileCache* SetLoadCache(DocumentFileCache* cache) {
 }
 
 BOOL MediaLoadCommand::Execute() {
-  if (!target_ || !document_ || document_->getClassCode() != classCode_) return FALSE;
+  if (!target_ || !document_ || shownClass(document_) != classCode_) return FALSE;
   const CString key = objectUrl(document_);
   if (gCache && gCache->Contains(key)) {
     const CString file = gCache->Fetch(key);

@@ -65,7 +65,9 @@ BOOL GotoCommand::Execute() {
   }
   target = FollowAnchors(target);
   if (const CString problem = RemoteShowProblem(target); !problem.IsEmpty()) {
-    // Arriving would show an empty page and keep it in the history.
+    // Arriving would show an empty page and keep it in the history. The
+    // viewer the settings configure shows it, if any.
+    if (HandToViewer(target)) return FALSE;
     MessageBox(nullptr, RemoteShowMessage(target, problem).c_str(), kErrorCaption, MB_OK);
     TheLogbook().Write("Cannot display document " + describeObject(target));
     return FALSE;

@@ -13,3 +13,11 @@
 CString RemoteShowProblem(const Ref<KXObject>& object);
 // The box text for such an object: its title, its address and the reason.
 CString RemoteShowMessage(const Ref<KXObject>& object, const CString& problem);
+
+// Hands a document of another server that this client cannot show to the
+// viewer the settings configure for its kind: the section named by its
+// RemoteDocType maps the extension of its content to a viewer command
+// template. False when the settings name no viewer for its kind (the
+// caller tells the user why it cannot be shown); true when the viewer was
+// started, or the user was told why it could not be.
+bool HandToViewer(const Ref<KXObject>& object);

@@ -16,6 +16,17 @@ AnchorDestinationQuery& destinationQuery() {
   return query;
 }
 
+// The name of the first object that holds the anchor: for an anchor, the
+// document it lies in. Empty when the store names none.
+CString HoldingDocumentName(Anchor& anchor) {
+  List* parents = anchor.getParents(nullptr, 0);
+  CString name;
+  if (parents && parents->first())
+    if (KXObject* holder = ObjectOf(parents->first())) name = holder->getIdentifier();
+  DeleteObjectList(parents);
+  return name;
+}
+
 }  // namespace
 
 AnchorDestinationQuery SetAnchorDestinationQuery(AnchorDestinationQuery query) {
@@ -109,6 +120,11 @@ Ref<KXObject> Anchor::getDestObject() {
     if (name.IsEmpty() && scheme == kServerScheme) {
       std::int32_t destId = 0;
       if (destinationQuery() && destinationQuery()(*store, objectId, destId)) name = ObjectId(destId).Format();
+      // A destination anchor marks a place in the document that holds it.
+      // A server that names no destination for it leaves that document, as
+      // a local anchor's "Src=" names it: listed among search hits, the
+      // anchor shows that document's title, not an empty line.
+      if (name.IsEmpty() && !isSource) name = HoldingDocumentName(*this);
     } else if (name.IsEmpty()) {
       name = getSrc();
     }

@@ -93,6 +93,12 @@ CString FileNameSafe(const CString& text) {
   return out;
 }
 
+// The content file as the viewer, a program of the host, names it: the
+// client's own names carry a drive and backslashes.
+CString ViewerFileArgument(const CString& contentFile) {
+  return contentFile.IsEmpty() ? contentFile : CString(win::HostPath(contentFile.c_str()).c_str());
+}
+
 // Writes all of `size` bytes; false on a short or failed write.
 bool WriteAll(HFILE file, const char* bytes, std::int32_t size) {
   if (size <= 0) return true;
@@ -236,7 +242,7 @@ bool Document::fetchContent(int mode, const CString& fileName, const CString& co
       ShowErrorText(kNoViewerText);
       return false;
     }
-    if (ok) viewerCommand = buildViewerCommand(commandText, contentFile);
+    if (ok) viewerCommand = buildViewerCommand(commandText, ViewerFileArgument(contentFile));
     own->closeRequest(transfer);
     return ok;
   }
@@ -244,7 +250,7 @@ bool Document::fetchContent(int mode, const CString& fileName, const CString& co
   contentFile = transfer->text;
   const CString extension = ContentFileExtension(contentFile);
   if (commandText.IsEmpty() && !extension.IsEmpty()) commandText = ViewerTemplateSetting(getDocumentType(), extension);
-  if (!commandText.IsEmpty()) viewerCommand = buildViewerCommand(commandText, contentFile);
+  if (!commandText.IsEmpty()) viewerCommand = buildViewerCommand(commandText, ViewerFileArgument(contentFile));
   own->closeRequest(transfer);
   return true;
 }

@@ -2,6 +2,7 @@
 // one-line description.
 #include "core/objects/object_utils.h"
 
+#include "core/objects/document.h"
 #include "core/services/logbook.h"
 
 namespace {
@@ -73,10 +74,18 @@ Ref<KXObject> followLink(const Ref<KXObject>& h) {
   return target;
 }
 
-int linkTargetClass(const Ref<KXObject>& h) {
-  const Ref<KXObject> target = followLink(h);
-  return target ? target->getClassCode() : 0;
+int shownClass(const Ref<KXObject>& h) {
+  if (!h) return 0;
+  const int code = h->getClassCode();
+  if (code != kClassRemote) return code;
+  const CString kind = h->getAttribute(kxdoc::kRemoteDocTypeKey);
+  if (kind == "Image") return kClassImage;
+  if (kind == "Sound") return kClassSound;
+  if (kind == "Movie") return kClassMovie;
+  return code;
 }
+
+int linkTargetClass(const Ref<KXObject>& h) { return shownClass(followLink(h)); }
 
 const char* objectTypeName(int code) {
   static const char* const kNames[] = {"KXObject",    "Anchor",

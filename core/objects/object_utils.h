@@ -49,7 +49,13 @@ ObjectUtilityServices* GetObjectUtilityServices();
 bool isDocument(const Ref<KXObject>& h);
 // The object `h` stands for: an anchor's destination, anything else itself.
 Ref<KXObject> followLink(const Ref<KXObject>& h);
-// The class code of followLink(h); 0 when that is null.
+// The class code of the medium an object holds: its own class code, except
+// that a picture, sound or film of another server counts as what it holds.
+// The picture, sound and film classes take no remote record, so such a
+// document is a remote document that names its kind in "RemoteDocType=".
+// 0 for a null handle.
+int shownClass(const Ref<KXObject>& h);
+// The shown class of followLink(h); 0 when that is null.
 int linkTargetClass(const Ref<KXObject>& h);
 // The type name of a class code; "unknown" for codes without one.
 const char* objectTypeName(int code);

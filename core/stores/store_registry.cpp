@@ -228,6 +228,11 @@ Ref<KXObject> objectForRecord(const CString& record, const Ref<Store>& store) {
   Ref<KXObject> object(createObject(record));
   if (!object) return object;
   object->setStore(store);
-  if (!hasId) return object;
+  // A document of another server listed without an id (a file of a remote
+  // directory, an entry of a gopher menu) is known by its address. Kept
+  // under it, a later fetch by that address (the file cache fetches by
+  // address) finds this object with the kind its record names; the store
+  // could only make one up from the address, which names no kind.
+  if (!hasId) return CacheNew(object->getIdentifier(), object);
   return CacheNew(name, object);
 }

@@ -96,7 +96,7 @@ int DownloadDocumentToFile(const Ref<KXObject>& object, CString& fileName) {
     Log(kCannotDownloadText, describeObject(object));
     return 0;
   }
-  const char* extension = DownloadExtension(object->getClassCode());
+  const char* extension = DownloadExtension(shownClass(object));
   if (!extension) {
     Log(kInvalidDownloadTypeText, describeObject(object));
     return 0;

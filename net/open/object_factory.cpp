@@ -76,6 +76,22 @@ KXObject* GopherDocument(CString& record) {
   }
 }
 
+// An FTP directory, or one of its files. A file of text is a text the
+// client shows, fetched through the server like a web page; a picture is a
+// remote document of the kind "Image". The kind is the record's
+// RemoteDocType, or else what its MIME type names.
+KXObject* FtpDocument(CString& record) {
+  if (NoTypeGiven(record)) {
+    NameRemoteType(record, "collection");
+    return new (std::nothrow) Collection(record, nullptr);
+  }
+  const CString kind = Value(record, kxdoc::kRemoteDocTypeKey);
+  const CString mime = Value(record, kxdoc::kMimeTypeKey);
+  if (kind == "text" || (kind.IsEmpty() && mime.Left(5) == "text/")) return TextOf(record, "text/plain");
+  if (kind.IsEmpty() && mime.Left(6) == "image/") NameRemoteType(record, "Image");
+  return new (std::nothrow) RemoteDocument(record);
+}
+
 KXObject* WaisDocument(const CString& record) {
   const CString waisType = Value(record, "WaisType=");
   if (waisType == "WSRC") return new (std::nothrow) Document(record);
@@ -89,11 +105,7 @@ KXObject* RemoteByProtocol(CString& record) {
   if (protocol == "telnet" || protocol == "tn3270") return new (std::nothrow) TelnetSession(record);
   if (protocol == "gopher") return GopherDocument(record);
   if (protocol == "wais") return WaisDocument(record);
-  if (protocol == "ftp") {
-    if (!NoTypeGiven(record)) return new (std::nothrow) RemoteDocument(record);
-    NameRemoteType(record, "collection");
-    return new (std::nothrow) Collection(record, nullptr);
-  }
+  if (protocol == "ftp") return FtpDocument(record);
   if (protocol == "sql") {
     if (!NoTypeGiven(record)) return new (std::nothrow) RemoteDocument(record);
     NameRemoteType(record, "collection");

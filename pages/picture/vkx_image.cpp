@@ -71,7 +71,7 @@ void VKxImage::SetObject(const Ref<KXObject>& object) {
   DropChild(title_);
   DropPendingLoad();
   if (!object) return;
-  const int code = object->getClassCode();
+  const int code = shownClass(object);
   if (code == kImageDocumentClass) {
     document_ = object;
     targetAnchor_ = Ref<KXObject>();
@@ -103,7 +103,7 @@ void VKxImage::Build() {
   Area area(Rect().left, Rect().top, Rect().right, Rect().bottom);
   title_ = MakePartTitle(area, document_, GetStyle());
   if (title_) AppendChild(title_);
-  if (!document_ || document_->getClassCode() != kImageDocumentClass) {
+  if (!document_ || shownClass(document_) != kImageDocumentClass) {
     InitializeChildren();
     PlaceTitle();
     return;

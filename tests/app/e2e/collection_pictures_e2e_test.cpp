@@ -1,12 +1,17 @@
 // Every collection of the sample web as the client shows it in its window,
-// compared with the picture kept for it in golden/ (ZEMRA_UPDATE_GOLDEN=1
-// writes them anew). The pictures hold for the pinned fonts, 96 dpi and
-// the pinned anti-aliasing.
+// and the documents of other servers it shows itself, compared with the
+// picture kept for it in golden/ (ZEMRA_UPDATE_GOLDEN=1 writes them anew).
+// The pictures hold for the pinned fonts, 96 dpi and the pinned
+// anti-aliasing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/commands/command_queue.h"
 #include "app/commands/navigation_commands.h"
@@ -16,7 +21,13 @@
 #include "win/user.h"
 #include "pages/page/page_switch.h"
 #include "pages/page/vpage.h"
+#include "pages/picture/vimage.h"
+#include "pages/text/vtext.h"
+#include "layout/view/text_view.h"
+#include "pages/objects/vlabel.h"
 #include "support/golden.h"
+#include "support/patience.h"
+#include "support/temp_dir.h"
 
 namespace app_test {
 namespace {
@@ -89,6 +100,115 @@ TEST_F(ClickingShellTest, ARemoteSourceThatCannotBeShownSaysWhyInABoxAsKept) {
   ASSERT_TRUE(gBoxShot);
   testing_support::ExpectGolden(*gBoxShot, "tests/app/e2e/golden/remote_telnet_box.png");
   gBoxShot.reset();
+}
+
+// The files of the server's FTP directory and the picture of its gopher
+// menu, reached by clicks as a user reaches them: the text is a text page
+// and the pictures are picture pages, fetched through the server, with no
+// box; each page as kept.
+TEST_F(ClickingShellTest, RemoteTextsAndPicturesTheServerFetchesAreShownAsKept) {
+  constexpr long kElsewhere = 0x108;
+  StartAndLogIn();
+  struct Case {
+    const char* directory;  // its title in "Other servers"
+    const char* file;       // its title in the directory
+    const char* picture;    // golden
+    int pictureWidth;       // 0: a text
+  };
+  const Case cases[] = {
+      {"Star charts (FTP)", "README", "ftp_readme", 0},
+      {"Star charts (FTP)", "orion.gif", "ftp_orion_gif", 96},
+      {"Gopher: astronomy menu", "moon.gif", "gopher_moon_gif", 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TheCommandQueue().Push(new GotoCommand(ObjectId(kElsewhere)));
+    ASSERT_TRUE(IdleUntil([&] { return TheCommandQueue().Count() == 0 && CurrentId() == kElsewhere; }));
+    Settle();
+    auto open = [&](const char* title) {
+      VLabel* label = MemberLabel(CurrentPage(), title);
+      if (!label) return false;
+      ClickOn(label);
+      return IdleUntil([&] {
+        VPage* page = CurrentPage();
+        return TheCommandQueue().Count() == 0 && page && page->Object() && page->Object()->getTitle() == title;
+      });
+    };
+    ASSERT_TRUE(open(c.directory));
+    Settle();
+    ASSERT_TRUE(open(c.file));
+    Settle();
+    EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+    VText* text = nullptr;
+    std::vector<int> pictureWidths;  // of the page's pictures
+    ForEachObject(CurrentPage(), [&](VObject* o) {
+      if (!text) text = dynamic_cast<VText*>(o);
+      if (auto* image = dynamic_cast<VImage*>(o)) pictureWidths.push_back(image->PictureWidth());
+    });
+    if (c.pictureWidth == 0) {
+      ASSERT_NE(text, nullptr);
+      ASSERT_NE(text->View(), nullptr);
+      ASSERT_NE(text->View()->Document(), nullptr);
+      text->View()->GoToRange(0, 30);
+      EXPECT_NE(text->View()->SelectedText().Find("Star charts of the northern"), -1)
+          << text->View()->SelectedText().c_str();
+      text->View()->GoToRange(0, 0);
+    } else {
+      // The page's own picture, beside the empty one of its background.
+      EXPECT_NE(std::find(pictureWidths.begin(), pictureWidths.end(), c.pictureWidth), pictureWidths.end())
+          << ::testing::PrintToString(pictureWidths);
+    }
+    Settle();
+    const auto shot = win::headless::CaptureWindow(AfxGetMainWnd()->GetSafeHwnd());
+    ASSERT_TRUE(shot);
+    testing_support::ExpectGolden(*shot, std::string("tests/app/e2e/golden/") + c.picture + ".png");
+  }
+}
+
+// A file of a kind the client does not show (the FTP directory's
+// PostScript chart), clicked in the directory. Without a viewer in the
+// settings a box says which document and why; with one, the viewer is
+// started on the fetched content and no box appears. Either way the
+// directory stays the page shown.
+class ViewerOfTheSettingsTest : public ClickingShellTest {
+ protected:
+  static constexpr long kFtpDirectory = 0x162;
+  void ClickThePostScriptFile() {
+    StartAndLogIn();
+    TheCommandQueue().Push(new GotoCommand(ObjectId(kFtpDirectory)));
+    ASSERT_TRUE(IdleUntil([&] { return TheCommandQueue().Count() == 0 && CurrentId() == kFtpDirectory; }));
+    Settle();
+    VLabel* label = MemberLabel(CurrentPage(), "orion.ps");
+    ASSERT_NE(label, nullptr);
+    ClickOn(label);
+    ASSERT_TRUE(IdleUntilQueueEmpty());
+    Settle();
+    EXPECT_EQ(CurrentId(), kFtpDirectory);
+  }
+  testing_support::TempDir viewed;
+  const std::string copy = viewed.file("viewed.ps");
+};
+
+TEST_F(ViewerOfTheSettingsTest, WithoutOneABoxSaysWhyTheKindIsNotShown) {
+  ClickThePostScriptFile();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                            "Cannot show \"orion.ps\" (ftp://ftp.example.org:21/pub/starcharts/orion.ps).\nThis client "
+                            "does not show PostScript documents itself, and the settings name no viewer for them "
+                            "(section [PostScript] of the settings file)."});
+}
+
+TEST_F(ViewerOfTheSettingsTest, WithOneTheViewerIsStartedOnTheContent) {
+  // The magic table names PostScript content by its reader.
+  ini["PostScript"]["OSPRAY.DLL"] = "cp $arg0 " + copy;
+  ClickThePostScriptFile();
+  EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+  // The viewer runs on its own: its copy of the content appears.
+  const std::string body = testing_support::FileText(DataDir() + "/sample/remote/ftp/orion-ps.body");
+  ASSERT_FALSE(body.empty());
+  const auto deadline = testing_support::PatienceDeadline();
+  while (testing_support::FileText(copy) != body && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(testing_support::FileText(copy), body) << "the viewer was not started";
 }
 
 }  // namespace

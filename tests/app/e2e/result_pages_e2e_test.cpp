@@ -74,9 +74,10 @@ Titles Listed(VCollTitles* list) {
   return out;
 }
 
-// The titles of the members of the list the client gathered. A member
-// without a title of its own or of what it leads to (the search for "moon"
-// finds the Earth's destination anchor "moon") has nothing to be listed by.
+// The titles of the members of the list the client gathered: its own, or
+// that of what it leads to (the search for "moon" finds the Earth's
+// destination anchor "moon", which has no title and is listed by the
+// document that holds it).
 std::multiset<std::string> MemberTitles(const Ref<KXObject>& gathered) {
   std::multiset<std::string> out;
   ObjectUtilityServices* services = GetObjectUtilityServices();
@@ -123,6 +124,8 @@ class ResultPagesTest : public ClickingShellTest {
       Settle();
     }
     EXPECT_EQ(listed, MemberTitles(page->Object())) << title;
+    // Every member has a title to be listed by: none leaves an empty row.
+    EXPECT_EQ(static_cast<int>(listed.size()), list->MemberCount()) << title;
     list->ShowFrom(0);
     Settle();
   }

@@ -213,7 +213,8 @@ TEST_F(ContentTest, TheStoreMayNameALocalFile) {
     const char* command;
   };
   const Case cases[] = {
-      {"DOCS\\PAGE.HTM", "text", "browse DOCS\\PAGE.HTM"},
+      // The viewer, a program of the host, gets the file as the host names it.
+      {"DOCS\\PAGE.HTM", "text", "browse DOCS/PAGE.HTM"},
       {"DIR.X\\FILE", "Image", ""},  // the search stops at the backslash
       {"dir.x/file", "Image", ""},   // and at a slash
       {".X", "Image", ""},           // the first character is not searched

@@ -283,8 +283,15 @@ TEST_F(SampleEndToEnd, RemoteSources) {
   ASSERT_NE(entry, nullptr);
   OwnedList directory(s->getResults(entry, -1, nullptr));
   s->closeRequest(entry);
-  ASSERT_EQ(directory->count(), 2);
-  EXPECT_EQ(Content(*s, Ref<KXObject>(ObjectOf(directory->first()))), Bytes(remote + "ftp/readme.body"));
+  // The FTP directory's files, each read through the server: a text, a
+  // picture and a PostScript chart.
+  ASSERT_EQ(directory->count(), 3);
+  const char* const files[] = {"ftp/readme.body", "ftp/orion.body", "ftp/orion-ps.body"};
+  const ListElement* file = directory->first();
+  for (const char* body : files) {
+    EXPECT_EQ(Content(*s, Ref<KXObject>(ObjectOf(file))), Bytes(remote + body)) << body;
+    file = file->next();
+  }
   // The telnet session has no content: the server refuses, the user is told.
   EXPECT_EQ(Content(*s, Object(*s, 0x163)), "<not opened>");
   EXPECT_FALSE(win::MessageBoxLog().empty());

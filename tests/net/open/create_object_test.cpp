@@ -70,8 +70,18 @@ TEST(CreateObject, EveryKindOfRecord) {
       {"wais picture", Remote("Protocol=wais\nWaisType=TIFF\n"), kClassRemote, "", "", ""},
       {"wais text", Remote("Protocol=wais\nWaisType=TEXT\n"), kClassText, "", "", ""},
       {"ftp directory", Remote("Protocol=ftp\nHost=h\nPath=/pub\n"), kClassCollection, "collection", "", "/pub"},
-      {"ftp file", Remote("Protocol=ftp\nHost=h\nPath=/a.txt\nMimeType=text/plain\n"), kClassRemote, "", "text/plain",
-       "/a.txt"},
+      // An FTP file of text is a text the client shows; a picture is a
+      // remote document of the kind "Image", named by its MIME type when the
+      // record does not name it.
+      {"ftp text file", Remote("Protocol=ftp\nHost=h\nPath=/a.txt\nMimeType=text/plain\n"), kClassText, "text",
+       "text/plain", "/a.txt"},
+      {"ftp file named text", Remote("Protocol=ftp\nPath=/README\nRemoteDocType=text\n"), kClassText, "text",
+       "text/plain", "/README"},
+      {"ftp picture", Remote("Protocol=ftp\nPath=/o.gif\nMimeType=image/gif\n"), kClassRemote, "Image", "image/gif",
+       "/o.gif"},
+      {"ftp picture named so", Remote("Protocol=ftp\nPath=/o\nRemoteDocType=Image\n"), kClassRemote, "Image", "", "/o"},
+      {"ftp file of another kind", Remote("Protocol=ftp\nPath=/a.zip\nMimeType=application/zip\n"), kClassRemote, "",
+       "application/zip", "/a.zip"},
       {"sql query", Remote("Protocol=sql\n"), kClassSQL, "collection", "", ""},
       {"sql data", Remote("Protocol=sql\nDataT=rows\n"), kClassRemote, "", "", ""},
       {"other protocol", Remote("Protocol=news\n"), kClassRemote, "collection", "", ""},
