@@ -25,6 +25,10 @@ class KeyedStore {
     kMaxDataSetNumber = 254,  // 255 means "no data set" in a hit
     kMaxKeyBytes = 200,
     kMaxSoundsLikeCandidates = 5000,  // words compared per spelling variant
+    // The blocks of an index kept in memory (16 MB of 1024-byte blocks at
+    // most, taken as they are used): the blocks a search or an insert
+    // walks again and again stay there instead of being read each time.
+    kIndexPoolBlocks = 16384,
   };
   // One value of a key.
   struct Hit {
@@ -261,6 +265,13 @@ class KeyedStore {
   // The language tables beside a configuration, for languages that have none.
   void loadTablesBeside(const std::string& configPath);
   void soundsLike(int dataSet, const std::string& tag, const std::string& word, int language, std::vector<Hit>& out);
+  // The live values of a key (or of every key beginning with it) appended
+  // to `out`, up to kMaxHits in all.
+  void collectIds(int dataSet, const std::string& key, bool prefix, std::vector<std::uint32_t>& out);
+  // A term that found nothing as it stands: its stems, then the words that
+  // sound like it (full-text words only).
+  void termFallback(int dataSet, const std::string& key, bool prefix, const SearchOptions& options,
+                    std::vector<std::uint32_t>& ids);
 
   DictionaryContext dict_;
   std::map<int, Files> files_;
