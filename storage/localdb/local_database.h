@@ -173,7 +173,7 @@ class LocalDatabase : public Store, public CollectionCounter {
   int storeBody(DocumentRequest& request, const Ref<KXObject>& object, const CString& sizeText);
   bool locateBody(DocumentRequest& request, const Ref<KXObject>& object);
   std::int32_t readEntry(DocumentRequest& request, char* buffer, std::int32_t capacity);
-  int indexTextLine(DocumentRequest& request, const std::string& line);
+  void collectWords(DocumentRequest& request, const std::string& line);
   bool finishBody(DocumentRequest& request);
   bool insertDocument(const Ref<KXObject>& object, const Ref<KXObject>& container);
   bool insertAnchor(const Ref<KXObject>& object, const Ref<KXObject>& container);
