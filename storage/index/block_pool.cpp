@@ -396,6 +396,7 @@ int BlockPool::resync() {
   if (!bound()) return -1;
   if (!readOnly_ && holdsChanges() && flush() != 0) return -1;
   emptySlots();
+  ++resyncs_;
   int blockSize = blockSize_;
   if (readHeader(file_) != 0 || header_.blockSize != blockSize) return -1;
   fileLength_ = block_io::lengthOf(file_);

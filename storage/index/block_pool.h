@@ -90,6 +90,9 @@ class BlockPool {
   // emptied and the header and length read again.
   bool stale() const;
   int resync();
+  // How often the pool dropped its blocks because another object wrote the
+  // file: what its owner knows of the file from before may be out of date.
+  std::uint64_t resyncs() const { return resyncs_; }
 
   IndexHeader& header() { return header_; }
   const IndexHeader& header() const { return header_; }
@@ -163,4 +166,5 @@ class BlockPool {
   int changeDepth_ = 0;
   std::uint64_t* changes_ = nullptr;
   std::uint64_t seen_ = 0;
+  std::uint64_t resyncs_ = 0;
 };

@@ -278,12 +278,19 @@ const DictionaryDataFile* KeyedStore::cutDataFile(int dataSet, IndexFile& idx) {
   const std::string recordPrefix = "%O0X";
   std::uint32_t furthest = 0;
   bool any = false;
+  bool deletions = false;
   for (int rc = idx.find("", BTree::kAtOrAfter); rc == 0; rc = idx.next(true)) {
     if (idx.key().compare(0, recordPrefix.size(), recordPrefix) != 0) continue;
+    deletions = deletions || idx.entry().highFlags == DataItem::kDeleted;
     if (idx.entry().highFlags == DataItem::kText && (!any || idx.entry().value > furthest)) {
       furthest = idx.entry().value;
       any = true;
     }
+  }
+  if (!idx.damaged()) {
+    Files& f = files_[dataSet];
+    f.deletions = deletions ? 1 : 0;
+    f.deletionsAt = idx.pool().resyncs();
   }
   const DictionaryRecord* r = record(dataSet);
   const DictionaryDataFile* file = any && r ? r->dataFileAt(furthest) : nullptr;
@@ -307,6 +314,7 @@ bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind,
   IndexEntry e;
   e.highFlags = kind;
   e.value = value;
+  if (kind == DataItem::kDeleted) files_[dataSet].deletions = 1;
   const bool ok = idx->insert(normalKey(key), e, false) == 0;
   damaged_ = damaged_ || idx->damaged();
   return ok;
@@ -422,6 +430,13 @@ std::vector<std::uint32_t> KeyedStore::allObjects(int dataSet) {
     if (hex.size() == 8 && end && *end == '\0') ids.insert(static_cast<std::uint32_t>(id));
   }
   return {ids.begin(), ids.end()};
+}
+
+bool KeyedStore::mayHoldDeleted(int dataSet) {
+  IndexFile* idx = index(dataSet);
+  if (!idx) return true;
+  const Files& f = files_[dataSet];
+  return f.deletions != 0 || idx->pool().resyncs() != f.deletionsAt;
 }
 
 bool KeyedStore::damaged() const {

@@ -239,6 +239,11 @@ class KeyedStore {
   // to be taken back), or a data file shorter than its index says.
   std::string checkFiles();
 
+  // Whether an object of the data set may be marked deleted: false only when
+  // every record key was read at open and no deletion was marked since by
+  // this store or, as far as the index shows, by another.
+  bool mayHoldDeleted(int dataSet);
+
   // Whether an index met damage (a block that is not what it should be) or
   // could not be opened.
   bool damaged() const;
@@ -250,6 +255,10 @@ class KeyedStore {
     std::map<int, HFILE> data;  // by file index in the dictionary record
     std::unique_ptr<IndexFile> index;
     bool indexFailed = false;
+    // Whether a record key carries the deletion mark (-1 not known), as
+    // the index was when its pool had dropped its blocks `deletionsAt` times.
+    int deletions = -1;
+    std::uint64_t deletionsAt = 0;
   };
   const DictionaryRecord* record(int dataSet) const;
   IndexFile* index(int dataSet);

@@ -121,9 +121,12 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
   // the hits are not copied from one set to another.
   for (int dataSet : keyed_->dataSets()) {
     if (!keyed_->inScope(dataSet)) continue;
-    for (std::uint32_t id : evaluate(*keyed_, dataSet, parsed.root.get(), fullText)) {
+    const std::vector<std::uint32_t> ids = evaluate(*keyed_, dataSet, parsed.root.get(), fullText);
+    // A data set in which no object was ever deleted needs no look-up per hit.
+    const bool check = keyed_->mayHoldDeleted(dataSet);
+    for (std::uint32_t id : ids) {
       if (results->total() >= KeyedStore::kMaxHits) break;
-      if (!keyed_->inScope(dataSet, id) || hitState(dataSet, id) == HitState::kDeleted) continue;
+      if (!keyed_->inScope(dataSet, id) || (check && hitState(dataSet, id) == HitState::kDeleted)) continue;
       results->Add(ResultSet::Pair{ResultSet::makeKey(dataSet, DataItem::kText), id});
     }
   }
