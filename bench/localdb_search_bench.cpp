@@ -263,8 +263,14 @@ void BM_Corpus(benchmark::State& state) {
     state.counters["sqlite_bytes"] = static_cast<double>(fs::file_size(theirs.file));
 
     // Both sides answer alike, or the times would compare different work.
-    for (const Question& q : questions)
-      if (CountOurs(*ours->db, q.ours) != CountTheirs(theirs.db, q.theirs)) state.SkipWithError("the hits differ");
+    for (const Question& q : questions) {
+      const int mine = CountOurs(*ours->db, q.ours), peer = CountTheirs(theirs.db, q.theirs);
+      if (mine != peer) {
+        const std::string why = "the hits differ for " + q.theirs + ": " + std::to_string(mine) + " against " +
+                                std::to_string(peer) + " (" + std::to_string(DirectoryBytes(ours->dir)) + " bytes)";
+        state.SkipWithError(why.c_str());
+      }
+    }
     std::vector<double> search;
     for (int turn = 0; turn < kSearchTurns; ++turn) {
       double mine = 0, peer = 0;
@@ -354,8 +360,7 @@ void BM_DictionarySearch(benchmark::State& state) {
   ClearObjectCache();
   fs::remove_all(dir);
 }
-// Writing the word index of 50,000 entries (some 1.5 million keys) takes
-// many minutes; the smaller dictionary answers the same question sooner.
+// The word index of 50,000 entries holds some 1.5 million keys.
 BENCHMARK(BM_DictionarySearch)
     ->Args({1, 5000})
     ->Args({0, 5000})
