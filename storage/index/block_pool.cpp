@@ -33,10 +33,12 @@ int BlockPool::init(HFILE file, int slotCount, int blockSize, bool writeBack, bo
   slotOf_.clear();
   dirty_.clear();
   nextFresh_ = 0;
+  locked_ = buffered_ = 0;
   for (Slot& s : slots_) {
     s.block = 0;
     s.age = 0;
     s.dirty = s.locked = s.checked = s.unusable = false;
+    if (s.buffer) ++buffered_;
   }
   requeue();
   blockSize_ = blockSize;
@@ -70,6 +72,7 @@ void BlockPool::release() {
   dirty_.clear();
   ages_ = {};
   nextFresh_ = 0;
+  locked_ = buffered_ = 0;
   file_ = HFILE_ERROR;
   journal_ = nullptr;
   changes_ = nullptr;
@@ -98,6 +101,7 @@ void BlockPool::assign(int slot, WORD block) {
 void BlockPool::emptySlots() {
   for (Slot& s : slots_) s.block = 0, s.dirty = s.locked = s.checked = false;
   std::fill(slotOf_.begin(), slotOf_.end(), -1);
+  locked_ = 0;
   dirty_.clear();
 }
 
@@ -127,12 +131,16 @@ int BlockPool::addSlot() {
   if (!s.buffer) return -1;
   std::memset(s.buffer.get(), kFill, static_cast<size_t>(blockSize_));
   slots_.push_back(std::move(s));
+  ++buffered_;
   const int i = static_cast<int>(slots_.size() - 1);
   ages_.emplace(slots_.back().age, i);
   return i;
 }
 
 int BlockPool::oldestSlot() {
+  // With every slot locked there is none to find (and setting them all
+  // aside would cost a sort of the queue each time the pool grows).
+  if (locked_ >= buffered_) return -1;
   std::vector<Queued> lockedAside;
   int best = -1;
   while (!ages_.empty()) {
@@ -166,6 +174,7 @@ int BlockPool::chooseSlot() {
       continue;
     }
     std::memset(s.buffer.get(), kFill, static_cast<size_t>(blockSize_));
+    ++buffered_;
     ages_.emplace(s.age, static_cast<int>(nextFresh_));
     return static_cast<int>(nextFresh_++);
   }
@@ -204,7 +213,8 @@ int BlockPool::load(WORD block, int weight) {
       return -1;
     }
     assign(i, block);
-    s.dirty = s.locked = s.checked = false;
+    setLocked(s, false);
+    s.dirty = s.checked = false;
   }
   touch(slots_[static_cast<size_t>(i)], weight);
   return i;
@@ -233,7 +243,7 @@ int BlockPool::put(WORD block, const BYTE* data, int length, int weight, bool fo
   if (i < 0) {
     i = chooseSlot();
     if (i < 0) return -1;
-    slots_[static_cast<size_t>(i)].locked = false;
+    setLocked(slots_[static_cast<size_t>(i)], false);
   }
   Slot& s = slots_[static_cast<size_t>(i)];
   // The tree and the chains change blocks in their buffers and put them back.
@@ -261,17 +271,23 @@ int BlockPool::newNode(WORD type, WORD& block, int weight) {
   return 0;
 }
 
+void BlockPool::setLocked(Slot& slot, bool locked) {
+  if (slot.locked && !locked) --locked_;
+  if (!slot.locked && locked) ++locked_;
+  slot.locked = locked;
+}
+
 int BlockPool::lock(WORD block) {
   int i = findSlot(block);
   if (i < 0) return 0;
-  slots_[static_cast<size_t>(i)].locked = true;
+  setLocked(slots_[static_cast<size_t>(i)], true);
   return 1;
 }
 
 int BlockPool::unlock(WORD block) {
   int i = findSlot(block);
   if (i < 0) return 0;
-  slots_[static_cast<size_t>(i)].locked = false;
+  setLocked(slots_[static_cast<size_t>(i)], false);
   return 1;
 }
 

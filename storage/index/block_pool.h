@@ -127,6 +127,7 @@ class BlockPool {
   // Every slot empty, clean and unlocked; buffers and ages kept.
   void emptySlots();
   void markDirty(int slot);
+  void setLocked(Slot& slot, bool locked);
   // Rebuilds the queue of ages from the slots.
   void requeue();
   int load(WORD block, int weight);
@@ -152,6 +153,8 @@ class BlockPool {
   std::priority_queue<Queued, std::vector<Queued>, std::greater<Queued>> ages_;
   // Slots that were made dirty since the last write of them all.
   std::vector<int> dirty_;
+  size_t locked_ = 0;    // slots locked
+  size_t buffered_ = 0;  // slots with a buffer
   int blockSize_ = 0;
   bool writeBack_ = false;
   bool readOnly_ = false;
