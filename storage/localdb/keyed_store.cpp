@@ -360,14 +360,23 @@ void KeyedStore::collectIds(int dataSet, const std::string& key, bool prefix, st
   IndexFile* idx = index(dataSet);
   if (!idx || key.empty()) return;
   // As keySearch, but keeping only the ids: a common word has thousands.
+  // The cap counts objects: the words of a prefix share many, and a search
+  // stopped at so many values would serve fewer objects than it could.
   std::string k = normalKey(key);
   k.resize(std::min<size_t>(k.size(), static_cast<size_t>(std::max(idx->maxKeyLength(), 1))));
-  for (int rc = idx->find(k, prefix ? BTree::kAtOrAfter : BTree::kExact); rc == 0 && out.size() < kMaxHits;
-       rc = idx->next(true)) {
+  auto distinct = [&out] {
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out.size() < kMaxHits;
+  };
+  for (int rc = idx->find(k, prefix ? BTree::kAtOrAfter : BTree::kExact); rc == 0; rc = idx->next(true)) {
     const std::string& found = idx->key();
     if (prefix ? found.compare(0, k.size(), k) != 0 : found != k) break;
     if (idx->entry().highFlags != DataItem::kDeleted) out.push_back(idx->entry().value);
+    if (out.size() >= 2 * static_cast<size_t>(kMaxHits) && !distinct()) break;
   }
+  distinct();
+  if (out.size() > kMaxHits) out.resize(kMaxHits);
   damaged_ = damaged_ || idx->damaged();
 }
 
