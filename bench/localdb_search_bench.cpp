@@ -4,11 +4,20 @@
 // generated corpus: documents of 40 words drawn from an invented vocabulary
 // (a few words common, most rare), stored through the database's own body
 // transfers, and searched for one word, two words together, a word without
-// another, and a prefix. Neither side forces anything to the disk. The
-// counter "vs_sqlite" is SQLite's time divided by ours (above 1, ours is
-// faster); "bytes" is the size of our files, "sqlite_bytes" SQLite's.
-// BM_BuildCorpus shows how building time and file size grow with the number
-// of documents.
+// another, and a prefix. Neither side forces anything to the disk.
+//
+// BM_Corpus/N builds both sides to N documents in ten turns taken in
+// alternation, then searches both in turns (the four questions five times
+// each side, in alternation). Times are processor time (user and system),
+// which other work on a shared machine does not lengthen. Counters:
+//   build_ratio, search_ratio: ours over SQLite's, the median of the turns
+//     (_min, _max their spread). Goals: building at most 3, searching at
+//     most 2.
+//   first_turn_us, last_turn_us: our cost per document in the first and last
+//     tenth of the corpus, which should not grow with the database.
+//   bytes, sqlite_bytes: the size of our files and of SQLite's.
+//   peak_kb, sqlite_peak_kb: the most heap each side held (ours sampled after
+//     each turn, SQLite's its own high-water mark).
 //
 // BM_DictionarySearch: the same word query over a dictionary of 5,000 or
 // 50,000 entries of the same corpus, once through its word index and once by
@@ -30,20 +39,23 @@
 #include <map>
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/search/result_set.h"
 #include "core/stores/store_registry.h"
-#include "storage/dictionary/dictionary_writer.h"
 #include "net/open/open_by_address.h"
+#include "storage/dictionary/dictionary_writer.h"
 #include "storage/localdb/local_database.h"
 #include "support/median.h"
+#include "support/turns.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench_support::ProcessSeconds;
+using bench_support::Spread;
+using bench_support::SpreadOf;
 
 std::string Word(int i) {
   static const char* syllables[] = {"ka", "lo", "ve", "ri", "tan", "mu", "sel", "or", "pi", "dun", "ga", "ne"};
@@ -74,12 +86,19 @@ std::uintmax_t DirectoryBytes(const fs::path& dir) {
   return total;
 }
 
+// The heap in use: small blocks and mapped ones.
+double HeapBytes() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
 struct Ours {
   fs::path dir;
   Ref<LocalDatabase> db;
+  Ref<KXObject> shelf;
 };
 
-std::unique_ptr<Ours> BuildOurs(const std::vector<std::string>& corpus, const std::string& tag) {
+std::unique_ptr<Ours> OpenOurs(const std::string& tag) {
   auto ours = std::make_unique<Ours>();
   ours->dir = fs::temp_directory_path() / ("zemra_localdb_bench_" + tag + "_" + std::to_string(getpid()));
   fs::remove_all(ours->dir);
@@ -87,25 +106,34 @@ std::unique_ptr<Ours> BuildOurs(const std::vector<std::string>& corpus, const st
   InstallObjectFactory();
   const std::string config = KeyedStore::createDataSet(ours->dir.string(), "bench", "corpus");
   ours->db = new LocalDatabase(CString("kxlocal:" + config));
-  Ref<Store> store(ours->db.get());
-  Ref<KXObject> shelf(createObject("Type=Document\nDocumentType=collection\nName=corpus\n"));
-  shelf->setStore(store);
-  // A corpus that is not all in the database would time a smaller search.
-  if (!ours->db->insertObject(shelf, nullptr, 0)) throw std::runtime_error("the benchmark shelf was not stored");
-  for (size_t i = 0; i < corpus.size(); ++i) {
-    Ref<KXObject> doc(createObject(CString("Type=Document\nDocumentType=text\nName=d" + std::to_string(i) + "\n")));
-    doc->setStore(store);
-    if (!ours->db->insertObject(doc, shelf, 0)) throw std::runtime_error("a benchmark document was not stored");
-    StoreEntry* entry = ours->db->openRequest(doc, kRequestWrite, nullptr, CString("0"));
-    if (!entry) continue;
-    ours->db->writeRequest(entry, corpus[i].data(), static_cast<std::int32_t>(corpus[i].size()));
-    ours->db->closeRequest(entry);
-  }
-  ClearObjectCache();
+  ours->shelf = createObject("Type=Document\nDocumentType=collection\nName=corpus\n");
+  ours->shelf->setStore(Ref<Store>(ours->db.get()));
+  if (!ours->db->insertObject(ours->shelf, nullptr, 0)) return nullptr;
   return ours;
 }
 
+// Stores documents [from, to) of the corpus; false when one is not stored
+// whole (a smaller corpus would time a smaller search).
+bool AddOurs(Ours& ours, const std::vector<std::string>& corpus, size_t from, size_t to) {
+  Ref<Store> store(ours.db.get());
+  for (size_t i = from; i < to; ++i) {
+    Ref<KXObject> doc(createObject(CString("Type=Document\nDocumentType=text\nName=d" + std::to_string(i) + "\n")));
+    doc->setStore(store);
+    if (!ours.db->insertObject(doc, ours.shelf, 0)) return false;
+    StoreEntry* entry = ours.db->openRequest(doc, kRequestWrite, nullptr, CString("0"));
+    if (!entry) return false;
+    const bool written = ours.db->writeRequest(entry, corpus[i].data(), static_cast<std::int32_t>(corpus[i].size())) ==
+                         static_cast<std::int32_t>(corpus[i].size());
+    ours.db->closeRequest(entry);
+    if (!written) return false;
+  }
+  // The client keeps no object it does not show.
+  ClearObjectCache();
+  return true;
+}
+
 void DropOurs(Ours& ours) {
+  ours.shelf = nullptr;
   ours.db = nullptr;
   fs::remove_all(ours.dir);
 }
@@ -113,26 +141,37 @@ void DropOurs(Ours& ours) {
 struct Theirs {
   fs::path file;
   sqlite3* db = nullptr;
+  sqlite3_stmt* insert = nullptr;
 };
 
-Theirs BuildTheirs(const std::vector<std::string>& corpus, const std::string& tag) {
+Theirs OpenTheirs(const std::string& tag) {
   Theirs t;
   t.file = fs::temp_directory_path() / ("zemra_fts5_bench_" + tag + "_" + std::to_string(getpid()) + ".db");
   fs::remove(t.file);
   sqlite3_open(t.file.c_str(), &t.db);
   sqlite3_exec(t.db, "PRAGMA synchronous=OFF; CREATE VIRTUAL TABLE docs USING fts5(body);", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(t.db, "INSERT INTO docs(body) VALUES (?)", -1, &insert, nullptr);
-  for (const std::string& text : corpus) {
-    sqlite3_bind_text(insert, 1, text.c_str(), static_cast<int>(text.size()), SQLITE_STATIC);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
+  sqlite3_prepare_v2(t.db, "INSERT INTO docs(body) VALUES (?)", -1, &t.insert, nullptr);
+  return t;
+}
+
+bool AddTheirs(Theirs& t, const std::vector<std::string>& corpus, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) {
+    sqlite3_bind_text(t.insert, 1, corpus[i].c_str(), static_cast<int>(corpus[i].size()), SQLITE_STATIC);
+    const bool ok = sqlite3_step(t.insert) == SQLITE_DONE;
+    sqlite3_reset(t.insert);
+    if (!ok) return false;
   }
-  sqlite3_finalize(insert);
+  return true;
+}
+
+Theirs BuildTheirs(const std::vector<std::string>& corpus, const std::string& tag) {
+  Theirs t = OpenTheirs(tag);
+  AddTheirs(t, corpus, 0, corpus.size());
   return t;
 }
 
 void DropTheirs(Theirs& t) {
+  sqlite3_finalize(t.insert);
   sqlite3_close(t.db);
   fs::remove(t.file);
 }
@@ -144,9 +183,13 @@ int CountOurs(LocalDatabase& db, const std::string& query) {
   return n;
 }
 
+// At most as many hits as our search serves (KeyedStore::kMaxHits), so
+// that a question most documents answer asks the same work of both.
 int CountTheirs(sqlite3* db, const std::string& match) {
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, "SELECT count(*) FROM docs WHERE docs MATCH ?", -1, &s, nullptr);
+  static const std::string sql = "SELECT count(*) FROM (SELECT rowid FROM docs WHERE docs MATCH ? LIMIT " +
+                                 std::to_string(KeyedStore::kMaxHits) + ")";
+  sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
   sqlite3_bind_text(s, 1, match.c_str(), -1, SQLITE_TRANSIENT);
   int n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
   sqlite3_finalize(s);
@@ -166,56 +209,92 @@ std::vector<Question> Questions() {
           {"en:" + prefix + "*", prefix + "*"}};
 }
 
-void BM_FullTextSearch(benchmark::State& state) {
-  const int documents = static_cast<int>(state.range(0));
-  const std::vector<std::string> corpus = Corpus(documents);
-  auto ours = BuildOurs(corpus, "search");
-  Theirs theirs = BuildTheirs(corpus, "search");
-  const std::vector<Question> questions = Questions();
-  double oursSeconds = 0;
-  double theirSeconds = 0;
-  for (auto _ : state) {
-    for (const Question& q : questions) {
-      auto a = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(CountOurs(*ours->db, q.ours));
-      auto b = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(CountTheirs(theirs.db, q.theirs));
-      auto c = std::chrono::steady_clock::now();
-      oursSeconds += std::chrono::duration<double>(b - a).count();
-      theirSeconds += std::chrono::duration<double>(c - b).count();
-    }
-  }
-  state.counters["vs_sqlite"] = oursSeconds > 0 ? theirSeconds / oursSeconds : 0;
-  state.counters["bytes"] = static_cast<double>(DirectoryBytes(ours->dir));
-  state.counters["sqlite_bytes"] = static_cast<double>(fs::file_size(theirs.file));
-  DropTheirs(theirs);
-  DropOurs(*ours);
+void Report(benchmark::State& state, const std::string& name, const std::vector<double>& ratios) {
+  const Spread s = SpreadOf(ratios);
+  state.counters[name] = s.median;
+  state.counters[name + "_min"] = s.low;
+  state.counters[name + "_max"] = s.high;
 }
-BENCHMARK(BM_FullTextSearch)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_BuildCorpus(benchmark::State& state) {
+void BM_Corpus(benchmark::State& state) {
   const int documents = static_cast<int>(state.range(0));
   const std::vector<std::string> corpus = Corpus(documents);
-  double oursSeconds = 0;
-  double theirSeconds = 0;
+  const std::vector<Question> questions = Questions();
+  constexpr int kBuildTurns = 10, kSearchTurns = 21, kSearchRounds = 5;
   for (auto _ : state) {
-    auto a = std::chrono::steady_clock::now();
-    auto ours = BuildOurs(corpus, "build");
-    auto b = std::chrono::steady_clock::now();
-    Theirs theirs = BuildTheirs(corpus, "build");
-    auto c = std::chrono::steady_clock::now();
-    oursSeconds += std::chrono::duration<double>(b - a).count();
-    theirSeconds += std::chrono::duration<double>(c - b).count();
+    sqlite3_memory_highwater(1);
+    const double heapBase = HeapBytes();
+    double peak = 0;
+    auto sample = [&] { peak = std::max(peak, HeapBytes() - heapBase - static_cast<double>(sqlite3_memory_used())); };
+    auto ours = OpenOurs("corpus");
+    Theirs theirs = OpenTheirs("corpus");
+    if (!ours) {
+      state.SkipWithError("the benchmark shelf was not stored");
+      DropTheirs(theirs);
+      return;
+    }
+    std::vector<double> build;
+    double first = 0, last = 0;
+    bool stored = true;
+    for (int turn = 0; turn < kBuildTurns && stored; ++turn) {
+      const size_t from = corpus.size() * static_cast<size_t>(turn) / kBuildTurns;
+      const size_t to = corpus.size() * static_cast<size_t>(turn + 1) / kBuildTurns;
+      const double a = ProcessSeconds();
+      stored = AddOurs(*ours, corpus, from, to);
+      const double b = ProcessSeconds();
+      stored = AddTheirs(theirs, corpus, from, to) && stored;
+      const double c = ProcessSeconds();
+      sample();
+      build.push_back((b - a) / (c - b));
+      const double perDocument = (b - a) * 1e6 / static_cast<double>(to - from);
+      if (turn == 0) first = perDocument;
+      last = perDocument;
+    }
+    if (!stored) {
+      state.SkipWithError("a document was not stored");
+      DropTheirs(theirs);
+      DropOurs(*ours);
+      return;
+    }
+    Report(state, "build_ratio", build);
+    state.counters["first_turn_us"] = first;
+    state.counters["last_turn_us"] = last;
     state.counters["bytes"] = static_cast<double>(DirectoryBytes(ours->dir));
     state.counters["sqlite_bytes"] = static_cast<double>(fs::file_size(theirs.file));
+
+    // Both sides answer alike, or the times would compare different work.
+    for (const Question& q : questions) {
+      const int mine = CountOurs(*ours->db, q.ours), peer = CountTheirs(theirs.db, q.theirs);
+      if (mine != peer) {
+        const std::string why = "the hits differ for " + q.theirs + ": " + std::to_string(mine) + " against " +
+                                std::to_string(peer) + " (" + std::to_string(DirectoryBytes(ours->dir)) + " bytes)";
+        state.SkipWithError(why.c_str());
+      }
+    }
+    std::vector<double> search;
+    for (int turn = 0; turn < kSearchTurns; ++turn) {
+      double mine = 0, peer = 0;
+      for (int round = 0; round < kSearchRounds; ++round)
+        for (const Question& q : questions) {
+          const double a = ProcessSeconds();
+          benchmark::DoNotOptimize(CountOurs(*ours->db, q.ours));
+          const double b = ProcessSeconds();
+          benchmark::DoNotOptimize(CountTheirs(theirs.db, q.theirs));
+          const double c = ProcessSeconds();
+          mine += b - a;
+          peer += c - b;
+        }
+      sample();
+      search.push_back(mine / peer);
+    }
+    Report(state, "search_ratio", search);
+    state.counters["peak_kb"] = peak / 1024;
+    state.counters["sqlite_peak_kb"] = static_cast<double>(sqlite3_memory_highwater(0)) / 1024;
     DropTheirs(theirs);
     DropOurs(*ours);
   }
-  state.counters["vs_sqlite"] = oursSeconds > 0 ? theirSeconds / oursSeconds : 0;
-  state.counters["per_document_us"] = oursSeconds * 1e6 / documents / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_BuildCorpus)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
+BENCHMARK(BM_Corpus)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
 // A dictionary of the corpus's texts: 200 groups of 250 entries, each
 // entry headed by its number.
 DictionarySourceEntry DictionaryOf(const std::vector<std::string>& corpus) {
@@ -281,8 +360,7 @@ void BM_DictionarySearch(benchmark::State& state) {
   ClearObjectCache();
   fs::remove_all(dir);
 }
-// Writing the word index of 50,000 entries (some 1.5 million keys) takes
-// many minutes; the smaller dictionary answers the same question sooner.
+// The word index of 50,000 entries holds some 1.5 million keys.
 BENCHMARK(BM_DictionarySearch)
     ->Args({1, 5000})
     ->Args({0, 5000})

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
 
 #include "errno_map.h"
+#include "win/file_transfer.h"
 #include "win/kernel.h"
 #include "win/path_map.h"
 
@@ -65,6 +67,39 @@ HFILE OpenHandle(const std::string& host, int flags, mode_t perms = 0666) {
   return fd;
 }
 
+// What one read or write moved: the byte count, and the errno that stopped
+// it (0 when it moved everything asked for, or reached the end in a read).
+struct Moved {
+  size_t done = 0;
+  int error = 0;
+};
+
+// Moves `bytes` bytes, going on after short transfers and signals: at
+// `offset` with one positioned call each time when it is not negative (the
+// file position stays), else at the file position. A read stops at the
+// end of the file; a write that moves nothing is a full disk.
+Moved Transfer(int fd, void* buffer, size_t bytes, std::int64_t offset, bool write) {
+  auto* p = static_cast<unsigned char*>(buffer);
+  Moved m;
+  while (m.done < bytes) {
+    const size_t left = bytes - m.done;
+    const off_t at = static_cast<off_t>(offset + static_cast<std::int64_t>(m.done));
+    ssize_t n;
+    if (write)
+      n = offset < 0 ? ::write(fd, p + m.done, left) : ::pwrite(fd, p + m.done, left, at);
+    else
+      n = offset < 0 ? ::read(fd, p + m.done, left) : ::pread(fd, p + m.done, left, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || (n == 0 && write)) {
+      m.error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    if (n == 0) break;  // end of file: a short count
+    m.done += static_cast<size_t>(n);
+  }
+  return m;
+}
+
 }  // namespace
 
 HFILE _lopen(LPCSTR path, int mode) { return OpenHandle(win::HostPath(path), AccessFlags(static_cast<UINT>(mode))); }
@@ -85,19 +120,12 @@ UINT _lread(HFILE file, LPVOID buffer, UINT bytes) {
   }
   // HFILE_ERROR is a UINT too, so one byte less than that can be asked for.
   if (bytes == static_cast<UINT>(HFILE_ERROR)) --bytes;
-  auto* out = static_cast<unsigned char*>(buffer);
-  UINT done = 0;
-  while (done < bytes) {
-    ssize_t n = ::read(file, out + done, bytes - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      win::detail::SetLastErrorFromErrno(errno);
-      return static_cast<UINT>(HFILE_ERROR);
-    }
-    if (n == 0) break;  // end of file: a short count
-    done += static_cast<UINT>(n);
+  const Moved moved = Transfer(file, buffer, bytes, -1, false);
+  if (moved.error != 0) {
+    win::detail::SetLastErrorFromErrno(moved.error);
+    return static_cast<UINT>(HFILE_ERROR);
   }
-  return done;
+  return static_cast<UINT>(moved.done);
 }
 
 // Writing 0 bytes truncates (or extends) the file at the current position.
@@ -116,17 +144,12 @@ UINT _lwrite(HFILE file, LPCSTR buffer, UINT bytes) {
     return static_cast<UINT>(HFILE_ERROR);
   }
   if (bytes == static_cast<UINT>(HFILE_ERROR)) --bytes;
-  UINT done = 0;
-  while (done < bytes) {
-    ssize_t n = ::write(file, buffer + done, bytes - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      win::detail::SetLastErrorFromErrno(n < 0 ? errno : ENOSPC);
-      return done > 0 ? done : static_cast<UINT>(HFILE_ERROR);
-    }
-    done += static_cast<UINT>(n);
+  const Moved moved = Transfer(file, const_cast<char*>(buffer), bytes, -1, true);
+  if (moved.error != 0) {
+    win::detail::SetLastErrorFromErrno(moved.error);
+    if (moved.done == 0) return static_cast<UINT>(HFILE_ERROR);
   }
-  return done;
+  return static_cast<UINT>(moved.done);
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
@@ -148,6 +171,56 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
     return HFILE_ERROR;
   }
   return static_cast<LONG>(pos);
+}
+
+namespace {
+
+// A HANDLE that carries one of our file handles, or HFILE_ERROR.
+HFILE FileOfHandle(HANDLE handle) {
+  const auto value = reinterpret_cast<std::intptr_t>(handle);
+  if (value < 0 || value > INT_MAX || !Known(static_cast<HFILE>(value))) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return HFILE_ERROR;
+  }
+  return static_cast<HFILE>(value);
+}
+
+std::int64_t OffsetOf(const OVERLAPPED* at) {
+  return at ? static_cast<std::int64_t>((static_cast<std::uint64_t>(at->OffsetHigh) << 32) | at->Offset) : -1;
+}
+
+// ReadFile and WriteFile: the checks and the count they share.
+BOOL TransferFile(HANDLE handle, void* buffer, DWORD bytes, LPDWORD moved, LPOVERLAPPED at, bool write) {
+  if (moved) *moved = 0;
+  const HFILE file = FileOfHandle(handle);
+  if (file == HFILE_ERROR) return FALSE;
+  if (bytes == 0) return TRUE;
+  // An offset the host's file offsets cannot hold is refused.
+  if (!buffer || (at && (at->OffsetHigh & 0x80000000u))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const Moved m = Transfer(file, buffer, bytes, OffsetOf(at), write);
+  if (moved) *moved = static_cast<DWORD>(m.done);
+  if (m.error != 0) {
+    win::detail::SetLastErrorFromErrno(m.error);
+    return FALSE;
+  }
+  if (!write && at && m.done == 0) {
+    SetLastError(ERROR_HANDLE_EOF);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes, LPDWORD read, LPOVERLAPPED at) {
+  return TransferFile(file, buffer, bytes, read, at, false);
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, LPDWORD written, LPOVERLAPPED at) {
+  return TransferFile(file, const_cast<void*>(buffer), bytes, written, at, true);
 }
 
 HFILE _lclose(HFILE file) {

@@ -147,7 +147,10 @@ bool writeIndex(const std::string& path, const std::vector<std::pair<std::uint32
                 bool headingsOnly) {
   if (IndexFile::create(path.c_str()) != 0) return false;
   IndexFile index;
-  if (index.open(path.c_str(), IndexFile::kReadWrite) != 0) return false;
+  if (index.open(path.c_str(), IndexFile::kReadWrite, BlockPool::kMaxSlots) != 0) return false;
+  // The whole index is one change: its blocks are written when they leave
+  // the pool or at the end, not once for every key.
+  index.pool().beginChange();
   bool ok = true;
   for (const auto& [number, text] : entries) {
     const std::string words = headingsOnly ? text.substr(0, text.find('\n')) : text;
@@ -161,6 +164,7 @@ bool writeIndex(const std::string& path, const std::vector<std::pair<std::uint32
       ok = ok && index.insert(key, e, false) == 0;
     }
   }
+  ok = index.pool().endChange() == 0 && ok;
   return index.close() == 0 && ok;
 }
 

@@ -1,5 +1,8 @@
 #include "storage/index/block_io.h"
 
+#include <cstdint>
+
+#include "win/file_transfer.h"
 #include "win/kernel.h"
 
 namespace block_io {
@@ -16,12 +19,32 @@ void noteWrite() {
 
 bool seekTo(HFILE file, LONG offset) { return offset >= 0 && _llseek(file, offset, 0) == offset; }
 
+namespace {
+
+HANDLE handleOf(HFILE file) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(file)); }
+
+OVERLAPPED at(LONG offset) {
+  OVERLAPPED o{};
+  o.Offset = static_cast<DWORD>(offset);
+  return o;
+}
+
+}  // namespace
+
+// One positioned call each: a block costs one system call, not a seek and
+// a transfer.
 bool readAt(HFILE file, LONG offset, void* buffer, UINT bytes) {
-  return seekTo(file, offset) && _lread(file, buffer, bytes) == bytes;
+  if (offset < 0) return false;
+  OVERLAPPED where = at(offset);
+  DWORD got = 0;
+  return bytes == 0 || (ReadFile(handleOf(file), buffer, bytes, &got, &where) && got == bytes);
 }
 
 bool writeAt(HFILE file, LONG offset, const void* buffer, UINT bytes) {
-  const bool ok = seekTo(file, offset) && _lwrite(file, static_cast<const char*>(buffer), bytes) == bytes;
+  OVERLAPPED where = at(offset);
+  DWORD put = 0;
+  const bool ok =
+      offset >= 0 && (bytes == 0 || (WriteFile(handleOf(file), buffer, bytes, &put, &where) && put == bytes));
   noteWrite();
   return ok;
 }

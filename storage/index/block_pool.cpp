@@ -22,8 +22,7 @@ int BlockPool::init(HFILE file, int slotCount, int blockSize, bool writeBack, bo
   if (bound()) {
     writeBack_ = writeBack;
     file_ = file;
-    if (rebind)
-      for (Slot& s : slots_) s.block = 0, s.dirty = s.locked = s.checked = false;
+    if (rebind) emptySlots();
     return 0;
   }
   if (slotCount < 1 || blockSize < 1 || file < 0 || !validBlockSize(blockSize)) return -1;
@@ -31,11 +30,17 @@ int BlockPool::init(HFILE file, int slotCount, int blockSize, bool writeBack, bo
   // Buffers of another block size cannot serve this file.
   if (blockSize != blockSize_) slots_.clear();
   slots_.resize(static_cast<size_t>(std::min(slotCount, static_cast<int>(kMaxSlots))));
+  slotOf_.clear();
+  dirty_.clear();
+  nextFresh_ = 0;
+  locked_ = buffered_ = 0;
   for (Slot& s : slots_) {
     s.block = 0;
     s.age = 0;
     s.dirty = s.locked = s.checked = s.unusable = false;
+    if (s.buffer) ++buffered_;
   }
+  requeue();
   blockSize_ = blockSize;
   writeBack_ = writeBack;
   fileLength_ = block_io::lengthOf(file);
@@ -53,7 +58,7 @@ void BlockPool::computeLastBlock() {
 }
 
 void BlockPool::unbind() {
-  for (Slot& s : slots_) s.block = 0, s.dirty = s.locked = s.checked = false;
+  emptySlots();
   file_ = HFILE_ERROR;
   journal_ = nullptr;
   changes_ = nullptr;
@@ -63,6 +68,11 @@ void BlockPool::unbind() {
 
 void BlockPool::release() {
   slots_.clear();
+  slotOf_.clear();
+  dirty_.clear();
+  ages_ = {};
+  nextFresh_ = 0;
+  locked_ = buffered_ = 0;
   file_ = HFILE_ERROR;
   journal_ = nullptr;
   changes_ = nullptr;
@@ -74,10 +84,44 @@ void BlockPool::setChangeCounter(std::uint64_t* counter) {
 }
 
 int BlockPool::findSlot(WORD block) const {
-  if (block == 0) return -1;
+  if (block == 0 || block >= slotOf_.size()) return -1;
+  const int i = slotOf_[block];
+  return i >= 0 && slots_[static_cast<size_t>(i)].buffer ? i : -1;
+}
+
+void BlockPool::assign(int slot, WORD block) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  if (s.block != 0 && s.block < slotOf_.size() && slotOf_[s.block] == slot) slotOf_[s.block] = -1;
+  s.block = block;
+  if (block == 0) return;
+  if (block >= slotOf_.size()) slotOf_.resize(static_cast<size_t>(block) + 1, -1);
+  slotOf_[block] = slot;
+}
+
+void BlockPool::emptySlots() {
+  for (Slot& s : slots_) s.block = 0, s.dirty = s.locked = s.checked = false;
+  std::fill(slotOf_.begin(), slotOf_.end(), -1);
+  locked_ = 0;
+  dirty_.clear();
+}
+
+void BlockPool::markDirty(int slot) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  if (s.dirty) return;
+  s.dirty = true;
+  // Slots written one by one stay listed until the list is pruned.
+  if (dirty_.size() > 2 * slots_.size() + 64)
+    dirty_.erase(
+        std::remove_if(dirty_.begin(), dirty_.end(), [this](int i) { return !slots_[static_cast<size_t>(i)].dirty; }),
+        dirty_.end());
+  dirty_.push_back(slot);
+}
+
+void BlockPool::requeue() {
+  std::vector<Queued> entries;
   for (size_t i = 0; i < slots_.size(); ++i)
-    if (slots_[i].block == block && slots_[i].buffer) return static_cast<int>(i);
-  return -1;
+    if (slots_[i].buffer) entries.emplace_back(slots_[i].age, static_cast<int>(i));
+  ages_ = decltype(ages_)(std::greater<Queued>(), std::move(entries));
 }
 
 int BlockPool::addSlot() {
@@ -87,12 +131,42 @@ int BlockPool::addSlot() {
   if (!s.buffer) return -1;
   std::memset(s.buffer.get(), kFill, static_cast<size_t>(blockSize_));
   slots_.push_back(std::move(s));
-  return static_cast<int>(slots_.size() - 1);
+  ++buffered_;
+  const int i = static_cast<int>(slots_.size() - 1);
+  ages_.emplace(slots_.back().age, i);
+  return i;
+}
+
+int BlockPool::oldestSlot() {
+  // With every slot locked there is none to find (and setting them all
+  // aside would cost a sort of the queue each time the pool grows).
+  if (locked_ >= buffered_) return -1;
+  std::vector<Queued> lockedAside;
+  int best = -1;
+  while (!ages_.empty()) {
+    const Queued q = ages_.top();
+    ages_.pop();
+    const Slot& s = slots_[static_cast<size_t>(q.second)];
+    if (!s.buffer || q.first > s.age) continue;  // left over
+    if (q.first < s.age) {
+      ages_.emplace(s.age, q.second);  // used since it was queued
+      continue;
+    }
+    if (s.locked) {
+      lockedAside.push_back(q);
+      continue;
+    }
+    best = q.second;
+    ages_.push(q);  // it stays queued: its next use raises its age
+    break;
+  }
+  for (const Queued& q : lockedAside) ages_.push(q);
+  return best;
 }
 
 int BlockPool::chooseSlot() {
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    Slot& s = slots_[i];
+  for (; nextFresh_ < slots_.size(); ++nextFresh_) {
+    Slot& s = slots_[nextFresh_];
     if (s.buffer || s.unusable) continue;
     s.buffer.reset(new (std::nothrow) BYTE[static_cast<size_t>(blockSize_)]);
     if (!s.buffer) {
@@ -100,27 +174,30 @@ int BlockPool::chooseSlot() {
       continue;
     }
     std::memset(s.buffer.get(), kFill, static_cast<size_t>(blockSize_));
-    return static_cast<int>(i);
+    ++buffered_;
+    ages_.emplace(s.age, static_cast<int>(nextFresh_));
+    return static_cast<int>(nextFresh_++);
   }
-  int best = -1;
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    const Slot& s = slots_[i];
-    if (!s.buffer || s.locked) continue;
-    if (best < 0 || s.age < slots_[static_cast<size_t>(best)].age) best = static_cast<int>(i);
-  }
+  // Entries left over from ages that went down are dropped now and then.
+  if (ages_.size() > 2 * slots_.size() + 64) requeue();
+  const int best = oldestSlot();
   // A locked slot holds a block someone is working on: never take it.
   if (best < 0) return addSlot();
   // A changed block is never dropped unwritten.
   if (slots_[static_cast<size_t>(best)].dirty && flush() != 0) return -1;
   Slot& s = slots_[static_cast<size_t>(best)];
   std::memset(s.buffer.get(), kFill, static_cast<size_t>(blockSize_));
-  s.block = 0;
+  assign(best, 0);
   s.checked = false;
   return best;
 }
 
 void BlockPool::touch(Slot& slot, int weight) {
-  slot.age = weight < 0 ? 1 : ageCounter_ + static_cast<DWORD>(std::min(weight, static_cast<int>(kMaxWeight)));
+  const DWORD age = weight < 0 ? 1 : ageCounter_ + static_cast<DWORD>(std::min(weight, static_cast<int>(kMaxWeight)));
+  // An age that goes down is queued at once; one that goes up is queued
+  // again only when its old entry comes up.
+  if (age < slot.age) ages_.emplace(age, static_cast<int>(&slot - slots_.data()));
+  slot.age = age;
   ++ageCounter_;
 }
 
@@ -132,11 +209,12 @@ int BlockPool::load(WORD block, int weight) {
     Slot& s = slots_[static_cast<size_t>(i)];
     LONG offset = static_cast<LONG>(block) * blockSize_;
     if (!block_io::readAt(file_, offset, s.buffer.get(), static_cast<UINT>(blockSize_))) {
-      s.block = 0;
+      assign(i, 0);
       return -1;
     }
-    s.block = block;
-    s.dirty = s.locked = s.checked = false;
+    assign(i, block);
+    setLocked(s, false);
+    s.dirty = s.checked = false;
   }
   touch(slots_[static_cast<size_t>(i)], weight);
   return i;
@@ -165,12 +243,13 @@ int BlockPool::put(WORD block, const BYTE* data, int length, int weight, bool fo
   if (i < 0) {
     i = chooseSlot();
     if (i < 0) return -1;
-    slots_[static_cast<size_t>(i)].locked = false;
+    setLocked(slots_[static_cast<size_t>(i)], false);
   }
   Slot& s = slots_[static_cast<size_t>(i)];
-  if (length > 0 && data) std::memmove(s.buffer.get(), data, static_cast<size_t>(length));
-  s.block = block;
-  s.dirty = true;
+  // The tree and the chains change blocks in their buffers and put them back.
+  if (length > 0 && data && data != s.buffer.get()) std::memmove(s.buffer.get(), data, static_cast<size_t>(length));
+  assign(i, block);
+  markDirty(i);
   s.checked = true;
   touch(s, weight);
   // Within a journalled change a block reaches the file once, when the
@@ -192,17 +271,23 @@ int BlockPool::newNode(WORD type, WORD& block, int weight) {
   return 0;
 }
 
+void BlockPool::setLocked(Slot& slot, bool locked) {
+  if (slot.locked && !locked) --locked_;
+  if (!slot.locked && locked) ++locked_;
+  slot.locked = locked;
+}
+
 int BlockPool::lock(WORD block) {
   int i = findSlot(block);
   if (i < 0) return 0;
-  slots_[static_cast<size_t>(i)].locked = true;
+  setLocked(slots_[static_cast<size_t>(i)], true);
   return 1;
 }
 
 int BlockPool::unlock(WORD block) {
   int i = findSlot(block);
   if (i < 0) return 0;
-  slots_[static_cast<size_t>(i)].locked = false;
+  setLocked(slots_[static_cast<size_t>(i)], false);
   return 1;
 }
 
@@ -256,22 +341,36 @@ int BlockPool::writeHeader() {
   return 0;
 }
 
+int BlockPool::writeDirty() {
+  // In block order, each changed slot once.
+  std::vector<int> order;
+  for (int i : dirty_) {
+    const Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.dirty && s.buffer) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(), [this](int a, int b) {
+    return slots_[static_cast<size_t>(a)].block < slots_[static_cast<size_t>(b)].block;
+  });
+  order.erase(std::unique(order.begin(), order.end()), order.end());
+  for (int i : order)
+    // A place that cannot be reached fails the write at once.
+    if (writeSlot(slots_[static_cast<size_t>(i)]) != 0) return -1;
+  dirty_.clear();
+  return 0;
+}
+
+bool BlockPool::holdsChanges() const {
+  return std::any_of(dirty_.begin(), dirty_.end(), [this](int i) {
+    const Slot& s = slots_[static_cast<size_t>(i)];
+    return s.dirty && s.buffer;
+  });
+}
+
 int BlockPool::flush() {
   if (!bound()) return -1;
   if (readOnly_) return 0;
   beginChange();
-  int result = 0;
-  for (;;) {
-    Slot* next = nullptr;
-    for (Slot& s : slots_)
-      if (s.dirty && s.buffer && (!next || s.block < next->block)) next = &s;
-    if (!next) break;
-    // A place that cannot be reached fails the flush at once.
-    if (writeSlot(*next) != 0) {
-      result = -1;
-      break;
-    }
-  }
+  int result = writeDirty();
   if (result == 0) result = writeHeader();
   if (result != 0) broken_ = true;
   int ended = endChange();
@@ -287,13 +386,11 @@ int BlockPool::endChange() {
   if (--changeDepth_ > 0) return 0;
   if (!journal_ || !journal_->active()) return broken_ ? -1 : 0;
   int result = broken_ ? -1 : 0;
-  const bool held = std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.dirty && s.buffer; });
-  if (result == 0 && (journal_->touched() || held || !(header_ == written_))) {
+  if (result == 0 && (journal_->touched() || holdsChanges() || !(header_ == written_))) {
     // Part of the change is in the file: the blocks still held back go too,
     // or the file would hold half of it once the journal is emptied.
     ++changeDepth_;
-    for (Slot& s : slots_)
-      if (result == 0 && s.dirty && s.buffer) result = writeSlot(s);
+    result = writeDirty();
     if (result == 0) result = writeHeader();
     --changeDepth_;
   }
@@ -313,12 +410,9 @@ bool BlockPool::stale() const { return changes_ && *changes_ != seen_; }
 
 int BlockPool::resync() {
   if (!bound()) return -1;
-  for (const Slot& s : slots_)
-    if (s.dirty && s.buffer && !readOnly_) {
-      if (flush() != 0) return -1;
-      break;
-    }
-  for (Slot& s : slots_) s.block = 0, s.dirty = s.locked = s.checked = false;
+  if (!readOnly_ && holdsChanges() && flush() != 0) return -1;
+  emptySlots();
+  ++resyncs_;
   int blockSize = blockSize_;
   if (readHeader(file_) != 0 || header_.blockSize != blockSize) return -1;
   fileLength_ = block_io::lengthOf(file_);

@@ -1,7 +1,13 @@
-// The blocks of an index file cached in memory: a few slots, each holding one
+// The blocks of an index file cached in memory: slots each holding one
 // block, reused by age (the slot with the lowest age goes first; the tree
 // gives inner nodes a larger weight so they stay longer). Changed blocks are
 // written at once, or kept until a flush when the pool writes back.
+//
+// A slot's buffer is allocated when the slot is first used, so a pool of
+// many slots over a small file holds no more than the file. Finding a
+// block's slot takes one look-up, and finding the slot to reuse does not
+// scan the slots: a pool of thousands of blocks costs no more per access
+// than one of ten.
 //
 // Block numbers are 16 bits: the pool refuses to allocate beyond block
 // 65535 rather than wrap onto the header. A locked slot is never reused:
@@ -10,6 +16,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <queue>
+#include <utility>
 #include <vector>
 
 #include "storage/index/index_header.h"
@@ -23,7 +31,7 @@ class BlockPool {
     kMinBlockSize = 256,
     // Block 65535 of the largest block must still lie within a 32-bit offset.
     kMaxBlockSize = 32768,
-    kMaxSlots = 64,
+    kMaxSlots = 16384,
     kMaxWeight = 1000,
     kDefaultSlots = 10,
   };
@@ -82,6 +90,9 @@ class BlockPool {
   // emptied and the header and length read again.
   bool stale() const;
   int resync();
+  // How often the pool dropped its blocks because another object wrote the
+  // file: what its owner knows of the file from before may be out of date.
+  std::uint64_t resyncs() const { return resyncs_; }
 
   IndexHeader& header() { return header_; }
   const IndexHeader& header() const { return header_; }
@@ -109,14 +120,41 @@ class BlockPool {
   int findSlot(WORD block) const;
   int chooseSlot();
   int addSlot();
+  // The slot with the lowest age that is not locked, or -1.
+  int oldestSlot();
+  // Gives the slot a block (0: none), keeping the look-up by block.
+  void assign(int slot, WORD block);
+  // Every slot empty, clean and unlocked; buffers and ages kept.
+  void emptySlots();
+  void markDirty(int slot);
+  void setLocked(Slot& slot, bool locked);
+  // Rebuilds the queue of ages from the slots.
+  void requeue();
   int load(WORD block, int weight);
   void touch(Slot& slot, int weight);
   int writeSlot(Slot& slot);
+  // Writes every changed slot, in block order.
+  int writeDirty();
+  bool holdsChanges() const;
   [[nodiscard]] bool writeFileAt(WORD block, LONG offset, const BYTE* data, UINT bytes);
   void noteOwnWrite();
   void computeLastBlock();
 
   std::vector<Slot> slots_;
+  // The slot of each block (-1 none), by block number.
+  std::vector<int> slotOf_;
+  // Slots below this one have a buffer or cannot have one.
+  size_t nextFresh_ = 0;
+  // Ages queued lowest first, (age, slot). Each slot with a buffer has an
+  // entry no higher than its age; an entry below it is queued again with
+  // the slot's age when it comes up, one above it is left over from before
+  // the age went down and is dropped.
+  using Queued = std::pair<DWORD, int>;
+  std::priority_queue<Queued, std::vector<Queued>, std::greater<Queued>> ages_;
+  // Slots that were made dirty since the last write of them all.
+  std::vector<int> dirty_;
+  size_t locked_ = 0;    // slots locked
+  size_t buffered_ = 0;  // slots with a buffer
   int blockSize_ = 0;
   bool writeBack_ = false;
   bool readOnly_ = false;
@@ -131,4 +169,5 @@ class BlockPool {
   int changeDepth_ = 0;
   std::uint64_t* changes_ = nullptr;
   std::uint64_t seen_ = 0;
+  std::uint64_t resyncs_ = 0;
 };

@@ -36,6 +36,7 @@ void BTree::bind(BlockPool* pool) {
   chain_.bind(pool);
   valid_ = chained_ = damaged_ = false;
   block_ = 0;
+  lastLeaf_ = 0;
   entry_ = 0;
 }
 
@@ -67,6 +68,17 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path) {
   const IndexHeader& h = pool_->header();
   WORD block = h.treeRoot();
   if (!block) return 0;
+  // Look-ups of keys near each other (the record keys of a search's hits, in
+  // id order) mostly land in the leaf the last one reached: a key between
+  // its first and its last key can lie in no other leaf.
+  if (height == 0 && !path && lastLeaf_ && lastLeaf_ <= pool_->lastBlock()) {
+    if (BYTE* buf = node(lastLeaf_, true)) {
+      BTreeNode n(buf, blockSize_);
+      if (n.count() > 0 && BTreeNode::compare(key, n.key(1)) >= 0 && BTreeNode::compare(key, n.key(n.count())) <= 0)
+        return lastLeaf_;
+    }
+    if (damaged_) return 0;
+  }
   if ((h.root != 0) != (h.depth != 0)) {
     damaged_ = true;
     return 0;
@@ -78,6 +90,7 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path) {
     BYTE* buf = node(block, level == 0);
     if (!buf) return 0;
     if (path) path->push_back(block);
+    if (level == 0) lastLeaf_ = block;
     if (level == height) return block;
     BTreeNode n(buf, blockSize_);
     block = n.child(n.childIndex(key));

@@ -71,6 +71,7 @@ class BTree {
   bool chained_ = false;
   bool damaged_ = false;
   long hopsLeft_ = 0;  // leaf-to-leaf steps left for the current walk
+  WORD lastLeaf_ = 0;  // the leaf the last descent reached
   DWORD chainId_ = 0;  // the chain of the entry under the cursor
   std::string key_;
   IndexEntry current_;

@@ -104,6 +104,7 @@ void IndexJournal::detach() {
   index_ = HFILE_ERROR;
   active_ = started_ = false;
   saved_.clear();
+  savedList_.clear();
 }
 
 void IndexJournal::begin(LONG indexLength) {
@@ -111,7 +112,12 @@ void IndexJournal::begin(LONG indexLength) {
   started_ = false;
   startLength_ = indexLength;
   journalLength_ = 0;
-  saved_.assign(blockSize_ > 0 ? static_cast<size_t>(indexLength / blockSize_) + 1 : 0, false);
+  // Only the marks of the last change are cleared: a change costs what it
+  // touches, not what the file holds.
+  for (WORD block : savedList_) saved_[block] = false;
+  savedList_.clear();
+  const size_t blocks = blockSize_ > 0 ? static_cast<size_t>(indexLength / blockSize_) + 1 : 0;
+  if (saved_.size() < blocks) saved_.resize(blocks, false);
 }
 
 bool IndexJournal::start() {
@@ -160,6 +166,7 @@ bool IndexJournal::beforeWrite(WORD block) {
   if (offset >= startLength_ || saved_[block]) return true;
   if (!save(block)) return false;
   saved_[block] = true;
+  savedList_.push_back(block);
   return true;
 }
 

@@ -59,5 +59,6 @@ class IndexJournal {
   bool started_ = false;
   LONG startLength_ = 0;
   LONG journalLength_ = 0;
-  std::vector<bool> saved_;
+  std::vector<bool> saved_;      // by block: its old contents are in the journal
+  std::vector<WORD> savedList_;  // the blocks marked in saved_
 };

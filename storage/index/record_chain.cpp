@@ -150,12 +150,13 @@ int RecordChain::lastSlot(DWORD chainId, WORD& block, int& slot) {
   broken_ = false;
   block = static_cast<WORD>(chainId & 0xFFFF);
   slot = static_cast<int>(chainId >> 16);
-  for (long steps = walkLimit(); steps > 0; --steps) {
+  const long limit = walkLimit();
+  for (long steps = limit; steps > 0; --steps) {
     BYTE* buf = chainBlock(block);
     if (!buf || slot < 1 || slot > usedSlots(buf)) return fail();
     IndexEntry e = readSlot(buf, slot);
     if (e.flags & IndexEntry::kLast) {
-      rememberEnd(chainId, block, slot);
+      if (limit - steps >= kWorthRemembering) rememberEnd(chainId, block, slot);
       return 0;
     }
     if (!(e.flags & IndexEntry::kDeleted) && (e.flags & IndexEntry::kChained)) {
@@ -193,7 +194,6 @@ int RecordChain::append(const IndexEntry& entry, DWORD& chainId) {
     if (fresh_block && pool_->endChange() != 0) r = -1;
     if (r != 0) return -1;
     chainId = makeId(block, slot);
-    rememberEnd(chainId, block, slot);
     block_ = block;
     slot_ = slot;
     return 0;
@@ -250,7 +250,7 @@ int RecordChain::append(const IndexEntry& entry, DWORD& chainId) {
     block = added;
     slot = 2;
   }
-  rememberEnd(head, block, slot);
+  if (tails_.count(head)) rememberEnd(head, block, slot);
   chainId = makeId(block, slot);
   block_ = block;
   slot_ = slot;

@@ -28,6 +28,10 @@ class RecordChain {
   static DWORD makeId(WORD block, int slot) { return block | (static_cast<DWORD>(slot) << 16); }
   static int slotsPerBlock(int blockSize) { return (blockSize - kSlotBase - 1) / kSlotSize; }
   static constexpr size_t kRememberedChains = 1 << 16;
+  // Chains shorter than this are walked rather than remembered: walking them
+  // costs little, and there are many of them (every record key with a second
+  // version), which would push the long ones out of memory.
+  static constexpr long kWorthRemembering = 16;
 
   void bind(BlockPool* pool) {
     pool_ = pool;
@@ -77,6 +81,7 @@ class RecordChain {
   // from its head each time: appending would slow down as the file grows.
   // Only ever appended after, never overwritten by another chain, a chain's
   // last slot stays its last until this object appends to it; a new binding
-  // (another writer changed the file) forgets them all.
+  // (another writer changed the file) forgets them all. Only long chains are
+  // remembered.
   std::unordered_map<DWORD, DWORD> tails_;
 };

@@ -58,7 +58,7 @@ bool RecordFile::loadRecord(DWORD offset) {
   const BYTE* p = length;
   WORD n = getShortLE(p);
   record_.assign(static_cast<size_t>(n) + 1, 0);
-  if (n && _lread(file_, record_.data(), n) != n) return false;
+  if (n && !block_io::readAt(file_, static_cast<LONG>(offset + 2u), record_.data(), n)) return false;
   cachedOffset_ = static_cast<LONG>(offset);
   return true;
 }
@@ -91,14 +91,17 @@ bool RecordFile::readEntries(DWORD offset, int index, int& count, DWORD& word, D
   if (!block_io::readAt(file_, static_cast<LONG>(offset), &c, 1)) return false;
   count = c;
   if (index >= count) return false;
+  DWORD at = offset + 1u;
   for (int e = 0; e <= index; ++e) {
     BYTE bytes[4];
-    if (_lread(file_, bytes, 4) != 4) return false;
+    if (!block_io::readAt(file_, static_cast<LONG>(at), bytes, 4)) return false;
+    at += 4;
     const BYTE* p = bytes;
     word = getLongLE(p);
     x = 0;
     if (word & 1) {
-      if (_lread(file_, bytes, 4) != 4) return false;
+      if (!block_io::readAt(file_, static_cast<LONG>(at), bytes, 4)) return false;
+      at += 4;
       p = bytes;
       x = getLongLE(p);
     }

@@ -234,7 +234,8 @@ IndexFile* KeyedStore::index(int dataSet) {
   if (f.indexFailed) return nullptr;
   f.index = std::make_unique<IndexFile>();
   const char* path = r->indexFiles.front().path.c_str();
-  if (f.index->open(path, IndexFile::kReadWrite) != 0 && f.index->open(path, IndexFile::kReadOnly) != 0) {
+  if (f.index->open(path, IndexFile::kReadWrite, kIndexPoolBlocks) != 0 &&
+      f.index->open(path, IndexFile::kReadOnly, kIndexPoolBlocks) != 0) {
     f.indexFailed = true;
     f.index.reset();
     return nullptr;
@@ -277,12 +278,19 @@ const DictionaryDataFile* KeyedStore::cutDataFile(int dataSet, IndexFile& idx) {
   const std::string recordPrefix = "%O0X";
   std::uint32_t furthest = 0;
   bool any = false;
+  bool deletions = false;
   for (int rc = idx.find("", BTree::kAtOrAfter); rc == 0; rc = idx.next(true)) {
     if (idx.key().compare(0, recordPrefix.size(), recordPrefix) != 0) continue;
+    deletions = deletions || idx.entry().highFlags == DataItem::kDeleted;
     if (idx.entry().highFlags == DataItem::kText && (!any || idx.entry().value > furthest)) {
       furthest = idx.entry().value;
       any = true;
     }
+  }
+  if (!idx.damaged()) {
+    Files& f = files_[dataSet];
+    f.deletions = deletions ? 1 : 0;
+    f.deletionsAt = idx.pool().resyncs();
   }
   const DictionaryRecord* r = record(dataSet);
   const DictionaryDataFile* file = any && r ? r->dataFileAt(furthest) : nullptr;
@@ -306,6 +314,7 @@ bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind,
   IndexEntry e;
   e.highFlags = kind;
   e.value = value;
+  if (kind == DataItem::kDeleted) files_[dataSet].deletions = 1;
   const bool ok = idx->insert(normalKey(key), e, false) == 0;
   damaged_ = damaged_ || idx->damaged();
   return ok;
@@ -347,12 +356,45 @@ int KeyedStore::collect(int dataSet, std::string_view key, bool prefix, std::vec
   return keySearch(*idx, std::string(key), prefix ? 2 : 1, out, limit);
 }
 
+void KeyedStore::collectIds(int dataSet, const std::string& key, bool prefix, std::vector<std::uint32_t>& out) {
+  IndexFile* idx = index(dataSet);
+  if (!idx || key.empty()) return;
+  // As keySearch, but keeping only the ids: a common word has thousands.
+  // The cap counts objects: the words of a prefix share many, and a search
+  // stopped at so many values would serve fewer objects than it could.
+  std::string k = normalKey(key);
+  k.resize(std::min<size_t>(k.size(), static_cast<size_t>(std::max(idx->maxKeyLength(), 1))));
+  auto distinct = [&out] {
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out.size() < kMaxHits;
+  };
+  for (int rc = idx->find(k, prefix ? BTree::kAtOrAfter : BTree::kExact); rc == 0; rc = idx->next(true)) {
+    const std::string& found = idx->key();
+    if (prefix ? found.compare(0, k.size(), k) != 0 : found != k) break;
+    if (idx->entry().highFlags != DataItem::kDeleted) out.push_back(idx->entry().value);
+    if (out.size() >= 2 * static_cast<size_t>(kMaxHits) && !distinct()) break;
+  }
+  distinct();
+  if (out.size() > kMaxHits) out.resize(kMaxHits);
+  damaged_ = damaged_ || idx->damaged();
+}
+
 std::vector<std::uint32_t> KeyedStore::termHits(int dataSet, const std::string& term, bool prefix,
                                                 const SearchOptions& options) {
-  std::vector<Hit> hits;
+  std::vector<std::uint32_t> ids;
   std::string key = options.fullText ? foldWord(term) : term;
-  collect(dataSet, key, prefix, hits);
-  if (hits.empty() && options.fullText && !prefix && key.size() > 2) {
+  collectIds(dataSet, key, prefix, ids);
+  if (ids.empty()) termFallback(dataSet, key, prefix, options, ids);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+void KeyedStore::termFallback(int dataSet, const std::string& key, bool prefix, const SearchOptions& options,
+                              std::vector<std::uint32_t>& ids) {
+  std::vector<Hit> hits;
+  if (options.fullText && !prefix && key.size() > 2) {
     // A word not indexed as it stands may be indexed in another form: its
     // stems (language code kept in front) begin the indexed words.
     std::string word = key.substr(2);
@@ -362,10 +404,8 @@ std::vector<std::uint32_t> KeyedStore::termHits(int dataSet, const std::string& 
   }
   if (hits.empty() && options.fullText && !prefix && key.size() > 3)
     soundsLike(dataSet, key.substr(0, 2), key.substr(2), options.language ? options.language : kEnglish, hits);
-  std::set<std::uint32_t> ids;
   for (const Hit& h : hits)
-    if (h.kind != DataItem::kDeleted) ids.insert(h.value);
-  return {ids.begin(), ids.end()};
+    if (h.kind != DataItem::kDeleted) ids.push_back(h.value);
 }
 
 void KeyedStore::soundsLike(int dataSet, const std::string& tag, const std::string& word, int language,
@@ -399,6 +439,13 @@ std::vector<std::uint32_t> KeyedStore::allObjects(int dataSet) {
     if (hex.size() == 8 && end && *end == '\0') ids.insert(static_cast<std::uint32_t>(id));
   }
   return {ids.begin(), ids.end()};
+}
+
+bool KeyedStore::mayHoldDeleted(int dataSet) {
+  IndexFile* idx = index(dataSet);
+  if (!idx) return true;
+  const Files& f = files_[dataSet];
+  return f.deletions != 0 || idx->pool().resyncs() != f.deletionsAt;
 }
 
 bool KeyedStore::damaged() const {

@@ -25,6 +25,10 @@ class KeyedStore {
     kMaxDataSetNumber = 254,  // 255 means "no data set" in a hit
     kMaxKeyBytes = 200,
     kMaxSoundsLikeCandidates = 5000,  // words compared per spelling variant
+    // The blocks of an index kept in memory (16 MB of 1024-byte blocks at
+    // most, taken as they are used): the blocks a search or an insert
+    // walks again and again stay there instead of being read each time.
+    kIndexPoolBlocks = 16384,
   };
   // One value of a key.
   struct Hit {
@@ -235,6 +239,11 @@ class KeyedStore {
   // to be taken back), or a data file shorter than its index says.
   std::string checkFiles();
 
+  // Whether an object of the data set may be marked deleted: false only when
+  // every record key was read at open and no deletion was marked since by
+  // this store or, as far as the index shows, by another.
+  bool mayHoldDeleted(int dataSet);
+
   // Whether an index met damage (a block that is not what it should be) or
   // could not be opened.
   bool damaged() const;
@@ -246,6 +255,10 @@ class KeyedStore {
     std::map<int, HFILE> data;  // by file index in the dictionary record
     std::unique_ptr<IndexFile> index;
     bool indexFailed = false;
+    // Whether a record key carries the deletion mark (-1 not known), as
+    // the index was when its pool had dropped its blocks `deletionsAt` times.
+    int deletions = -1;
+    std::uint64_t deletionsAt = 0;
   };
   const DictionaryRecord* record(int dataSet) const;
   IndexFile* index(int dataSet);
@@ -261,6 +274,13 @@ class KeyedStore {
   // The language tables beside a configuration, for languages that have none.
   void loadTablesBeside(const std::string& configPath);
   void soundsLike(int dataSet, const std::string& tag, const std::string& word, int language, std::vector<Hit>& out);
+  // The live values of a key (or of every key beginning with it) appended
+  // to `out`, up to kMaxHits in all.
+  void collectIds(int dataSet, const std::string& key, bool prefix, std::vector<std::uint32_t>& out);
+  // A term that found nothing as it stands: its stems, then the words that
+  // sound like it (full-text words only).
+  void termFallback(int dataSet, const std::string& key, bool prefix, const SearchOptions& options,
+                    std::vector<std::uint32_t>& ids);
 
   DictionaryContext dict_;
   std::map<int, Files> files_;

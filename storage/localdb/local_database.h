@@ -166,10 +166,14 @@ class LocalDatabase : public Store, public CollectionCounter {
   std::string recordOfLocation(const std::string& upperName, const std::string& name);
   bool recordOfId(const std::string& name, std::string& out);
   void checkResults(ResultSet& results);
+  // What checkResults does with a hit: keeps it as it is (no record key),
+  // keeps it as an object, or drops it (the object is deleted).
+  enum class HitState { kAsItIs, kObject, kDeleted };
+  HitState hitState(int dataSet, std::uint32_t id);
   int storeBody(DocumentRequest& request, const Ref<KXObject>& object, const CString& sizeText);
   bool locateBody(DocumentRequest& request, const Ref<KXObject>& object);
   std::int32_t readEntry(DocumentRequest& request, char* buffer, std::int32_t capacity);
-  int indexTextLine(DocumentRequest& request, const std::string& line);
+  void collectWords(DocumentRequest& request, const std::string& line);
   bool finishBody(DocumentRequest& request);
   bool insertDocument(const Ref<KXObject>& object, const Ref<KXObject>& container);
   bool insertAnchor(const Ref<KXObject>& object, const Ref<KXObject>& container);

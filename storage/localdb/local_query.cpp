@@ -72,6 +72,15 @@ Ids evaluate(KeyedStore& store, int dataSet, const QueryNode* node, bool fullTex
 
 }  // namespace
 
+LocalDatabase::HitState LocalDatabase::hitState(int dataSet, std::uint32_t id) {
+  // A hit without a record key (a dictionary entry) stays as it is; one
+  // whose key carries the deletion mark goes.
+  DataItem found;
+  if (keyed_->isDictionary(dataSet) || !keyed_->lookupKey(dataSet, idKey(KeyKind::kRecord, id), found))
+    return HitState::kAsItIs;
+  return found.kind == DataItem::kDeleted ? HitState::kDeleted : HitState::kObject;
+}
+
 void LocalDatabase::checkResults(ResultSet& results) {
   ResultSet checked;
   for (int i = 1; i <= results.total(); ++i) {
@@ -81,16 +90,14 @@ void LocalDatabase::checkResults(ResultSet& results) {
       continue;
     }
     if (checked.total() >= KeyedStore::kMaxHits) break;
-    // A hit without a record key (a dictionary entry) stays as it is; one
-    // whose key carries the deletion mark goes.
     const int dataSet = ResultSet::dataSetOf(e->pair.key);
-    DataItem found;
-    if (keyed_->isDictionary(dataSet) || !keyed_->lookupKey(dataSet, idKey(KeyKind::kRecord, e->pair.value), found)) {
-      checked.Add(e->pair, false, e->hasText ? e->text.c_str() : nullptr);
-      continue;
+    switch (hitState(dataSet, e->pair.value)) {
+      case HitState::kAsItIs: checked.Add(e->pair, false, e->hasText ? e->text.c_str() : nullptr); break;
+      case HitState::kObject:
+        checked.Add(ResultSet::Pair{ResultSet::makeKey(dataSet, DataItem::kText), e->pair.value});
+        break;
+      case HitState::kDeleted: break;
     }
-    if (found.kind == DataItem::kDeleted) continue;
-    checked.Add(ResultSet::Pair{ResultSet::makeKey(dataSet, DataItem::kText), e->pair.value});
   }
   results.Reset();
   for (int i = 1; i <= checked.total(); ++i) {
@@ -110,14 +117,19 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
       ShowErrorText(parsed.error.c_str());
     return nullptr;
   }
+  // Each hit is checked as it is added (as checkResults would), so that
+  // the hits are not copied from one set to another.
   for (int dataSet : keyed_->dataSets()) {
     if (!keyed_->inScope(dataSet)) continue;
-    for (std::uint32_t id : evaluate(*keyed_, dataSet, parsed.root.get(), fullText)) {
+    const std::vector<std::uint32_t> ids = evaluate(*keyed_, dataSet, parsed.root.get(), fullText);
+    // A data set in which no object was ever deleted needs no look-up per hit.
+    const bool check = keyed_->mayHoldDeleted(dataSet);
+    for (std::uint32_t id : ids) {
       if (results->total() >= KeyedStore::kMaxHits) break;
-      if (keyed_->inScope(dataSet, id)) results->Add(ResultSet::Pair{ResultSet::makeKey(dataSet, DataItem::kText), id});
+      if (!keyed_->inScope(dataSet, id) || (check && hitState(dataSet, id) == HitState::kDeleted)) continue;
+      results->Add(ResultSet::Pair{ResultSet::makeKey(dataSet, DataItem::kText), id});
     }
   }
-  checkResults(*results);
   return results;
 }
 

@@ -291,7 +291,7 @@ std::int32_t LocalDatabase::writeRequest(StoreEntry* entry, const char* buffer, 
       } else if (c == '\n') {
         request->pendingLine += piece;
         piece.clear();
-        indexTextLine(*request, request->pendingLine);
+        collectWords(*request, request->pendingLine);
         request->pendingLine.clear();
       } else {
         piece += c;
@@ -302,26 +302,19 @@ std::int32_t LocalDatabase::writeRequest(StoreEntry* entry, const char* buffer, 
   return size;
 }
 
-int LocalDatabase::indexTextLine(DocumentRequest& request, const std::string& line) {
+void LocalDatabase::collectWords(DocumentRequest& request, const std::string& line) {
   SortedStringArray terms;
   TypeRegistry::Dispatch("Title", CString("en:" + line), terms);
-  int count = 0;
   for (int i = 0; i < terms.count(); ++i) {
-    const std::string word = KeyedStore::foldWord(terms.at(i).str());
-    if (word.empty()) continue;
-    if (!keyed_->insertKey(request.item.dataSet, word, DataItem::kWord, request.item.position)) {
-      request.indexFailed = true;
-      continue;
-    }
-    ++count;
+    std::string word = KeyedStore::foldWord(terms.at(i).str());
+    if (!word.empty()) request.words.insert(std::move(word));
   }
-  return count;
 }
 
 bool LocalDatabase::finishBody(DocumentRequest& request) {
   if (!request.writing) return false;
   request.writing = false;
-  if (request.indexText && !request.pendingLine.empty()) indexTextLine(request, request.pendingLine);
+  if (request.indexText && !request.pendingLine.empty()) collectWords(request, request.pendingLine);
   request.pendingLine.clear();
   keyed_->close(request.write);
   // The body is in place; only now does a record lead to it.
@@ -349,11 +342,19 @@ bool LocalDatabase::finishBody(DocumentRequest& request) {
     at = nl + 1;
   }
   if (!replaced) rebuilt += line;
+  // The words and the record that leads to the body form one change: a
+  // search never finds a document whose record does not lead to its body,
+  // nor misses one whose record does.
   WriteItem write;
   if (!keyed_->openAppend(dataSet, WriteItem::kRecords, write)) return false;
   const std::string stored = rebuilt + "\n";
   bool ok = keyed_->append(write, stored.data(), static_cast<long>(stored.size()));
   keyed_->close(write);
-  ok = ok && keyed_->insertKey(dataSet, idKey(KeyKind::kRecord, id), DataItem::kText, write.position);
-  return ok && !request.indexFailed;
+  if (!ok) return false;
+  KeyedStore::Operation operation(*keyed_);
+  // A word that cannot be indexed leaves the body stored but missed by a
+  // search for it: finishing fails.
+  for (const std::string& word : request.words) ok = keyed_->insertKey(dataSet, word, DataItem::kWord, id) && ok;
+  ok = keyed_->insertKey(dataSet, idKey(KeyKind::kRecord, id), DataItem::kText, write.position) && ok;
+  return operation.end() && ok;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/search/result_set.h"
@@ -23,9 +24,10 @@ struct DocumentRequest : StoreEntry {
   std::string pendingLine;
   bool outsideTag = true;
   bool indexText = false;
-  // A word of the text could not be put in the index: the body is stored
-  // but a search would miss it, so finishing the body fails.
-  bool indexFailed = false;
+  // The folded words of the text, indexed together with the record that
+  // leads to the body when the body is finished: one change, so that a kill
+  // leaves either the body findable by all its words or none of it.
+  std::set<std::string> words;
   HFILE file = HFILE_ERROR;
   // Reading a dictionary entry: its end mark was met, and the last byte
   // delivered (a mark may begin in one piece and end in the next).

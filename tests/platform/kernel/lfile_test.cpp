@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "support/temp_dir.h"
+#include "win/file_transfer.h"
 #include "win/kernel.h"
 #include "win/path_map.h"
 
@@ -52,6 +54,60 @@ TEST_F(OldFileApiTest, SeekOriginsAndReadingPastTheEnd) {
   EXPECT_EQ(_llseek(f, 0, 3), HFILE_ERROR);
   EXPECT_EQ(_lwrite(f, "x", 1), static_cast<UINT>(HFILE_ERROR));  // opened for reading only
   EXPECT_EQ(_lclose(f), 0);
+}
+
+HANDLE AsHandle(HFILE f) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(f)); }
+
+OVERLAPPED At(DWORD offset, DWORD high = 0) {
+  OVERLAPPED o{};
+  o.Offset = offset;
+  o.OffsetHigh = high;
+  return o;
+}
+
+TEST_F(OldFileApiTest, PositionedTransfersLeaveTheFilePositionAlone) {
+  HFILE f = _lopen(file_.c_str(), OF_READWRITE);
+  ASSERT_NE(f, HFILE_ERROR);
+  ASSERT_EQ(_llseek(f, 5, 0), 5);
+  struct Step {
+    DWORD offset;
+    DWORD high;
+    DWORD ask;
+    BOOL ok;
+    DWORD got;
+    const char* bytes;
+    DWORD error;  // when not ok
+  };
+  const Step steps[] = {
+      {3, 0, 2, TRUE, 2, "34", 0},
+      {8, 0, 5, TRUE, 2, "89", 0},                 // runs into the end: a short count
+      {10, 0, 5, FALSE, 0, "", ERROR_HANDLE_EOF},  // starts at the end
+      {0, 1, 5, FALSE, 0, "", ERROR_HANDLE_EOF},   // 4 GiB on: past the end, not wrapped to 0
+      {0, 0x80000000u, 5, FALSE, 0, "", ERROR_INVALID_PARAMETER},
+  };
+  for (const Step& s : steps) {
+    char buf[16] = {};
+    DWORD got = 99;
+    OVERLAPPED at = At(s.offset, s.high);
+    SetLastError(0);
+    EXPECT_EQ(ReadFile(AsHandle(f), buf, s.ask, &got, &at), s.ok) << s.offset;
+    EXPECT_EQ(got, s.got) << s.offset;
+    EXPECT_STREQ(buf, s.bytes) << s.offset;
+    if (!s.ok) EXPECT_EQ(GetLastError(), s.error) << s.offset;
+  }
+  // A positioned write past the end extends the file with zeros between.
+  OVERLAPPED at = At(12);
+  DWORD put = 0;
+  EXPECT_TRUE(WriteFile(AsHandle(f), "ab", 2, &put, &at));
+  EXPECT_EQ(put, 2u);
+  // None of it moved the position; plain transfers go on from there.
+  char buf[8] = {};
+  DWORD got = 0;
+  EXPECT_TRUE(ReadFile(AsHandle(f), buf, 2, &got, nullptr));
+  EXPECT_STREQ(buf, "56");
+  EXPECT_EQ(_llseek(f, 0, 1), 7);
+  EXPECT_EQ(_lclose(f), 0);
+  EXPECT_EQ(testing_support::TempDir::read(file_), std::string("0123456789\0\0ab", 14));
 }
 
 TEST_F(OldFileApiTest, ZeroLengthWriteTruncatesAtThePosition) {
@@ -111,6 +167,12 @@ TEST_F(OldFileApiTest, ForeignAndClosedHandlesAreRefused) {
     EXPECT_EQ(_lwrite(bad, buf, 0), static_cast<UINT>(HFILE_ERROR));
     EXPECT_EQ(_llseek(bad, 0, 0), HFILE_ERROR);
     EXPECT_EQ(_lclose(bad), HFILE_ERROR);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    OVERLAPPED at = At(0);
+    DWORD moved = 7;
+    EXPECT_FALSE(ReadFile(AsHandle(bad), buf, 4, &moved, &at));
+    EXPECT_EQ(moved, 0u);
+    EXPECT_FALSE(WriteFile(AsHandle(bad), buf, 4, &moved, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   }
   EXPECT_EQ(::read(foreign, buf, 4), 4);  // still open: _lclose left it alone

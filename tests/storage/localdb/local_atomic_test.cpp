@@ -160,6 +160,24 @@ const Case kCases[] = {
                     {"anchor to shared", to.size() == 1},
                     {"the same anchor", from.size() == 1 && to.size() == 1 && from[0] == to[0]}};
      }},
+    {"store body",
+     [](LocalDatabase& db, LocalDb& local, const World& w) {
+       StoreEntry* entry = db.openRequest(objectIn(db, local, w.held), kRequestWrite, nullptr, CString("0"));
+       const std::string text = "Comet tails\nand nebulae\n";
+       const bool written = entry && db.writeRequest(entry, text.data(), static_cast<std::int32_t>(text.size())) ==
+                                         static_cast<std::int32_t>(text.size());
+       if (entry) db.closeRequest(entry);
+       return written;
+     },
+     [](LocalDb& local, const World& w) {
+       auto words = [&](const std::string& query) {
+         return has(local.results(nullptr, kRequestFullText, query), w.held);
+       };
+       return Views{{"record leads to the body", local.body(local.fetch(w.held)) == "Comet tails\nand nebulae\n"},
+                    {"found by its first word", words("en:comet")},
+                    {"found by its last word", words("en:nebulae")},
+                    {"found by both", words("en:comet&en:tails")}};
+     }},
 };
 
 // Runs the case in a child killed after its `writes`-th write; true when the

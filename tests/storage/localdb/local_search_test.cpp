@@ -195,4 +195,23 @@ TEST_F(LocalSearch, RemoteDocumentsAreNotRead) {
   EXPECT_NE(win::MessageBoxLog()[0].text.find("http://www.example.org:80/a%20b.html"), std::string::npos);
 }
 
+TEST_F(LocalSearch, AnObjectDeletedThroughAnotherOpeningIsFoundNoMore) {
+  // A second opening of the same data set, which read every record key when
+  // it opened, before the deletion.
+  Ref<LocalDatabase> reader(new LocalDatabase(CString("kxlocal:" + local.config())));
+  ASSERT_EQ(reader->getError(), 0);
+  auto hits = [&](int kind, const std::string& text) {
+    StoreEntry* entry = reader->openRequest(nullptr, kind, nullptr, CString(text));
+    const int n = entry ? entry->announcedSize : -1;
+    if (entry) reader->closeRequest(entry);
+    return n;
+  };
+  ASSERT_TRUE(local.storeBody(moon, "craters\n"));
+  ASSERT_EQ(hits(kRequestKeyQuery, "Keyword=satellite"), 1);
+  ASSERT_EQ(hits(kRequestFullText, "en:craters"), 1);
+  ASSERT_TRUE(local.db().deleteObject(moon));
+  EXPECT_EQ(hits(kRequestKeyQuery, "Keyword=satellite"), 0);
+  EXPECT_EQ(hits(kRequestFullText, "en:craters"), 0);
+}
+
 }  // namespace
