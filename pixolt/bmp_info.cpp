@@ -11,7 +11,7 @@
 namespace pixolt {
 namespace {
 
-constexpr char kOp[] = "ReadDIBInfo";
+constexpr char kInfoOp[] = "ReadDIBInfo";
 constexpr DWORD kCoreHeaderSize = 12;
 constexpr std::uint64_t kFileHeaderSize = 14;
 constexpr WORD kTypeBM = 0x4D42;
@@ -77,11 +77,11 @@ bool Supported(const BITMAPINFOHEADER& h) {
 HGLOBAL ReadDibInfo(ByteSource& source, HGLOBAL block, BmpLayout& layout) {
   FileHeader file;
   if (!ReadFileHeader(source, file)) {
-    Report(kOp, "Fehler beim Lesen des BMP-Dateikopfs!");
+    Report(kInfoOp, "Fehler beim Lesen des BMP-Dateikopfs!");
     return nullptr;
   }
   if (file.type != kTypeBM) {
-    Report(kOp,
+    Report(kInfoOp,
            "Keine g\xfc"
            "ltige BMP-Datei!");
     return nullptr;
@@ -89,16 +89,16 @@ HGLOBAL ReadDibInfo(ByteSource& source, HGLOBAL block, BmpLayout& layout) {
   BITMAPINFOHEADER h{};
   DWORD stored = ReadInfoHeader(source, h);
   if (stored == 0) {
-    Report(kOp, "Fehler beim Lesen des DIB-Informationsblocks!");
+    Report(kInfoOp, "Fehler beim Lesen des DIB-Informationsblocks!");
     return nullptr;
   }
   bool threeByteColors = stored == kCoreHeaderSize;
   if (threeByteColors && !source.Seek(kFileHeaderSize + kCoreHeaderSize)) {
-    Report(kOp, "Fehler beim Lesen des DIB-Informationsblocks!");
+    Report(kInfoOp, "Fehler beim Lesen des DIB-Informationsblocks!");
     return nullptr;
   }
   if (h.biSize != kInfoHeaderSize || !Supported(h)) {
-    Report(kOp, kUnknownFormat);
+    Report(kInfoOp, kUnknownFormat);
     return nullptr;
   }
 
@@ -119,12 +119,12 @@ HGLOBAL ReadDibInfo(ByteSource& source, HGLOBAL block, BmpLayout& layout) {
   DWORD_PTR infoBytes = kInfoHeaderSize + DWORD_PTR{4} * layout.colors;
   HGLOBAL grown = block ? GlobalReAlloc(block, infoBytes, GMEM_MOVEABLE | GMEM_ZEROINIT) : nullptr;
   if (!grown) {
-    Report(kOp, kNoMemory);
+    Report(kInfoOp, kNoMemory);
     return nullptr;
   }
   auto* data = static_cast<std::uint8_t*>(GlobalLock(grown));
   if (!data) {
-    Report(kOp, kNoMemory);
+    Report(kInfoOp, kNoMemory);
     return nullptr;
   }
   std::memcpy(data, &h, sizeof h);
@@ -160,7 +160,7 @@ BOOL LooksLikeBmp(ByteSource& source) {
   BITMAPINFOHEADER h{};
   DWORD stored = ReadInfoHeader(source, h);
   if (stored == 0) {
-    Report(kOp, "Fehler beim Lesen des DIB-Informationsblocks!");
+    Report(kInfoOp, "Fehler beim Lesen des DIB-Informationsblocks!");
     return FALSE;
   }
   return stored == kCoreHeaderSize || stored == kInfoHeaderSize;

@@ -16,7 +16,7 @@ using namespace pixolt;
 
 namespace {
 
-constexpr char kOp[] = "ReduceColors";
+constexpr char kReduceOp[] = "ReduceColors";
 
 // The index of the table colour nearest to (r, g, b) among the first
 // `count`, the lowest index winning a tie.
@@ -78,7 +78,7 @@ HGLOBAL ReduceColors(HGLOBAL dib, UINT nBPP, UINT flags) {
       failure = kUnknownFormat;
     }
     if (failure) {
-      Report(kOp, failure);
+      Report(kReduceOp, failure);
       return nullptr;
     }
   }
@@ -97,7 +97,7 @@ HGLOBAL ReduceColors(HGLOBAL dib, UINT nBPP, UINT flags) {
   d.Valid();
   NewBlock histogramBlock(kCells * 4ull);
   if (!histogramBlock.ok()) {
-    Report(kOp, kNoMemory);
+    Report(kReduceOp, kNoMemory);
     return nullptr;
   }
   auto* histogram = reinterpret_cast<std::uint32_t*>(histogramBlock.data());
@@ -115,7 +115,7 @@ HGLOBAL ReduceColors(HGLOBAL dib, UINT nBPP, UINT flags) {
   std::uint64_t outRow = RowBytes(width, 8);
   NewBlock out(kInfoHeaderSize + 4 * 256 + outRow * height);
   if (!out.ok()) {
-    Report(kOp, kNoMemory);
+    Report(kReduceOp, kNoMemory);
     return nullptr;
   }
   FillHeader(out.header(), d.width(), d.height(), 8, static_cast<DWORD>(outRow * height), kPelsPerMeter, kPelsPerMeter,

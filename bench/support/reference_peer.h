@@ -48,7 +48,8 @@ class ReferencePeer {
     }
     const std::string portFile = dir_ + "/port";
     const std::string script = SourceDir() + "/tests/peer/korvex_peer.py";
-    std::vector<std::string> args = {"python3", script, "--port", "0", "--port-file", portFile, "--content", content};
+    std::vector<std::string> args = {ZEMRA_PYTHON3, script,   "--port",    "0",
+                                     "--port-file", portFile, "--content", content};
     args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), {"--lifetime", "600"});
     std::vector<char*> argv;
@@ -56,7 +57,7 @@ class ReferencePeer {
     argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
-      execvp("python3", argv.data());
+      execv(ZEMRA_PYTHON3, argv.data());
       _exit(127);
     }
     for (int k = 0; k < 150 && port_ == 0; ++k) {

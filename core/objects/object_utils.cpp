@@ -2,6 +2,7 @@
 // one-line description.
 #include "core/objects/object_utils.h"
 
+#include "core/objects/collection.h"
 #include "core/objects/document.h"
 #include "core/services/logbook.h"
 
@@ -11,8 +12,8 @@ ObjectUtilityServices* gServices = nullptr;
 
 constexpr const char* kTAnchorKey = "TAnchor=";
 constexpr const char* kHintKey = "Hint=";
-constexpr const char* kPresentationHintsKey = "PresentationHints=";
-constexpr const char* kNameKey = "Name=";
+using kxcoll::kPresentationHintsKey;
+using kxdoc::kNameKey;
 
 bool IsSourceAnchor(KXObject& anchor) { return anchor.getAttribute(kTAnchorKey) == "Src"; }
 

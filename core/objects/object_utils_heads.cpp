@@ -1,12 +1,14 @@
 // Object utilities: collection kinds and collection heads.
 #include "core/objects/object_utils.h"
+
+#include "core/objects/collection.h"
 #include "core/services/logbook.h"
 
 namespace {
 
-constexpr const char* kPresentationHintsKey = "PresentationHints=";
-constexpr const char* kCollectionTypeKey = "CollectionType=";
-constexpr const char* kNameKey = "Name=";
+using kxcoll::kCollectionTypeKey;
+using kxcoll::kPresentationHintsKey;
+using kxdoc::kNameKey;
 
 CString UpperHints(const Ref<KXObject>& h) {
   CString hints = h->getAttribute(kPresentationHintsKey);

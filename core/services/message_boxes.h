@@ -5,7 +5,8 @@
 
 #include "win/types.h"
 
-// String-table ids of the captions.
+// String-table ids: the captions, and the one text any layer may need.
+constexpr UINT kStrOutOfMemory = 4;
 constexpr UINT kStrInformation = 5;
 constexpr UINT kStrErrorCaption = 10;
 

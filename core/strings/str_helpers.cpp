@@ -142,3 +142,9 @@ CString StrSlice(const CString& s, int a, int b) {
   if (a > b) return CString();
   return CString(s.view().substr(static_cast<size_t>(a), static_cast<size_t>(b - a + 1)));
 }
+
+CString StrUpper(const CString& s) {
+  CString u(s);
+  u.MakeUpper();
+  return u;
+}

@@ -41,6 +41,10 @@ bool StrNextTokenSet(const CString& s, int& pos, const unsigned char* table, CSt
 // call with another string.
 bool StrNextToken(const CString& s, int& pos, const char* delimiters, CString& out);
 
+// A copy of `s` in capitals (CString::MakeUpper), for keys compared
+// without regard to case.
+CString StrUpper(const CString& s);
+
 // The characters of `s` from index a to index b, both included (clamped to
 // the text); empty when b is below a.
 CString StrSlice(const CString& s, int a, int b);

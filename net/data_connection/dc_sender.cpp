@@ -6,7 +6,7 @@
 #include "win/winsock.h"
 
 namespace {
-constexpr const char* kSourceName = "DCSENDER";
+constexpr const char* kSenderSource = "DCSENDER";
 }  // namespace
 
 DcSender::DcSender(int port, int bufferSize) {
@@ -66,7 +66,7 @@ int DcSender::inputReady(int socket) {
     return -1;
   }
   if (!listener_ || socket != listener_->socket())
-    KorvexAssertFailed("DcSender::inputReady(): port_ nil or wrong file descriptor on accept", kSourceName, __LINE__);
+    KorvexAssertFailed("DcSender::inputReady(): port_ nil or wrong file descriptor on accept", kSenderSource, __LINE__);
   int accepted = -1;
   if (!listener_->accept(accepted)) {
     state_ = kAcceptFailed;
@@ -135,7 +135,7 @@ int DcSender::outputReady(int) {
     return -1;
   }
   if (pendingLeft_ > 0) return flushPending() ? 0 : endWith(kWriteFailed);
-  if (state_ != kSending) KorvexAssertFailed("DcSender::outputReady(): invalid state_", kSourceName, __LINE__);
+  if (state_ != kSending) KorvexAssertFailed("DcSender::outputReady(): invalid state_", kSenderSource, __LINE__);
 
   const int n = fill();
   if (n < 0 || n > bufferSize_) return endWith(kFillFailed);

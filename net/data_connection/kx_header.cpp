@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kSourceName = "KXHEADER";
+constexpr const char* kHeaderSource = "KXHEADER";
 constexpr int kMagicLength = 5;
 
 // The line patterns, compiled on first use and kept for the program's life.
@@ -104,7 +104,7 @@ void KxHeader::sanitize() {
 }
 
 void KxHeader::write(char* buffer, int& length) const {
-  if (isUnset()) KorvexAssertFailed("KxHeader::write(): this not ok", kSourceName, __LINE__);
+  if (isUnset()) KorvexAssertFailed("KxHeader::write(): this not ok", kHeaderSource, __LINE__);
   KxHeader h = *this;
   h.sanitize();
   // The flag goes out as its low byte read unsigned.
@@ -125,7 +125,7 @@ void KxHeader::writeString(CString& out) const {
 }
 
 int KxHeader::get_line_(const char* start, const char* end) {
-  if (end < start) KorvexAssertFailed("KxHeader::get_line_(): already passed end of data", kSourceName, __LINE__);
+  if (end < start) KorvexAssertFailed("KxHeader::get_line_(): already passed end of data", kHeaderSource, __LINE__);
   if (start == end) return -1;
   if (*start == '\0') return 0;
   const void* lf = std::memchr(start, '\n', static_cast<size_t>(end - start));

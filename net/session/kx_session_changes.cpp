@@ -10,7 +10,6 @@
 namespace {
 
 constexpr const char* kDocumentType = "Document";
-constexpr const char* kAnchorType = "Anchor";
 
 bool IsCollection(KXObject& object) { return object.getAttribute(kxdoc::kDocumentTypeKey) == "collection"; }
 
@@ -75,7 +74,8 @@ bool KxSession::changeMembership(const Ref<KXObject>& object, LONG membershipFla
   ids.Insert(ObjectId(object->getObjectId()));
   if (type == kDocumentType && IsCollection(*object))
     return connection_->changeCollectionMembership(membershipFlag, from, to, ids);
-  if (type == kDocumentType || type == kAnchorType) return connection_->changeMembership(membershipFlag, from, to, ids);
+  if (type == kDocumentType || type == kxanchor::kTypeName)
+    return connection_->changeMembership(membershipFlag, from, to, ids);
   return false;  // users and groups belong to no collection
 }
 
@@ -155,7 +155,7 @@ bool KxSession::insertObject(const Ref<KXObject>& object, const Ref<KXObject>& p
   if (!connected() || !object || !parent) return false;
   const CString type = object->getType();
   if (type == kDocumentType) return insertDocument(*object, parent);
-  if (type == kAnchorType) return insertAnchor(*object, parent);
+  if (type == kxanchor::kTypeName) return insertAnchor(*object, parent);
   return false;
 }
 

@@ -7,14 +7,13 @@
 #include <memory>
 
 #include "core/containers/list.h"
+#include "core/objects/anchor.h"
 #include "core/objects/document.h"
 #include "core/objects/kx_object.h"
 #include "core/stores/store_registry.h"
 #include "net/session/kx_session.h"
 
 namespace {
-
-constexpr const char* kAnchorType = "Anchor";
 
 // The ids (above 0) of the listed objects: the collections a query or
 // search is restricted to.
@@ -82,8 +81,8 @@ StoreEntry* KxSession::openHits(const Ref<KXObject>& object, std::int32_t kind, 
       }
       break;
     case kRequestParents:
-      ok = object->getType() == kAnchorType ? connection_->getAnchorParents(id, entry->hits)
-                                            : connection_->getParents(id, entry->hits);
+      ok = object->getType() == kxanchor::kTypeName ? connection_->getAnchorParents(id, entry->hits)
+                                                    : connection_->getParents(id, entry->hits);
       break;
     case kRequestAnchors: ok = connection_->getAnchors(id, entry->hits); break;
     case kRequestReferrers: ok = connection_->getLinks(id, entry->hits); break;

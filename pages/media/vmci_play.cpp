@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "pages/media/media_globals.h"
+#include "core/strings/str_helpers.h"
 #include "pages/media/media_notices.h"
 #include "pages/media/vmci.h"
 #include "pages/objects/background_sound.h"
@@ -12,18 +13,12 @@
 
 namespace {
 
-CString Upper(const CString& text) {
-  CString u = text;
-  u.MakeUpper();
-  return u;
-}
-
 // Whether two devices compete for the sound output: two MIDI synthesizers
 // or a synthesizer beside anything else play together; any other pair
 // competes.
 bool Conflict(const CString& a, const CString& b) {
-  if (Upper(a) == Upper(b)) return true;
-  return !(Upper(a) == kMidiDriver || Upper(b) == kMidiDriver);
+  if (StrUpper(a) == StrUpper(b)) return true;
+  return !(StrUpper(a) == kMidiDriver || StrUpper(b) == kMidiDriver);
 }
 
 }  // namespace
@@ -132,7 +127,7 @@ bool VMCI::IsPlaying() {
   if (!IsOpen()) return false;
   SendAlias("status %s mode wait");
   if (Media().lastError != 0) return false;
-  const CString mode = Upper(LastReply());
+  const CString mode = StrUpper(LastReply());
   return mode == "PLAYING" || mode == "WIEDERGABE";
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/services/logbook.h"
 #include "core/magic/magic.h"
+#include "core/strings/str_helpers.h"
 #include "pages/media/media_globals.h"
 #include "pages/media/mci_port.h"
 #include "pages/media/media_notices.h"
@@ -16,12 +17,6 @@ namespace {
 
 constexpr UINT kReplySize = 128;
 constexpr long kMaxDevicesAsked = 100;
-
-CString Upper(const CString& text) {
-  CString u = text;
-  u.MakeUpper();
-  return u;
-}
 
 // A command whose reply is a text; "" when it fails.
 CString Ask(const char* command, bool report) {
@@ -49,7 +44,7 @@ CString Ask(const char* command, bool report) {
 
 bool AskTrue(const CString& device, const char* what) {
   const CString reply = Ask(CString("capability ") + device + what, false);
-  return Media().lastError == 0 && Upper(reply) == "TRUE";
+  return Media().lastError == 0 && StrUpper(reply) == "TRUE";
 }
 
 void AddDevice(std::vector<CString>& list, const CString& name, const char* kind) {
@@ -107,7 +102,7 @@ void VMCI::DiscoverDevices() {
     const CString name = Ask(command, true);
     if (name.IsEmpty()) continue;
     if (!AskTrue(name, " uses files")) continue;
-    const CString upper = Upper(name);
+    const CString upper = StrUpper(name);
     if (AskTrue(name, " has video")) {
       AddDevice(m.videoDevices, name, "video");
       if (upper == kAviDriver) m.aviDriver = true;
@@ -133,7 +128,7 @@ CString VMCI::DeviceForFile(const CString& localFile, bool) {
   if (localFile.IsEmpty() || GetFileAttributes(localFile) == INVALID_FILE_ATTRIBUTES) return CString();
   char format[kMagicResultSize] = {};
   if (!IdentifyFileFormat(localFile, format, sizeof format)) return CString();
-  const CString kind = Upper(CString(format));
+  const CString kind = StrUpper(CString(format));
   const MediaGlobals& m = Media();
   if (kind == "AVI" && m.aviDriver) return kAviDriver;
   if (kind == "WAV" && m.waveDriver) return kWaveDriver;

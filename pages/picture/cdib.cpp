@@ -27,7 +27,6 @@ IMPLEMENT_DYNCREATE(CDib, CObject)
 
 namespace {
 
-constexpr UINT kStrOutOfMemory = 4;
 constexpr DWORD_PTR kReaderBlock = 44;
 constexpr LONG kPixelsPerMetre = 2953;
 // The plug-in colour word: white, and the flag that asks for the

@@ -13,8 +13,6 @@ IMPLEMENT_DYNAMIC(CDitherTable, CObject)
 
 namespace {
 
-constexpr UINT kStrOutOfMemory = 4;
-
 struct Rgb {
   BYTE r, g, b;
 };

@@ -13,11 +13,7 @@
 #include "pages/style/property_getters.h"
 #include "pages/style/property_table.h"
 
-namespace {
-
-constexpr int kCollection = 5, kCluster = 6, kText = 7, kImage = 9, kSound = 10, kMovie = 11;
-
-}  // namespace
+namespace {}  // namespace
 
 VCADPage::VCADPage() { WantClock(); }
 
@@ -41,17 +37,17 @@ void VCADPage::Initialize() {
     AppendChild(member);
   };
 
-  if (code == kImage || code == kText || code == kMovie || code == kSound) {
+  if (code == kClassImage || code == kClassText || code == kClassMovie || code == kClassSound) {
     switch (code) {
-      case kImage:
+      case kClassImage:
         place(new VKxImage(rect.left, rect.top, rect.right, rect.bottom, history, 1), "image1", "image1()", "Image()",
               history);
         break;
-      case kText: place(MakeTextMember(rect, history), "text1", "text1()", "Text()", history); break;
-      case kMovie: place(MakeMovieMember(rect, history), "movie1", "movie1()", "Movie()", history); break;
+      case kClassText: place(MakeTextMember(rect, history), "text1", "text1()", "Text()", history); break;
+      case kClassMovie: place(MakeMovieMember(rect, history), "movie1", "movie1()", "Movie()", history); break;
       default: place(MakeSoundMember(rect, history), "sound", "sound()", "Sound()", history); break;
     }
-  } else if (code == kCluster || collectionKind(followLink(history)) == 1) {
+  } else if (code == kClassCluster || collectionKind(followLink(history)) == 1) {
     const Ref<KXObject> shown = followLink(history);
     List members;
     if (auto* cluster = dynamic_cast<Cluster*>(shown.get())) {
@@ -68,23 +64,23 @@ void VCADPage::Initialize() {
       if (!raw) continue;
       const Ref<KXObject> member(raw);
       switch (linkTargetClass(member)) {
-        case kCollection:
+        case kClassCollection:
           place(MakeTitlesMember(rect, defaultArea, member), "coll", "coll()", "Collection()", member);
           break;
-        case kText:
+        case kClassText:
           if (VObject* text = MakeTextMember(rect, member)) {
             std::snprintf(name, sizeof name, "text%d", ++texts);
             place(text, name, (CString(name) + "()").str().c_str(), "Text()", member);
           }
           break;
-        case kImage: {
+        case kClassImage: {
           std::snprintf(name, sizeof name, "image%d", ++images);
           place(new VKxImage(rect.left, rect.top, rect.right, rect.bottom, member, 1), name,
                 (CString(name) + "()").str().c_str(), "Image()", member);
           break;
         }
-        case kSound: place(MakeSoundMember(rect, member), "sound", "sound()", "Sound()", member); break;
-        case kMovie:
+        case kClassSound: place(MakeSoundMember(rect, member), "sound", "sound()", "Sound()", member); break;
+        case kClassMovie:
           if (VObject* movie = MakeMovieMember(rect, member)) {
             std::snprintf(name, sizeof name, "movie%d", ++movies);
             place(movie, name, (CString(name) + "()").str().c_str(), "Movie()", member);

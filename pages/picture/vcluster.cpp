@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kCollection = 5, kCluster = 6, kText = 7, kImage = 9, kSound = 10, kMovie = 11;
 // The paging buttons and their places.
 constexpr RECT kPrevRect{0, 0, 200, 20};
 constexpr RECT kNextRect{200, 0, 400, 20};
@@ -120,7 +119,7 @@ VObject* VCluster::MakeTile(const Ref<KXObject>& member, const RECT& r, int coun
   };
   const Area tileArea(r.left, r.top, r.right, r.bottom);
   switch (code) {
-    case kCollection:
+    case kClassCollection:
       if (PageStyleIsRandomImage(member)) {
         tile = new VRandomImage(r.left, r.top, r.right, r.bottom, member);
         defaultStyle = "RandomImage()";
@@ -131,28 +130,28 @@ VObject* VCluster::MakeTile(const Ref<KXObject>& member, const RECT& r, int coun
       name = "coll";
       styleText = "coll()";
       break;
-    case kCluster:
+    case kClassCluster:
       tile = new VCluster(tileArea, member);
       name = "cluster";
       styleText = "cluster()";
       defaultStyle = "Cluster()";
       break;
-    case kText:
+    case kClassText:
       tile = MakeTextMember(r, member);
       styleText = "text()", defaultStyle = "Text()";
       if (tile) number("text%d", counters[0]);
       break;
-    case kImage:
+    case kClassImage:
       tile = new VKxImage(r.left, r.top, r.right, r.bottom, member, 1);
       styleText = "image()", defaultStyle = "Image()";
       number("image%d", counters[1]);
       break;
-    case kSound:
+    case kClassSound:
       tile = MakeSoundMember(r, member);
       styleText = "sound()", defaultStyle = "Sound()";
       if (tile) number("sound%d", counters[2]);
       break;
-    case kMovie:
+    case kClassMovie:
       tile = MakeMovieMember(r, member);
       styleText = "movie()", defaultStyle = "Movie()";
       if (tile) number("movie%d", counters[3]);

@@ -56,7 +56,7 @@ struct InputState {
   UINT doubleClickMs = kDefaultDoubleClickMs;
 };
 
-InputState& state() {
+InputState& inputState() {
   static InputState s;
   return s;
 }
@@ -179,7 +179,7 @@ Hit HitTest(HWND top, POINT screen) {
 
 // Whether a modal box is up and the window lies outside it.
 bool BehindModal(HWND wnd) {
-  const std::vector<HWND>& modal = state().modal;
+  const std::vector<HWND>& modal = inputState().modal;
   if (modal.empty() || !wnd) return !modal.empty();
   // The box's own pop-ups (a list dropped from one of its controls) are
   // owned by it, or by one of its children.
@@ -192,13 +192,13 @@ bool BehindModal(HWND wnd) {
 
 bool IsDoubleClick(const LastClick& last, HWND wnd, MouseButton b, POINT pt, DWORD time) {
   if (!last.valid || last.wnd != wnd || last.button != b) return false;
-  if (time - last.time > state().doubleClickMs) return false;
+  if (time - last.time > inputState().doubleClickMs) return false;
   const int dx = GetSystemMetrics(SM_CXDOUBLECLK) / 2, dy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
   return std::abs(pt.x - last.pt.x) <= dx && std::abs(pt.y - last.pt.y) <= dy;
 }
 
 void CookMouse(const TimedInput& in) {
-  InputState& s = state();
+  InputState& s = inputState();
   const RawInput& r = in.raw;
   SetCursorPos(r.pt.x, r.pt.y);
   if (TrackerActive()) {
@@ -274,7 +274,7 @@ void CookMouse(const TimedInput& in) {
 }
 
 void CookKey(const TimedInput& in) {
-  InputState& s = state();
+  InputState& s = inputState();
   const RawInput& r = in.raw;
   const bool down = r.kind == InputKind::KeyDown;
   const bool alt = in.alt;
@@ -316,7 +316,7 @@ void Cook(const TimedInput& in) {
     case InputKind::KeyUp: CookKey(in); break;
     case InputKind::Close:
     case InputKind::Command: {
-      if (!FindWindow(in.raw.top) || state().cooked.size() >= kMaxCooked) break;
+      if (!FindWindow(in.raw.top) || inputState().cooked.size() >= kMaxCooked) break;
       if (BehindModal(in.raw.top)) break;  // closing the window behind a box waits for it
       MSG m{};
       m.hwnd = in.raw.top;
@@ -324,7 +324,7 @@ void Cook(const TimedInput& in) {
       m.wParam = in.raw.kind == InputKind::Close ? 0 : in.raw.command;
       m.time = in.time;
       GetCursorPos(&m.pt);
-      state().cooked.push_back(m);
+      inputState().cooked.push_back(m);
       break;
     }
     case InputKind::Activate:
@@ -346,7 +346,7 @@ void Cook(const TimedInput& in) {
 namespace win::user {
 
 void QueueInput(const RawInput& input) {
-  InputState& s = state();
+  InputState& s = inputState();
   TimedInput t{input, Now(), false};
   switch (input.kind) {
     case InputKind::ButtonDown:
@@ -371,10 +371,10 @@ void QueueInput(const RawInput& input) {
   s.raw.push_back(t);
 }
 
-bool InputWaiting() { return !state().raw.empty() || !state().cooked.empty(); }
+bool InputWaiting() { return !inputState().raw.empty() || !inputState().cooked.empty(); }
 
 bool TakeInput(HWND filterWnd, UINT first, UINT last, bool remove, MSG* out) {
-  InputState& s = state();
+  InputState& s = inputState();
   for (;;) {
     for (auto it = s.cooked.begin(); it != s.cooked.end(); ++it) {
       if (!FilterAdmits(filterWnd, first, last, it->hwnd, it->message)) continue;
@@ -395,7 +395,7 @@ int DisplayCharacterOf(const MSG& msg) {
   // Two presses of one key within a millisecond make equal messages (Shift+E
   // then e): each translation takes the oldest report that matches, so the
   // second press gets its own character.
-  auto& reports = state().characters;
+  auto& reports = inputState().characters;
   for (auto it = reports.begin(); it != reports.end(); ++it) {
     const MSG& k = it->key;
     if (k.hwnd == msg.hwnd && k.message == msg.message && k.wParam == msg.wParam && k.lParam == msg.lParam &&
@@ -409,7 +409,7 @@ int DisplayCharacterOf(const MSG& msg) {
 }
 
 void BeginModalInput(HWND modal) {
-  InputState& s = state();
+  InputState& s = inputState();
   s.modal.push_back(modal);
   // A button held down behind the box lets go: what it captured gets no
   // more input.
@@ -417,25 +417,25 @@ void BeginModalInput(HWND modal) {
 }
 
 void EndModalInput(HWND modal) {
-  std::vector<HWND>& boxes = state().modal;
+  std::vector<HWND>& boxes = inputState().modal;
   const auto it = std::find(boxes.rbegin(), boxes.rend(), modal);
   if (it != boxes.rend()) boxes.erase(std::next(it).base());
 }
 
 void ForgetWindowInput(HWND wnd) {
-  InputState& s = state();
+  InputState& s = inputState();
   std::erase_if(s.cooked, [wnd](const MSG& m) { return m.hwnd == wnd; });
   std::erase_if(s.raw, [wnd](const TimedInput& t) { return t.raw.top == wnd; });
   if (s.capture == wnd) s.capture = nullptr;
   if (s.lastClick.wnd == wnd) s.lastClick.valid = false;
 }
 
-void ResetInput() { state() = InputState{}; }
+void ResetInput() { inputState() = InputState{}; }
 
 }  // namespace win::user
 
 HWND SetCapture(HWND wnd) {
-  InputState& s = state();
+  InputState& s = inputState();
   const HWND old = s.capture;
   if (wnd && !FindWindow(wnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -447,18 +447,18 @@ HWND SetCapture(HWND wnd) {
 }
 
 BOOL ReleaseCapture() {
-  InputState& s = state();
+  InputState& s = inputState();
   const HWND old = s.capture;
   s.capture = nullptr;
   if (old && FindWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }
 
-HWND GetCapture() { return state().capture; }
+HWND GetCapture() { return inputState().capture; }
 
-UINT GetDoubleClickTime() { return state().doubleClickMs; }
+UINT GetDoubleClickTime() { return inputState().doubleClickMs; }
 
 BOOL SetDoubleClickTime(UINT ms) {
-  state().doubleClickMs = ms ? ms : kDefaultDoubleClickMs;
+  inputState().doubleClickMs = ms ? ms : kDefaultDoubleClickMs;
   return TRUE;
 }

@@ -15,6 +15,11 @@ struct Entry {
 // The last error of this thread.
 int lastError();
 void setLastError(int error);
+// Sets the last error and gives the failure result of most socket calls.
+inline int failWith(int error) {
+  setLastError(error);
+  return -1;  // SOCKET_ERROR
+}
 
 // Start-up count.
 bool started();

@@ -9,10 +9,7 @@
 namespace winsock {
 namespace {
 
-int failWith(int error) {
-  winsock_table::setLastError(error);
-  return SOCKET_ERROR;
-}
+using winsock_table::failWith;
 
 struct Watched {
   SOCKET s;

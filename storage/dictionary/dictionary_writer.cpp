@@ -27,12 +27,12 @@ struct TreeEntry {
   std::uint32_t kidsOffset = 0;
 };
 
-std::string upper(std::string s) {
+std::string capitals(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
 
-std::string joinPath(const std::string& dir, const std::string& name) {
+std::string hostPath(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   const char last = dir.back();
   return dir + (last == '/' || last == '\\' ? "" : "/") + name;
@@ -212,10 +212,10 @@ DictionaryWritten WriteDictionary(const std::string& directory, const Dictionary
   TreeEntry tree;
   if (!w.build(root, tree) || !w.layOut(tree)) return out;
   w.texts += "@1";  // the last text's end mark
-  const std::string base = upper(layout.code);
+  const std::string base = capitals(layout.code);
   const std::string treeName = base + ".REC", textName = base + ".DAT";
   const std::string indexName = base + ".IDX", headingName = base + ".HDX";
-  if (!writeFile(joinPath(directory, treeName), w.tree) || !writeFile(joinPath(directory, textName), w.texts)) {
+  if (!writeFile(hostPath(directory, treeName), w.tree) || !writeFile(hostPath(directory, textName), w.texts)) {
     out.error = "cannot write the dictionary's files into " + directory;
     return out;
   }
@@ -228,15 +228,15 @@ DictionaryWritten WriteDictionary(const std::string& directory, const Dictionary
   config += "F3 " + std::to_string(layout.depthLimit) + " " + std::to_string(layout.fanOut) + " 0 0 0\n";
   if (layout.searchFlags) config += "S" + std::to_string(layout.searchFlags) + "\n";
   if (layout.withIndex) {
-    if (!writeIndex(joinPath(directory, indexName), w.entries, false) ||
-        !writeIndex(joinPath(directory, headingName), w.entries, true)) {
+    if (!writeIndex(hostPath(directory, indexName), w.entries, false) ||
+        !writeIndex(hostPath(directory, headingName), w.entries, true)) {
       out.error = "cannot write the dictionary's indexes into " + directory;
       return out;
     }
     config += "I" + indexName + " 1 0 0 0 0\nI" + headingName + " 2 0 0 0 0\n";
   }
   config += "E\n";
-  out.config = joinPath(directory, base + ".CFG");
+  out.config = hostPath(directory, base + ".CFG");
   if (!writeFile(out.config, config)) {
     out.error = "cannot write " + out.config;
     return out;

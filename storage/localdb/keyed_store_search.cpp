@@ -163,9 +163,9 @@ bool KeyedStore::scanDataFiles(int dataSet, const std::string& words, std::vecto
       if (last || cut == 0) break;
     }
     // A hit counts in the entry whose mark "@1" came before it.
-    for (const WordScanner::Hit& h : hits) {
-      if (h.entry < file.first) continue;
-      entries[static_cast<std::uint32_t>(h.entry) + 2].push_back(static_cast<std::uint32_t>(h.position));
+    for (const WordScanner::Hit& hit : hits) {
+      if (hit.entry < file.first) continue;
+      entries[static_cast<std::uint32_t>(hit.entry) + 2].push_back(static_cast<std::uint32_t>(hit.position));
     }
   }
   for (auto& [entry, matches] : entries) {

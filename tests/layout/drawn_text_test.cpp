@@ -14,13 +14,13 @@
 
 namespace {
 
-struct Drawn {
+struct DrawnPiece {
   long x, y;
   std::string text;
 };
 
 // The texts drawn, in drawing order, with their points.
-std::vector<Drawn> drawnTexts(const std::string& html, LONG width) {
+std::vector<DrawnPiece> drawnTexts(const std::string& html, LONG width) {
   LayoutDocuments documents;
   auto doc = documents.Load("MimeType=text/html\n", html);
   EXPECT_TRUE(doc);
@@ -29,9 +29,9 @@ std::vector<Drawn> drawnTexts(const std::string& html, LONG width) {
   FakeOutput out;
   layout.Layout(&out, width);
   layout.Draw(&out, LayoutPoint{0, 0}, LayoutRect::Of(0, width, 0, layout.Bounds().Height()), nullptr);
-  std::vector<Drawn> drawn;
+  std::vector<DrawnPiece> drawn;
   for (const std::string& call : out.Calls("text ")) {
-    Drawn d{0, 0, ""};
+    DrawnPiece d{0, 0, ""};
     std::sscanf(call.c_str(), "text %ld,%ld", &d.x, &d.y);
     size_t open = call.find('\''), close = call.rfind('\'');
     d.text = call.substr(open + 1, close - open - 1);
@@ -40,20 +40,20 @@ std::vector<Drawn> drawnTexts(const std::string& html, LONG width) {
   return drawn;
 }
 
-std::string listed(const std::vector<Drawn>& drawn) {
+std::string listed(const std::vector<DrawnPiece>& drawn) {
   std::string s;
-  for (const Drawn& d : drawn) s += "(" + std::to_string(d.x) + "," + std::to_string(d.y) + " '" + d.text + "') ";
+  for (const DrawnPiece& d : drawn) s += "(" + std::to_string(d.x) + "," + std::to_string(d.y) + " '" + d.text + "') ";
   return s;
 }
 
-const Drawn* find(const std::vector<Drawn>& drawn, const std::string& text) {
-  for (const Drawn& d : drawn)
+const DrawnPiece* find(const std::vector<DrawnPiece>& drawn, const std::string& text) {
+  for (const DrawnPiece& d : drawn)
     if (d.text.find(text) != std::string::npos) return &d;
   return nullptr;
 }
 
 // Where the text begins, inside the drawn piece that holds it.
-long xOf(const Drawn& d, const std::string& text) {
+long xOf(const DrawnPiece& d, const std::string& text) {
   return d.x + static_cast<long>(d.text.find(text)) * FakeOutput::kCharWidth;
 }
 
@@ -73,10 +73,10 @@ TEST(DrawnTextTest, AWordHoldingAnEntityKeepsTheBlankAfterIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.html);
-    const std::vector<Drawn> drawn = drawnTexts(c.html, 600);
+    const std::vector<DrawnPiece> drawn = drawnTexts(c.html, 600);
     SCOPED_TRACE(listed(drawn));
-    const Drawn* before = find(drawn, c.before);
-    const Drawn* after = find(drawn, c.after);
+    const DrawnPiece* before = find(drawn, c.before);
+    const DrawnPiece* after = find(drawn, c.after);
     ASSERT_TRUE(before && after);
     EXPECT_EQ(before->y, after->y);
     EXPECT_EQ(xOf(*before, c.before) - drawn.front().x, c.beforeStart * w);
@@ -89,19 +89,19 @@ TEST(DrawnTextTest, PreformattedLinesBreakOnlyWhereTheTextBreaksThem) {
   const std::string html = "<PRE>" + longLine + "\nshort line\n  indented  twice</PRE><P>after the block</P>";
   for (LONG width : {2000, 200, 40}) {
     SCOPED_TRACE(width);
-    const std::vector<Drawn> drawn = drawnTexts(html, width);
+    const std::vector<DrawnPiece> drawn = drawnTexts(html, width);
     SCOPED_TRACE(listed(drawn));
     // Every word of the long line on one baseline, in order, a blank apart.
-    const Drawn* one = find(drawn, "one");
-    const Drawn* twelve = find(drawn, "twelve");
+    const DrawnPiece* one = find(drawn, "one");
+    const DrawnPiece* twelve = find(drawn, "twelve");
     ASSERT_TRUE(one && twelve);
     EXPECT_EQ(one->y, twelve->y);
     EXPECT_EQ(xOf(*twelve, "twelve") - xOf(*one, "one"),
               static_cast<long>(longLine.find("twelve")) * FakeOutput::kCharWidth);
     // The line break of the text makes a line; the blanks of the text stay.
-    const Drawn* shortLine = find(drawn, "short");
-    const Drawn* indented = find(drawn, "indented");
-    const Drawn* twice = find(drawn, "twice");
+    const DrawnPiece* shortLine = find(drawn, "short");
+    const DrawnPiece* indented = find(drawn, "indented");
+    const DrawnPiece* twice = find(drawn, "twice");
     ASSERT_TRUE(shortLine && indented && twice);
     EXPECT_GT(shortLine->y, one->y);
     EXPECT_GT(indented->y, shortLine->y);
@@ -109,7 +109,7 @@ TEST(DrawnTextTest, PreformattedLinesBreakOnlyWhereTheTextBreaksThem) {
     EXPECT_EQ(twice->y, indented->y);
     EXPECT_EQ(xOf(*twice, "twice") - xOf(*indented, "indented"), 10 * FakeOutput::kCharWidth);
     // Text after the block still wraps at the width.
-    const Drawn* afterBlock = find(drawn, "after");
+    const DrawnPiece* afterBlock = find(drawn, "after");
     ASSERT_TRUE(afterBlock);
     EXPECT_GT(afterBlock->y, indented->y);
   }
@@ -128,11 +128,11 @@ TEST(DrawnTextTest, AlignOnATablePlacesTheTableAndLeavesItsCellsLeftAligned) {
     SCOPED_TRACE(c.align);
     const std::string html = std::string("<TABLE") + c.align +
                              "><TR><TD>a long line of text<BR>zq</TD><TD><UL><LI>item</UL></TD></TR></TABLE>";
-    const std::vector<Drawn> drawn = drawnTexts(html, 600);
+    const std::vector<DrawnPiece> drawn = drawnTexts(html, 600);
     SCOPED_TRACE(listed(drawn));
-    const Drawn* first = find(drawn, "long");
-    const Drawn* x = find(drawn, "zq");
-    const Drawn* item = find(drawn, "item");
+    const DrawnPiece* first = find(drawn, "long");
+    const DrawnPiece* x = find(drawn, "zq");
+    const DrawnPiece* item = find(drawn, "item");
     ASSERT_TRUE(first && x && item);
     const long left = xOf(*first, "long") - 2 * w;  // "a " before it
     lefts[c.tableLeft] = left;

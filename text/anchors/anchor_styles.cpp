@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/strings/str_helpers.h"
 #include "text/definitions/string_hash_table.h"
 #include "text/definitions/style_definition.h"
 
@@ -43,23 +44,13 @@ AnchorStyleNames& AnchorStyleNames::Shared() {
   return names;
 }
 
-namespace {
-
-CString upper(const CString& s) {
-  CString u(s);
-  u.MakeUpper();
-  return u;
-}
-
-}  // namespace
-
 bool AnchorStyleNames::RegisterAnchorStyle(const CString& name, LONG number) {
-  impl_->table.Insert(upper(name), number);
+  impl_->table.Insert(StrUpper(name), number);
   return true;
 }
 
 LONG AnchorStyleNames::LookupAnchorStyle(const CString& name) const {
-  auto* node = impl_->table.Find(upper(name).view());
+  auto* node = impl_->table.Find(StrUpper(name).view());
   return node ? node->value : 0;
 }
 

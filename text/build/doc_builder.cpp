@@ -19,7 +19,7 @@ LONG gBuildCounter = 0;
 
 LONG nextGeneration() { return ++gBuildCounter; }
 
-const char kSpace[] = " ";
+const char kBlankText[] = " ";
 
 LONG number(const CString& text) { return static_cast<LONG>(std::atol(text)); }
 
@@ -265,12 +265,12 @@ bool DocBuilder::AddWordSpace(LONG position, ResolvedStyle* context) {
   DWORD mask = last->TypeMask();
   if (mask == kWordMask) {
     if (stack_[size_ - 1].lastChildHasText) {
-      last->AddText(kSpace, position, 0, context);
+      last->AddText(kBlankText, position, 0, context);
       last->SetEnd(position + 1);
     }
   } else if (mask == kPictureMask) {
     if (AddWord(position, context)) {
-      AddText(position, context, 0, kSpace);
+      AddText(position, context, 0, kBlankText);
       EndAtom(position + 1);
     }
   }

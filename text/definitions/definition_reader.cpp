@@ -2,16 +2,11 @@
 // introduced by keywords; a malformed section is dropped and reading goes on
 // at the next keyword. Nothing is reported.
 #include "text/definitions/def_lexer.h"
+#include "core/strings/str_helpers.h"
 #include "text/definitions/definition_set.h"
 #include "text/definitions/string_translator.h"
 
 namespace {
-
-CString Upper(const CString& s) {
-  CString u = s;
-  u.MakeUpper();
-  return u;
-}
 
 // The next item, or false at the end; a separator is pushed back and also
 // gives false, with `separator` set.
@@ -36,7 +31,7 @@ bool DefinitionSet::Read(std::istream& in) {
   lexer.SetTranslator(&translator);
   CString item;
   while (lexer.NextItem(item)) {
-    const CString keyword = Upper(item);
+    const CString keyword = StrUpper(item);
     if (keyword == "STRINGTRANSLATIONLIST") {
       auto list = std::make_unique<TranslationList>();
       if (list->Read(lexer)) AddList(std::move(list));
@@ -73,7 +68,7 @@ void DefinitionSet::ReadAction(DefLexer& lexer) {
           lexer.PushBack(value);
           value = CString();
         }
-        const CString head = Upper(key.Left(5));
+        const CString head = StrUpper(key.Left(5));
         if (head == "FUNCT")
           action.SetKind(DefinitionAtoi(value));
         else if (head == "PARAM")

@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr char kList = '@';
-constexpr char kValue = '$';
-constexpr char kOnce = '^';
-constexpr char kTest = '?';
+constexpr char kListMark = '@';
+constexpr char kValueMark = '$';
+constexpr char kOnceMark = '^';
+constexpr char kTestMark = '?';
 
 bool IsNameBreak(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '(' || c == ')'; }
 
@@ -53,9 +53,9 @@ Name ReadName(std::string_view s, size_t at) {
 
 // The value pass looks for "$" first, only then for "^", only then for "?".
 size_t FindValueMarker(std::string_view s, size_t from, bool withTest) {
-  size_t at = s.find(kValue, from);
-  if (at == std::string_view::npos) at = s.find(kOnce, from);
-  if (at == std::string_view::npos && withTest) at = s.find(kTest, from);
+  size_t at = s.find(kValueMark, from);
+  if (at == std::string_view::npos) at = s.find(kOnceMark, from);
+  if (at == std::string_view::npos && withTest) at = s.find(kTestMark, from);
   return at;
 }
 
@@ -79,7 +79,7 @@ PassResult ValuePass(std::string_view in, std::string& out, const ValueTable& va
     out.append(in.substr(pos, at - pos));
     const char marker = in[at];
     r.metMarker = true;
-    r.allowed = marker != kOnce;
+    r.allowed = marker != kOnceMark;
     const Name name = ReadName(in, at + 1);
     if (!name.found) {
       out.push_back(marker);
@@ -87,13 +87,13 @@ PassResult ValuePass(std::string_view in, std::string& out, const ValueTable& va
       continue;
     }
     const ValueEntry* entry = values.Lookup(name.text);
-    if (marker == kTest) {
+    if (marker == kTestMark) {
       out.push_back(entry ? '1' : '0');
       pos = name.end;
     } else if (entry) {
       out.append(entry->value.view());
       pos = name.end;
-      r.changed = marker == kValue;
+      r.changed = marker == kValueMark;
     } else {
       out.push_back(marker);
       pos = at + 1;
@@ -108,20 +108,20 @@ bool ListPass(std::string_view in, std::string& out, const TranslationListSource
   out.clear();
   size_t pos = 0;
   while (!Full(out)) {
-    const size_t at = in.find(kList, pos);
+    const size_t at = in.find(kListMark, pos);
     if (at == std::string_view::npos) break;
     out.append(in.substr(pos, at - pos));
     pos = at + 1;
     const Name list = ReadName(in, at + 1);
     const TranslationList* table = list.found && !list.parenthesised ? lists.FindList(list.text) : nullptr;
     if (!table) {
-      out.push_back(kList);
+      out.push_back(kListMark);
       continue;
     }
     const Name key = ReadName(in, list.end);
     const CString* value = key.found ? table->Lookup(key.text) : nullptr;
     if (!value) {
-      out.push_back(kList);
+      out.push_back(kListMark);
       continue;
     }
     out.append(value->view());
@@ -155,7 +155,7 @@ std::string CleanUp(std::string_view in) {
   std::string out;
   pos = 0;
   for (;;) {
-    const size_t at = s.find(kList, pos);
+    const size_t at = s.find(kListMark, pos);
     if (at == std::string_view::npos) break;
     out.append(s.substr(pos, at - pos));
     // Only "@LIST(key)" is taken for a reference here: any other "@" may be
@@ -163,7 +163,7 @@ std::string CleanUp(std::string_view in) {
     const Name list = ReadName(s, at + 1);
     const Name key = list.found && !list.parenthesised ? ReadName(s, list.end) : Name();
     if (!key.parenthesised) {
-      out.push_back(kList);
+      out.push_back(kListMark);
       pos = at + 1;
       continue;
     }
@@ -206,7 +206,7 @@ int StringTranslator::Translate(const CString& input, CString& out, const ValueT
     out.Empty();
     return input.IsEmpty() ? -1 : 0;
   }
-  if (final && (allowed || work[0] == kOnce)) work = CleanUp(work);
+  if (final && (allowed || work[0] == kOnceMark)) work = CleanUp(work);
   out = CString(std::move(work));
   return out.GetLength();
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "core/strings/str_helpers.h"
 #include "text/definitions/def_lexer.h"
 
 LONG DefinitionAtoi(const char* s) {
@@ -39,12 +40,6 @@ const Word* FindWord(const Word (&table)[N], std::string_view w) {
   auto it = std::lower_bound(std::begin(table), std::end(table), w,
                              [](const Word& a, std::string_view b) { return std::string_view(a.text) < b; });
   return it != std::end(table) && w == it->text ? it : nullptr;
-}
-
-CString Upper(const CString& s) {
-  CString u = s;
-  u.MakeUpper();
-  return u;
 }
 
 bool IsEntryEnd(const CString& item) { return item == "," || item == "}"; }
@@ -99,7 +94,7 @@ bool ReadValue(DefLexer& lexer, StyleValue& target, LONG defaultMode) {
 bool ReadBoolean(DefLexer& lexer, TriState& target) {
   CString item;
   if (!FirstValueItem(lexer, item)) return true;
-  const CString word = Upper(item);
+  const CString word = StrUpper(item);
   if (word == "TRUE")
     target = TriState::True;
   else if (word == "FALSE")
@@ -150,7 +145,7 @@ void ReadPositions(DefLexer& lexer, int count, F position) {
       return;
     }
     if (item == ":") continue;
-    position(i, Upper(item));
+    position(i, StrUpper(item));
     const char c = lexer.NextSeparator();
     if (c == 0) return;
     if (c == ',' || c == '}') lexer.PushBack(CString(c));
@@ -255,7 +250,7 @@ bool StyleDefinition::Read(DefLexer& lexer) {
   for (;;) {
     CString keyItem;
     if (!lexer.NextItem(keyItem) || lexer.lastWasSeparator()) return true;
-    const KeyRow* key = FindKey(Upper(keyItem).view());
+    const KeyRow* key = FindKey(StrUpper(keyItem).view());
     if (key) {
       const char c = lexer.NextSeparator("=,}");
       if (c == '=')

@@ -2,17 +2,12 @@
 
 #include <fstream>
 
+#include "core/strings/str_helpers.h"
 #include "text/definitions/def_lexer.h"
 #include "text/definitions/style_definition.h"
 #include "win/path_map.h"
 
 namespace {
-
-CString Upper(const CString& s) {
-  CString u = s;
-  u.MakeUpper();
-  return u;
-}
 
 std::string Marked(std::string_view name) {
   std::string m = "#";
@@ -71,7 +66,7 @@ void TagDefinitionTable::ReadEntry(DefLexer& lexer, TagDefinition& entry) {
     CString item;
     if (!lexer.NextItem(item) || item == "}") return;
     if (item == ",") continue;
-    const CString clause = Upper(item);
+    const CString clause = StrUpper(item);
     if (clause == "DEFINITIONS") {
       CString eq;
       if (lexer.NextItem(eq) && eq != "=") lexer.PushBack(eq);
@@ -103,7 +98,7 @@ void TagDefinitionTable::ReadEntry(DefLexer& lexer, TagDefinition& entry) {
           break;
         }
         if (n == ":") continue;
-        entry.neededEvents += Marked(Upper(n).view());
+        entry.neededEvents += Marked(StrUpper(n).view());
       }
     }
     const char c = lexer.NextSeparator(",}");
@@ -120,8 +115,8 @@ void TagDefinitionTable::RefuseEndlessInsertions() {
     if (!entry->insertEvent) continue;
     const CString& inserted = entry->insertEvent->name;
     const TagDefinition* target = Find(inserted.view());
-    const bool sound = inserted != entry->name && entry->Needs(Upper(inserted).view()) && target && target->keepOpen &&
-                       target != entry.get();
+    const bool sound = inserted != entry->name && entry->Needs(StrUpper(inserted).view()) && target &&
+                       target->keepOpen && target != entry.get();
     if (!sound) entry->insertEvent.reset();
   }
 }
@@ -139,13 +134,13 @@ std::vector<CString> TagDefinitionTable::OpenNames() const {
 }
 
 void TagDefinitionTable::PushRecord(const TagDefinition* entry, std::unique_ptr<TokenEvent> event) {
-  ++openNames_[Upper(event->name).str()];
+  ++openNames_[StrUpper(event->name).str()];
   open_.push_back(OpenRecord{entry, std::move(event)});
 }
 
 void TagDefinitionTable::PopRecord() {
   if (open_.empty()) return;
-  auto it = openNames_.find(Upper(open_.back().event->name).str());
+  auto it = openNames_.find(StrUpper(open_.back().event->name).str());
   if (it != openNames_.end() && --it->second == 0) openNames_.erase(it);
   open_.pop_back();
 }
@@ -265,7 +260,7 @@ std::unique_ptr<TokenItem> TagDefinitionTable::HandleEnd(std::unique_ptr<TokenEv
   // one that would have to close an element of a higher level to reach its
   // own (a list closed inside a table cell): every open element keeps its
   // end. Neither walks the whole stack, so runs of them stay linear.
-  if (!openNames_.count(Upper(name).str())) return nullptr;
+  if (!openNames_.count(StrUpper(name).str())) return nullptr;
   size_t i = open_.size();
   bool found = false;
   while (i > 0) {

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "core/strings/str_helpers.h"
 #include "text/definitions/def_lexer.h"
 #include "text/resources/picture_factory.h"
 #include "win/path_map.h"
@@ -14,12 +15,6 @@ namespace {
 // Dingbat.dat's separators: those of the definition files but the dot,
 // which its file names need.
 constexpr const char* kDingbatSeparators = "{[]}=/*,;:";
-
-CString upper(const CString& s) {
-  CString u(s);
-  u.MakeUpper();
-  return u;
-}
 
 NamedObject* defaultPicture() {
   PictureFactory* factory = ThePictureFactory();
@@ -51,14 +46,14 @@ void DingbatTable::Load() {
   CString file;
   while (next(name)) {
     if (!next(file)) break;  // a name without its file is dropped
-    auto* entry = new (std::nothrow) DingbatEntry(upper(name), directory_ + file);
+    auto* entry = new (std::nothrow) DingbatEntry(StrUpper(name), directory_ + file);
     if (!entry) break;
     entries_.append(entry);
   }
 }
 
 DingbatEntry* DingbatTable::FindEntry(const CString& name) const {
-  CString wanted = upper(name);
+  CString wanted = StrUpper(name);
   for (int attempt = 0; attempt < 2 && !wanted.IsEmpty(); ++attempt) {
     for (ListElement* e = entries_.first(); e; e = e->next()) {
       auto* entry = static_cast<DingbatEntry*>(e);
@@ -72,7 +67,7 @@ DingbatEntry* DingbatTable::FindEntry(const CString& name) const {
 NamedObject* DingbatTable::GetPicture(const CString& name) {
   // The cache is keyed by the entries' upper-case names: ask it the same
   // way, also for a numbered variant that falls back to its plain name.
-  if (NamedObject* cached = cache_.Find(upper(name))) return cached;
+  if (NamedObject* cached = cache_.Find(StrUpper(name))) return cached;
   DingbatEntry* entry = FindEntry(name);
   if (!entry) return defaultPicture();
   if (NamedObject* cached = cache_.Find(entry->Name())) return cached;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/containers/named_list.h"
+#include "core/strings/str_helpers.h"
 
 bool ParseHexColor(const char* text, DWORD& rgb) {
   if (!text) return false;
@@ -32,20 +33,10 @@ void ColorTable::SetPicture(NamedObject* picture) {
   picture_ = picture;
 }
 
-namespace {
-
-CString upper(const CString& name) {
-  CString key(name);
-  key.MakeUpper();
-  return key;
-}
-
-}  // namespace
-
-void ColorTable::SetName(const CString& name, const CString& value) { names_.Insert(upper(name), value); }
+void ColorTable::SetName(const CString& name, const CString& value) { names_.Insert(StrUpper(name), value); }
 
 CString ColorTable::GetName(const CString& name) const {
-  auto* node = names_.Find(upper(name).view());
+  auto* node = names_.Find(StrUpper(name).view());
   return node ? node->value : CString();
 }
 

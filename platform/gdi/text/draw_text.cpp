@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "gdi/coord_limit.h"
 #include "gdi/text/glyph_painter.h"
 #include "gdi/text/line_breaker.h"
 
 namespace win::gdi::text {
-
-namespace {
-
-constexpr std::int64_t kCoordLimit = 1 << 27;  // as the DC's coordinate helpers
-
-int Clamp(std::int64_t v) { return int(std::clamp(v, -kCoordLimit, kCoordLimit)); }
-
-}  // namespace
 
 int DrawTextLines(DcRecord& dc, fonts::RealFont& font, const char* text, int length, RECT* rect, UINT format) {
   const TEXTMETRIC& tm = font.metrics();
@@ -36,9 +29,9 @@ int DrawTextLines(DcRecord& dc, fonts::RealFont& font, const char* text, int len
       ++count;
     }
     std::int64_t height = count * lineHeight;
-    rect->right = Clamp(std::int64_t(rect->left) + widest);
-    rect->bottom = Clamp(std::int64_t(rect->top) + height);
-    return Clamp(height);
+    rect->right = ClampCoord(std::int64_t(rect->left) + widest);
+    rect->bottom = ClampCoord(std::int64_t(rect->top) + height);
+    return ClampCoord(height);
   }
 
   std::int64_t top = rect->top;
@@ -65,11 +58,11 @@ int DrawTextLines(DcRecord& dc, fonts::RealFont& font, const char* text, int len
       x = std::int64_t(rect->right) - span.width;
     }
     if (draw) {
-      POINT origin = LogicalToSurface(dc, POINT{Clamp(x), Clamp(y)});
+      POINT origin = LogicalToSurface(dc, POINT{ClampCoord(x), ClampCoord(y)});
       const int baseline = origin.y + int(tm.tmAscent);
       const std::int64_t right = std::int64_t(origin.x) + span.width;
       if (opaque) {
-        painter.Fill(RECT{origin.x, origin.y, Clamp(right), origin.y + int(tm.tmHeight)}, dc.state.bkColor);
+        painter.Fill(RECT{origin.x, origin.y, ClampCoord(right), origin.y + int(tm.tmHeight)}, dc.state.bkColor);
       }
       CharReader reader(page, text, span.end, lines.prefixes(), span.start);
       TextChar c;
@@ -77,21 +70,21 @@ int DrawTextLines(DcRecord& dc, fonts::RealFont& font, const char* text, int len
       while (reader.Next(c)) {
         std::int64_t adv = lines.AdvanceAt(c, pen);
         const bool tab = c.ch == U'\t' && (flags & DT_EXPANDTABS);
-        const int penX = Clamp(origin.x + pen);
+        const int penX = ClampCoord(origin.x + pen);
         if (!tab) painter.Glyph(c.ch, penX, baseline);
         if (c.prefixed) {
-          painter.Line(penX, Clamp(origin.x + pen + adv), baseline, font.underlineLine());
+          painter.Line(penX, ClampCoord(origin.x + pen + adv), baseline, font.underlineLine());
         }
         pen += adv;
       }
-      if (font.underline()) painter.Line(origin.x, Clamp(right), baseline, font.underlineLine());
-      if (font.strikeOut()) painter.Line(origin.x, Clamp(right), baseline, font.strikeLine());
+      if (font.underline()) painter.Line(origin.x, ClampCoord(right), baseline, font.underlineLine());
+      if (font.strikeOut()) painter.Line(origin.x, ClampCoord(right), baseline, font.strikeLine());
     }
     y += lineHeight;
   }
   // From the rectangle's top: the text's height, or with DT_VCENTER and
   // DT_BOTTOM where the text ends.
-  return Clamp(y - rect->top);
+  return ClampCoord(y - rect->top);
 }
 
 }  // namespace win::gdi::text

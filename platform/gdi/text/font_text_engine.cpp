@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/coord_limit.h"
 #include "gdi/fonts/face_names.h"
 #include "gdi/fonts/font_files.h"
 #include "gdi/fonts/real_font.h"
@@ -19,10 +20,6 @@
 namespace win::gdi::text {
 
 namespace {
-
-constexpr std::int64_t kCoordLimit = 1 << 27;  // as the DC's coordinate helpers
-
-int Clamp(std::int64_t v) { return int(std::clamp(v, -kCoordLimit, kCoordLimit)); }
 
 std::shared_ptr<fonts::RealFont> FontOf(DcRecord& dc) {
   const LOGFONT* lf = FontLogfont(dc.state.font);
@@ -171,9 +168,9 @@ bool FontTextEngine::ExtTextOut(DcRecord& dc, int x, int y, UINT options, const 
     // for right-aligned; centred text leaves it.
     if ((align & TA_CENTER) == TA_CENTER) {
     } else if (align & TA_RIGHT) {
-      dc.state.position.x = Clamp(std::int64_t(ref.x) - width);
+      dc.state.position.x = ClampCoord(std::int64_t(ref.x) - width);
     } else {
-      dc.state.position.x = Clamp(std::int64_t(ref.x) + width);
+      dc.state.position.x = ClampCoord(std::int64_t(ref.x) + width);
     }
   }
 
@@ -184,8 +181,8 @@ bool FontTextEngine::ExtTextOut(DcRecord& dc, int x, int y, UINT options, const 
 
   std::optional<RECT> clip;
   if (rect && (options & ETO_CLIPPED)) clip = LogicalRectToSurface(dc, *rect);
-  const POINT origin = LogicalToSurface(dc, POINT{Clamp(left), Clamp(baseline)});
-  const int right = Clamp(std::int64_t(origin.x) + width);
+  const POINT origin = LogicalToSurface(dc, POINT{ClampCoord(left), ClampCoord(baseline)});
+  const int right = ClampCoord(std::int64_t(origin.x) + width);
   GlyphPainter painter(dc, *font, dc.state.textColor, clip);
   if (dc.state.bkMode == OPAQUE) {
     painter.Fill(RECT{origin.x, origin.y - int(tm.tmAscent), right, origin.y + int(tm.tmDescent)}, dc.state.bkColor);
@@ -194,7 +191,7 @@ bool FontTextEngine::ExtTextOut(DcRecord& dc, int x, int y, UINT options, const 
   TextChar c;
   std::int64_t pen = origin.x;
   while (reader.Next(c)) {
-    painter.Glyph(c.ch, Clamp(pen), origin.y);
+    painter.Glyph(c.ch, ClampCoord(pen), origin.y);
     pen += advances.Of(c);
   }
   if (font->underline()) painter.Line(origin.x, right, origin.y, font->underlineLine());
@@ -226,7 +223,7 @@ bool FontTextEngine::TextExtentEx(DcRecord& dc, const char* text, int length, in
   while (reader.Next(c)) {
     x += advances.Of(c);
     if (dx) {
-      for (int k = 0; k < c.bytes; ++k) dx[c.offset + k] = Clamp(x);
+      for (int k = 0; k < c.bytes; ++k) dx[c.offset + k] = ClampCoord(x);
     }
     if (fitting) {
       if (maxExtent < 0 || x <= maxExtent) {
@@ -237,7 +234,7 @@ bool FontTextEngine::TextExtentEx(DcRecord& dc, const char* text, int length, in
     }
   }
   if (fit) *fit = fitted;
-  out->cx = Clamp(x);
+  out->cx = ClampCoord(x);
   out->cy = font->metrics().tmHeight;
   return true;
 }

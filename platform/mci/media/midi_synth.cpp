@@ -2,6 +2,8 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "mci/media/media_parts.h"
@@ -21,6 +23,41 @@ void QuietenFluidSynth() {
   }();
   (void)done;
 }
+
+fluid_settings_t* NewSettings() {
+  fluid_settings_t* settings = new_fluid_settings();
+  if (!settings) return nullptr;
+  // The player follows the sound rendered, not the wall clock: the
+  // mixer decides when that sound is due.
+  fluid_settings_setstr(settings, "player.timing-source", "sample");
+  fluid_settings_setnum(settings, "synth.sample-rate", kOutputRate);
+  fluid_settings_setint(settings, "synth.cpu-cores", 1);
+  return settings;
+}
+
+// Reading a General MIDI sound font takes longer than most songs take to
+// render, so each font is read once: a keeper synthesizer, never played,
+// holds it for the rest of the run, and every open lends it to a
+// synthesizer of its own, whose channels, voices and effects start fresh.
+fluid_sfont_t* SharedSoundFont(const std::string& path) {
+  struct Kept {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* keeper = nullptr;
+    fluid_sfont_t* font = nullptr;
+  };
+  // Never destroyed: a song closed while the program exits still gives its
+  // font back to a live keeper.
+  static auto& kept = *new std::map<std::string, Kept>;
+  Kept& k = kept[path];
+  if (k.font) return k.font;
+  if (!k.settings) k.settings = NewSettings();
+  if (k.settings && !k.keeper) k.keeper = new_fluid_synth(k.settings);
+  if (!k.keeper) return nullptr;
+  const int id = fluid_synth_sfload(k.keeper, path.c_str(), 0);
+  if (id != FLUID_FAILED) k.font = fluid_synth_get_sfont_by_id(k.keeper, id);
+  return k.font;
+}
+
 class MidiSource : public AudioSource {
  public:
   MidiSource(std::vector<char> bytes, MidiTiming timing) : bytes_(std::move(bytes)), timing_(timing) {}
@@ -29,20 +66,22 @@ class MidiSource : public AudioSource {
       fluid_player_stop(player_);
       delete_fluid_player(player_);
     }
-    if (synth_) delete_fluid_synth(synth_);
+    if (synth_) {
+      // The font is the keeper's: taken out before the synthesizer goes,
+      // which would free it.
+      if (font_) fluid_synth_remove_sfont(synth_, font_);
+      delete_fluid_synth(synth_);
+    }
     if (settings_) delete_fluid_settings(settings_);
   }
 
   bool Start(const std::string& font) {
-    settings_ = new_fluid_settings();
+    font_ = SharedSoundFont(font);
+    if (!font_) return false;
+    settings_ = NewSettings();
     if (!settings_) return false;
-    // The player follows the sound rendered, not the wall clock: the
-    // mixer decides when that sound is due.
-    fluid_settings_setstr(settings_, "player.timing-source", "sample");
-    fluid_settings_setnum(settings_, "synth.sample-rate", kOutputRate);
-    fluid_settings_setint(settings_, "synth.cpu-cores", 1);
     synth_ = new_fluid_synth(settings_);
-    if (!synth_ || fluid_synth_sfload(synth_, font.c_str(), 1) == FLUID_FAILED) return false;
+    if (!synth_ || fluid_synth_add_sfont(synth_, font_) == FLUID_FAILED) return false;
     length_ = timing_.LengthMicros() * kOutputRate / 1000000;
     return Restart();
   }
@@ -92,6 +131,7 @@ class MidiSource : public AudioSource {
 
   std::vector<char> bytes_;
   MidiTiming timing_;
+  fluid_sfont_t* font_ = nullptr;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   fluid_player_t* player_ = nullptr;

@@ -31,7 +31,7 @@ struct ClipboardState {
   HGLOBAL handedOut = nullptr;  // the block GetClipboardData gave (the clipboard's)
 };
 
-ClipboardState& state() {
+ClipboardState& clipboardState() {
   static ClipboardState s;
   return s;
 }
@@ -45,7 +45,7 @@ void FreeBlocks(ClipboardState& s) {
 }  // namespace
 
 BOOL OpenClipboard(HWND owner) {
-  ClipboardState& s = state();
+  ClipboardState& s = clipboardState();
   if (s.open) return FALSE;
   s.open = true;
   s.owner = owner;
@@ -53,14 +53,14 @@ BOOL OpenClipboard(HWND owner) {
 }
 
 BOOL CloseClipboard() {
-  ClipboardState& s = state();
+  ClipboardState& s = clipboardState();
   if (!s.open) return FALSE;
   s.open = false;
   return TRUE;
 }
 
 BOOL EmptyClipboard() {
-  ClipboardState& s = state();
+  ClipboardState& s = clipboardState();
   if (!s.open) return FALSE;
   FreeBlocks(s);
   s.text.clear();
@@ -69,7 +69,7 @@ BOOL EmptyClipboard() {
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
-  ClipboardState& s = state();
+  ClipboardState& s = clipboardState();
   if (!s.open || format != CF_TEXT || !data) return nullptr;
   const auto size = static_cast<size_t>(GlobalSize(data));
   const char* p = static_cast<const char*>(GlobalLock(data));
@@ -85,7 +85,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 }
 
 HANDLE GetClipboardData(UINT format) {
-  ClipboardState& s = state();
+  ClipboardState& s = clipboardState();
   if (!s.open || format != CF_TEXT) return nullptr;
   if (auto* c = win::display::ActiveClipboard()) {
     if (auto other = c->GetText()) {
@@ -109,5 +109,5 @@ BOOL IsClipboardFormatAvailable(UINT format) {
   if (format != CF_TEXT) return FALSE;
   if (auto* c = win::display::ActiveClipboard())
     if (c->GetText()) return TRUE;
-  return state().hasText ? TRUE : FALSE;
+  return clipboardState().hasText ? TRUE : FALSE;
 }

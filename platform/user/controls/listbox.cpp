@@ -12,9 +12,9 @@
 namespace win::user {
 namespace {
 
-using State = std::shared_ptr<ListState>;
+using ListPtr = std::shared_ptr<ListState>;
 
-PerWindow<ListState>& States() {
+PerWindow<ListState>& ListStates() {
   static PerWindow<ListState> states(0);
   return states;
 }
@@ -22,7 +22,7 @@ PerWindow<ListState>& States() {
 DWORD Style(HWND lb) { return static_cast<DWORD>(GetWindowLong(lb, GWL_STYLE)); }
 bool Multiple(HWND lb) { return (Style(lb) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 bool Extended(HWND lb) { return (Style(lb) & LBS_EXTENDEDSEL) != 0; }
-int Count(const State& s) { return static_cast<int>(s->items.size()); }
+int Count(const ListPtr& s) { return static_cast<int>(s->items.size()); }
 
 char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 int CompareNoCase(const std::string& a, const std::string& b) {
@@ -41,26 +41,26 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
   return true;
 }
 
-void Notify(HWND lb, const State& s, WORD code) {
+void Notify(HWND lb, const ListPtr& s, WORD code) {
   if (s->combo) return;
   if ((code == LBN_SELCHANGE || code == LBN_DBLCLK || code == LBN_SELCANCEL) && !(Style(lb) & LBS_NOTIFY)) return;
   NotifyParent(lb, code);
 }
 
-int Rows(HWND lb, const State& s) {
+int Rows(HWND lb, const ListPtr& s) {
   RECT rc;
   GetClientRect(lb, &rc);
   return std::max(1, (rc.bottom - rc.top) / std::max(1, s->itemHeight));
 }
 
-void UpdateScrollBar(HWND lb, const State& s) {
+void UpdateScrollBar(HWND lb, const ListPtr& s) {
   if (!s->scrollBar) return;
   SCROLLINFO si{sizeof si, SIF_ALL, 0, std::max(0, Count(s) - 1), static_cast<UINT>(Rows(lb, s)), s->top, 0};
   if (Style(lb) & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
   SetScrollInfo(lb, SB_VERT, &si, TRUE);
 }
 
-void SetTop(HWND lb, const State& s, int top) {
+void SetTop(HWND lb, const ListPtr& s, int top) {
   const int maxTop = std::max(0, Count(s) - Rows(lb, s));
   top = std::clamp(top, 0, maxTop);
   if (top == s->top) return;
@@ -69,7 +69,7 @@ void SetTop(HWND lb, const State& s, int top) {
   UpdateScrollBar(lb, s);
 }
 
-void ShowItem(HWND lb, const State& s, int index) {
+void ShowItem(HWND lb, const ListPtr& s, int index) {
   if (index < 0 || index >= Count(s)) return;
   const int rows = Rows(lb, s);
   if (index < s->top)
@@ -78,12 +78,12 @@ void ShowItem(HWND lb, const State& s, int index) {
     SetTop(lb, s, index - rows + 1);
 }
 
-void Remeasure(HWND lb, const State& s) {
+void Remeasure(HWND lb, const ListPtr& s) {
   if (const int h = LineHeightOf(lb, s->font)) s->itemHeight = h;
 }
 
 // Without LBS_NOINTEGRALHEIGHT a list box shows whole rows only.
-void FitWholeRows(HWND lb, const State& s) {
+void FitWholeRows(HWND lb, const ListPtr& s) {
   if ((Style(lb) & LBS_NOINTEGRALHEIGHT) || s->combo) return;
   RECT wr, cr;
   GetWindowRect(lb, &wr);
@@ -100,12 +100,12 @@ void Redraw(HWND lb) { InvalidateRect(lb, nullptr, TRUE); }
 
 // ---- Selection -----------------------------------------------------------------
 
-void SelectOnly(const State& s, int index) {
+void SelectOnly(const ListPtr& s, int index) {
   for (auto& it : s->items) it.selected = false;
   if (index >= 0 && index < Count(s)) s->items[static_cast<size_t>(index)].selected = true;
 }
 
-void SelectRange(const State& s, int a, int b, bool on) {
+void SelectRange(const ListPtr& s, int a, int b, bool on) {
   if (a > b) std::swap(a, b);
   a = std::max(a, 0);
   b = std::min(b, Count(s) - 1);
@@ -114,7 +114,7 @@ void SelectRange(const State& s, int a, int b, bool on) {
 
 // The caret moves to `index` by the user: what it selects follows the
 // list's kind and the keys held.
-void UserMoveTo(HWND lb, const State& s, int index, bool shift, bool ctrl) {
+void UserMoveTo(HWND lb, const ListPtr& s, int index, bool shift, bool ctrl) {
   if (Count(s) == 0) return;
   index = std::clamp(index, 0, Count(s) - 1);
   const DWORD style = Style(lb);
@@ -141,7 +141,7 @@ void UserMoveTo(HWND lb, const State& s, int index, bool shift, bool ctrl) {
   if (changed) Notify(lb, s, LBN_SELCHANGE);
 }
 
-void UserToggle(HWND lb, const State& s, int index) {
+void UserToggle(HWND lb, const ListPtr& s, int index) {
   if (index < 0 || index >= Count(s) || (Style(lb) & LBS_NOSEL)) return;
   auto& item = s->items[static_cast<size_t>(index)];
   item.selected = !item.selected;
@@ -152,7 +152,7 @@ void UserToggle(HWND lb, const State& s, int index) {
 
 // ---- Items -----------------------------------------------------------------------
 
-LRESULT InsertAt(HWND lb, const State& s, int index, const char* text) {
+LRESULT InsertAt(HWND lb, const ListPtr& s, int index, const char* text) {
   if (Count(s) >= static_cast<int>(kMaxListItems)) return LB_ERRSPACE;
   ListItem item;
   if (text) item.text.assign(text, strnlen(text, kMaxListText));
@@ -167,7 +167,7 @@ LRESULT InsertAt(HWND lb, const State& s, int index, const char* text) {
   return index;
 }
 
-LRESULT Add(HWND lb, const State& s, const char* text) {
+LRESULT Add(HWND lb, const ListPtr& s, const char* text) {
   if (!(Style(lb) & LBS_SORT) || !text) return InsertAt(lb, s, -1, text);
   const std::string t(text, strnlen(text, kMaxListText));
   // After the equal ones already there.
@@ -177,7 +177,7 @@ LRESULT Add(HWND lb, const State& s, const char* text) {
   return InsertAt(lb, s, static_cast<int>(it - s->items.begin()), text);
 }
 
-LRESULT Delete(HWND lb, const State& s, int index) {
+LRESULT Delete(HWND lb, const ListPtr& s, int index) {
   if (index < 0 || index >= Count(s)) return LB_ERR;
   s->items.erase(s->items.begin() + index);
   if (s->curSel == index)
@@ -198,7 +198,7 @@ LRESULT Delete(HWND lb, const State& s, int index) {
   return Count(s);
 }
 
-int Find(const State& s, int start, const char* text, bool exact) {
+int Find(const ListPtr& s, int start, const char* text, bool exact) {
   const int n = Count(s);
   if (!text || n == 0) return LB_ERR;
   const int from = (start < 0 || start >= n) ? 0 : start + 1;
@@ -212,7 +212,7 @@ int Find(const State& s, int start, const char* text, bool exact) {
 
 // ---- Drawing ---------------------------------------------------------------------
 
-void DrawItemText(HDC dc, HWND lb, const State& s, const std::string& text, RECT r) {
+void DrawItemText(HDC dc, HWND lb, const ListPtr& s, const std::string& text, RECT r) {
   if (!(Style(lb) & LBS_USETABSTOPS) || text.find('\t') == std::string::npos) {
     std::string shown = text;
     std::replace(shown.begin(), shown.end(), '\t', ' ');
@@ -252,7 +252,7 @@ void DrawItemText(HDC dc, HWND lb, const State& s, const std::string& text, RECT
   }
 }
 
-void Paint(HWND lb, const State& s, HDC dc) {
+void Paint(HWND lb, const ListPtr& s, HDC dc) {
   RECT rc;
   GetClientRect(lb, &rc);
   HBRUSH back = ControlColor(lb, dc, WM_CTLCOLORLISTBOX);
@@ -282,7 +282,7 @@ void Paint(HWND lb, const State& s, HDC dc) {
 
 // ---- Keyboard and mouse ---------------------------------------------------------------
 
-void KeyDown(HWND lb, const State& s, WPARAM vk) {
+void KeyDown(HWND lb, const ListPtr& s, WPARAM vk) {
   const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
   if ((Style(lb) & LBS_WANTKEYBOARDINPUT) && !s->combo) {
     const LRESULT r =
@@ -318,7 +318,7 @@ void KeyDown(HWND lb, const State& s, WPARAM vk) {
   UserMoveTo(lb, s, to, shift, ctrl);
 }
 
-void CharKey(HWND lb, const State& s, WPARAM ch) {
+void CharKey(HWND lb, const ListPtr& s, WPARAM ch) {
   if (ch <= ' ' || ch > 0xFF) return;
   if ((Style(lb) & LBS_WANTKEYBOARDINPUT) && !s->combo) {
     const LRESULT r =
@@ -336,7 +336,7 @@ void CharKey(HWND lb, const State& s, WPARAM ch) {
   if (i >= 0) UserMoveTo(lb, s, i, false, false);
 }
 
-void MouseAt(HWND lb, const State& s, POINT p, WPARAM keys, bool down) {
+void MouseAt(HWND lb, const ListPtr& s, POINT p, WPARAM keys, bool down) {
   const int i = ListItemAt(lb, p);
   if (i < 0) return;
   if (!Multiple(lb)) {
@@ -352,7 +352,7 @@ void MouseAt(HWND lb, const State& s, POINT p, WPARAM keys, bool down) {
 }
 
 LRESULT Create(HWND lb) {
-  State s = States().Attach(lb);
+  ListPtr s = ListStates().Attach(lb);
   s->scrollBar = (Style(lb) & WS_VSCROLL) != 0;
   Remeasure(lb, s);
   UpdateScrollBar(lb, s);
@@ -360,7 +360,7 @@ LRESULT Create(HWND lb) {
   return 0;
 }
 
-LRESULT LbMessage(HWND lb, const State& s, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT LbMessage(HWND lb, const ListPtr& s, UINT msg, WPARAM wp, LPARAM lp) {
   const int n = Count(s);
   const int index = static_cast<int>(wp);
   switch (msg) {
@@ -505,10 +505,10 @@ LRESULT LbMessage(HWND lb, const State& s, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-std::shared_ptr<ListState> ListStateOf(HWND list) { return States().Get(list); }
+std::shared_ptr<ListState> ListStateOf(HWND list) { return ListStates().Get(list); }
 
 int ListItemAt(HWND lb, POINT p) {
-  State s = ListStateOf(lb);
+  ListPtr s = ListStateOf(lb);
   if (!s) return -1;
   RECT rc;
   GetClientRect(lb, &rc);
@@ -518,7 +518,7 @@ int ListItemAt(HWND lb, POINT p) {
 }
 
 void ListSetCurrent(HWND lb, int index) {
-  State s = ListStateOf(lb);
+  ListPtr s = ListStateOf(lb);
   if (!s) return;
   s->curSel = s->caret = (index >= 0 && index < Count(s)) ? index : -1;
   if (s->caret < 0) s->caret = 0;
@@ -528,13 +528,13 @@ void ListSetCurrent(HWND lb, int index) {
 }
 
 int ListVisibleRows(HWND lb) {
-  State s = ListStateOf(lb);
+  ListPtr s = ListStateOf(lb);
   return s ? Rows(lb, s) : 1;
 }
 
 LRESULT ListBoxProc(HWND lb, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_CREATE) return Create(lb);
-  State s = ListStateOf(lb);
+  ListPtr s = ListStateOf(lb);
   if (!s) return DefWindowProc(lb, msg, wp, lp);
   switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;

@@ -27,9 +27,9 @@ struct Bar {
   bool inside = false;  // the mouse is over the pressed part
   int dragOffset = 0;   // from the thumb's start to where it was taken
 };
-using State = std::shared_ptr<Bar>;
+using BarPtr = std::shared_ptr<Bar>;
 
-PerWindow<Bar>& States() {
+PerWindow<Bar>& BarStates() {
   static PerWindow<Bar> states(0);
   return states;
 }
@@ -168,7 +168,7 @@ WORD CodeOf(Part p) {
 
 int Clamp(const Bar& b, int pos) { return std::clamp(pos, b.min, MaxPos(b)); }
 
-void SetInfo(HWND sb, const State& s, const SCROLLINFO& si, BOOL redraw) {
+void SetInfo(HWND sb, const BarPtr& s, const SCROLLINFO& si, BOOL redraw) {
   if (si.fMask & SIF_RANGE) {
     s->min = si.nMin;
     s->max = std::max(si.nMin, si.nMax);
@@ -194,10 +194,10 @@ int Along(HWND sb, LPARAM lp) { return Vertical(sb) ? static_cast<SHORT>(HIWORD(
 
 LRESULT ScrollBarControlProc(HWND sb, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_CREATE) {
-    States().Attach(sb);
+    BarStates().Attach(sb);
     return 0;
   }
-  State s = States().Get(sb);
+  BarPtr s = BarStates().Get(sb);
   if (!s) return DefWindowProc(sb, msg, wp, lp);
   switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS;

@@ -64,8 +64,10 @@ TEST_F(UserBreakTest, ANavigationPushedDuringAWaitBreaksItAndOnlyIt) {
   HWND input = MakeInputWindow();
   ASSERT_NE(input, nullptr);
 
-  // Every record now comes late: the goto waits for it.
-  Control("misbehave delay=20@7\n");
+  // Every record now comes late: the goto waits for it. Without the break it
+  // would arrive after these seconds and the goto would succeed; the peer
+  // answers nothing else meanwhile, so they are kept short.
+  Control("misbehave delay=4@7\n");
   TheCommandQueue().Push(new GotoCommand(ObjectId(0x124)));
   PostMessage(input, kPushBack, 0, 0);
   app_->OnIdle(0);

@@ -19,7 +19,7 @@ namespace {
 
 // The main window: when the dialog goes idle the first time, the user
 // clicks the entry and presses Enter (or Escape).
-class MainWindow : public CWnd {
+class SwitchMainWindow : public CWnd {
  public:
   int entry = 1;
   UINT key = VK_RETURN;
@@ -71,7 +71,7 @@ class LanguageSwitchTest : public shell_ui_test::UiTest {
 
   ShellUi previous_;
   std::unique_ptr<CWinApp> app_;
-  MainWindow main_;
+  SwitchMainWindow main_;
 };
 
 TEST_F(LanguageSwitchTest, ChosenInTheDialog) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/objects/support/fake_store.h"
+#include "core/objects/support/fatal_exit.h"
 #include "core/records/attr_record.h"
 #include "core/records/object_id.h"
 #include "core/services/fatal.h"
@@ -18,12 +19,8 @@
 
 namespace {
 
-struct FatalExit {
-  int status;
-};
-
 // Records that name an anchor become anchors, others plain objects.
-KXObject* MakeFromRecord(const CString& record) {
+KXObject* MakeAnchorOrObject(const CString& record) {
   if (AttrRecord(record).getAttribute("Type=") == "Anchor") return new Anchor(record);
   return new KXObject(record, Ref<Store>());
 }
@@ -38,7 +35,7 @@ class AnchorTest : public ObjectModelTest {
  protected:
   void SetUp() override {
     ObjectModelTest::SetUp();
-    factory.make = MakeFromRecord;
+    factory.make = MakeAnchorOrObject;
     win::ClearMessageBoxLog();
   }
   void TearDown() override {

@@ -11,15 +11,12 @@
 
 #include "core/languages/languages.h"
 #include "core/objects/support/fake_store.h"
+#include "core/objects/support/fatal_exit.h"
 #include "core/records/object_id.h"
 #include "core/services/fatal.h"
 #include "win/user.h"
 
 namespace {
-
-struct FatalExit {
-  int status;
-};
 
 // Puts the program's language order back after a test changes it.
 class LanguageOrder {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/objects/support/fatal_exit.h"
 #include "framework/viewer_app.h"
 #include "core/objects/content_listener.h"
 #include "core/objects/document.h"
@@ -53,10 +54,6 @@ class RecordingListener : public ContentListener {
   std::string name_;
   int answer_;
   const void* stands_;
-};
-
-struct FatalExit {
-  int status;
 };
 
 // Runs `make`, which must end the program through the fatal box; the text

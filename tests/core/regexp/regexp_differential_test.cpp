@@ -86,7 +86,8 @@ std::vector<std::string> AskPython(const std::vector<Case>& cases) {
   for (const Case& c : cases)
     input += "{\"p\":" + JsonBytes(c.python) + ",\"t\":" + JsonBytes(c.buffer.substr(c.start, c.end - c.start)) + "}\n";
   std::string inputPath = dir.write("cases.jsonl", input);
-  std::string command = std::string("python3 '") + ZEMRA_SOURCE_DIR + "/tools/regex_oracle.py' < '" + inputPath + "'";
+  std::string command =
+      std::string(ZEMRA_PYTHON3) + " '" + ZEMRA_SOURCE_DIR + "/tools/regex_oracle.py' < '" + inputPath + "'";
   std::vector<std::string> answers;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return answers;

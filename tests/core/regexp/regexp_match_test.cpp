@@ -40,7 +40,7 @@ void Check(const MatchCase& c) {
   EXPECT_EQ(Groups(rx), expected);
 }
 
-const std::vector<MatchCase>& Cases() {
+const std::vector<MatchCase>& MatchCases() {
   static const std::vector<MatchCase> cases = {
       // Leftmost match; the length is end minus start of group 0.
       {"a*b", "xaab", 0, 3, {{1, 4}}},
@@ -130,7 +130,7 @@ const std::vector<MatchCase>& Cases() {
 }
 
 TEST(RegexpMatchTest, PatternsAgainstTexts) {
-  for (const MatchCase& c : Cases()) Check(c);
+  for (const MatchCase& c : MatchCases()) Check(c);
 }
 
 TEST(RegexpMatchTest, EmptyStretchAndStartAtEnd) {

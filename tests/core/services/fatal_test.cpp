@@ -4,13 +4,10 @@
 
 #include <stdexcept>
 
+#include "core/objects/support/fatal_exit.h"
 #include "win/user.h"
 
 namespace {
-
-struct FatalExit {
-  int status;
-};
 
 class FatalErrors : public ::testing::Test {
  protected:

@@ -39,10 +39,10 @@ TEST(EntityTable, AbsentNameGivesInsertionRow) {
 // The codes are checked against an independent table: Python's list of HTML
 // entity names. Three names of ours are not in it; they are checked here.
 TEST(EntityTable, CodesAgreeWithPythonHtmlEntities) {
-  FILE* p = popen(
-      "python3 -c 'import html.entities as h\n"
-      "for k, v in h.name2codepoint.items(): print(k, v)' 2>/dev/null",
-      "r");
+  FILE* p = popen(ZEMRA_PYTHON3
+                  " -c 'import html.entities as h\n"
+                  "for k, v in h.name2codepoint.items(): print(k, v)' 2>/dev/null",
+                  "r");
   std::map<std::string, int> python;
   if (p) {
     char name[64];

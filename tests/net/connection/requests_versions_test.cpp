@@ -10,13 +10,13 @@
 namespace net_test {
 namespace {
 
-struct Form {
+struct VersionForm {
   const char* name;
   bool binary;
   const char* order;
 };
 
-class Versions : public ConnectionTest, public ::testing::WithParamInterface<Form> {
+class Versions : public ConnectionTest, public ::testing::WithParamInterface<VersionForm> {
  protected:
   void Open(int version) {
     PeerOptions options;
@@ -34,7 +34,7 @@ class Versions : public ConnectionTest, public ::testing::WithParamInterface<For
   std::unique_ptr<KxConnection> conn_;
 };
 
-IdArray Make(std::initializer_list<LONG> ids) {
+IdArray MakeIds(std::initializer_list<LONG> ids) {
   IdArray a;
   for (LONG id : ids) a.Insert(ObjectId(id));
   return a;
@@ -83,7 +83,7 @@ TEST_P(Versions, Version5) {
   EXPECT_EQ(record.Right(14), "\nTAnchor=Dest\n");
   EXPECT_EQ(record.Find("TAnchor=Src"), -1);
   std::vector<IdRecord> records;
-  ASSERT_TRUE(c.getRecords(0, Make({0x30, anchor}), "", records));
+  ASSERT_TRUE(c.getRecords(0, MakeIds({0x30, anchor}), "", records));
   ASSERT_EQ(records.size(), 2u);
   // The peer serves anchors as old servers did, without the line.
   EXPECT_NE(records[0].record.Find("\nTAnchor=Dest\n"), -1);
@@ -140,15 +140,15 @@ TEST_P(Versions, Version700) {
   Open(700);
   KxConnection& c = *conn_;
   // Replies carry id 0: one request per code may be outstanding.
-  RequestTicket first = c.startQueryWithin(Make({0x11}), "Keyword=scores");
+  RequestTicket first = c.startQueryWithin(MakeIds({0x11}), "Keyword=scores");
   ASSERT_TRUE(first.sent);
   IdArray ids;
-  EXPECT_FALSE(c.queryWithin(Make({0x11}), "Keyword=music", ids));
+  EXPECT_FALSE(c.queryWithin(MakeIds({0x11}), "Keyword=music", ids));
   EXPECT_EQ(c.error(), kx_error::kPriorRequest);
   ASSERT_TRUE(c.finishQueryWithin(first, ids));
   EXPECT_EQ(ids.count(), 1);
   EXPECT_EQ(Sent("query-within").size(), 1u);
-  ASSERT_TRUE(c.queryWithin(Make({0x11}), "Keyword=music", ids));  // free again
+  ASSERT_TRUE(c.queryWithin(MakeIds({0x11}), "Keyword=music", ids));  // free again
 
   // 41 has no place for a text before 716; 43 and 46 need newer servers.
   EXPECT_FALSE(c.requestRemoteContent("127.0.0.1", 1, "r", "text", 1));
@@ -195,7 +195,7 @@ TEST_P(Versions, Version704) {
   IdArray ids;
   ASSERT_TRUE(c.query("Name=music", ids));
   EXPECT_EQ(ids.count(), 1);
-  ASSERT_TRUE(c.queryWithin(Make({0x01}), "Keyword=scores", ids));
+  ASSERT_TRUE(c.queryWithin(MakeIds({0x01}), "Keyword=scores", ids));
   EXPECT_EQ(ids.count(), 1);
   ASSERT_TRUE(c.getRecord(ObjectId(0x30), record));
   EXPECT_NE(record.Find("TAnchor=Src"), -1);
@@ -203,9 +203,12 @@ TEST_P(Versions, Version704) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Peer, Versions,
-                         ::testing::Values(Form{"Text", false, "little"}, Form{"BinaryLittle", true, "little"},
-                                           Form{"BinaryBig", true, "big"}),
-                         [](const ::testing::TestParamInfo<Form>& info) { return std::string(info.param.name); });
+                         ::testing::Values(VersionForm{"Text", false, "little"},
+                                           VersionForm{"BinaryLittle", true, "little"},
+                                           VersionForm{"BinaryBig", true, "big"}),
+                         [](const ::testing::TestParamInfo<VersionForm>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace net_test

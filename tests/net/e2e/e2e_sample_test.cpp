@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/objects/collection.h"
 #include "core/objects/anchor.h"
 #include "core/objects/kx_object.h"
 #include "core/records/attr_record.h"
@@ -67,11 +68,6 @@ std::string Value(const std::string& record, const char* key) {
   return AttrRecord(record.c_str()).getAttribute(key).c_str();
 }
 
-struct ListDeleter {
-  void operator()(List* l) const { DeleteObjectList(l); }
-};
-using OwnedList = std::unique_ptr<List, ListDeleter>;
-
 class SampleEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -116,7 +112,7 @@ class SampleEndToEnd : public ::testing::Test {
                          List* within = nullptr) {
     StoreEntry* entry = s.openRequest(object, kind, within, text);
     if (entry == nullptr) return {};
-    OwnedList list;
+    OwnedMemberList list;
     while (entry->delivered < entry->announcedSize) list.reset(s.getResults(entry, 16, list.release()));
     s.closeRequest(entry);
     std::vector<LONG> ids;
@@ -240,7 +236,7 @@ TEST_F(SampleEndToEnd, Searches) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(Hits(*s, Ref<KXObject>(), kRequestKeyQuery, "Keyword=planet"),
             (std::vector<LONG>{0x121, 0x122, 0x123, 0x124, 0x125}));
-  OwnedList within(NewObjectList());
+  OwnedMemberList within(NewObjectList());
   AppendObject(*within, Object(*s, 0x103));  // the inner planets
   EXPECT_EQ(Hits(*s, Ref<KXObject>(), kRequestKeyQuery, "Keyword=planet", within.get()),
             (std::vector<LONG>{0x121, 0x122, 0x123}));
@@ -248,7 +244,7 @@ TEST_F(SampleEndToEnd, Searches) {
   ClearObjectCache();
   StoreEntry* search = s->openRequest(Ref<KXObject>(), kRequestFullText, nullptr, "moon");
   ASSERT_NE(search, nullptr);
-  OwnedList hits(s->getResults(search, -1, nullptr));
+  OwnedMemberList hits(s->getResults(search, -1, nullptr));
   s->closeRequest(search);
   ASSERT_GE(hits->count(), 2);
   int previous = 1001;
@@ -271,7 +267,7 @@ TEST_F(SampleEndToEnd, RemoteSources) {
   const Ref<KXObject> gopher = Object(*s, 0x161);
   StoreEntry* entry = s->openRequest(gopher, kRequestMembers, nullptr, "");
   ASSERT_NE(entry, nullptr);
-  OwnedList menu(s->getResults(entry, -1, nullptr));
+  OwnedMemberList menu(s->getResults(entry, -1, nullptr));
   s->closeRequest(entry);
   ASSERT_EQ(menu->count(), 3);
   // The text entry of the menu is read through the server too.
@@ -281,7 +277,7 @@ TEST_F(SampleEndToEnd, RemoteSources) {
 
   entry = s->openRequest(Object(*s, 0x162), kRequestMembers, nullptr, "");
   ASSERT_NE(entry, nullptr);
-  OwnedList directory(s->getResults(entry, -1, nullptr));
+  OwnedMemberList directory(s->getResults(entry, -1, nullptr));
   s->closeRequest(entry);
   // The FTP directory's files, each read through the server: a text, a
   // picture and a PostScript chart.

@@ -54,11 +54,6 @@ std::vector<LONG> Ids(const List* list) {
   return ids;
 }
 
-struct ListDeleter {
-  void operator()(List* l) const { DeleteObjectList(l); }
-};
-using OwnedList = std::unique_ptr<List, ListDeleter>;
-
 class SessionEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -151,7 +146,7 @@ TEST_F(SessionEndToEnd, BrowsingFromTheHomeCollection) {
   EXPECT_EQ(classes, (std::vector<int>{kClassText, kClassText, kClassCollection, kClassCGI, kClassText}));
 
   const Ref<KXObject> notes = Fetch("0x00000021");
-  OwnedList parents(notes->getParents(nullptr, 0));
+  OwnedMemberList parents(notes->getParents(nullptr, 0));
   EXPECT_EQ(Ids(parents.get()), (std::vector<LONG>{0x10, 0x11}));
   // Every object came through the one session.
   EXPECT_EQ(OpenStores().count(), 1);
@@ -243,7 +238,7 @@ TEST_F(SessionEndToEnd, SearchingAndChanging) {
 
   StoreEntry* search = session->openRequest(Ref<KXObject>(), kRequestFullText, nullptr, "digital");
   ASSERT_NE(search, nullptr);
-  OwnedList hits(session->getResults(search, -1, nullptr));
+  OwnedMemberList hits(session->getResults(search, -1, nullptr));
   session->closeRequest(search);
   ASSERT_FALSE(Ids(hits.get()).empty());
   EXPECT_EQ(ObjectOf(hits->first())->getAttribute("Score="), "1000");

@@ -28,7 +28,7 @@ using testing_support::TempDir;
 
 std::string Sample(const std::string& rel) { return testing_support::SourceDir() + "/data/sample/" + rel; }
 
-std::string HostPath(const CString& windowsName) {
+std::string SampleHostPath(const CString& windowsName) {
   std::string s = windowsName.c_str();
   if (s.size() > 2 && s[1] == ':') s = s.substr(2);
   for (char& c : s)
@@ -143,8 +143,8 @@ TEST_F(SampleContentTest, EveryKindOfContentDownloads) {
     ASSERT_TRUE(o) << c.name;
     CString file;
     ASSERT_EQ(DownloadToFile(o->getObjectIdText(), file), 1) << c.name;
-    EXPECT_EQ(std::filesystem::path(HostPath(file)).extension(), c.extension) << c.name;
-    EXPECT_TRUE(TempDir::read(HostPath(file)) == TempDir::read(Sample(c.file))) << c.name;
+    EXPECT_EQ(std::filesystem::path(SampleHostPath(file)).extension(), c.extension) << c.name;
+    EXPECT_TRUE(TempDir::read(SampleHostPath(file)) == TempDir::read(Sample(c.file))) << c.name;
   }
 }
 

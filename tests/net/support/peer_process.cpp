@@ -51,7 +51,7 @@ PeerProcess::PeerProcess(const PeerOptions& options) {
   controlPath_ = dir_.file("peer.control");
   const std::string script = SourceDir() + "/tests/peer/korvex_peer.py";
 
-  std::vector<std::string> args = {"python3",     script,        "--port",    "0",
+  std::vector<std::string> args = {ZEMRA_PYTHON3, script,        "--port",    "0",
                                    "--port-file", portFile,      "--log",     logPath_,
                                    "--control",   controlPath_,  "--form",    options.form,
                                    "--order",     options.order, "--version", std::to_string(options.version),

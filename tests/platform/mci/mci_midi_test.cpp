@@ -93,6 +93,14 @@ std::string TwoNotes() {
                       kEnd);
 }
 
+// A song that leaves its synthesizer changed: another instrument, a low
+// volume, the pitch bent, the pedal down and a note never released.
+std::string ChangesEverything() {
+  return Smf(480, Bytes({0x00, 0xC0, 40,   0x00, 0xB0, 7,  20,  0x00, 0xB0, 64,   127,  0x00,
+                         0xE0, 0x7F, 0x7F, 0x00, 0x90, 48, 100, 0x83, 0x60, 0xFF, 0x01, 0x00}) +
+                      kEnd);
+}
+
 double Rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
   double sum = 0;
   for (std::size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
@@ -109,6 +117,13 @@ TEST_F(MciMidi, PlaysAsFluidSynthsOwnPlayerRendersIt) {
   const Pcm expected = ReadWav(reference);
   ASSERT_GT(expected.frames(), 40000u);
 
+  // A song played before leaves nothing behind in the next one's sound.
+  Send("open " + dir_.write("before.mid", ChangesEverything()) + " type sequencer alias before wait");
+  Send("play before");
+  Advance(200);
+  Send("close before");
+  const std::size_t before = Mixed().samples.size();
+
   Send("open " + midi + " type sequencer alias tune wait");
   EXPECT_EQ(Send("status tune length"), "1000");
   Send("play tune notify");
@@ -116,7 +131,8 @@ TEST_F(MciMidi, PlaysAsFluidSynthsOwnPlayerRendersIt) {
   EXPECT_EQ(Send("status tune position"), "500");
   Advance(520);
   ASSERT_EQ(notifications().size(), 1u);
-  const Pcm out = Mixed();
+  Pcm out = Mixed();
+  out.samples.erase(out.samples.begin(), out.samples.begin() + static_cast<std::ptrdiff_t>(before));
   ASSERT_EQ(out.frames(), 44100u);
   // The same notes at the same moments: the loudness of every 10 ms of
   // the two renderings agrees (dithering makes single samples differ).

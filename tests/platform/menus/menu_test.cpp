@@ -12,8 +12,8 @@ namespace {
 
 using namespace dialog_test;
 
-constexpr UINT kNew = 0xE100, kOpen = 0xE101, kFirst = 0xE110, kSecond = 0xE111, kPrint = 0xE107, kExit = 0xE141,
-               kToolbar = 0xE800;
+constexpr UINT kIdNew = 0xE100, kIdOpen = 0xE101, kIdFirst = 0xE110, kIdSecond = 0xE111, kIdPrint = 0xE107,
+               kIdExit = 0xE141, kIdToolbar = 0xE800;
 
 std::string StringOf(HMENU m, UINT item, UINT flags) {
   char buf[64] = {};
@@ -82,10 +82,10 @@ TEST_F(MenuTest, MenusFromResourcesAndTheWindowsMenu) {
   HMENU file = GetSubMenu(bar, 0);
   ASSERT_EQ(GetMenuItemCount(file), 7);
   EXPECT_EQ(StringOf(bar, 0, MF_BYPOSITION), "&File");
-  EXPECT_EQ(StringOf(file, kOpen, MF_BYCOMMAND), "&Open...\tCtrl+O");
+  EXPECT_EQ(StringOf(file, kIdOpen, MF_BYCOMMAND), "&Open...\tCtrl+O");
   EXPECT_EQ(GetMenuState(file, 2, MF_BYPOSITION), static_cast<UINT>(MF_SEPARATOR));
-  EXPECT_EQ(GetMenuState(bar, kPrint, MF_BYCOMMAND), static_cast<UINT>(MF_GRAYED));
-  EXPECT_EQ(GetMenuState(bar, kToolbar, MF_BYCOMMAND), static_cast<UINT>(MF_CHECKED));
+  EXPECT_EQ(GetMenuState(bar, kIdPrint, MF_BYCOMMAND), static_cast<UINT>(MF_GRAYED));
+  EXPECT_EQ(GetMenuState(bar, kIdToolbar, MF_BYCOMMAND), static_cast<UINT>(MF_CHECKED));
   EXPECT_EQ(GetMenuItemCount(GetSubMenu(file, 3)), 2);
   // The same from the template in memory.
   HRSRC r = FindResource(module_, MAKEINTRESOURCE(128), RT_MENU);
@@ -141,27 +141,27 @@ TEST_F(TrackTest, TheKeyboardChoosesFromAPopup) {
          Key(VK_DOWN);
          Key(VK_RETURN);
        },
-       kNew},
+       kIdNew},
       {"Down twice",
        [] {
          Key(VK_DOWN);
          Key(VK_DOWN);
          Key(VK_RETURN);
        },
-       kOpen},
+       kIdOpen},
       {"Up from nothing is the last",
        [] {
          Key(VK_UP);
          Key(VK_RETURN);
        },
-       kExit},
-      {"a mnemonic chooses", [] { Type("x"); }, kExit},
+       kIdExit},
+      {"a mnemonic chooses", [] { Type("x"); }, kIdExit},
       {"a mnemonic opens a submenu",
        [] {
          Type("r");
          Key(VK_RETURN);
        },
-       kFirst},
+       kIdFirst},
       {"Right opens, Down moves in it",
        [] {
          Key(VK_DOWN);
@@ -171,7 +171,7 @@ TEST_F(TrackTest, TheKeyboardChoosesFromAPopup) {
          Key(VK_DOWN);
          Key(VK_RETURN);
        },
-       kSecond},
+       kIdSecond},
       {"Left closes the submenu; Enter on a grayed item does nothing",
        [] {
          Type("r");
@@ -204,7 +204,7 @@ TEST_F(TrackTest, TheOwnerHearsOfTheMenuAndGetsTheCommand) {
   Key(VK_RETURN);
   EXPECT_TRUE(Track(0));
   Pump();
-  EXPECT_EQ(CommandsTo(owner_), std::vector<UINT>{kNew});
+  EXPECT_EQ(CommandsTo(owner_), std::vector<UINT>{kIdNew});
   std::vector<UINT> seen;
   for (const Note& n : notes()) seen.push_back(n.msg);
   ASSERT_GE(seen.size(), 3u);
@@ -218,7 +218,7 @@ TEST_F(TrackTest, TheOwnerHearsOfTheMenuAndGetsTheCommand) {
   EXPECT_TRUE(Track(TPM_NONOTIFY));
   Pump();
   EXPECT_EQ(notes().size(), 1u);
-  EXPECT_EQ(CommandsTo(owner_), std::vector<UINT>{kNew});
+  EXPECT_EQ(CommandsTo(owner_), std::vector<UINT>{kIdNew});
   // A menu needs an owner.
   EXPECT_FALSE(TrackPopupMenu(file_, 0, 0, 0, 0, nullptr, nullptr));
   EXPECT_FALSE(TrackPopupMenu(nullptr, 0, 0, 0, 0, owner_, nullptr));
@@ -229,7 +229,7 @@ TEST_F(TrackTest, TheMouseChoosesOpensSubmenusAndDismisses) {
   POINT open = ItemCentre(file_, 1, at);
   win::headless::MoveMouse(open.x, open.y);
   win::headless::Click(open.x, open.y);
-  EXPECT_EQ(Track(), kOpen);
+  EXPECT_EQ(Track(), kIdOpen);
   // A click on Recent opens it beside; its first item is clicked. (Moves
   // that follow each other are merged, so a test clicks rather than hovers.)
   notes().clear();
@@ -239,7 +239,7 @@ TEST_F(TrackTest, TheMouseChoosesOpensSubmenusAndDismisses) {
   const POINT first = ItemCentre(GetSubMenu(file_, 3), 0, subAt);
   win::headless::Click(recent.x, recent.y);
   win::headless::Click(first.x, first.y);
-  EXPECT_EQ(Track(), kFirst);
+  EXPECT_EQ(Track(), kIdFirst);
   int popups = 0;
   for (const Note& n : notes()) popups += n.msg == WM_INITMENUPOPUP;
   EXPECT_EQ(popups, 2);
@@ -264,12 +264,12 @@ TEST_F(TrackTest, AMenuNearTheScreensEdgeStaysOnIt) {
   const POINT at{sw - size.cx, sh - size.cy};
   const POINT open = ItemCentre(file_, 1, at);
   win::headless::Click(open.x, open.y);
-  EXPECT_EQ(Track(TPM_RETURNCMD, sw - 1, sh - 1), kOpen);
+  EXPECT_EQ(Track(TPM_RETURNCMD, sw - 1, sh - 1), kIdOpen);
   // TPM_RIGHTALIGN | TPM_BOTTOMALIGN put the corner at the point.
   const POINT at2{300 - size.cx, 300 - size.cy};
   const POINT newItem = ItemCentre(file_, 0, at2);
   win::headless::Click(newItem.x, newItem.y);
-  EXPECT_EQ(Track(TPM_RETURNCMD | TPM_RIGHTALIGN | TPM_BOTTOMALIGN, 300, 300), kNew);
+  EXPECT_EQ(Track(TPM_RETURNCMD | TPM_RIGHTALIGN | TPM_BOTTOMALIGN, 300, 300), kIdNew);
 }
 
 TEST_F(TrackTest, TheMenuBarByKeysAndByTheMouse) {
@@ -284,7 +284,7 @@ TEST_F(TrackTest, TheMenuBarByKeysAndByTheMouse) {
   Key(VK_RETURN);
   win::user::TrackMenuBarKey(frame, 'v');
   Pump();
-  EXPECT_EQ(CommandsTo(frame), std::vector<UINT>{kToolbar});
+  EXPECT_EQ(CommandsTo(frame), std::vector<UINT>{kIdToolbar});
   // Alt alone: the bar is entered; Right moves to View, Down opens it.
   notes().clear();
   Key(VK_RIGHT);
@@ -311,7 +311,7 @@ TEST_F(TrackTest, TheMenuBarByKeysAndByTheMouse) {
   win::headless::Click(exit.x, exit.y);
   win::user::TrackMenuBarMouse(frame, file);
   Pump();
-  EXPECT_EQ(CommandsTo(frame), std::vector<UINT>{kExit});
+  EXPECT_EQ(CommandsTo(frame), std::vector<UINT>{kIdExit});
 }
 
 // ---- Accelerators ------------------------------------------------------------------------

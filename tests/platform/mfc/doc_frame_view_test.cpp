@@ -112,7 +112,7 @@ BEGIN_MESSAGE_MAP(TApp, CWinApp)
   ON_COMMAND(kFrameApp, OnAll)
 END_MESSAGE_MAP()
 
-const char kScript[] =
+const char kDocFrameScript[] =
     "128 MENU\n"
     "BEGIN\n"
     "  POPUP \"&File\"\n"
@@ -133,7 +133,7 @@ class DocFrameViewTest : public MfcTest {
   void SetUp() override {
     MfcTest::SetUp();
     Events().clear();
-    mfc_test::RegisterScript(kScript);
+    mfc_test::RegisterScript(kDocFrameScript);
     app_.AddDocTemplate(
         new CSingleDocTemplate(kTemplate, RUNTIME_CLASS(TDoc), RUNTIME_CLASS(TFrame), RUNTIME_CLASS(TView)));
     app_.m_nCmdShow = SW_SHOWNORMAL;

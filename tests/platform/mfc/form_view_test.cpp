@@ -18,7 +18,7 @@ using mfc_test::MfcTest;
 constexpr UINT kFormTemplate = 131;
 constexpr UINT kPageId = 12436;
 
-const char kScript[] =
+const char kFormScript[] =
     "131 DIALOG 0, 0, 185, 92\n"
     "STYLE WS_CHILD | DS_SETFONT\n"
     "FONT 8, \"MS Sans Serif\"\n"
@@ -51,7 +51,7 @@ class FormViewTest : public MfcTest {
  protected:
   void SetUp() override {
     MfcTest::SetUp();
-    mfc_test::RegisterScript(kScript);
+    mfc_test::RegisterScript(kFormScript);
     ASSERT_TRUE(
         parent_.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
   }

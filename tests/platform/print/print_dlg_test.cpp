@@ -17,7 +17,7 @@ namespace {
 using win::print::Paper;
 using win::print::PrintDialogState;
 
-PRINTDLG Request(DWORD flags) {
+PRINTDLG PrintRequest(DWORD flags) {
   PRINTDLG pd{};
   pd.lStructSize = sizeof(PRINTDLG);
   pd.Flags = flags;
@@ -42,7 +42,7 @@ DEVMODE DevModeOf(HGLOBAL h) {
   return dm;
 }
 
-void FreeHandles(PRINTDLG& pd) {
+void FreePrintHandles(PRINTDLG& pd) {
   if (pd.hDC) DeleteDC(pd.hDC);
   if (pd.hDevMode) GlobalFree(pd.hDevMode);
   if (pd.hDevNames) GlobalFree(pd.hDevNames);
@@ -64,7 +64,7 @@ TEST_F(PrintDlgTest, ThePageRangeAndFileNameChosenReachPrintdlgAndTheDc) {
     s.toPage = 3;
     return true;
   });
-  PRINTDLG pd = Request(PD_ALLPAGES | PD_RETURNDC | PD_NOSELECTION);
+  PRINTDLG pd = PrintRequest(PD_ALLPAGES | PD_RETURNDC | PD_NOSELECTION);
   ASSERT_TRUE(PrintDlg(&pd));
   EXPECT_EQ(shown.output, out_);  // the default from the settings
   EXPECT_EQ(shown.range, static_cast<DWORD>(PD_ALLPAGES));
@@ -89,7 +89,7 @@ TEST_F(PrintDlgTest, ThePageRangeAndFileNameChosenReachPrintdlgAndTheDc) {
   EXPECT_TRUE(win::print::PrintPages(pd.hDC, loop));
   EXPECT_TRUE(std::filesystem::exists(chosen));
   EXPECT_FALSE(std::filesystem::exists(out_));
-  FreeHandles(pd);
+  FreePrintHandles(pd);
 }
 
 TEST_F(PrintDlgTest, TheDialogOpensWithTheRequestsRangeAndItsEnabledChoices) {
@@ -112,7 +112,7 @@ TEST_F(PrintDlgTest, TheDialogOpensWithTheRequestsRangeAndItsEnabledChoices) {
       shown = s;
       return false;
     });
-    PRINTDLG pd = Request(c.flags);
+    PRINTDLG pd = PrintRequest(c.flags);
     EXPECT_FALSE(PrintDlg(&pd)) << c.flags;
     EXPECT_EQ(CommDlgExtendedError(), 0u);  // Cancel is no failure
     EXPECT_FALSE(shown.setup);
@@ -132,11 +132,11 @@ TEST_F(PrintDlgTest, ChoosingTheSelectionSetsOnlyPdSelection) {
     s.range = PD_SELECTION;
     return true;
   });
-  PRINTDLG pd = Request(PD_PAGENUMS);
+  PRINTDLG pd = PrintRequest(PD_PAGENUMS);
   ASSERT_TRUE(PrintDlg(&pd));
   EXPECT_EQ(pd.Flags & (PD_PAGENUMS | PD_SELECTION), static_cast<DWORD>(PD_SELECTION));
   EXPECT_FALSE(pd.hDC);  // not asked for
-  FreeHandles(pd);
+  FreePrintHandles(pd);
 }
 
 TEST_F(PrintDlgTest, RefusedChoicesShowTheReasonAndTheDialogStays) {
@@ -196,14 +196,14 @@ TEST_F(PrintDlgTest, RefusedChoicesShowTheReasonAndTheDialogStays) {
       }
       return true;
     });
-    PRINTDLG pd = Request(c.flags);
+    PRINTDLG pd = PrintRequest(c.flags);
     EXPECT_TRUE(PrintDlg(&pd)) << c.what;
     EXPECT_EQ(asked, 2) << c.what;
     ASSERT_EQ(win::MessageBoxLog().size(), 1u) << c.what;
     EXPECT_NE(win::MessageBoxLog()[0].text.find(c.says), std::string::npos)
         << c.what << ": " << win::MessageBoxLog()[0].text;
     EXPECT_EQ(win::MessageBoxLog()[0].caption, "Print");
-    FreeHandles(pd);
+    FreePrintHandles(pd);
   }
 }
 
@@ -214,7 +214,7 @@ TEST_F(PrintDlgTest, AHookThatKeepsChoosingWhatIsRefusedEndsAsCancel) {
     s.output = "";
     return true;
   });
-  PRINTDLG pd = Request(0);
+  PRINTDLG pd = PrintRequest(0);
   EXPECT_FALSE(PrintDlg(&pd));
   EXPECT_EQ(asked, 8);
   EXPECT_EQ(win::MessageBoxLog().size(), 8u);
@@ -229,7 +229,7 @@ TEST_F(PrintDlgTest, PrintSetupChangesThePageOfLaterDcs) {
     s.landscape = true;
     return true;
   });
-  PRINTDLG pd = Request(PD_PRINTSETUP);
+  PRINTDLG pd = PrintRequest(PD_PRINTSETUP);
   ASSERT_TRUE(PrintDlg(&pd));
   EXPECT_TRUE(shown.setup);
   EXPECT_EQ(shown.paper, Paper::Letter);
@@ -249,12 +249,12 @@ TEST_F(PrintDlgTest, PrintSetupChangesThePageOfLaterDcs) {
     shown = s;
     return false;
   });
-  PRINTDLG again = Request(PD_PRINTSETUP);
+  PRINTDLG again = PrintRequest(PD_PRINTSETUP);
   again.hDevMode = pd.hDevMode;
   EXPECT_FALSE(PrintDlg(&again));
   EXPECT_EQ(shown.paper, Paper::Legal);
   EXPECT_TRUE(shown.landscape);
-  FreeHandles(pd);
+  FreePrintHandles(pd);
 }
 
 TEST_F(PrintDlgTest, ForeignOrBrokenDevmodesAreIgnored) {
@@ -272,7 +272,7 @@ TEST_F(PrintDlgTest, ForeignOrBrokenDevmodesAreIgnored) {
       shown = s;
       return false;
     });
-    PRINTDLG pd = Request(PD_PRINTSETUP);
+    PRINTDLG pd = PrintRequest(PD_PRINTSETUP);
     pd.hDevMode = h;
     EXPECT_FALSE(PrintDlg(&pd));
     EXPECT_EQ(shown.paper, Paper::Letter);
@@ -287,7 +287,7 @@ TEST_F(PrintDlgTest, ReturnDefaultGivesTheCurrentPrinterWithoutADialog) {
     ADD_FAILURE() << "no dialog for PD_RETURNDEFAULT";
     return false;
   });
-  PRINTDLG pd = Request(PD_RETURNDEFAULT | PD_RETURNDC);
+  PRINTDLG pd = PrintRequest(PD_RETURNDEFAULT | PD_RETURNDC);
   ASSERT_TRUE(PrintDlg(&pd));
   const DEVMODE dm = DevModeOf(pd.hDevMode);
   EXPECT_EQ(dm.dmPaperSize, DMPAPER_A4);
@@ -297,17 +297,17 @@ TEST_F(PrintDlgTest, ReturnDefaultGivesTheCurrentPrinterWithoutADialog) {
   EXPECT_EQ(GetDeviceCaps(pd.hDC, HORZRES), 842);
 
   // Blocks of the caller would be lost: refused.
-  PRINTDLG again = Request(PD_RETURNDEFAULT);
+  PRINTDLG again = PrintRequest(PD_RETURNDEFAULT);
   again.hDevMode = pd.hDevMode;
   EXPECT_FALSE(PrintDlg(&again));
   EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(PDERR_RETDEFFAILURE));
-  FreeHandles(pd);
+  FreePrintHandles(pd);
 }
 
 TEST_F(PrintDlgTest, BadRequestsFail) {
   EXPECT_FALSE(PrintDlg(nullptr));
   EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_INITIALIZATION));
-  PRINTDLG pd = Request(0);
+  PRINTDLG pd = PrintRequest(0);
   pd.lStructSize = 40;
   EXPECT_FALSE(PrintDlg(&pd));
   EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_STRUCTSIZE));

@@ -18,7 +18,7 @@ using convert_test::MakeDib;
 using convert_test::TestPalette;
 using Bytes = std::vector<std::uint8_t>;
 
-plugins::DibSource Source(const Bytes& dib) {
+plugins::DibSource EpsSource(const Bytes& dib) {
   plugins::DibSource s;
   EXPECT_EQ(plugins::ViewDib(dib.data(), dib.size(), s), plugins::DibCheck::kOk);
   return s;
@@ -31,7 +31,7 @@ const char* Write(const Bytes& dib, const EpsWriteOptions& o, std::string& out,
   out.clear();
   EpsText text{"C:\\pics\\a.eps", "01.02.1997 10:11:12"};
   return WriteEpsPostScript(
-      Source(dib), o, text,
+      EpsSource(dib), o, text,
       [&](const void* data, std::size_t size) {
         if (out.size() + size > limit) return false;
         out.append(static_cast<const char*>(data), size);
@@ -188,18 +188,18 @@ TEST(EpsWriter, FailuresAndShortWrites) {
   Bytes dib = MakeDib(8, 4, 8, TestPalette(256), [](int x, int y) { return static_cast<std::uint32_t>(x * y); });
   std::string text;
   // An unknown encoding: the dictionary is closed, no data follow.
-  EXPECT_STREQ(Write(dib, Options(2, 1, 3), text), msg::kUnknownCompression);
+  EXPECT_STREQ(Write(dib, Options(2, 1, 3), text), ospray::msg::kUnknownCompression);
   EXPECT_EQ(text.substr(text.size() - 11), ">>\r\nimage\r\n");
 
   std::string whole;
   ASSERT_EQ(Write(dib, Options(2, 1, 1, 1), whole), nullptr);
   for (std::size_t limit : {std::size_t{0}, std::size_t{100}, whole.find("image\r\n") + 10, whole.size() - 20})
-    EXPECT_STREQ(Write(dib, Options(2, 1, 1, 1), text, limit), msg::kWriteFailed) << limit;
+    EXPECT_STREQ(Write(dib, Options(2, 1, 1, 1), text, limit), ospray::msg::kWriteFailed) << limit;
   // The last line alone comes short: the disk is full.
-  EXPECT_STREQ(Write(dib, Options(2, 1, 1, 1), text, whole.size() - 1), msg::kDiskFull);
+  EXPECT_STREQ(Write(dib, Options(2, 1, 1, 1), text, whole.size() - 1), ospray::msg::kDiskFull);
   // LZW data that cannot be written.
   ASSERT_EQ(Write(dib, Options(2, 1, 2), whole), nullptr);
-  EXPECT_STREQ(Write(dib, Options(2, 1, 2), text, whole.find("image\r\n") + 8), msg::kWriteFailed);
+  EXPECT_STREQ(Write(dib, Options(2, 1, 2), text, whole.find("image\r\n") + 8), ospray::msg::kWriteFailed);
 }
 
 // A TIFF LZW decoder of the test's own (early switch, Clear and End), that

@@ -27,7 +27,7 @@ namespace {
 using namespace convert_test;
 using Bytes = std::vector<std::uint8_t>;
 
-std::string OracleDir() { return std::string(ZEMRA_SOURCE_DIR) + "/tests/data/plugins/eps/"; }
+std::string EpsOracleDir() { return std::string(ZEMRA_SOURCE_DIR) + "/tests/data/plugins/eps/"; }
 
 class OsprayPlugin : public plugin_test::PluginTest {
  protected:
@@ -113,8 +113,8 @@ TEST_F(OsprayPlugin, ReadsTheOracleFilesAsGhostscriptRendersThem) {
   for (const char* name : names) {
     SCOPED_TRACE(name);
     Pnm want;
-    ASSERT_TRUE(ReadPnm(ReadFile(OracleDir() + name + ".ppm"), want));
-    std::string eps = OracleDir() + name + ".eps";
+    ASSERT_TRUE(ReadPnm(ReadFile(EpsOracleDir() + name + ".ppm"), want));
+    std::string eps = EpsOracleDir() + name + ".eps";
     Bytes dib = ReadFileDib(eps);
     ASSERT_FALSE(dib.empty());
     ExpectPicture(DibAsPnm(dib), want);

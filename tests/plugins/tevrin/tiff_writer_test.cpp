@@ -117,19 +117,19 @@ TEST(TiffWriterOracle, EveryDepthCompressionAndStripSizeDecodesToTheSource) {
 }
 
 // The IFD entries of a little-endian file: tag -> (type, count, value).
-struct Tag {
+struct TiffTag {
   std::uint16_t type;
   std::uint32_t count, value;
 };
-std::map<std::uint16_t, Tag> Tags(const std::vector<std::uint8_t>& b) {
-  std::map<std::uint16_t, Tag> tags;
+std::map<std::uint16_t, TiffTag> Tags(const std::vector<std::uint8_t>& b) {
+  std::map<std::uint16_t, TiffTag> tags;
   auto u16 = [&](std::size_t at) { return std::uint32_t(b[at] | b[at + 1] << 8); };
   auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
   std::size_t ifd = u32(4);
   for (std::uint32_t i = 0; i < u16(ifd); ++i) {
     std::size_t e = ifd + 2 + 12 * i;
-    tags[static_cast<std::uint16_t>(u16(e))] = Tag{static_cast<std::uint16_t>(u16(e + 2)), u32(e + 4),
-                                                   u16(e + 2) == 3 && u32(e + 4) == 1 ? u16(e + 8) : u32(e + 8)};
+    tags[static_cast<std::uint16_t>(u16(e))] = TiffTag{static_cast<std::uint16_t>(u16(e + 2)), u32(e + 4),
+                                                       u16(e + 2) == 3 && u32(e + 4) == 1 ? u16(e + 8) : u32(e + 8)};
   }
   return tags;
 }

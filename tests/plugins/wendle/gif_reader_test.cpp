@@ -20,16 +20,16 @@ using plugin_test::DataFiles;
 using plugin_test::DataPath;
 using Bytes = std::vector<std::uint8_t>;
 
-struct ReadResult {
+struct GifRead {
   HGLOBAL dib = nullptr;
   int transparent = -2;
   std::vector<std::string> messages;
 };
 
-ReadResult Read(const Bytes& bytes, wendle::GifSource source = wendle::GifSource::kMemory, DWORD color = 0) {
+GifRead ReadGif(const Bytes& bytes, wendle::GifSource source = wendle::GifSource::kMemory, DWORD color = 0) {
   win::ClearMessageBoxLog();
   HGLOBAL block = plugin_test::NewReaderBlock();
-  ReadResult r;
+  GifRead r;
   r.dib = wendle::ReadGif(bytes.data(), bytes.size(), source, block, color, &r.transparent);
   for (const auto& box : win::MessageBoxLog()) {
     if (box.caption == "Wendle_DLL") continue;
@@ -80,7 +80,7 @@ TEST(GifOracle, EveryVariantReadsAsGiftopnmDecodesIt) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     Bytes bytes = plugin_test::ReadBytes(DataPath("gif/" + name + ".gif"));
-    ReadResult r = Read(bytes);
+    GifRead r = ReadGif(bytes);
     ASSERT_NE(r.dib, nullptr);
     EXPECT_TRUE(r.messages.empty()) << r.messages[0];
     EXPECT_EQ(
@@ -98,9 +98,9 @@ TEST(GifOracle, EveryVariantReadsAsGiftopnmDecodesIt) {
 
 TEST(GifTransparency, FlagDecidesAndTheColourArgumentFillsTheEntry) {
   Bytes index5 = plugin_test::ReadBytes(DataPath("gif/gce-index5.gif"));
-  ReadResult plain = Read(index5);
+  GifRead plain = ReadGif(index5);
   EXPECT_EQ(plain.transparent, 5);
-  ReadResult replaced = Read(index5, wendle::GifSource::kMemory, 0x80112233);
+  GifRead replaced = ReadGif(index5, wendle::GifSource::kMemory, 0x80112233);
   EXPECT_EQ(replaced.transparent, 5);
   auto* table = static_cast<const std::uint8_t*>(GlobalLock(replaced.dib)) + 40;
   EXPECT_EQ(table[4 * 5 + 0], 0x11);  // blue
@@ -112,8 +112,8 @@ TEST(GifTransparency, FlagDecidesAndTheColourArgumentFillsTheEntry) {
   GlobalFree(plain.dib);
   GlobalFree(replaced.dib);
 
-  ReadResult clear =
-      Read(plugin_test::ReadBytes(DataPath("gif/gce-flag-clear.gif")), wendle::GifSource::kMemory, 0x80FFFFFF);
+  GifRead clear =
+      ReadGif(plugin_test::ReadBytes(DataPath("gif/gce-flag-clear.gif")), wendle::GifSource::kMemory, 0x80FFFFFF);
   EXPECT_EQ(clear.transparent, -1);
   EXPECT_EQ(plugin_test::DibToRgb(clear.dib), plugin_test::ReadPnmFile(DataPath("gif/gce-flag-clear.ppm")));
   GlobalFree(clear.dib);
@@ -225,7 +225,7 @@ TEST(GifReaderBounds, LyingFilesFailWithTheirMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ReadResult r = Read(c.bytes, c.source, 0x80FFFFFF);
+    GifRead r = ReadGif(c.bytes, c.source, 0x80FFFFFF);
     EXPECT_EQ(r.dib != nullptr, c.dib);
     EXPECT_EQ(r.messages, c.messages);
     if (r.dib) {
@@ -242,7 +242,7 @@ TEST(GifReaderBounds, LyingFilesFailWithTheirMessage) {
 TEST(GifReaderBounds, IndicesBeyondTheDepthTouchNoNeighbour) {
   // A two-colour screen (1-bit DIB) whose image holds index 3: it shows as
   // entry 1 and the pixels beside it keep theirs.
-  ReadResult r = Read(Gif(3, 1, 0, Cat({Image(0, 0, 3, 1, {4, 0, 3, 0, 5}), {';'}})));
+  GifRead r = ReadGif(Gif(3, 1, 0, Cat({Image(0, 0, 3, 1, {4, 0, 3, 0, 5}), {';'}})));
   ASSERT_NE(r.dib, nullptr);
   auto rgb = plugin_test::DibToRgb(r.dib);
   EXPECT_EQ(rgb.pixels[0], 0);
@@ -280,7 +280,7 @@ TEST(GifReaderBounds, EveryTruncationOfRealFilesFailsOrReads) {
   for (const char* name : {"c11-interlaced", "noise8", "frames", "local-only-size0"}) {
     Bytes whole = plugin_test::ReadBytes(DataPath(std::string("gif/") + name + ".gif"));
     for (std::size_t n = 0; n < whole.size(); n += 1 + n / 16) {
-      ReadResult r = Read(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
+      GifRead r = ReadGif(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
       EXPECT_FALSE(r.messages.empty()) << name << " cut at " << n;
       if (r.dib) GlobalFree(r.dib);
     }

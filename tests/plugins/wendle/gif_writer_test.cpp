@@ -20,14 +20,14 @@ namespace {
 using plugin_test::MakeDib;
 using wendle::GifWriteOptions;
 
-std::vector<std::string> Messages() {
+std::vector<std::string> WriterMessages() {
   std::vector<std::string> out;
   for (const auto& box : win::MessageBoxLog()) out.push_back(box.caption + ": " + box.text);
   win::ClearMessageBoxLog();
   return out;
 }
 
-plugin_test::Rgb ReadBack(const std::string& file, HGLOBAL* keep = nullptr) {
+plugin_test::Rgb ReadGifBack(const std::string& file, HGLOBAL* keep = nullptr) {
   auto bytes = plugin_test::ReadBytes(file);
   HGLOBAL block = plugin_test::NewReaderBlock();
   HGLOBAL dib = wendle::ReadGif(bytes.data(), bytes.size(), wendle::GifSource::kFile, block, 0, nullptr);
@@ -84,7 +84,7 @@ TEST(GifWriterOracle, EveryDepthAndOptionDecodesToTheSource) {
             std::string file = dir.file(std::string(src.name) + ".gif");
             GifWriteOptions options{0x0100, format, global, interlace, reduction};
             ASSERT_TRUE(wendle::WriteGif(file.c_str(), dib, options, nullptr));
-            EXPECT_TRUE(Messages().empty());
+            EXPECT_TRUE(WriterMessages().empty());
             auto bytes = plugin_test::ReadBytes(file);
             EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), format == 87 ? "GIF87a" : "GIF89a");
             std::string pnm, dump;
@@ -94,7 +94,7 @@ TEST(GifWriterOracle, EveryDepthAndOptionDecodesToTheSource) {
             EXPECT_TRUE(plugin_test::Run("gifbuild -d '" + file + "' 2>&1 >/dev/null", &dump)) << dump;
             EXPECT_EQ(dump, "");
             HGLOBAL back = nullptr;
-            EXPECT_EQ(plugin_test::Compare(expected, ReadBack(file, &back)), "");
+            EXPECT_EQ(plugin_test::Compare(expected, ReadGifBack(file, &back)), "");
             if (back) {
               auto* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(back));
               EXPECT_EQ(h->biBitCount, src.bits == 24 ? 8 : src.bits);
@@ -145,7 +145,7 @@ TEST(GifWriter, ClearCodeAfterTheLastTableEntry) {
     first = false;
   }
   EXPECT_GE(clearsAt12, 1u);
-  EXPECT_EQ(ReadBack(file), plugin_test::DibToRgb(dib));
+  EXPECT_EQ(ReadGifBack(file), plugin_test::DibToRgb(dib));
   GlobalFree(dib);
 }
 
@@ -154,14 +154,14 @@ TEST(GifWriter, MessagesAndRefusals) {
   HGLOBAL dib = MakeDib(4, 4, 8, Palette(256), [](int x, int y) { return static_cast<std::uint32_t>(x + y); });
   win::ClearMessageBoxLog();
   EXPECT_FALSE(wendle::WriteGif(dir.file("a.gif").c_str(), dib, GifWriteOptions{0x100, 88, 1, 0, 0}, nullptr));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Wendle.DLL: Unknown Format"});
+  EXPECT_EQ(WriterMessages(), std::vector<std::string>{"Wendle.DLL: Unknown Format"});
   EXPECT_FALSE(wendle::WriteGif(dir.file("no/dir/a.gif").c_str(), dib, GifWriteOptions{}, nullptr));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Wendle.DLL: Error on writing GIF-file"});
+  EXPECT_EQ(WriterMessages(), std::vector<std::string>{"Wendle.DLL: Error on writing GIF-file"});
   EXPECT_FALSE(wendle::WriteGif("/dev/full", dib, GifWriteOptions{}, nullptr));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Wendle.DLL: Error on writing GIF-file"});
+  EXPECT_EQ(WriterMessages(), std::vector<std::string>{"Wendle.DLL: Error on writing GIF-file"});
   HGLOBAL wide = MakeDib(70000, 1, 1, {0, 0xFFFFFF}, [](int, int) { return 0u; });
   EXPECT_FALSE(wendle::WriteGif(dir.file("wide.gif").c_str(), wide, GifWriteOptions{}, nullptr));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Wendle.DLL: Error on writing GIF-file"});
+  EXPECT_EQ(WriterMessages(), std::vector<std::string>{"Wendle.DLL: Error on writing GIF-file"});
   // A palette longer than the depth allows writes only the depth's entries.
   static_cast<BITMAPINFOHEADER*>(GlobalLock(dib))->biClrUsed = 256;
   GlobalUnlock(dib);
@@ -169,7 +169,7 @@ TEST(GifWriter, MessagesAndRefusals) {
   ASSERT_TRUE(wendle::WriteGif(dir.file("a.gif").c_str(), dib, GifWriteOptions{0x100, 89, 0, 1, 0},
                                [&](int p) { seen.push_back(p); }));
   EXPECT_EQ(seen, (std::vector<int>{0, 25, 50, 75}));
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(WriterMessages().empty());
   GlobalFree(dib);
   GlobalFree(wide);
 }

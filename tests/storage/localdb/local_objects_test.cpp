@@ -20,7 +20,7 @@ namespace {
 using localdb_testing::LocalDb;
 using Names = std::vector<std::string>;
 
-std::string id(const Ref<KXObject>& o) { return o->getObjectIdText().str(); }
+std::string idText(const Ref<KXObject>& o) { return o->getObjectIdText().str(); }
 
 TEST(LocalObjects, ADocumentIsStoredAsItsCleanedRecordWithANewId) {
   LocalDb local;
@@ -30,7 +30,7 @@ TEST(LocalObjects, ADocumentIsStoredAsItsCleanedRecordWithANewId) {
       "ObjectID=0x00000777\nType=Document\nDocumentType=text\nName=notes\nTitle=en:Notes\n\n\nKeyword=k", shelf);
   const std::string after = testing_support::TempDir::read(local.dir().file("DOVIREV.SDO"));
   const std::uint32_t position = 0x100 + static_cast<std::uint32_t>(before.size());
-  EXPECT_EQ(id(doc), localdb::formatId(position) + "@dovirev");
+  EXPECT_EQ(idText(doc), localdb::formatId(position) + "@dovirev");
   EXPECT_EQ(after.substr(before.size()),
             "ObjectID=" + localdb::formatId(position) +
                 "\nType=Document\nDocumentType=text\nName=notes\nTitle=en:Notes\nKeyword=k\n"
@@ -43,8 +43,8 @@ TEST(LocalObjects, RecordsAreHandedOutWithTheirDataSetSuffixes) {
   LocalDb local;
   Ref<KXObject> shelf = local.collection("shelf", nullptr);
   Ref<KXObject> doc = local.insert("Type=Document\nDocumentType=text\nName=notes\nTitle=en:Two words\n", shelf);
-  const std::string record = local.db().getRecord(CString(id(doc))).str();
-  EXPECT_NE(record.find("ObjectID=" + id(doc) + "\n"), std::string::npos) << record;
+  const std::string record = local.db().getRecord(CString(idText(doc))).str();
+  EXPECT_NE(record.find("ObjectID=" + idText(doc) + "\n"), std::string::npos) << record;
   EXPECT_NE(record.find("Name=notes @dovirev\n"), std::string::npos) << record;
   EXPECT_NE(record.find("Title=en:Two words\n"), std::string::npos) << record;
   EXPECT_EQ(local.db().getRecord("notes @ dovirev").str(), record);
@@ -53,7 +53,7 @@ TEST(LocalObjects, RecordsAreHandedOutWithTheirDataSetSuffixes) {
   EXPECT_EQ(local.db().getRecord("0x00000999@dovirev"), "");
   // Result lists carry a score and no parent lines.
   std::vector<std::string> members = local.results(shelf, kRequestMembers);
-  ASSERT_EQ(members, std::vector<std::string>{id(doc)});
+  ASSERT_EQ(members, std::vector<std::string>{idText(doc)});
 }
 
 TEST(LocalObjects, MembersParentsAndAnchorsSurviveReopening) {
@@ -63,10 +63,11 @@ TEST(LocalObjects, MembersParentsAndAnchorsSurviveReopening) {
   Ref<KXObject> earth = local.insert("Type=Document\nDocumentType=text\nName=earth\n", planets);
   Ref<KXObject> mars = local.insert("Type=Document\nDocumentType=text\nName=mars\n", planets);
   Ref<KXObject> link = local.insert(
-      "Type=Anchor\nTAnchor=Src\nTitle=en:To Mars\nDest=" + id(mars) + "\nPosition=0x00000001 0x00000004\n", earth);
-  Ref<KXObject> landing = local.insert("Type=Anchor\nTAnchor=Dest\nTitle=en:Landing\nDest=" + id(earth) + "\n", mars);
-  const std::string earthId = id(earth), marsId = id(mars), planetsId = id(planets), linkId = id(link),
-                    landingId = id(landing), topId = id(top);
+      "Type=Anchor\nTAnchor=Src\nTitle=en:To Mars\nDest=" + idText(mars) + "\nPosition=0x00000001 0x00000004\n", earth);
+  Ref<KXObject> landing =
+      local.insert("Type=Anchor\nTAnchor=Dest\nTitle=en:Landing\nDest=" + idText(earth) + "\n", mars);
+  const std::string earthId = idText(earth), marsId = idText(mars), planetsId = idText(planets), linkId = idText(link),
+                    landingId = idText(landing), topId = idText(top);
   // Objects hold their store: none may outlive the first opening.
   top = planets = earth = mars = link = landing = nullptr;
   for (int round = 0; round < 2; ++round) {
@@ -98,7 +99,7 @@ TEST(LocalObjects, TheLocalRootListsEachDataSetsHomeCollection) {
   EXPECT_EQ(local.results(root, kRequestMembers), std::vector<std::string>{"0xfffffffe@localdb"});
   Ref<KXObject> localRoot = local.fetch("LOCAL-DB-ROOT");
   ASSERT_TRUE(localRoot);
-  EXPECT_EQ(local.results(localRoot, kRequestMembers), std::vector<std::string>{id(home)});
+  EXPECT_EQ(local.results(localRoot, kRequestMembers), std::vector<std::string>{idText(home)});
   EXPECT_EQ(local.db().collectionCount(localRoot), 0) << "not a collection of books";
 }
 
@@ -119,10 +120,10 @@ TEST(LocalObjects, DeletedObjectsKeepTheirPlaceAndLeaveEveryList) {
   LocalDb local;
   Ref<KXObject> shelf = local.collection("shelf", nullptr);
   Ref<KXObject> doc = local.insert("Type=Document\nDocumentType=text\nName=gone\nKeyword=kw\n", shelf);
-  const std::string docId = id(doc);
+  const std::string docId = idText(doc);
   const size_t size = testing_support::TempDir::read(local.dir().file("DOVIREV.SDO")).size();
   ASSERT_TRUE(local.db().deleteObject(doc));
-  const std::string shelfId = id(shelf);
+  const std::string shelfId = idText(shelf);
   shelf = doc = nullptr;
   local.reopen();
   EXPECT_EQ(testing_support::TempDir::read(local.dir().file("DOVIREV.SDO")).size(), size);
@@ -130,7 +131,7 @@ TEST(LocalObjects, DeletedObjectsKeepTheirPlaceAndLeaveEveryList) {
   EXPECT_TRUE(local.results(local.fetch(shelfId), kRequestMembers).empty());
   EXPECT_TRUE(local.results(nullptr, kRequestKeyQuery, "Keyword=kw").empty());
   Ref<KXObject> next = local.insert("Type=Document\nDocumentType=text\nName=next\n", local.fetch(shelfId));
-  EXPECT_NE(id(next), docId);
+  EXPECT_NE(idText(next), docId);
 }
 
 TEST(LocalObjects, MovingAndRemovingMembers) {
@@ -149,7 +150,7 @@ TEST(LocalObjects, MovingAndRemovingMembers) {
   EXPECT_EQ(local.names(doc, kRequestParents), Names{"c"});
   // Leaving its last collection deletes the object.
   ASSERT_TRUE(local.db().removeFromCollection(doc, c));
-  EXPECT_EQ(local.db().getRecord(CString(id(doc))), "");
+  EXPECT_EQ(local.db().getRecord(CString(idText(doc))), "");
   EXPECT_FALSE(local.db().removeFromCollection(doc, c));
 }
 
@@ -158,14 +159,14 @@ TEST(LocalObjects, AttributeChangesAppendANewVersion) {
   Ref<KXObject> shelf = local.collection("shelf", nullptr);
   Ref<KXObject> doc =
       local.insert("Type=Document\nDocumentType=text\nName=doc\nKeyword=old\nTitle=en:Keyword=old\n", shelf);
-  const std::string docId = id(doc);
+  const std::string docId = idText(doc);
   const std::string sdo = local.dir().file("DOVIREV.SDO");
   const std::string before = testing_support::TempDir::read(sdo);
   // The key alone names its whole line, matched at a line start only.
   ASSERT_TRUE(local.db().modifyAttributes(doc, "Keyword", "Keyword=new"));
   const std::string after = testing_support::TempDir::read(sdo);
   EXPECT_EQ(after.substr(0, before.size()), before) << "the old version stays as it was";
-  const std::string shelfId = id(shelf);
+  const std::string shelfId = idText(shelf);
   shelf = doc = nullptr;
   local.reopen();
   const std::string record = local.db().getRecord(CString(docId)).str();
