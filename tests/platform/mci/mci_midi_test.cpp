@@ -101,12 +101,6 @@ std::string ChangesEverything() {
                       kEnd);
 }
 
-double Rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
-  double sum = 0;
-  for (std::size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
-  return std::sqrt(sum / double(std::max<std::size_t>(1, to - from)));
-}
-
 TEST_F(MciMidi, PlaysAsFluidSynthsOwnPlayerRendersIt) {
   ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("fluidsynth"), "fluidsynth is not installed");
   ZEMRA_SKIP_WITHOUT(win::mci::MidiAvailable(), "no General MIDI sound font is installed");

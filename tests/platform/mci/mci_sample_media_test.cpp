@@ -29,12 +29,6 @@ std::string Ffprobe(const std::string& args) {
 
 using MciSampleMedia = MediaTest;
 
-double Rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
-  double sum = 0;
-  for (std::size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
-  return std::sqrt(sum / double(std::max<std::size_t>(1, to - from)));
-}
-
 // The sample song: 4310 ticks at 480 a beat and 96 beats a minute, 5.612
 // seconds less a microsecond.
 constexpr long kSongMillis = 5611;

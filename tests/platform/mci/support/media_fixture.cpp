@@ -1,5 +1,7 @@
 #include "platform/mci/support/media_fixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -136,6 +138,12 @@ void MediaTest::Advance(DWORD ms) {
     ms -= step;
     RunMessages();
   }
+}
+
+double Rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+  double sum = 0;
+  for (std::size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
+  return std::sqrt(sum / double(std::max<std::size_t>(1, to - from)));
 }
 
 }  // namespace mci_test

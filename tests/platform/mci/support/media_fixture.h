@@ -37,6 +37,9 @@ void WriteWav(const std::string& path, const Pcm& pcm);
 // The PCM of a 16-bit WAV file (the sink's output); empty when unreadable.
 Pcm ReadWav(const std::string& path);
 
+// The loudness (root mean square) of samples [from, to).
+double Rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to);
+
 // Runs an outside program through the shell; true when it ends with 0.
 bool RunQuiet(const std::string& command);
 
