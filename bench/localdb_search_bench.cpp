@@ -39,7 +39,7 @@
 #include "storage/dictionary/dictionary_writer.h"
 #include "net/open/open_by_address.h"
 #include "storage/localdb/local_database.h"
-#include "support/median.h"
+#include "support/alternation.h"
 
 namespace {
 
@@ -172,9 +172,10 @@ void BM_FullTextSearch(benchmark::State& state) {
   auto ours = BuildOurs(corpus, "search");
   Theirs theirs = BuildTheirs(corpus, "search");
   const std::vector<Question> questions = Questions();
-  double oursSeconds = 0;
-  double theirSeconds = 0;
+  // A turn is every question once on each side, the sides alternating.
+  bench_support::TurnLog turns;
   for (auto _ : state) {
+    double oursSeconds = 0, theirSeconds = 0;
     for (const Question& q : questions) {
       auto a = std::chrono::steady_clock::now();
       benchmark::DoNotOptimize(CountOurs(*ours->db, q.ours));
@@ -184,8 +185,10 @@ void BM_FullTextSearch(benchmark::State& state) {
       oursSeconds += std::chrono::duration<double>(b - a).count();
       theirSeconds += std::chrono::duration<double>(c - b).count();
     }
+    turns.Add(oursSeconds, theirSeconds);
   }
-  state.counters["vs_sqlite"] = oursSeconds > 0 ? theirSeconds / oursSeconds : 0;
+  const bench_support::Alternation r = turns.Result(true);
+  if (r.ok) bench_support::ReportRatio(state, "vs_sqlite", r.ratio);
   state.counters["bytes"] = static_cast<double>(DirectoryBytes(ours->dir));
   state.counters["sqlite_bytes"] = static_cast<double>(fs::file_size(theirs.file));
   DropTheirs(theirs);
@@ -196,25 +199,27 @@ BENCHMARK(BM_FullTextSearch)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterati
 void BM_BuildCorpus(benchmark::State& state) {
   const int documents = static_cast<int>(state.range(0));
   const std::vector<std::string> corpus = Corpus(documents);
-  double oursSeconds = 0;
-  double theirSeconds = 0;
+  bench_support::TurnLog turns;
   for (auto _ : state) {
     auto a = std::chrono::steady_clock::now();
     auto ours = BuildOurs(corpus, "build");
     auto b = std::chrono::steady_clock::now();
     Theirs theirs = BuildTheirs(corpus, "build");
     auto c = std::chrono::steady_clock::now();
-    oursSeconds += std::chrono::duration<double>(b - a).count();
-    theirSeconds += std::chrono::duration<double>(c - b).count();
+    turns.Add(std::chrono::duration<double>(b - a).count(), std::chrono::duration<double>(c - b).count());
     state.counters["bytes"] = static_cast<double>(DirectoryBytes(ours->dir));
     state.counters["sqlite_bytes"] = static_cast<double>(fs::file_size(theirs.file));
     DropTheirs(theirs);
     DropOurs(*ours);
   }
-  state.counters["vs_sqlite"] = oursSeconds > 0 ? theirSeconds / oursSeconds : 0;
-  state.counters["per_document_us"] = oursSeconds * 1e6 / documents / static_cast<double>(state.iterations());
+  const bench_support::Alternation r = turns.Result(true);
+  if (!r.ok) return;
+  bench_support::ReportRatio(state, "vs_sqlite", r.ratio);
+  state.counters["per_document_us"] = r.ours * 1e6 / documents;
 }
-BENCHMARK(BM_BuildCorpus)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BuildCorpus)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+// One turn: the spread is that turn alone.
+BENCHMARK(BM_BuildCorpus)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A dictionary of the corpus's texts: 200 groups of 250 entries, each
 // entry headed by its number.
