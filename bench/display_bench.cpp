@@ -342,7 +342,8 @@ Figures MeasureDillo() {
       const pid_t dillo = Spawn({"dillo", "-g", "800x600", (run / "root.html").string()},
                                 {"DISPLAY=" + display.relayed(), "HOME=" + run.string()}, run.string());
       auto alive = [&] { return waitpid(dillo, nullptr, WNOHANG) == 0; };
-      if (!relay.RunUntilQuiet(kQuietMs, kMaxWaitMs, alive)) {
+      // dillo pauses between opening its window and drawing the page.
+      if (!relay.RunUntilQuiet(2 * kQuietMs, kMaxWaitMs, alive)) {
         f.error = "dillo did not settle after starting";
       } else {
         f.startBytes = static_cast<double>(relay.written());
