@@ -255,19 +255,11 @@ BENCHMARK(BM_WordExtents);
 
 namespace {
 
-// The processor seconds of `reps` calls of `f`: one turn.
-double TurnSeconds(const std::function<void()>& f, int reps) {
-  const double start = bench_support::ProcessSeconds();
-  for (int i = 0; i < reps; ++i) f();
-  return bench_support::ProcessSeconds() - start;
-}
-
-// Ours over FreeType's, turn by turn: 31 turns of `reps` draws each side
-// (some 20 ms), which side goes first alternating.
+// Ours over FreeType's, turn by turn: 31 turns of some 40 ms, each cut in
+// 5 slices in which both sides draw `reps` times, which side goes first
+// alternating.
 bench_support::Alternation Ratio(const std::function<void()>& ours, const std::function<void()>& theirs, int reps) {
-  constexpr int kTurns = 31;
-  return bench_support::AlternatedRatio(
-      kTurns, false, [&] { return TurnSeconds(ours, reps) / reps; }, [&] { return TurnSeconds(theirs, reps) / reps; });
+  return bench_support::InterleavedRatio(31, 5, reps, false, ours, theirs);
 }
 
 }  // namespace
@@ -284,9 +276,10 @@ int main(int argc, char** argv) {
   Canvas canvas;
   canvas.Line();
   canvas.Paragraph();
-  std::printf("per draw; ratio = ours over FreeType's, median of 31 alternated turns (min-max); goal <= 1.1\n");
-  bench_support::PrintRatio("TextOut line", "FreeType", Ratio([&] { canvas.Line(); }, [&] { ft.Line(); }, 4000));
+  std::printf(
+      "per draw; ratio = ours over FreeType's, median of 31 turns of 5 alternated slices (min-max); goal <= 1.1\n");
+  bench_support::PrintRatio("TextOut line", "FreeType", Ratio([&] { canvas.Line(); }, [&] { ft.Line(); }, 800));
   bench_support::PrintRatio("DrawText paragraph", "FreeType",
-                            Ratio([&] { canvas.Paragraph(); }, [&] { ft.Paragraph(); }, 400));
+                            Ratio([&] { canvas.Paragraph(); }, [&] { ft.Paragraph(); }, 80));
   return 0;
 }

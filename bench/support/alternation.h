@@ -85,6 +85,31 @@ class TurnLog {
   bool failed_ = false;
 };
 
+// As AlternatedRatio for work timed in this process: each turn is cut in
+// `slices` slices, and in each slice both sides run `reps` times, the side
+// that goes first alternating, each side's processor time summed over the
+// turn. A burst of other work on the machine (a process sharing the core's
+// caches) then lands on both sides of a turn alike instead of on one.
+template <class Ours, class Theirs>
+Alternation InterleavedRatio(int turns, int slices, int reps, bool theirsOverOurs, Ours ours, Theirs theirs) {
+  TurnLog log;
+  for (int t = 0; t < turns; ++t) {
+    double a = 0, b = 0;
+    for (int s = 0; s < slices; ++s) {
+      const bool oursFirst = (t + s) % 2 == 0;
+      for (int side = 0; side < 2; ++side) {
+        const bool isOurs = (side == 0) == oursFirst;
+        const double t0 = ProcessSeconds();
+        for (int i = 0; i < reps; ++i) isOurs ? ours() : theirs();
+        (isOurs ? a : b) += ProcessSeconds() - t0;
+      }
+    }
+    const double n = static_cast<double>(slices) * reps;
+    log.Add(a / n, b / n);
+  }
+  return log.Result(theirsOverOurs);
+}
+
 // The ratio as three counters: `name` (the median), `name_min`, `name_max`.
 inline void ReportRatio(benchmark::State& state, const std::string& name, const Spread& r) {
   state.counters[name] = r.median;
