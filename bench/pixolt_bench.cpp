@@ -315,12 +315,17 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "process against process, file to PPM, processor time (the ratio to go by; netpbm's over ours, above 1 "
-        "is faster);\nthe decoding alone: each command's time on a 1x1 file of the kind taken off\n");
+        "is faster);\nthe decoding alone: each command's median time on a 1x1 file of the kind taken off\n");
     for (const Command& c : commands) {
       const bench_support::CommandRatios r =
           bench_support::CompareCommands(9, c.ours, c.theirs, File(c.file), File(c.tiny));
       bench_support::PrintRatio(c.name, "netpbm", r.whole);
-      bench_support::PrintRatio((std::string(c.name) + ", decoding alone").c_str(), "netpbm", r.decoding);
+      const std::string alone = std::string(c.name) + ", decoding alone";
+      if (r.decodingHidden)
+        std::printf("%s: lost in the noise of starting the commands (start: ours %.1f ms, netpbm %.1f ms)\n",
+                    alone.c_str(), r.startOurs * 1e3, r.startTheirs * 1e3);
+      else
+        bench_support::PrintRatio(alone.c_str(), "netpbm", r.decoding);
     }
     bench_support::TurnLog turns;
     for (int i = 0; i < 7; ++i)

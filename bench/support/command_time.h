@@ -46,12 +46,15 @@ inline double CommandSeconds(const std::vector<std::string>& argv) {
 // Our command against the partner's on `file`, then on `tiny` (a file so
 // small that only starting the command and writing its output are left),
 // turn by turn: the turns' ratios of the partner's processor time over
-// ours, for the whole command and for the decoding alone (each command's
-// time on the tiny file taken off its time on `file`). Each command is the
-// words given with the file's name after them.
+// ours, for the whole command and for the decoding alone (each side's
+// median time on the tiny file taken off its time on `file` in each turn).
+// Each command is the words given with the file's name after them. When
+// a turn's decoding is no longer than the start it is measured beside, the
+// decoding is lost in the start's noise: no ratio, and `decodingHidden`.
 struct CommandRatios {
   Alternation whole, decoding;
   double startOurs = 0, startTheirs = 0;  // medians on the tiny file
+  bool decodingHidden = false;
 };
 
 inline CommandRatios CompareCommands(int turns, const std::vector<std::string>& ours,
@@ -61,16 +64,33 @@ inline CommandRatios CompareCommands(int turns, const std::vector<std::string>& 
     words.push_back(name);
     return words;
   };
-  TurnLog whole, decoding, start;
+  TurnLog whole, start;
+  std::vector<double> o, t;
   for (int i = 0; i < turns; ++i) {
-    const double o = CommandSeconds(on(ours, file)), t = CommandSeconds(on(theirs, file));
-    const double oTiny = CommandSeconds(on(ours, tiny)), tTiny = CommandSeconds(on(theirs, tiny));
-    whole.Add(o, t);
+    o.push_back(CommandSeconds(on(ours, file)));
+    t.push_back(CommandSeconds(on(theirs, file)));
+    whole.Add(o.back(), t.back());
+    // The tiny file in the other order.
+    const double tTiny = CommandSeconds(on(theirs, tiny)), oTiny = CommandSeconds(on(ours, tiny));
     start.Add(oTiny, tTiny);
-    decoding.Add(o - oTiny, t - tTiny);
   }
+  CommandRatios r;
+  r.whole = whole.Result(true);
   const Alternation s = start.Result(true);
-  return {whole.Result(true), decoding.Result(true), s.ours, s.theirs};
+  if (!r.whole.ok || !s.ok) return r;
+  r.startOurs = s.ours;
+  r.startTheirs = s.theirs;
+  TurnLog decoding;
+  for (int i = 0; i < turns; ++i) {
+    const double a = o[i] - s.ours, b = t[i] - s.theirs;
+    if (a <= 0 || b <= 0) {
+      r.decodingHidden = true;
+      return r;
+    }
+    decoding.Add(a, b);
+  }
+  r.decoding = decoding.Result(true);
+  return r;
 }
 
 // The counters of a comparison: "<name>" with its spread for the whole
@@ -82,11 +102,14 @@ inline void ReportCommands(benchmark::State& state, const std::string& what, con
   state.counters[partner + "_ms"] = r.whole.theirs * 1000;
   state.counters["ours_as_command_ms"] = r.whole.ours * 1000;
   ReportRatio(state, name, r.whole.ratio);
-  if (!r.decoding.ok) return;
   state.counters["start_ms"] = r.startOurs * 1000;
   state.counters[partner + "_start_ms"] = r.startTheirs * 1000;
+  if (!r.decoding.ok) {
+    if (r.decodingHidden) state.SetLabel(what + "; the decoding is lost in the noise of starting the commands");
+    return;
+  }
   ReportRatio(state, "decoding_" + name, r.decoding.ratio);
-  state.SetLabel(what + "; decoding_" + name + ": each command's time on a tiny file taken off");
+  state.SetLabel(what + "; decoding_" + name + ": each command's median time on a tiny file taken off");
 }
 
 }  // namespace bench_support
