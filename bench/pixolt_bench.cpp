@@ -91,7 +91,8 @@ bool Prepare() {
          Run("convert " + source + " -resize 1x1! ppm:" + File("tiny.ppm")) &&
          Run("convert " + File("tiny.ppm") + " -type TrueColor BMP3:" + File("tiny_rgb.bmp")) &&
          Run("convert " + File("tiny.ppm") + " -colors 256 -compress None BMP3:" + File("tiny_c256.bmp")) &&
-         Run("convert " + File("tiny.ppm") + " -colors 256 -compress RLE BMP3:" + File("tiny_rle8.bmp"));
+         // bmptopnm refuses an RLE8 file of fewer than 4x4 pixels.
+         Run("convert " + source + " -resize 4x4! -colors 256 -compress RLE BMP3:" + File("tiny_rle8.bmp"));
 }
 
 HGLOBAL Read(const std::string& path) {
@@ -315,7 +316,8 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "process against process, file to PPM, processor time (the ratio to go by; netpbm's over ours, above 1 "
-        "is faster);\nthe decoding alone: each command's median time on a 1x1 file of the kind taken off\n");
+        "is faster);\nthe decoding alone: each command's median time on a 1x1 file of the kind (4x4 for RLE8) taken "
+        "off\n");
     for (const Command& c : commands) {
       const bench_support::CommandRatios r =
           bench_support::CompareCommands(9, c.ours, c.theirs, File(c.file), File(c.tiny));
