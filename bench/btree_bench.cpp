@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "storage/index/index_file.h"
+#include "support/alternation.h"
 
 namespace {
 
@@ -127,26 +128,26 @@ bool SqliteLookup(const std::string& path) {
 }
 
 // Times `ours` per iteration and `theirs` once per iteration after it,
-// reporting items per second and the ratio of the medians.
+// reporting items per second and the ratio: the median of the turns'
+// ratios of SQLite's time over ours, with their spread.
 template <class Ours, class Theirs>
 void Versus(benchmark::State& state, Ours ours, Theirs theirs) {
-  std::vector<double> mine, peer;
+  bench_support::TurnLog turns;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     if (!ours()) state.SkipWithError("the index failed");
-    mine.push_back(seconds(t0));
+    const double mine = seconds(t0);
     state.PauseTiming();
     t0 = std::chrono::steady_clock::now();
     if (!theirs()) state.SkipWithError("SQLite failed");
-    peer.push_back(seconds(t0));
+    turns.Add(mine, seconds(t0));
     state.ResumeTiming();
   }
-  std::sort(mine.begin(), mine.end());
-  std::sort(peer.begin(), peer.end());
   state.SetItemsProcessed(state.iterations() * kKeys);
-  if (!mine.empty() && mine[mine.size() / 2] > 0) {
-    state.counters["sqlite_ms"] = peer[peer.size() / 2] * 1000;
-    state.counters["vs_sqlite"] = peer[peer.size() / 2] / mine[mine.size() / 2];
+  const bench_support::Alternation a = turns.Result(true);
+  if (a.ok) {
+    state.counters["sqlite_ms"] = a.theirs * 1000;
+    bench_support::ReportRatio(state, "vs_sqlite", a.ratio);
   }
 }
 
@@ -166,7 +167,7 @@ void BM_BTreeInsert100k(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(ours));
   state.counters["sqlite_bytes"] = static_cast<double>(std::filesystem::file_size(theirs));
 }
-BENCHMARK(BM_BTreeInsert100k)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BTreeInsert100k)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_BTreeLookup100k(benchmark::State& state) {
   const std::string ours = scratch("lookup.bof");

@@ -6,7 +6,10 @@
 //
 // Start-up and the page switch are over when the client has written nothing
 // for kQuietMs: the counts are those of what it drew, not of a clock.
-// Goals: start-up under 1 MB, a page switch under 200 KB.
+// Goals: start-up under 1 MB, a page switch under 200 KB. When dillo is
+// installed it is started in turns with the client on the root page as
+// plain HTML, and the client's idle peak memory over dillo's is printed
+// (goal: at most 1.2 at the spread's worse end).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +38,9 @@ namespace {
 constexpr int kQuietMs = 1500;
 constexpr int kMaxWaitMs = 60000;
 constexpr double kStartGoal = 1024.0 * 1024.0, kSwitchGoal = 200.0 * 1024.0;
+// Idle peak memory on the root page against dillo's on the same page.
+constexpr double kMemoryGoal = 1.2;
+constexpr int kMemoryTurns = 3;
 // The first link of the sample root page, in screen coordinates.
 constexpr int kLinkX = 150, kLinkY = 92;
 
@@ -206,7 +213,31 @@ class CountingRelay {
 
 struct Figures {
   double startBytes = 0, switchBytes = 0, peakKb = 0;
+  double idleKb = 0;  // peak memory once settled on the root page, before the switch
   std::string error;
+};
+
+// Xvfb of its own and the counting relay in front of it, for one program.
+class Display {
+ public:
+  Display() {
+    xn_ = FreeDisplay(150);
+    xvfb_ = Spawn({"Xvfb", ":" + std::to_string(xn_), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, "");
+    for (int i = 0; i < 100 && !fs::exists(SocketPath(xn_)); ++i) usleep(100000);
+    rn_ = FreeDisplay(xn_ + 1);
+  }
+  ~Display() { Stop(xvfb_); }
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+  bool ok() const { return fs::exists(SocketPath(xn_)); }
+  std::string server() const { return ":" + std::to_string(xn_); }  // straight, not counted
+  std::string relayed() const { return ":" + std::to_string(rn_); }
+  int serverNumber() const { return xn_; }
+  int relayNumber() const { return rn_; }
+
+ private:
+  int xn_ = -1, rn_ = -1;
+  pid_t xvfb_ = -1;
 };
 
 Figures MeasureOnce(const fs::path& build) {
@@ -237,29 +268,26 @@ Figures MeasureOnce(const fs::path& build) {
     return f;
   }
 
-  const int xn = FreeDisplay(150);
-  const pid_t xvfb =
-      Spawn({"Xvfb", ":" + std::to_string(xn), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, "");
-  for (int i = 0; i < 100 && !fs::exists(SocketPath(xn)); ++i) usleep(100000);
-  const int rn = FreeDisplay(xn + 1);
+  Display display;
   {
-    CountingRelay relay(rn, xn);
-    if (!fs::exists(SocketPath(xn)) || !relay.ok()) {
+    CountingRelay relay(display.relayNumber(), display.serverNumber());
+    if (!display.ok() || !relay.ok()) {
       f.error = "Xvfb or the relay did not start";
     } else {
       // The build's own libraries, whatever path the client was linked with.
       const pid_t tolm =
-          Spawn({client.string()}, {"DISPLAY=:" + std::to_string(rn), "LD_LIBRARY_PATH=" + (build / "bin").string()},
+          Spawn({client.string()}, {"DISPLAY=" + display.relayed(), "LD_LIBRARY_PATH=" + (build / "bin").string()},
                 run.string());
       auto alive = [&] { return waitpid(tolm, nullptr, WNOHANG) == 0; };
       if (!relay.RunUntilQuiet(kQuietMs, kMaxWaitMs, alive)) {
         f.error = "the client did not settle after starting";
       } else {
         f.startBytes = static_cast<double>(relay.written());
+        f.idleKb = static_cast<double>(PeakKb(tolm));
         // The click goes to the server directly: only the client is counted.
         const pid_t click =
             Spawn({"xdotool", "mousemove", std::to_string(kLinkX), std::to_string(kLinkY), "click", "1"},
-                  {"DISPLAY=:" + std::to_string(xn)}, "");
+                  {"DISPLAY=" + display.server()}, "");
         if (!relay.RunUntilQuiet(kQuietMs, kMaxWaitMs, alive)) f.error = "the page did not switch";
         waitpid(click, nullptr, 0);
         f.switchBytes = static_cast<double>(relay.written()) - f.startBytes;
@@ -268,10 +296,68 @@ Figures MeasureOnce(const fs::path& build) {
       Stop(tolm);
     }
   }
-  Stop(xvfb);
   fs::remove_all(run, ec);
   return f;
 }
+
+// The sample's root page as plain HTML: its title and a link to each member
+// of the root collection, with the members' English titles.
+std::string RootPageHtml(const fs::path& sample) {
+  std::string html = "<html><head><title>The Observatory</title></head><body><h1>The Observatory</h1><ul>\n";
+  std::error_code ec;
+  std::vector<std::string> titles;
+  for (const auto& e : fs::recursive_directory_iterator(sample, ec)) {
+    if (e.path().extension() != ".rec") continue;
+    std::ifstream in(e.path());
+    std::string line, title;
+    bool member = false;
+    while (std::getline(in, line)) {
+      if (line == "Parent=0x00000101") member = true;
+      if (line.rfind("Title=en:", 0) == 0) title = line.substr(9);
+    }
+    if (member && !title.empty()) titles.push_back(title);
+  }
+  std::sort(titles.begin(), titles.end());
+  for (const std::string& t : titles) html += "<li><a href=\"#\">" + t + "</a></li>\n";
+  return html + "</ul></body></html>\n";
+}
+
+// dillo started on the root page as plain HTML, with a home of its own:
+// what it writes to X to start and its peak memory once settled.
+Figures MeasureDillo() {
+  Figures f;
+  std::string tmpl = (fs::temp_directory_path() / "display-bench-dillo.XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) {
+    f.error = "no run folder can be made";
+    return f;
+  }
+  const fs::path run = tmpl;
+  std::ofstream(run / "root.html") << RootPageHtml(fs::path(ZEMRA_SOURCE_DIR) / "data" / "sample");
+  Display display;
+  {
+    CountingRelay relay(display.relayNumber(), display.serverNumber());
+    if (!display.ok() || !relay.ok()) {
+      f.error = "Xvfb or the relay did not start";
+    } else {
+      const pid_t dillo = Spawn({"dillo", "-g", "800x600", (run / "root.html").string()},
+                                {"DISPLAY=" + display.relayed(), "HOME=" + run.string()}, run.string());
+      auto alive = [&] { return waitpid(dillo, nullptr, WNOHANG) == 0; };
+      // dillo pauses between opening its window and drawing the page.
+      if (!relay.RunUntilQuiet(2 * kQuietMs, kMaxWaitMs, alive)) {
+        f.error = "dillo did not settle after starting";
+      } else {
+        f.startBytes = static_cast<double>(relay.written());
+        f.idleKb = f.peakKb = static_cast<double>(PeakKb(dillo));
+      }
+      Stop(dillo);
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(run, ec);
+  return f;
+}
+
+bool HaveDillo() { return std::system("command -v dillo >/dev/null 2>&1") == 0; }
 
 fs::path BuildDir() {
   if (const char* b = std::getenv("ZEMRA_BUILD_DIR")) return b;
@@ -281,9 +367,9 @@ fs::path BuildDir() {
 void Print(const char* name, const Figures& f) {
   std::printf(
       "%s: start-up %.0f bytes to the X server (goal under %.0f: %s), page switch %.0f bytes "
-      "(goal under %.0f: %s), peak memory %.0f KB\n",
+      "(goal under %.0f: %s), idle peak memory %.0f KB, after the switch %.0f KB\n",
       name, f.startBytes, kStartGoal, f.startBytes < kStartGoal ? "met" : "missed", f.switchBytes, kSwitchGoal,
-      f.switchBytes < kSwitchGoal ? "met" : "missed", f.peakKb);
+      f.switchBytes < kSwitchGoal ? "met" : "missed", f.idleKb, f.peakKb);
 }
 
 // ZEMRA_DISPLAY_BASELINE names another build (an older client) measured in
@@ -291,9 +377,24 @@ void Print(const char* name, const Figures& f) {
 void BM_DisplayTraffic(benchmark::State& state) {
   Figures f, base;
   const char* baseline = std::getenv("ZEMRA_DISPLAY_BASELINE");
+  // With dillo installed, the client and dillo take turns: the idle peak
+  // memory's ratio is the median of the turns' with its spread.
+  const bool dillo = HaveDillo();
+  const int turns = dillo ? kMemoryTurns : 1;
+  std::vector<double> ratios;
+  Figures theirs;
+  std::string dilloError;
   for (auto _ : state) {
     if (baseline) base = MeasureOnce(baseline);
-    f = MeasureOnce(BuildDir());
+    for (int turn = 0; turn < turns; ++turn) {
+      const Figures ours = MeasureOnce(BuildDir());
+      if (turn == 0 || (ours.error.empty() && !f.error.empty())) f = ours;
+      if (!dillo) continue;
+      theirs = MeasureDillo();
+      if (!theirs.error.empty()) dilloError = theirs.error;
+      if (ours.error.empty() && theirs.error.empty() && theirs.idleKb > 0)
+        ratios.push_back(ours.idleKb / theirs.idleKb);
+    }
   }
   if (baseline) {
     if (base.error.empty())
@@ -307,8 +408,23 @@ void BM_DisplayTraffic(benchmark::State& state) {
   }
   state.counters["startup_bytes"] = f.startBytes;
   state.counters["switch_bytes"] = f.switchBytes;
+  state.counters["idle_peak_kb"] = f.idleKb;
   state.counters["peak_kb"] = f.peakKb;
   Print("display", f);
+  if (!dillo) {
+    std::printf("dillo not installed: no memory ratio\n");
+  } else if (ratios.size() != static_cast<std::size_t>(turns)) {
+    std::printf("dillo: %s: no memory ratio\n", dilloError.empty() ? "a turn failed" : dilloError.c_str());
+  } else {
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios[ratios.size() / 2], low = ratios.front(), high = ratios.back();
+    state.counters["idle_peak_over_dillo"] = median;
+    std::printf(
+        "dillo on the same page as plain HTML: start-up %.0f bytes to the X server, idle peak memory %.0f KB\n"
+        "idle peak memory, ours over dillo's: %.2f (%.2f-%.2f) over %d turns (goal at most %.1f: %s)\n",
+        theirs.startBytes, theirs.idleKb, median, low, high, turns, kMemoryGoal,
+        high <= kMemoryGoal ? "met" : "missed");
+  }
 }
 BENCHMARK(BM_DisplayTraffic)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -8,9 +8,10 @@
 // into a file made in the turn when ours writes one; reading the socket in
 // pieces of the size ours is asked for when ours hands the body to a
 // caller), so that both sides see the same load on the
-// machine; "ratio_to_minimal" is the median of the minimal client's turns
-// over the median of ours (goal: at least 1.0), so that a burst of load on
-// one turn is outvoted rather than summed in.
+// machine; "ratio_to_minimal" is the median of the turns' ratios of the
+// minimal client's time over ours (goal: at least 1.0 at the spread's worse
+// end, "ratio_to_minimal_min"), so that a burst of load on one turn is
+// outvoted rather than summed in.
 #include <benchmark/benchmark.h>
 
 // Our headers first: the WinSock names are ours before the system's socket
@@ -34,7 +35,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/median.h"
+#include "support/alternation.h"
 #include "support/minimal_client.h"
 #include "support/reference_peer.h"
 
@@ -62,6 +63,8 @@ const std::string& payload() {
 bench_support::ReferencePeer& peer() {
   static bench_support::ReferencePeer p(
       "download-bench", [](const std::string& content) {
+        // The user a connection without a name is: the client asks for its record.
+        std::ofstream(content + "/anonymous.rec") << "ObjectID=0x00000002\nTType=User\nUName=anonymous\n";
         std::ofstream(content + "/root.rec")
             << "ObjectID=0x00000001\nType=Document\nDocumentType=collection\nName=rootcollection\n";
         std::ofstream(content + "/big.rec")
@@ -139,14 +142,15 @@ struct SideBySide {
   }
   void report(benchmark::State& state, size_t bytes) const {
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    const double oursMedian = bench_support::Median(ours);
-    const double minimalMedian = bench_support::Median(minimal);
     state.counters["turns"] = static_cast<double>(ours.size());
-    if (oursMedian > 0.0 && minimalMedian > 0.0 && !baselineFailed) {
-      state.counters["ours_ms"] = oursMedian * 1e3;
-      state.counters["minimal_ms"] = minimalMedian * 1e3;
-      state.counters["ratio_to_minimal"] = minimalMedian / oursMedian;
-    }
+    if (baselineFailed || ours.size() != minimal.size()) return;
+    bench_support::TurnLog turns;
+    for (size_t i = 0; i < ours.size(); ++i) turns.Add(ours[i], minimal[i]);
+    const bench_support::Alternation a = turns.Result(true);
+    if (!a.ok) return;
+    state.counters["ours_ms"] = a.ours * 1e3;
+    state.counters["minimal_ms"] = a.theirs * 1e3;
+    bench_support::ReportRatio(state, "ratio_to_minimal", a.ratio);
   }
 };
 

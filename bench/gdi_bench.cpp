@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "gdi/dc.h"
-#include "support/median.h"
+#include "support/alternation.h"
 #include "support/pixman_api.h"
 #include "win/gdi.h"
 
@@ -291,7 +291,8 @@ int main(int argc, char** argv) {
       {"FillRect", [] { OursFill(); }, {[] { PixmanFill(); }}},
   };
   // The two sides take turns, so that a change of the machine's load falls
-  // on both; the medians of the turns are compared.
+  // on both; each ratio is the median of the turns' ratios (ours over
+  // pixman's), with their spread.
   constexpr int kTurns = 21;
   for (const Pair& p : pairs) {
     p.ours();
@@ -302,9 +303,13 @@ int main(int argc, char** argv) {
       ours.push_back(Seconds(p.ours));
       for (std::size_t w = 0; w < p.theirs.size(); ++w) theirs[w].push_back(Seconds(p.theirs[w]));
     }
-    double a = bench_support::Median(ours), b = 1e9;
-    for (const auto& t : theirs) b = std::min(b, bench_support::Median(t));
-    std::printf("%-22s ours %8.2f ms  pixman %8.2f ms  ratio %.2f\n", p.name, a * 1e3, b * 1e3, a / b);
+    // pixman's fastest way by its median, then the turns' ratios against it.
+    std::size_t best = 0;
+    for (std::size_t w = 1; w < theirs.size(); ++w)
+      if (bench_support::Median(theirs[w]) < bench_support::Median(theirs[best])) best = w;
+    bench_support::TurnLog log;
+    for (int turn = 0; turn < kTurns; ++turn) log.Add(ours[turn], theirs[best][turn]);
+    bench_support::PrintRatio(p.name, "pixman", log.Result(false));
   }
   return 0;
 }

@@ -5,8 +5,10 @@
 // work on both sides: a whole process that expands the file to /dev/null,
 // `gzip -dc` against `lzw_expand FILE` (a small command beside this
 // program, linked with the decoder and the platform layer alone, that
-// streams the output through one buffer), and reports gzip's time over ours
-// as `gzip_over_ours` (above 1: we are faster). BM_LzwDecode is the
+// streams the output through one buffer), and reports gzip's processor time
+// over ours as `gzip_over_ours` (above 1: we are faster), the median of
+// nine turns with its spread, and `decoding_gzip_over_ours`, the same with
+// each command's time on a one-byte file (its start) taken off. BM_LzwDecode is the
 // expansion alone into one block, BM_LzwStream through a 64 KiB buffer,
 // both in this process.
 // bench-libs: zemra_test_support
@@ -21,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include "net/codecs/lzw.h"
+#include "support/command_time.h"
 #include "tests/net/codecs/lzw_samples.h"
 
 namespace {
@@ -146,38 +149,29 @@ void BM_GzipDc(benchmark::State& state) {
 }
 BENCHMARK(BM_GzipDc)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The small command beside this program that expands one .Z file to its
-// output.
-double OursSeconds(const Sample& s) {
-  static const std::string command =
-      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "lzw_expand").string();
-  auto start = std::chrono::steady_clock::now();
-  int status = lzw_samples::RunShell("'" + command + "' '" + s.zfile + "' > /dev/null");
-  auto end = std::chrono::steady_clock::now();
-  return status == 0 ? std::chrono::duration<double>(end - start).count() : -1.0;
+const Sample& Tiny() {
+  static const Sample s = MakeSample("tiny", "x");
+  return s;
 }
 
-// Both on the same file in each iteration, each a whole process; the time
-// reported is ours.
+// Both commands on the same file in turns, each a whole process, then on
+// a one-byte file; the time reported is ours.
 void BM_LzwVsGzip(benchmark::State& state) {
   const Sample& s = Pick(state.range(0));
-  if (!s.ok) return state.SkipWithError("compress(1) is needed: run tools/install-deps.sh");
-  double ours = 0;
-  double theirs = 0;
+  if (!s.ok || !Tiny().ok) return state.SkipWithError("compress(1) is needed: run tools/install-deps.sh");
+  static const std::string command =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "lzw_expand").string();
+  bench_support::CommandRatios r;
   for (auto _ : state) {
-    double mine = OursSeconds(s);
-    double gzip = GunzipSeconds(s);
-    if (mine < 0 || gzip < 0) return state.SkipWithError("decoding failed");
-    ours += mine;
-    theirs += gzip;
-    state.SetIterationTime(mine);
+    r = bench_support::CompareCommands(9, {command}, {"gzip", "-dc"}, s.zfile, Tiny().zfile);
+    if (!r.whole.ok) return state.SkipWithError("decoding failed");
+    state.SetIterationTime(r.whole.ours);
   }
-  double mb = static_cast<double>(s.plain.size()) * static_cast<double>(state.iterations()) / 1e6;
-  state.counters["ours_MB_per_s"] = mb / ours;
-  state.counters["gzip_MB_per_s"] = mb / theirs;
-  state.counters["gzip_over_ours"] = theirs / ours;
-  state.SetLabel(state.range(0) == 0 ? "text" : "binary");
+  const double mb = static_cast<double>(s.plain.size()) / 1e6;
+  state.counters["ours_MB_per_s"] = mb / r.whole.ours;
+  state.counters["gzip_MB_per_s"] = mb / r.whole.theirs;
+  bench_support::ReportCommands(state, state.range(0) == 0 ? "text" : "binary", "gzip_over_ours", "gzip", r);
 }
-BENCHMARK(BM_LzwVsGzip)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzwVsGzip)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

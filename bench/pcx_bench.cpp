@@ -2,12 +2,15 @@
 // files. Murvik is loaded as the client loads it ("MURVIK.DLL" from the
 // build's bin/ folder) and reads each file through ordinal 2; pcxtoppm
 // converts the same file to a PPM into /dev/null. The counter
-// "vs_pcxtoppm" sets the same work side by side: pcxtoppm's process time
+// "vs_pcxtoppm" sets the same work side by side: pcxtoppm's processor time
 // divided by that of pcx_to_ppm (beside this program), a small command
 // linked with the platform layer alone that reads the file through Murvik
-// and writes the PPM (above 1, ours is faster). The medians of seven runs
-// are compared, the two commands taking turns. The time per iteration is
-// the decode alone, in this process.
+// and writes the PPM (above 1, ours is faster): the median of nine turns'
+// ratios, the commands taking turns, with the spread.
+// Where the file is small, starting a command and writing its output weigh
+// much: "decoding_vs_pcxtoppm" takes each command's time on a one-pixel
+// file off its time first. The time per iteration is the decode alone, in
+// this process.
 // The files are written once by Murvik's own writer (ordinal 6): a
 // photograph-like picture (gradients, edges and noise) at 1, 4, 8 and 24
 // bits, run-length coded.
@@ -21,10 +24,10 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "support/command_time.h"
 #include "tests/support/packed_dib.h"
 #include "win/kernel.h"
 #include "win/module.h"
@@ -82,14 +85,16 @@ std::vector<std::uint8_t> Picture(int w, int h, int bits) {
   });
 }
 
-// The test file of a depth, written once.
-const std::string& File(int bits) {
-  static std::map<int, std::string> files;
-  auto it = files.find(bits);
+// The test file of a depth, written once: the 2400x1600 picture, or with
+// `tiny` one pixel of it (what starting a command and writing a PPM cost).
+const std::string& File(int bits, bool tiny = false) {
+  static std::map<std::pair<int, bool>, std::string> files;
+  auto it = files.find({bits, tiny});
   if (it != files.end()) return it->second;
-  std::string name =
-      (std::filesystem::temp_directory_path() / ("zemra_pcx_bench_" + std::to_string(bits) + ".pcx")).string();
-  std::vector<std::uint8_t> dib = Picture(2400, 1600, bits);
+  std::string name = (std::filesystem::temp_directory_path() /
+                      ("zemra_pcx_bench_" + std::to_string(bits) + (tiny ? "_tiny" : "") + ".pcx"))
+                         .string();
+  std::vector<std::uint8_t> dib = tiny ? Picture(1, 1, bits) : Picture(2400, 1600, bits);
   HGLOBAL block = GlobalAlloc(GHND, dib.size());
   std::memcpy(GlobalLock(block), dib.data(), dib.size());
   GlobalUnlock(block);
@@ -98,31 +103,7 @@ const std::string& File(int bits) {
   } options{0x0100, 5, static_cast<WORD>(bits), 1};
   if (!Plugin().writeEx || !Plugin().writeEx(name.c_str(), block, &options)) name.clear();
   GlobalFree(block);
-  return files[bits] = name;
-}
-
-// The median times of seven runs of each of two shell commands, run in
-// turns so that a change of the machine's load falls on both; 0 for a
-// command that fails.
-std::pair<double, double> CommandSeconds(const std::string& first, const std::string& second) {
-  std::vector<double> a, b;
-  auto run = [](const std::string& command, std::vector<double>& into) {
-    auto t0 = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) return false;
-    into.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    return true;
-  };
-  bool okA = true, okB = true;
-  for (int i = 0; i < 7; ++i) {
-    okA = okA && run(first, a);
-    okB = okB && run(second, b);
-  }
-  auto median = [](std::vector<double>& v, bool ok) {
-    if (!ok || v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  return {median(a, okA), median(b, okB)};
+  return files[{bits, tiny}] = name;
 }
 
 void BM_MurvikDecode(benchmark::State& state) {
@@ -146,17 +127,12 @@ void BM_MurvikDecode(benchmark::State& state) {
   const auto pixels = static_cast<std::int64_t>(2400) * 1600;
   state.SetItemsProcessed(state.iterations() * pixels);
   state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(file));
-  const std::string command = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "pcx_to_ppm").string();
-  double peer = 0, ours = 0;
-  if (std::system("command -v pcxtoppm >/dev/null 2>&1") == 0)
-    std::tie(peer, ours) =
-        CommandSeconds("pcxtoppm '" + file + "' > /dev/null 2>&1", "'" + command + "' '" + file + "' > /dev/null 2>&1");
   if (n > 0) state.counters["decode_ms"] = total / static_cast<double>(n) * 1000;
-  if (peer > 0 && ours > 0 && n > 0) {
-    state.counters["pcxtoppm_ms"] = peer * 1000;
-    state.counters["ours_as_command_ms"] = ours * 1000;
-    state.counters["vs_pcxtoppm"] = peer / ours;
-  }
+  if (std::system("command -v pcxtoppm >/dev/null 2>&1") != 0) return;
+  const std::string command = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "pcx_to_ppm").string();
+  const bench_support::CommandRatios r =
+      bench_support::CompareCommands(9, {command}, {"pcxtoppm"}, file, File(bits, true));
+  if (n > 0) bench_support::ReportCommands(state, std::to_string(bits) + "-bit", "vs_pcxtoppm", "pcxtoppm", r);
 }
 BENCHMARK(BM_MurvikDecode)->Arg(1)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "pages/picture/cdib.h"
+#include "support/alternation.h"
 #include "support/pixman_api.h"
 #include "pages/picture/dither_table.h"
 #include "pages/picture/image_cache.h"
@@ -256,21 +257,14 @@ double Seconds(const std::function<void()>& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Our time over theirs: the medians of turns taken in alternation, so that
-// a change of the machine's load falls on both sides.
-double Ratio(const std::function<void()>& ours, const std::function<void()>& theirs, int turns) {
+// Our time over theirs: the median of the ratios of turns taken in
+// alternation, so that a change of the machine's load falls on both sides,
+// with their spread.
+bench_support::Alternation Ratio(const std::function<void()>& ours, const std::function<void()>& theirs, int turns) {
   ours();
   theirs();
-  std::vector<double> a, b;
-  for (int i = 0; i < turns; ++i) {
-    a.push_back(Seconds(ours));
-    b.push_back(Seconds(theirs));
-  }
-  auto median = [](std::vector<double>& v) {
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  };
-  return median(a) / median(b);
+  return bench_support::AlternatedRatio(
+      turns, false, [&] { return Seconds(ours); }, [&] { return Seconds(theirs); });
 }
 
 }  // namespace
@@ -279,14 +273,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (Pixman().ok) {
-    std::printf("ScaleDib / pixman box, shrinking:       %.2f\n",
-                Ratio([] { OurScale(640, 480); }, [] { PixmanScale(640, 480, true); }, 21));
-    std::printf("ScaleDib / pixman bilinear, shrinking:  %.2f\n",
-                Ratio([] { OurScale(640, 480); }, [] { PixmanScale(640, 480); }, 21));
-    std::printf("ScaleDib / pixman bilinear, enlarging:  %.2f\n",
-                Ratio([] { OurScale(2400, 1800); }, [] { PixmanScale(2400, 1800); }, 11));
+    bench_support::PrintRatio("ScaleDib, box, shrinking", "pixman",
+                              Ratio([] { OurScale(640, 480); }, [] { PixmanScale(640, 480, true); }, 21));
+    bench_support::PrintRatio("ScaleDib, bilinear, shrinking", "pixman",
+                              Ratio([] { OurScale(640, 480); }, [] { PixmanScale(640, 480); }, 21));
+    bench_support::PrintRatio("ScaleDib, bilinear, enlarging", "pixman",
+                              Ratio([] { OurScale(2400, 1800); }, [] { PixmanScale(2400, 1800); }, 11));
   }
-  std::printf("error diffusion / ImageMagick: %.2f\n", Seconds(OurDither) / Seconds([] { MagickDither(); }));
+  bench_support::PrintRatio("error diffusion", "ImageMagick",
+                            Ratio(
+                                OurDither, [] { MagickDither(); }, 7));
   std::filesystem::remove_all(Dir());
   benchmark::Shutdown();
   return 0;

@@ -4,16 +4,18 @@
 // median-cut reduction of a 640 x 480 picture to 256 colours (ReduceColors
 // against pnmquant). The files are made by ImageMagick at start. Pixolt is
 // loaded from the build's bin directory and bound by ordinal, as its
-// callers bind it. After the benchmarks each pair is timed once more and
-// printed as a ratio (ours / netpbm; below 1 is faster). netpbm runs as a
-// process that writes a PPM; for the ratio ours does the same work: this
-// program run as a small command (`--decode FILE`, `--reduce FILE`) that
-// reads the file, converts it and writes the PPM.
+// callers bind it. After the benchmarks each pair is timed again in turns
+// and printed as the median of the turns' ratios with their spread. netpbm
+// runs as a process that writes a PPM; for the ratio to go by ours does the
+// same work: this program run as a small command (`--decode FILE`,
+// `--reduce FILE`) that reads the file, converts it and writes the PPM,
+// both timed in processor time, netpbm's over ours (above 1 is faster).
+// Beside it, the decoding alone: each command's time on a one-pixel file
+// of the same kind (its start and output) taken off.
 // In this process, the 24- and 8-bit files are also decoded from the same
 // bytes in memory by ReadMemDIBEx and by stb_image, taking turns; the
-// ratio printed as vs_stb_image is stb_image's median time over ours (above
-// 1 is faster). stb_image turns the 8-bit file into RGB while we keep the
-// palette DIB; it does not read RLE8 files, so those have no partner here.
+// ratio printed is stb_image's time over ours (above 1 is faster). stb_image turns the 8-bit file into RGB while we
+// keep the palette DIB; it does not read RLE8 files, so those have no partner here.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "pixolt.h"
+#include "support/command_time.h"
 #include "support/dib_to_ppm.h"
 #include "win/module.h"
 #include "win/path_map.h"
@@ -82,7 +85,14 @@ bool Prepare() {
          // pnmquant slows down sharply with the number of colours: a
          // smaller picture for the reduction.
          Run("convert " + source + " -resize 640x480 ppm:" + File("small.ppm")) &&
-         Run("convert " + File("small.ppm") + " -type TrueColor BMP3:" + File("small.bmp"));
+         Run("convert " + File("small.ppm") + " -type TrueColor BMP3:" + File("small.bmp")) &&
+         // One pixel of each kind: what starting a command and writing a
+         // PPM cost without the decoding.
+         Run("convert " + source + " -resize 1x1! ppm:" + File("tiny.ppm")) &&
+         Run("convert " + File("tiny.ppm") + " -type TrueColor BMP3:" + File("tiny_rgb.bmp")) &&
+         Run("convert " + File("tiny.ppm") + " -colors 256 -compress None BMP3:" + File("tiny_c256.bmp")) &&
+         // bmptopnm refuses an RLE8 file of fewer than 4x4 pixels.
+         Run("convert " + source + " -resize 4x4! -colors 256 -compress RLE BMP3:" + File("tiny_rle8.bmp"));
 }
 
 HGLOBAL Read(const std::string& path) {
@@ -132,12 +142,6 @@ bool StbDecode(const std::vector<std::uint8_t>& bytes) {
 }
 
 void NetpbmDecode(const char* name) { Run("bmptopnm " + File(name) + " > /dev/null 2>&1"); }
-
-// This program as a command doing what the netpbm command does.
-void OursAsCommand(const char* mode, const std::string& file) {
-  Run("'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' " + mode + " '" + file +
-      "' > /dev/null 2>&1");
-}
 
 HGLOBAL g_rgb = nullptr;
 
@@ -224,24 +228,17 @@ bool SamePicture(const std::vector<std::uint8_t>& bytes) {
 }
 
 // Ours and stb_image's decoding of the same bytes, taking turns; the
-// medians' ratio, stb_image's over ours.
+// median of the turns' ratios, stb_image's time over ours, with the spread.
 void PrintVsStbImage(const char* name, const std::vector<std::uint8_t>& bytes) {
   if (!SamePicture(bytes)) {
     std::printf("%-16s the decoders disagree or one refused the file: no ratio\n", name);
     return;
   }
   constexpr int kTurns = 15;
-  std::vector<double> ours, stb;
-  for (int i = 0; i < kTurns; ++i) {
-    ours.push_back(Seconds([&] { DecodeMemory(bytes); }, 1));
-    stb.push_back(Seconds([&] { StbDecode(bytes); }, 1));
-  }
-  auto median = [](std::vector<double>& v) {
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-  };
-  double a = median(ours), b = median(stb);
-  std::printf("%-16s ours %8.2f ms  stb_image %8.2f ms  vs_stb_image %.2f\n", name, a * 1e3, b * 1e3, b / a);
+  bench_support::TurnLog turns;
+  for (int i = 0; i < kTurns; ++i)
+    turns.Add(Seconds([&] { DecodeMemory(bytes); }, 1), Seconds([&] { StbDecode(bytes); }, 1));
+  bench_support::PrintRatio(name, "stb_image", turns.Result(true));
 }
 
 }  // namespace
@@ -296,25 +293,47 @@ int main(int argc, char** argv) {
       {"decode RLE8", [] { Decode("rle8.bmp"); }, [] { NetpbmDecode("rle8.bmp"); }},
       {"median cut 256", Reduce, Pnmquant},
   };
-  Pair commands[] = {
-      {"decode 24-bit", [] { OursAsCommand("--decode", File("rgb.bmp")); }, [] { NetpbmDecode("rgb.bmp"); }},
-      {"decode 8-bit", [] { OursAsCommand("--decode", File("c256.bmp")); }, [] { NetpbmDecode("c256.bmp"); }},
-      {"decode RLE8", [] { OursAsCommand("--decode", File("rle8.bmp")); }, [] { NetpbmDecode("rle8.bmp"); }},
-      {"median cut 256", [] { OursAsCommand("--reduce", File("small.bmp")); }, Pnmquant},
+  // Process against process, file to PPM: ours is this program started
+  // with --decode or --reduce.
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  struct Command {
+    const char* name;
+    std::vector<std::string> ours, theirs;
+    const char *file, *tiny;
+  } commands[] = {
+      {"decode 24-bit", {self, "--decode"}, {"bmptopnm"}, "rgb.bmp", "tiny_rgb.bmp"},
+      {"decode 8-bit", {self, "--decode"}, {"bmptopnm"}, "c256.bmp", "tiny_c256.bmp"},
+      {"decode RLE8", {self, "--decode"}, {"bmptopnm"}, "rle8.bmp", "tiny_rle8.bmp"},
   };
   if (std::system("command -v bmptopnm >/dev/null && command -v pnmquant >/dev/null") != 0) {
     std::printf("netpbm not found: no ratios\n");
   } else {
-    std::printf("in this process against netpbm's process (not the same work):\n");
+    std::printf("in this process against netpbm's process (not the same work; ours over netpbm's):\n");
     for (const Pair& p : pairs) {
-      double a = Seconds(p.ours, 5), b = Seconds(p.theirs, 5);
-      std::printf("%-16s ours %8.2f ms  netpbm %8.2f ms  ratio %.2f\n", p.name, a * 1e3, b * 1e3, a / b);
+      bench_support::TurnLog turns;
+      for (int i = 0; i < 7; ++i) turns.Add(Seconds(p.ours, 1), Seconds(p.theirs, 1));
+      bench_support::PrintRatio(p.name, "netpbm", turns.Result(false));
     }
-    std::printf("process against process, file to PPM (the ratio to go by):\n");
-    for (const Pair& p : commands) {
-      double a = Seconds(p.ours, 5), b = Seconds(p.theirs, 5);
-      std::printf("%-16s ours %8.2f ms  netpbm %8.2f ms  ratio %.2f\n", p.name, a * 1e3, b * 1e3, a / b);
+    std::printf(
+        "process against process, file to PPM, processor time (the ratio to go by; netpbm's over ours, above 1 "
+        "is faster);\nthe decoding alone: each command's median time on a 1x1 file of the kind (4x4 for RLE8) taken "
+        "off\n");
+    for (const Command& c : commands) {
+      const bench_support::CommandRatios r =
+          bench_support::CompareCommands(9, c.ours, c.theirs, File(c.file), File(c.tiny));
+      bench_support::PrintRatio(c.name, "netpbm", r.whole);
+      const std::string alone = std::string(c.name) + ", decoding alone";
+      if (r.decodingHidden)
+        std::printf("%s: lost in the noise of starting the commands (start: ours %.1f ms, netpbm %.1f ms)\n",
+                    alone.c_str(), r.startOurs * 1e3, r.startTheirs * 1e3);
+      else
+        bench_support::PrintRatio(alone.c_str(), "netpbm", r.decoding);
     }
+    bench_support::TurnLog turns;
+    for (int i = 0; i < 7; ++i)
+      turns.Add(bench_support::CommandSeconds({self, "--reduce", File("small.bmp")}),
+                bench_support::CommandSeconds({"pnmquant", "-nofs", "256", File("small.ppm")}));
+    bench_support::PrintRatio("median cut 256", "netpbm", turns.Result(true));
   }
   GlobalFree(g_rgb);
   std::filesystem::remove_all(g_dir);

@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/regexp/regexp.h"
+#include "support/alternation.h"
 
 namespace {
 
@@ -238,8 +239,7 @@ void BM_VsPcre2(benchmark::State& state) {
   Regexp ours(c.pattern);
   Pcre2Search theirs(c.pattern);
   if (!theirs.ok()) return state.SkipWithError("PCRE2 refused the pattern");
-  double oursSeconds = 0;
-  double theirSeconds = 0;
+  bench_support::TurnLog turns;
   std::vector<int> mine(subjects.size() * 2);
   std::vector<int> other(subjects.size() * 2);
   for (auto _ : state) {
@@ -257,13 +257,15 @@ void BM_VsPcre2(benchmark::State& state) {
       other[2 * i + 1] = n < 0 ? -1 : begin;
     }
     const auto t2 = std::chrono::steady_clock::now();
-    oursSeconds += std::chrono::duration<double>(t1 - t0).count();
-    theirSeconds += std::chrono::duration<double>(t2 - t1).count();
+    turns.Add(std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count());
     if (mine != other) return state.SkipWithError("the matches differ");
   }
-  state.counters["ours_over_pcre2"] = theirSeconds > 0 ? oursSeconds / theirSeconds : 0;
-  state.counters["ours_us"] = oursSeconds * 1e6 / static_cast<double>(state.iterations());
-  state.counters["pcre2_us"] = theirSeconds * 1e6 / static_cast<double>(state.iterations());
+  // The iterations in 21 turns, each the sum of its runs.
+  const bench_support::Alternation a = turns.Result(false, 21);
+  if (!a.ok) return;
+  bench_support::ReportRatio(state, "ours_over_pcre2", a.ratio);
+  state.counters["ours_us"] = a.ours * 1e6;
+  state.counters["pcre2_us"] = a.theirs * 1e6;
 }
 BENCHMARK(BM_VsPcre2)->DenseRange(0, static_cast<int>(sizeof kVsCases / sizeof kVsCases[0]) - 1);
 

@@ -43,6 +43,7 @@
 #include "net/dispatch/dispatcher.h"
 #include "net/open/open_by_address.h"
 #include "net/open/references.h"
+#include "support/alternation.h"
 #include "support/minimal_client.h"
 #include "support/reference_peer.h"
 
@@ -84,29 +85,30 @@ struct CeilingRequest {
   bool compressed = false;
 };
 
-// Round trips per second of the minimal client asking `request`, over as
-// many trips as the benchmark just made (at least a few hundred, at most a
-// few thousand): measured right after each benchmark, so that both sides
-// of a ratio see the same load.
-double ceilingRate(long long trips, const CeilingRequest& request) {
-  ReferencePeer& peer = request.compressed ? compressingPeer() : plainPeer();
-  if (peer.port() == 0) return 0.0;
-  bench_support::MinimalClient client(peer.port(), request.compressed);
-  if (!client.ok()) return 0.0;
-  const long long n = std::clamp<long long>(trips, 500, 5000);
-  const auto t0 = std::chrono::steady_clock::now();
-  for (long long k = 0; k < n; ++k)
-    if (!client.roundTrip(request.code, request.args)) return 0.0;
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  return s > 0.0 ? static_cast<double>(n) / s : 0.0;
-}
-
-void finish(benchmark::State& state, double seconds, const CeilingRequest& request = {}) {
+// Our round trips (`ours()` makes one) against the minimal client asking
+// `request`, in 21 turns of the same number of trips each (a share of what
+// the benchmark's loop just made, between 20 and 200): "ratio_to_ceiling"
+// is the median of the turns' ratios of our rate over the client's, with
+// its spread, so that both sides of each turn see the same load.
+template <class Ours>
+void finish(benchmark::State& state, Ours ours, const CeilingRequest& request = {}) {
   state.counters["round_trips_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  const double ceiling = ceilingRate(static_cast<long long>(state.iterations()), request);
-  if (seconds > 0.0 && ceiling > 0.0)
-    state.counters["ratio_to_ceiling"] = static_cast<double>(state.iterations()) / seconds / ceiling;
+  ReferencePeer& peer = request.compressed ? compressingPeer() : plainPeer();
+  bench_support::MinimalClient client(peer.port(), request.compressed);
+  if (peer.port() != 0 && client.ok()) {
+    const long long n = std::clamp<long long>(static_cast<long long>(state.iterations()) / 21, 20, 200);
+    auto time = [n](auto trip) {
+      const auto t0 = std::chrono::steady_clock::now();
+      for (long long k = 0; k < n; ++k)
+        if (!trip()) return 0.0;
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    const bench_support::Alternation a = bench_support::AlternatedRatio(
+        21, true, [&] { return time(ours); },
+        [&] { return time([&] { return client.roundTrip(request.code, request.args); }); });
+    if (a.ok) bench_support::ReportRatio(state, "ratio_to_ceiling", a.ratio);
+  }
   Dispatcher::destroy();
 }
 
@@ -124,14 +126,13 @@ void BM_RecordRoundTrip(benchmark::State& state) {
   auto conn = open(state, plainPeer(), false);
   if (!conn) return;
   CString record;
-  Stopwatch watch;
+  auto trip = [&] { return conn->getRecord(ObjectId(0x20), record); };
   for (auto _ : state) {
-    if (!conn->getRecord(ObjectId(0x20), record)) state.SkipWithError("request failed");
+    if (!trip()) state.SkipWithError("request failed");
     benchmark::DoNotOptimize(record);
   }
-  const double seconds = watch.seconds();
+  finish(state, trip);
   conn.reset();
-  finish(state, seconds);
 }
 BENCHMARK(BM_RecordRoundTrip)->Arg(0)->Arg(1)->ArgName("binary")->UseRealTime();
 
@@ -140,14 +141,13 @@ void BM_MembersRoundTrip(benchmark::State& state) {
   auto conn = open(state, plainPeer(), false);
   if (!conn) return;
   IdArray ids;
-  Stopwatch watch;
+  auto trip = [&] { return conn->getMembers(ObjectId(0x11), ids); };
   for (auto _ : state) {
-    if (!conn->getMembers(ObjectId(0x11), ids)) state.SkipWithError("request failed");
+    if (!trip()) state.SkipWithError("request failed");
     benchmark::DoNotOptimize(ids);
   }
-  const double seconds = watch.seconds();
+  finish(state, trip, CeilingRequest{44, std::string("\x11\0\0\0", 4), false});
   conn.reset();
-  finish(state, seconds);
 }
 BENCHMARK(BM_MembersRoundTrip)->Arg(0)->Arg(1)->ArgName("binary")->UseRealTime();
 
@@ -168,14 +168,13 @@ void BM_RecordsRoundTrip(benchmark::State& state) {
     request.args.append(reinterpret_cast<const char*>(&id), 4);
   }
   std::vector<IdRecord> records;
-  Stopwatch watch;
+  auto trip = [&] { return conn->getRecords(0, ids, "", records); };
   for (auto _ : state) {
-    if (!conn->getRecords(0, ids, "", records)) state.SkipWithError("request failed");
+    if (!trip()) state.SkipWithError("request failed");
     benchmark::DoNotOptimize(records);
   }
-  const double seconds = watch.seconds();
+  finish(state, trip, request);
   conn.reset();
-  finish(state, seconds, request);
 }
 BENCHMARK(BM_RecordsRoundTrip)->Args({1, 0})->Args({1, 1})->ArgNames({"binary", "compressed"})->UseRealTime();
 
@@ -241,6 +240,9 @@ BENCHMARK(BM_DelayedReplyWait)->Arg(1)->ArgName("binary")->Iterations(2)->UseRea
 ReferencePeer& slowDataPeer() {
   static ReferencePeer p("download-bench-slow",
                          [](const std::string& content) {
+                           // The user a connection without a name is: the client asks for its record.
+                           std::ofstream(content + "/anonymous.rec")
+                               << "ObjectID=0x00000002\nTType=User\nUName=anonymous\n";
                            std::ofstream(content + "/root.rec")
                                << "ObjectID=0x00000001\nType=Document\nDocumentType=collection\nName=rootcollection\n";
                            std::ofstream(content + "/small.rec")

@@ -32,6 +32,8 @@ constexpr int kMembers = 256;
 // run.
 bench_support::ReferencePeer& peer() {
   static bench_support::ReferencePeer p("session-bench", [](const std::string& dir) {
+    // The user a connection without a name is: the client asks for its record.
+    std::ofstream(dir + "/anonymous.rec") << "ObjectID=0x00000002\nTType=User\nUName=anonymous\n";
     std::ofstream(dir + "/root.rec") << "ObjectID=0x00000001\nType=Document\n"
                                         "DocumentType=collection\nName=rootcollection\n"
                                         "Title=en:Root\n";

@@ -3,7 +3,8 @@
 // nothing (bench/programs/plain_start.c) and a C++ program that only loads
 // the C++ runtime (bench/programs/runtime_start.cpp), each started and
 // waited for as a whole process, one after the other in each iteration so
-// that all see the same load. The figures are medians over the iterations.
+// that all see the same load. The iterations are summed in 21 turns; each
+// ratio is the median of the turns' ratios, with its spread (_min, _max).
 // `ours_over_runtime` is our start time over the runtime-only program's:
 // what the library adds to the start of any C++ program (goal: at most
 // 1.2). `ours_over_plain` and `runtime_over_plain` set both against the
@@ -19,7 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "support/median.h"
+#include "support/alternation.h"
 
 extern char** environ;
 
@@ -49,28 +50,27 @@ void BM_ProgramStart(benchmark::State& state) {
   const std::string ours = Beside("platform_start");
   const std::string plain = Beside("plain_start");
   const std::string runtime = Beside("runtime_start");
-  std::vector<double> oursSeconds;
-  std::vector<double> plainSeconds;
-  std::vector<double> runtimeSeconds;
+  bench_support::TurnLog oursRuntime, oursPlain, runtimePlain;
   for (auto _ : state) {
     const double a = RunSeconds(ours);
     const double b = RunSeconds(plain);
     const double c = RunSeconds(runtime);
     if (a < 0 || b < 0 || c < 0) return state.SkipWithError("a start program did not run (build the bench tree whole)");
-    oursSeconds.push_back(a);
-    plainSeconds.push_back(b);
-    runtimeSeconds.push_back(c);
+    oursRuntime.Add(a, c);
+    oursPlain.Add(a, b);
+    runtimePlain.Add(c, b);
     state.SetIterationTime(a);
   }
-  const double o = bench_support::Median(oursSeconds);
-  const double p = bench_support::Median(plainSeconds);
-  const double r = bench_support::Median(runtimeSeconds);
-  state.counters["ours_ms"] = o * 1e3;
-  state.counters["plain_ms"] = p * 1e3;
-  state.counters["runtime_ms"] = r * 1e3;
-  state.counters["ours_over_runtime"] = r > 0 ? o / r : 0;
-  state.counters["ours_over_plain"] = p > 0 ? o / p : 0;
-  state.counters["runtime_over_plain"] = p > 0 ? r / p : 0;
+  // The iterations in 21 turns, each the sum of its starts.
+  const bench_support::Alternation o = oursRuntime.Result(false, 21), p = oursPlain.Result(false, 21),
+                                   r = runtimePlain.Result(false, 21);
+  if (!o.ok || !p.ok || !r.ok) return;
+  state.counters["ours_ms"] = o.ours * 1e3;
+  state.counters["plain_ms"] = p.theirs * 1e3;
+  state.counters["runtime_ms"] = o.theirs * 1e3;
+  bench_support::ReportRatio(state, "ours_over_runtime", o.ratio);
+  bench_support::ReportRatio(state, "ours_over_plain", p.ratio);
+  bench_support::ReportRatio(state, "runtime_over_plain", r.ratio);
 }
 BENCHMARK(BM_ProgramStart)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -9,20 +9,20 @@
 // table by character, and the coverage blended onto 32-bit pixels with the
 // same rounding as ours; the paragraph broken at spaces by the cached
 // advances. After the benchmarks the pairs are timed in alternating turns
-// and printed as ratios (the median of our times over FreeType's; below 1
-// is faster).
+// and printed as ratios: the median of the turns' ratios of our time over
+// FreeType's (below 1 is faster) with their spread.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "gdi/text/font_text_engine.h"
+#include "support/alternation.h"
 #include "win/gdi.h"
 
 namespace {
@@ -97,32 +97,39 @@ void BM_TextOutLine(benchmark::State& state) {
 }
 BENCHMARK(BM_TextOutLine);
 
-// FreeType alone on the font file the canvas draws with.
+// FreeType alone on the font file the canvas draws with, the fastest plain
+// way: each glyph rendered once into a table by character, its coverage in
+// one block for the whole table, and blended onto 32-bit pixels two
+// channels in one word with the same rounding as ours ((ink * a + pixel *
+// (255 - a) + 127) / 255), skipping empty coverage and storing full.
 class FreeTypeCanvas {
  public:
-  explicit FreeTypeCanvas(const std::string& file) : pixels_(640 * 480, 0xFFFFFFu) {
-    ok_ = !file.empty() && FT_Init_FreeType(&library_) == 0 && FT_New_Face(library_, file.c_str(), 0, &face_) == 0 &&
-          FT_Set_Pixel_Sizes(face_, 16, 16) == 0;
-    if (!ok_) return;
-    ascent_ = int(face_->size->metrics.ascender >> 6);
-    lineHeight_ = int(face_->size->metrics.height >> 6);
-    for (int ch = 32; ch < 127; ++ch) {
-      Cached& g = glyphs_[ch];
-      if (FT_Load_Char(face_, FT_ULong(ch), FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP | FT_LOAD_RENDER) != 0) continue;
-      const FT_GlyphSlot slot = face_->glyph;
-      g.advance = int((slot->advance.x + 32) >> 6);
-      g.left = slot->bitmap_left;
-      g.top = slot->bitmap_top;
-      g.width = int(slot->bitmap.width);
-      g.height = int(slot->bitmap.rows);
-      for (int y = 0; y < g.height; ++y)
-        g.coverage.insert(g.coverage.end(), slot->bitmap.buffer + y * slot->bitmap.pitch,
-                          slot->bitmap.buffer + y * slot->bitmap.pitch + g.width);
+  // `ink` is the colour drawn with, as a caller chooses it at run time.
+  FreeTypeCanvas(const std::string& file, std::uint32_t ink) : ink_(ink), pixels_(640 * 480, 0xFFFFFFu) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ok_ = !file.empty() && FT_Init_FreeType(&library) == 0 && FT_New_Face(library, file.c_str(), 0, &face) == 0 &&
+          FT_Set_Pixel_Sizes(face, 16, 16) == 0;
+    if (ok_) {
+      ascent_ = int(face->size->metrics.ascender >> 6);
+      lineHeight_ = int(face->size->metrics.height >> 6);
+      for (int ch = 32; ch < 127; ++ch) {
+        Cached& g = glyphs_[ch];
+        if (FT_Load_Char(face, FT_ULong(ch), FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP | FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot slot = face->glyph;
+        g.advance = int((slot->advance.x + 32) >> 6);
+        g.left = slot->bitmap_left;
+        g.top = slot->bitmap_top;
+        g.width = int(slot->bitmap.width);
+        g.height = int(slot->bitmap.rows);
+        g.at = coverage_.size();
+        for (int y = 0; y < g.height; ++y)
+          coverage_.insert(coverage_.end(), slot->bitmap.buffer + y * slot->bitmap.pitch,
+                           slot->bitmap.buffer + y * slot->bitmap.pitch + g.width);
+      }
     }
-  }
-  ~FreeTypeCanvas() {
-    if (face_) FT_Done_Face(face_);
-    if (library_) FT_Done_FreeType(library_);
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
   }
   bool ok() const { return ok_; }
 
@@ -163,43 +170,48 @@ class FreeTypeCanvas {
  private:
   struct Cached {
     int advance = 0, left = 0, top = 0, width = 0, height = 0;
-    std::vector<std::uint8_t> coverage;
+    std::size_t at = 0;  // the first coverage byte in coverage_
   };
 
+  static std::uint32_t DivideLanesBy255(std::uint32_t u) {
+    return ((u + 0x00010001u + ((u >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  }
+
   void Blend(const Cached& g, int x0, int y0) {
-    const std::uint32_t ink = 0x000000u;
+    const std::uint32_t ink = ink_;
+    const int x1 = std::max(0, -x0), x2 = std::min(g.width, 640 - x0);
     for (int y = std::max(0, -y0); y < g.height && y0 + y < 480; ++y) {
-      const std::uint8_t* c = g.coverage.data() + std::size_t(y) * g.width;
-      std::uint32_t* row = pixels_.data() + std::size_t(y0 + y) * 640;
-      for (int x = std::max(0, -x0); x < g.width && x0 + x < 640; ++x) {
+      const std::uint8_t* c = coverage_.data() + g.at + std::size_t(y) * std::size_t(g.width);
+      std::uint32_t* row = pixels_.data() + std::size_t(y0 + y) * 640 + x0;
+      for (int x = x1; x < x2; ++x) {
         const unsigned a = c[x];
         if (a == 0) continue;
-        std::uint32_t& d = row[x0 + x];
+        std::uint32_t& d = row[x];
         if (a == 255) {
           d = ink;
           continue;
         }
-        std::uint32_t out = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-          const unsigned s = (ink >> shift) & 0xFF, t = (d >> shift) & 0xFF;
-          out |= ((s * a + t * (255 - a) + 127) / 255) << shift;
-        }
-        d = out;
+        const unsigned na = 255 - a;
+        const std::uint32_t rb = (ink & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * na + 0x007F007Fu;
+        const std::uint32_t gr = ((ink >> 8) & 0xFFu) * a + ((d >> 8) & 0xFFu) * na + 0x7Fu;
+        d = DivideLanesBy255(rb) | (DivideLanesBy255(gr) << 8);
       }
     }
   }
 
-  FT_Library library_ = nullptr;
-  FT_Face face_ = nullptr;
   bool ok_ = false;
+  std::uint32_t ink_;
   int ascent_ = 0, lineHeight_ = 0;
   Cached glyphs_[128];
+  std::vector<std::uint8_t> coverage_;
   std::vector<std::uint32_t> pixels_;
 };
 
 FreeTypeCanvas& TheFreeTypeCanvas() {
   static Canvas* canvas = new Canvas;
-  static FreeTypeCanvas* ft = new FreeTypeCanvas(win::gdi::text::SelectedFontFile(canvas->dc()));
+  const COLORREF c = GetTextColor(canvas->dc());  // 0x00BBGGRR; a pixel is 0x00RRGGBB
+  static FreeTypeCanvas* ft = new FreeTypeCanvas(win::gdi::text::SelectedFontFile(canvas->dc()),
+                                                 (c & 0xFFu) << 16 | (c & 0xFF00u) | ((c >> 16) & 0xFFu));
   return *ft;
 }
 
@@ -243,23 +255,11 @@ BENCHMARK(BM_WordExtents);
 
 namespace {
 
-double Seconds(const std::function<void()>& f, int reps) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < reps; ++i) f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / reps;
-}
-
-// The medians of turns taken in alternation, each turn `reps` draws.
-double Ratio(const std::function<void()>& ours, const std::function<void()>& theirs) {
-  constexpr int kTurns = 21, kReps = 200;
-  std::vector<double> a, b;
-  for (int i = 0; i < kTurns; ++i) {
-    a.push_back(Seconds(ours, kReps));
-    b.push_back(Seconds(theirs, kReps));
-  }
-  std::nth_element(a.begin(), a.begin() + kTurns / 2, a.end());
-  std::nth_element(b.begin(), b.begin() + kTurns / 2, b.end());
-  return a[kTurns / 2] / b[kTurns / 2];
+// Ours over FreeType's, turn by turn: 31 turns of some 40 ms, each cut in
+// 5 slices in which both sides draw `reps` times, which side goes first
+// alternating.
+bench_support::Alternation Ratio(const std::function<void()>& ours, const std::function<void()>& theirs, int reps) {
+  return bench_support::InterleavedRatio(31, 5, reps, false, ours, theirs);
 }
 
 }  // namespace
@@ -276,7 +276,10 @@ int main(int argc, char** argv) {
   Canvas canvas;
   canvas.Line();
   canvas.Paragraph();
-  std::printf("TextOut line / FreeType:    %.2f\n", Ratio([&] { canvas.Line(); }, [&] { ft.Line(); }));
-  std::printf("DrawText paragraph / FreeType: %.2f\n", Ratio([&] { canvas.Paragraph(); }, [&] { ft.Paragraph(); }));
+  std::printf(
+      "per draw; ratio = ours over FreeType's, median of 31 turns of 5 alternated slices (min-max); goal <= 1.1\n");
+  bench_support::PrintRatio("TextOut line", "FreeType", Ratio([&] { canvas.Line(); }, [&] { ft.Line(); }, 800));
+  bench_support::PrintRatio("DrawText paragraph", "FreeType",
+                            Ratio([&] { canvas.Paragraph(); }, [&] { ft.Paragraph(); }, 80));
   return 0;
 }

@@ -50,7 +50,7 @@
 #include "layout/view/view_atom_factory.h"
 #include "mfc/app.h"
 #include "mfc/dc.h"
-#include "support/median.h"
+#include "support/alternation.h"
 #include "support/temp_dir.h"
 #include "support/turns.h"
 #include "tests/layout/support/fixed_metrics_output.h"
@@ -729,16 +729,16 @@ int main(int argc, char** argv) {
       long theirPeak = 0;
       h.Show(path);  // warm up
       const int turns = size > kOneMegabyte ? 3 : 7;
-      std::vector<double> ourTimes, theirTimes;
+      bench_support::TurnLog log;
       for (int turn = 0; turn < turns; ++turn) {
-        ourTimes.push_back(Seconds([&] { h.Show(path); }, 1, false));
-        theirTimes.push_back(Seconds([&] { theirPeak = W3mDump(path); }, 1, false));
+        const double ours = Seconds([&] { h.Show(path); }, 1, false);
+        log.Add(ours, Seconds([&] { theirPeak = W3mDump(path); }, 1, false));
       }
-      const double ours = bench_support::Median(ourTimes), theirs = bench_support::Median(theirTimes);
+      const bench_support::Alternation a = log.Result(false);
       std::printf(
-          "load, lay out, paint %6ld KB: ours %8.1f ms  w3m -dump %8.1f ms  ratio %.2f"
+          "load, lay out, paint %6ld KB: ours %8.1f ms  w3m -dump %8.1f ms  ratio %.2f (%.2f-%.2f)"
           "  (peak: ours so far %ld KB, w3m %ld KB)\n",
-          size >> 10, ours * 1e3, theirs * 1e3, ours / theirs, OwnPeakKb(), theirPeak);
+          size >> 10, a.ours * 1e3, a.theirs * 1e3, a.ratio.median, a.ratio.low, a.ratio.high, OwnPeakKb(), theirPeak);
     }
   } else {
     std::printf("w3m not found: no load ratios\n");
@@ -746,9 +746,12 @@ int main(int argc, char** argv) {
   if (std::find(ratioSizes.begin(), ratioSizes.end(), kOneMegabyte) != ratioSizes.end())
     PrintColdOverWarm(kOneMegabyte);
   if (FreeType().ok) {
-    const double ours = Seconds([] { OursGlyphs(); }, 200), theirs = Seconds([] { FreeTypeGlyphs(); }, 200);
-    std::printf("text runs: ours %.1f us  FreeType %.1f us per line  ratio %.2f\n", ours * 1e6, theirs * 1e6,
-                ours / theirs);
+    bench_support::TurnLog log;
+    for (int turn = 0; turn < 21; ++turn)
+      log.Add(Seconds([] { OursGlyphs(); }, 20, false), Seconds([] { FreeTypeGlyphs(); }, 20, false));
+    const bench_support::Alternation a = log.Result(false);
+    std::printf("text runs: ours %.1f us  FreeType %.1f us per line  ratio %.2f (%.2f-%.2f)\n", a.ours * 1e6,
+                a.theirs * 1e6, a.ratio.median, a.ratio.low, a.ratio.high);
   }
   return 0;
 }

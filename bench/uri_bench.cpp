@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/uri/uri.h"
+#include "support/alternation.h"
 
 namespace {
 
@@ -164,8 +165,7 @@ bool UriparserParse(const CString& link, UriUriA& base, bool& haveBase, std::str
 
 void BM_VsUriparser(benchmark::State& state) {
   const std::vector<CString>& links = Links();
-  double oursSeconds = 0;
-  double theirSeconds = 0;
+  bench_support::TurnLog turns;
   int oursGood = 0;
   int theirGood = 0;
   std::string scratch;
@@ -187,11 +187,12 @@ void BM_VsUriparser(benchmark::State& state) {
       benchmark::DoNotOptimize(theirGood);
     }
     const auto t2 = std::chrono::steady_clock::now();
-    oursSeconds += std::chrono::duration<double>(t1 - t0).count();
-    theirSeconds += std::chrono::duration<double>(t2 - t1).count();
+    turns.Add(std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(links.size()));
-  state.counters["ours_over_uriparser"] = theirSeconds > 0 ? oursSeconds / theirSeconds : 0;
+  // The iterations in 21 turns, each the sum of its runs.
+  const bench_support::Alternation a = turns.Result(false, 21);
+  if (a.ok) bench_support::ReportRatio(state, "ours_over_uriparser", a.ratio);
   state.counters["ours_valid_share"] = static_cast<double>(oursGood) / static_cast<double>(links.size());
   state.counters["uriparser_valid_share"] = static_cast<double>(theirGood) / static_cast<double>(links.size());
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "median.h"
+#include "alternation.h"
 
 namespace bench_support {
 
@@ -66,17 +66,17 @@ inline double FfmpegDecodeCpuSeconds(const std::string& file) {
   return Median(runs);
 }
 
-// Our processor time and FFmpeg's over the same turns, as the medians of
-// each: "cpu_ms", "ffmpeg_cpu_ms" and, when every FFmpeg turn ran,
-// "ours_over_ffmpeg".
+// Our processor time and FFmpeg's over the same turns: "cpu_ms" and
+// "ffmpeg_cpu_ms", the medians of each, and, when every turn ran,
+// "ours_over_ffmpeg", the median of the turns' ratios with its spread.
 inline void ReportVersusFfmpeg(benchmark::State& state, const std::vector<double>& ours,
                                const std::vector<double>& ffmpeg) {
-  const double oursMedian = Median(ours);
-  const double ffmpegMedian = Median(ffmpeg);
-  state.counters["cpu_ms"] = oursMedian * 1e3;
-  state.counters["ffmpeg_cpu_ms"] = ffmpegMedian * 1e3;
-  if (oursMedian > 0 && ffmpegMedian > 0 && *std::min_element(ffmpeg.begin(), ffmpeg.end()) > 0)
-    state.counters["ours_over_ffmpeg"] = oursMedian / ffmpegMedian;
+  TurnLog turns;
+  for (std::size_t i = 0; i < ours.size() && i < ffmpeg.size(); ++i) turns.Add(ours[i], ffmpeg[i]);
+  state.counters["cpu_ms"] = Median(ours) * 1e3;
+  state.counters["ffmpeg_cpu_ms"] = Median(ffmpeg) * 1e3;
+  const Alternation a = turns.Result(false);
+  if (a.ok && ours.size() == ffmpeg.size()) ReportRatio(state, "ours_over_ffmpeg", a.ratio);
 }
 
 }  // namespace bench_support

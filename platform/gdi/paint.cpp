@@ -312,7 +312,12 @@ void CoverageRect(Surface& s, const RECT& r, int x, int y, const std::uint8_t* c
     for (; i + 4 <= n; i += 4) {
       std::uint32_t cover;
       std::memcpy(&cover, c + i, 4);
-      if (cover != 0) BlendFour(d + i, cover, ink16);
+      if (cover == 0) continue;
+      if (cover == 0xFFFFFFFFu) {  // inside a stroke: the colour, as the blend would give it
+        d[i] = d[i + 1] = d[i + 2] = d[i + 3] = solid;
+        continue;
+      }
+      BlendFour(d + i, cover, ink16);
     }
     if (i < n && padFits) {
       std::uint32_t cover = 0;

@@ -33,11 +33,15 @@ RECT Clip(const gdi::Surface& s, const RECT& r) {
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+// The most memory shared with the server at once: a window's worth would
+// be a second copy of its pixels for as long as it lives.
+constexpr std::size_t kSegmentBytes = 256u << 10;
+
 }  // namespace
 
 #if ZEMRA_X11_SHM
 
-// One segment, grown to the largest batch sent (at most a whole store).
+// One segment, grown to the largest batch sent (at most kSegmentBytes).
 // The server reads it after the request arrives: before the segment is
 // written again the previous batch is waited for (one round trip, and only
 // when a batch follows another).
@@ -180,21 +184,42 @@ void ImageSender::Send(Drawable target, GC gc, const gdi::Surface& s, const std:
   }
   if (parts.empty()) return;
   // Rectangles that do not overlap, inside the store, need no more room
-  // than the store; overlapping ones go the plain way.
+  // than the store; overlapping ones go the plain way. The segment holds at
+  // most kSegmentBytes: a larger batch goes in bands of rows, the segment
+  // filled again once the server has read it, so that the memory shared
+  // with the server does not grow to a second copy of the window.
   const bool fits = bytes <= std::size_t(s.width()) * std::size_t(s.height()) * 4u;
-  char* room = shared_ && fits ? shared_->Reserve(bytes) : nullptr;
-  if (!room) {
+  const std::size_t room = std::min(bytes, kSegmentBytes);
+  char* base = shared_ && fits ? shared_->Reserve(room) : nullptr;
+  if (!base) {
     for (const RECT& r : parts) Put(target, gc, s, r);
     return;
   }
   std::size_t offset = 0;
   for (const RECT& r : parts) {
-    const std::size_t w = std::size_t(r.right - r.left);
-    char* at = room + offset;
-    for (LONG y = r.top; y < r.bottom; ++y)
-      std::memcpy(at + std::size_t(y - r.top) * w * 4u, s.Row(y) + r.left, w * 4u);
-    shared_->Put(target, gc, visual_, depth_, at, r);
-    offset += w * std::size_t(r.bottom - r.top) * 4u;
+    const std::size_t rowBytes = std::size_t(r.right - r.left) * 4u;
+    const LONG bandRows = static_cast<LONG>(std::min<std::size_t>(room / rowBytes, std::size_t(r.bottom - r.top)));
+    if (bandRows == 0) {  // a row wider than the segment
+      Put(target, gc, s, r);
+      continue;
+    }
+    for (LONG top = r.top; top < r.bottom; top += bandRows) {
+      const RECT band{r.left, top, r.right, std::min(r.bottom, top + bandRows)};
+      const std::size_t need = rowBytes * std::size_t(band.bottom - band.top);
+      if (offset + need > room) {
+        base = shared_->Reserve(room);  // waits for the server to have read the last batch
+        offset = 0;
+        if (!base) {
+          Put(target, gc, s, RECT{r.left, top, r.right, r.bottom});
+          break;
+        }
+      }
+      char* at = base + offset;
+      for (LONG y = band.top; y < band.bottom; ++y)
+        std::memcpy(at + std::size_t(y - band.top) * rowBytes, s.Row(y) + band.left, rowBytes);
+      shared_->Put(target, gc, visual_, depth_, at, band);
+      offset += need;
+    }
   }
 }
 

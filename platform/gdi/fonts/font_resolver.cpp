@@ -50,11 +50,15 @@ bool OpenKnownFamily(const KnownFamily& fam, bool bold, bool italic, ResolvedFac
   return false;
 }
 
+// The family's regular face as a fallback, found now and opened when a
+// character needs it; not the main face again, nor a file twice.
 void AddFallback(ResolvedFace& r, const KnownFamily& fam) {
-  FontFace* f = OpenNamed(fam.regular);
-  if (!f || f == r.face) return;
-  if (std::find(r.fallbacks.begin(), r.fallbacks.end(), f) != r.fallbacks.end()) return;
-  r.fallbacks.push_back(f);
+  if (!fam.regular) return;
+  auto path = FindFontFile(fam.regular);
+  if (!path || (r.face && r.face->path() == *path)) return;
+  for (const ResolvedFace::Fallback& f : r.fallbacks)
+    if (f.path == *path) return;
+  r.fallbacks.push_back(ResolvedFace::Fallback{*path});
 }
 
 BYTE PitchAndFamilyOf(const FontFace& f) {
@@ -154,6 +158,14 @@ ResolvedFace ResolveFace(const LOGFONT& lf) {
   AddFallback(r, FallbackKorean());
   if (r.reportedName.size() >= LF_FACESIZE) r.reportedName.resize(LF_FACESIZE - 1);
   return r;
+}
+
+FontFace* ResolvedFace::Fallback::Get() {
+  if (!tried) {
+    tried = true;
+    face = FontFace::Open(path);
+  }
+  return face;
 }
 
 }  // namespace win::gdi::fonts

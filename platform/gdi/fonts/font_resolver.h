@@ -21,7 +21,17 @@ struct ResolvedFace {
   BYTE pitchAndFamily = 0;   // LOGFONT form
   BYTE charset = ANSI_CHARSET;
   int fallbackSet = 0;  // 0 Latin, 1 Japanese first, 2 Korean first
-  std::vector<FontFace*> fallbacks;
+  // Faces tried in turn for characters the main face lacks, opened on first
+  // need: a large Japanese or Korean font read in costs a program that
+  // never shows such text some hundreds of kilobytes.
+  struct Fallback {
+    std::string path;
+    FontFace* face = nullptr;  // once opened
+    bool tried = false;
+    // The face, opened on the first call; null when it cannot be opened.
+    FontFace* Get();
+  };
+  std::vector<Fallback> fallbacks;
 };
 
 // The weight from which the bold face is chosen.

@@ -14,8 +14,7 @@ Glyph* GlyphCache::Find(const GlyphKey& key, Ref* ref) {
     return nullptr;
   }
   ++hits_;
-  // A run of the same character finds it at the front already.
-  if (it->second != order_.begin()) order_.splice(order_.begin(), order_, it->second);
+  MoveToFront(it->second);
   if (ref) ref->at = it->second;
   return &it->second->second;
 }
@@ -29,7 +28,9 @@ Glyph* GlyphCache::Insert(const GlyphKey& key, Glyph glyph, Ref* ref) {
     ++epoch_;
   }
   bytes_ += CostOf(glyph);
+  ++generation_;
   order_.emplace_front(key, std::move(glyph));
+  order_.front().movedIn = generation_;
   map_[key] = order_.begin();
   Trim();
   // The newest glyph is never dropped by Trim, so the front is it.
@@ -41,6 +42,8 @@ void GlyphCache::Grew(const GlyphKey& key, std::size_t oldBytes) {
   auto it = map_.find(key);
   if (it == map_.end()) return;
   bytes_ = bytes_ - oldBytes + CostOf(it->second->second);
+  ++generation_;
+  it->second->movedIn = generation_;
   order_.splice(order_.begin(), order_, it->second);
   Trim();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace win::gdi::fonts {
@@ -45,7 +46,13 @@ struct Glyph {
 };
 
 class GlyphCache {
-  using Entry = std::pair<GlyphKey, Glyph>;
+  struct Entry {
+    Entry(const GlyphKey& k, Glyph g) : first(k), second(std::move(g)) {}
+    GlyphKey first;
+    Glyph second;
+    // The generation in which the glyph last went to the front (below).
+    std::uint64_t movedIn = ~std::uint64_t{0};
+  };
 
  public:
   // A way back to a cached glyph without hashing its key, for a caller that
@@ -63,7 +70,7 @@ class GlyphCache {
   // The glyph of a reference (counted as a hit), moved to the front.
   Glyph& Touch(Ref ref) {
     ++hits_;
-    if (ref.at != order_.begin()) order_.splice(order_.begin(), order_, ref.at);
+    MoveToFront(ref.at);
     return ref.at->second;
   }
   // Changes whenever a glyph leaves the cache (dropped, replaced, cleared):
@@ -84,6 +91,15 @@ class GlyphCache {
 
  private:
   void Trim();
+  // Glyphs are dropped only when one is added or grows: a glyph used since
+  // then goes to the front once, on its first use, and stays ahead of every
+  // glyph not used since, which is all the order has to tell. Text that
+  // draws the same few glyphs again and again then relinks none.
+  void MoveToFront(std::list<Entry>::iterator at) {
+    if (at->movedIn == generation_) return;
+    at->movedIn = generation_;
+    if (at != order_.begin()) order_.splice(order_.begin(), order_, at);
+  }
 
   std::size_t maxBytes_;
   std::size_t maxGlyphs_;
@@ -91,7 +107,8 @@ class GlyphCache {
   std::uint64_t hits_ = 0;
   std::uint64_t misses_ = 0;
   std::uint64_t epoch_ = 0;
-  std::list<Entry> order_;  // most recent first
+  std::uint64_t generation_ = 0;  // counts the additions and growths
+  std::list<Entry> order_;        // most recent first
   std::unordered_map<GlyphKey, std::list<Entry>::iterator, GlyphKeyHash> map_;
 };
 

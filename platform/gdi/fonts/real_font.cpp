@@ -160,11 +160,8 @@ RealFont::RealFont(const LOGFONT& lf) : resolved_(ResolveFace(lf)) {
   keyBase_.emY = std::uint16_t(emY_);
   keyBase_.style =
       std::uint8_t((resolved_.synthBold ? 1 : 0) | (resolved_.synthItalic ? 2 : 0) | (resolved_.fallbackSet << 2));
-  sized_.resize(1 + resolved_.fallbacks.size());
+  sized_.resize(1 + resolved_.fallbacks.size());  // a fallback's face is set when it is first used
   sized_[0].face = resolved_.face;
-  for (std::size_t i = 0; i < resolved_.fallbacks.size(); ++i) {
-    sized_[i + 1].face = resolved_.fallbacks[i];
-  }
 }
 
 RealFont::~RealFont() {
@@ -201,9 +198,11 @@ bool RealFont::Load(char32_t ch, bool render, Glyph& out) {
   // those show the face's own missing-glyph box, as on Windows).
   if (gid == 0 && ch >= 0x20) {
     for (std::size_t i = 0; i < resolved_.fallbacks.size(); ++i) {
-      FT_UInt g = resolved_.fallbacks[i]->GlyphIndex(ch);
+      FontFace* f = resolved_.fallbacks[i].Get();
+      FT_UInt g = f ? f->GlyphIndex(ch) : 0;
       if (g != 0) {
         which = i + 1;
+        sized_[which].face = f;
         gid = g;
         break;
       }

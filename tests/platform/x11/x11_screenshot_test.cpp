@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kX = 20, kY = 30, kWidth = 160, kHeight = 120;
+constexpr int kX = 20, kY = 30;
 
 LRESULT DrawingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != WM_PAINT) return DefWindowProc(wnd, msg, wp, lp);
@@ -50,15 +50,15 @@ LRESULT DrawingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // Opens the window on the display in use, lets it paint, and shows it.
-HWND OpenAndDraw() {
+HWND OpenAndDraw(int width, int height) {
   win::ResetUserState();
   win::ResetGdiState();
   WNDCLASS wc{};
   wc.lpfnWndProc = DrawingProc;
   wc.lpszClassName = "Drawing";
   RegisterClass(&wc);
-  HWND w = CreateWindow("Drawing", "Zemra X11 test", WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE, kX, kY, kWidth,
-                        kHeight, nullptr, nullptr, nullptr, nullptr);
+  HWND w = CreateWindow("Drawing", "Zemra X11 test", WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE, kX, kY, width,
+                        height, nullptr, nullptr, nullptr, nullptr);
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 25, 40, 0};
   SetScrollInfo(w, SB_VERT, &si, TRUE);
   x11_test::Settle();
@@ -80,42 +80,48 @@ TEST_F(X11Screenshot, TheServerShowsWhatTheHeadlessDisplayDraws) {
   std::string error;
   ZEMRA_SKIP_WITHOUT(server_.Start(640, 480, &error), error);
 
-  win::ResetUserState();
-  auto x11 = win::display::MakeX11(server_.name().c_str());
-  ASSERT_NE(x11, nullptr) << "cannot open " << server_.name();
-  win::display::Use(std::move(x11));
-  EXPECT_FALSE(win::IsHeadless());
-  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
-  OpenAndDraw();
+  // A small window goes to the server in one piece; a large one is more
+  // than the memory shared with the server holds, and goes in bands.
+  const struct { int width, height; } sizes[] = {{160, 120}, {600, 440}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    win::ResetUserState();
+    auto x11 = win::display::MakeX11(server_.name().c_str());
+    ASSERT_NE(x11, nullptr) << "cannot open " << server_.name();
+    win::display::Use(std::move(x11));
+    EXPECT_FALSE(win::IsHeadless());
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+    OpenAndDraw(size.width, size.height);
 
-  testing_support::TempDir dir;
-  const std::string dump = dir.file("screen.xwd");
-  const std::string command = "xwd -root -silent -display " + server_.name() + " -out " + dump;
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  auto screen = x11_test::ReadXwd(dump, &error);
-  ASSERT_NE(screen, nullptr) << error;
-  ASSERT_GE(screen->width(), kX + kWidth);
+    testing_support::TempDir dir;
+    const std::string dump = dir.file("screen.xwd");
+    const std::string command = "xwd -root -silent -display " + server_.name() + " -out " + dump;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    auto screen = x11_test::ReadXwd(dump, &error);
+    ASSERT_NE(screen, nullptr) << error;
+    ASSERT_GE(screen->width(), kX + size.width);
 
-  // The same calls, headless.
-  win::ResetUserState();
-  win::display::Use(win::display::MakeHeadless());
-  HWND w = OpenAndDraw();
-  auto expected = win::headless::CaptureWindow(w);
-  ASSERT_NE(expected, nullptr);
+    // The same calls, headless.
+    win::ResetUserState();
+    win::display::Use(win::display::MakeHeadless());
+    HWND w = OpenAndDraw(size.width, size.height);
+    auto expected = win::headless::CaptureWindow(w);
+    ASSERT_NE(expected, nullptr);
 
-  int differing = 0;
-  std::string first;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      const std::uint32_t got = screen->At(kX + x, kY + y), want = expected->At(x, y);
-      if (got != want && !differing++) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "(%d, %d): 0x%06X, headless 0x%06X", x, y, static_cast<unsigned>(got),
-                      static_cast<unsigned>(want));
-        first = buf;
+    int differing = 0;
+    std::string first;
+    for (int y = 0; y < size.height; ++y)
+      for (int x = 0; x < size.width; ++x) {
+        const std::uint32_t got = screen->At(kX + x, kY + y), want = expected->At(x, y);
+        if (got != want && !differing++) {
+          char buf[96];
+          std::snprintf(buf, sizeof buf, "(%d, %d): 0x%06X, headless 0x%06X", x, y, static_cast<unsigned>(got),
+                        static_cast<unsigned>(want));
+          first = buf;
+        }
       }
-    }
-  EXPECT_EQ(differing, 0) << "first difference at " << first;
+    EXPECT_EQ(differing, 0) << "first difference at " << first;
+  }
 }
 
 }  // namespace

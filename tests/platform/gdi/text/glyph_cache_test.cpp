@@ -43,6 +43,35 @@ TEST(GlyphCacheTest, DropsTheLeastRecentlyUsed) {
   EXPECT_EQ(cache.Find(Key('a', 17)), nullptr);
 }
 
+// Glyphs used again and again between two additions are relinked once,
+// yet whatever was used since the last addition outlives every glyph that
+// was not, whichever order the uses came in.
+TEST(GlyphCacheTest, WhatWasUsedSinceTheLastAdditionStays) {
+  GlyphCache cache(1 << 20, 4);
+  GlyphCache::Ref a{}, b{};
+  cache.Insert(Key('a'), Sized(0), &a);
+  cache.Insert(Key('b'), Sized(0), &b);
+  cache.Insert(Key('c'), Sized(0));
+  cache.Insert(Key('d'), Sized(0));
+  for (int i = 0; i < 3; ++i) {
+    cache.Touch(a);
+    cache.Touch(b);
+  }
+  ASSERT_NE(cache.Find(Key('a')), nullptr);
+  cache.Insert(Key('e'), Sized(0));  // 'c' and 'd' were not used since 'd' came: 'c', the older, goes
+  EXPECT_EQ(cache.Find(Key('c')), nullptr);
+  cache.Insert(Key('f'), Sized(0));  // then 'd'
+  EXPECT_EQ(cache.size(), 4u);
+  // In the next round 'a' and 'b' are used again before two more come:
+  // 'e' and 'f', unused since they came, make the room.
+  cache.Touch(a);
+  cache.Touch(b);
+  cache.Insert(Key('g'), Sized(0));
+  cache.Insert(Key('h'), Sized(0));
+  for (char32_t ch : {U'c', U'd', U'e', U'f'}) EXPECT_EQ(cache.Find(Key(ch)), nullptr) << char(ch);
+  for (char32_t ch : {U'a', U'b', U'g', U'h'}) EXPECT_NE(cache.Find(Key(ch)), nullptr) << char(ch);
+}
+
 TEST(GlyphCacheTest, KeepsWithinItsBytes) {
   const std::size_t one = GlyphCache::CostOf(Sized(1000));
   GlyphCache cache(one * 2 + one / 2, 100);

@@ -1,0 +1,130 @@
+// A ratio taken the way every benchmark here reports one: our side and the
+// partner's timed in turns, one after the other, in the same process run;
+// the ratio of each turn, and their median with the spread (lowest,
+// highest). A burst of load lands on one turn and is outvoted by the
+// median, while the spread shows how far a single turn can stray.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "turns.h"
+
+namespace bench_support {
+
+struct Alternation {
+  Spread ratio;       // per turn: ours over theirs, or theirs over ours (see AlternatedRatio)
+  double ours = 0;    // median seconds of our turns
+  double theirs = 0;  // median seconds of the partner's turns
+  bool ok = false;    // every turn ran
+};
+
+// `ours()` and `theirs()` each time one turn and answer its seconds (0 or
+// less when it failed). Which side goes first alternates too. With
+// `theirsOverOurs` each turn's ratio is the partner's time over ours
+// (above 1 is faster), otherwise ours over the partner's (below 1 is).
+template <class Ours, class Theirs>
+Alternation AlternatedRatio(int turns, bool theirsOverOurs, Ours ours, Theirs theirs) {
+  std::vector<double> a, b, ratios;
+  for (int i = 0; i < turns; ++i) {
+    double x, y;
+    if (i % 2 == 0) {
+      x = ours();
+      y = theirs();
+    } else {
+      y = theirs();
+      x = ours();
+    }
+    if (x <= 0 || y <= 0) return {};
+    a.push_back(x);
+    b.push_back(y);
+    ratios.push_back(theirsOverOurs ? y / x : x / y);
+  }
+  if (ratios.empty()) return {};
+  return {SpreadOf(ratios), Median(a), Median(b), true};
+}
+
+// The times of turns already taken in alternation by a benchmark's own
+// loop: one of ours and one of the partner's per turn.
+class TurnLog {
+ public:
+  void Add(double ours, double theirs) {
+    if (ours <= 0 || theirs <= 0) {
+      failed_ = true;
+      return;
+    }
+    ours_.push_back(ours);
+    theirs_.push_back(theirs);
+  }
+  bool empty() const { return ours_.empty(); }
+  // As AlternatedRatio: not ok when a turn failed or none was taken.
+  // With `turns`, consecutive entries are summed into that many turns
+  // first (for a benchmark loop whose single runs are too short to time
+  // alone); the medians are then per entry.
+  Alternation Result(bool theirsOverOurs, std::size_t turns = 0) const {
+    if (failed_ || ours_.empty()) return {};
+    const std::size_t n = ours_.size();
+    const std::size_t groups = turns == 0 || turns > n ? n : turns;
+    std::vector<double> a, b, ratios;
+    for (std::size_t g = 0; g < groups; ++g) {
+      const std::size_t from = g * n / groups, to = (g + 1) * n / groups;
+      double x = 0, y = 0;
+      for (std::size_t i = from; i < to; ++i) x += ours_[i], y += theirs_[i];
+      a.push_back(x / static_cast<double>(to - from));
+      b.push_back(y / static_cast<double>(to - from));
+      ratios.push_back(theirsOverOurs ? b.back() / a.back() : a.back() / b.back());
+    }
+    return {SpreadOf(ratios), Median(a), Median(b), true};
+  }
+
+ private:
+  std::vector<double> ours_, theirs_;
+  bool failed_ = false;
+};
+
+// As AlternatedRatio for work timed in this process: each turn is cut in
+// `slices` slices, and in each slice both sides run `reps` times, the side
+// that goes first alternating, each side's processor time summed over the
+// turn. A burst of other work on the machine (a process sharing the core's
+// caches) then lands on both sides of a turn alike instead of on one.
+template <class Ours, class Theirs>
+Alternation InterleavedRatio(int turns, int slices, int reps, bool theirsOverOurs, Ours ours, Theirs theirs) {
+  TurnLog log;
+  for (int t = 0; t < turns; ++t) {
+    double a = 0, b = 0;
+    for (int s = 0; s < slices; ++s) {
+      const bool oursFirst = (t + s) % 2 == 0;
+      for (int side = 0; side < 2; ++side) {
+        const bool isOurs = (side == 0) == oursFirst;
+        const double t0 = ProcessSeconds();
+        for (int i = 0; i < reps; ++i) isOurs ? ours() : theirs();
+        (isOurs ? a : b) += ProcessSeconds() - t0;
+      }
+    }
+    const double n = static_cast<double>(slices) * reps;
+    log.Add(a / n, b / n);
+  }
+  return log.Result(theirsOverOurs);
+}
+
+// The ratio as three counters: `name` (the median), `name_min`, `name_max`.
+inline void ReportRatio(benchmark::State& state, const std::string& name, const Spread& r) {
+  state.counters[name] = r.median;
+  state.counters[name + "_min"] = r.low;
+  state.counters[name + "_max"] = r.high;
+}
+
+// One printed line: the label, both medians, the ratio and its spread.
+inline void PrintRatio(const char* label, const char* partner, const Alternation& a) {
+  if (!a.ok) {
+    std::printf("%s: a turn failed to run, no ratio\n", label);
+    return;
+  }
+  std::printf("%-34s ours %9.3f ms  %s %9.3f ms  ratio %.2f (%.2f-%.2f)\n", label, a.ours * 1e3, partner,
+              a.theirs * 1e3, a.ratio.median, a.ratio.low, a.ratio.high);
+}
+
+}  // namespace bench_support

@@ -1,0 +1,115 @@
+// The processor time of one run of a command: started straight from this
+// process (no shell between), its output to /dev/null, and its user and
+// system time taken from the kernel's account of that one child. Start-up
+// (loading, linking) counts, as it does for a user; other work on the
+// machine does not lengthen it as it lengthens a wall-clock time.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "alternation.h"
+
+namespace bench_support {
+
+// Seconds of processor time, or -1 when the command could not run or
+// failed.
+inline double CommandSeconds(const std::vector<std::string>& argv) {
+  if (argv.empty()) return -1;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Our command against the partner's on `file`, then on `tiny` (a file so
+// small that only starting the command and writing its output are left),
+// turn by turn: the turns' ratios of the partner's processor time over
+// ours, for the whole command and for the decoding alone (each side's
+// median time on the tiny file taken off its time on `file` in each turn).
+// Each command is the words given with the file's name after them. When
+// a turn's decoding is no longer than the start it is measured beside, the
+// decoding is lost in the start's noise: no ratio, and `decodingHidden`.
+struct CommandRatios {
+  Alternation whole, decoding;
+  double startOurs = 0, startTheirs = 0;  // medians on the tiny file
+  bool decodingHidden = false;
+};
+
+inline CommandRatios CompareCommands(int turns, const std::vector<std::string>& ours,
+                                     const std::vector<std::string>& theirs, const std::string& file,
+                                     const std::string& tiny) {
+  auto on = [](std::vector<std::string> words, const std::string& name) {
+    words.push_back(name);
+    return words;
+  };
+  TurnLog whole, start;
+  std::vector<double> o, t;
+  for (int i = 0; i < turns; ++i) {
+    o.push_back(CommandSeconds(on(ours, file)));
+    t.push_back(CommandSeconds(on(theirs, file)));
+    whole.Add(o.back(), t.back());
+    // The tiny file in the other order.
+    const double tTiny = CommandSeconds(on(theirs, tiny)), oTiny = CommandSeconds(on(ours, tiny));
+    start.Add(oTiny, tTiny);
+  }
+  CommandRatios r;
+  r.whole = whole.Result(true);
+  const Alternation s = start.Result(true);
+  if (!r.whole.ok || !s.ok) return r;
+  r.startOurs = s.ours;
+  r.startTheirs = s.theirs;
+  TurnLog decoding;
+  for (int i = 0; i < turns; ++i) {
+    const double a = o[i] - s.ours, b = t[i] - s.theirs;
+    if (a <= 0 || b <= 0) {
+      r.decodingHidden = true;
+      return r;
+    }
+    decoding.Add(a, b);
+  }
+  r.decoding = decoding.Result(true);
+  return r;
+}
+
+// The counters of a comparison: "<name>" with its spread for the whole
+// commands, "decoding_<name>" for the decoding alone, and the medians;
+// the label (after `what`) says how the decoding alone was had.
+inline void ReportCommands(benchmark::State& state, const std::string& what, const std::string& name,
+                           const std::string& partner, const CommandRatios& r) {
+  if (!r.whole.ok) return;
+  state.counters[partner + "_ms"] = r.whole.theirs * 1000;
+  state.counters["ours_as_command_ms"] = r.whole.ours * 1000;
+  ReportRatio(state, name, r.whole.ratio);
+  state.counters["start_ms"] = r.startOurs * 1000;
+  state.counters[partner + "_start_ms"] = r.startTheirs * 1000;
+  if (!r.decoding.ok) {
+    if (r.decodingHidden) state.SetLabel(what + "; the decoding is lost in the noise of starting the commands");
+    return;
+  }
+  ReportRatio(state, "decoding_" + name, r.decoding.ratio);
+  state.SetLabel(what + "; decoding_" + name + ": each command's median time on a tiny file taken off");
+}
+
+}  // namespace bench_support
