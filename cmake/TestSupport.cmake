@@ -26,4 +26,5 @@ function(zemra_test_support_library)
   target_compile_definitions(zemra_test_support PRIVATE
     ZEMRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZEMRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_compile_definitions(zemra_test_support PUBLIC ZEMRA_PYTHON3="${ZEMRA_PYTHON3}")
+  zemra_warnings(zemra_test_support)
 endfunction()

@@ -28,7 +28,7 @@ void tokenize(const CString& text) {
   guard = 0;
   while (StrNextToken(text, pos, "\t", out)) check(++guard <= text.GetLength());
   unsigned char table[256] = {};
-  table[0x80] = table['a'] = 1;
+  table[0x80] = table[static_cast<unsigned char>('a')] = 1;
   pos = 0;
   guard = 0;
   while (StrNextTokenSet(text, pos, table, out)) check(++guard <= text.GetLength());
