@@ -1,3 +1,4 @@
+// bench-libs: zemra_test_support
 // What the client costs the X display: the bytes it writes to the X
 // connection to start up on the sample database and to switch one page,
 // and its peak memory (VmHWM). The client runs under an Xvfb of its own and
@@ -30,6 +31,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -250,12 +253,9 @@ Figures MeasureOnce(const fs::path& build) {
     return f;
   }
   // A run folder of its own under the temporary directory ($TMPDIR honoured).
-  std::string tmpl = (fs::temp_directory_path() / "display-bench.XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) {
-    f.error = "no run folder can be made";
-    return f;
-  }
-  const fs::path run = tmpl, home = run / "home";
+  const testing_support::TempDir folder;
+  const fs::path& run = folder.path();
+  const fs::path home = run / "home";
   fs::create_directories(home);
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(source / "data"))
@@ -264,7 +264,6 @@ Figures MeasureOnce(const fs::path& build) {
     if (e.path().extension() == ".so") fs::create_symlink(e.path(), home / e.path().filename(), ec);
   if (!WriteSettings(source / "data" / "Tolm.ini", run / "Tolm.ini", "kxlocal:" + database.string(), home.string())) {
     f.error = "the settings cannot be written";
-    fs::remove_all(run, ec);
     return f;
   }
 
@@ -296,7 +295,6 @@ Figures MeasureOnce(const fs::path& build) {
       Stop(tolm);
     }
   }
-  fs::remove_all(run, ec);
   return f;
 }
 
@@ -326,12 +324,8 @@ std::string RootPageHtml(const fs::path& sample) {
 // what it writes to X to start and its peak memory once settled.
 Figures MeasureDillo() {
   Figures f;
-  std::string tmpl = (fs::temp_directory_path() / "display-bench-dillo.XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) {
-    f.error = "no run folder can be made";
-    return f;
-  }
-  const fs::path run = tmpl;
+  const testing_support::TempDir folder;
+  const fs::path& run = folder.path();
   std::ofstream(run / "root.html") << RootPageHtml(fs::path(ZEMRA_SOURCE_DIR) / "data" / "sample");
   Display display;
   {
@@ -352,8 +346,6 @@ Figures MeasureDillo() {
       Stop(dillo);
     }
   }
-  std::error_code ec;
-  fs::remove_all(run, ec);
   return f;
 }
 
