@@ -248,7 +248,9 @@ int DictionaryContext::loadList(const std::string& listFile, const std::string& 
 bool DictionaryContext::mediaPresent(const DictionaryRecord& record) const {
   if (!record.volumeLabel.empty()) {
     CString label;
-    // Without a label to read there is nothing to compare.
+    // This platform has no volume labels to read (getVolumeLabel gives
+    // none), so the configured label is compared only where one is had;
+    // without one the medium is taken by its index file alone.
     std::string where = record.dataFiles.empty() ? record.configPath : record.dataFiles.front().path;
     if (getVolumeLabel(where.c_str(), label) && upper(label.str()) != record.volumeLabel) return false;
   }

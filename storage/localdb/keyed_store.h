@@ -163,10 +163,17 @@ class KeyedStore {
     bool attributes = false;  // an attribute query: only "...=GE" terms count
     bool phonetic = false;    // compare every word by its sound
   };
+  // Where words matched in the entries a scan found, by entry number: the
+  // offsets of the matched words from the first byte of the entry's text
+  // (the heading a whole entry is read with does not count), ascending.
+  using EntryMatches = std::map<std::uint32_t, std::vector<std::uint32_t>>;
   // The entry numbers a term finds in a dictionary, ascending: through each
   // of its indexes, or by scanning its texts when it has none. A term that
-  // finds nothing is tried again by its stems, then by sound.
-  std::vector<std::uint32_t> dictionaryTermHits(int dataSet, const DictionaryTerm& term);
+  // finds nothing is tried again by its stems, then by sound. A scan also
+  // adds where the words matched to `matches`; an index knows the entries
+  // of a word, not its places in them, and adds nothing.
+  std::vector<std::uint32_t> dictionaryTermHits(int dataSet, const DictionaryTerm& term,
+                                                EntryMatches* matches = nullptr);
   // The values of the index entries whose keys match `key` (matchMode 1
   // exact, else prefix) in one index, at most `limit`.
   int keySearch(IndexFile& index, const std::string& key, int matchMode, std::vector<Hit>& out, size_t limit);
@@ -178,11 +185,11 @@ class KeyedStore {
                      size_t limit);
   // One hit per entry of the data set's texts in which every word of
   // `words` occurs (a word ending in "*" begins words; with `phonetic` the
-  // words are compared by their sound in `language`); the positions of
-  // the matches go with it. False when `words` holds none.
+  // words are compared by their sound in `language`), with where the
+  // matched words begin. False when `words` holds none.
   struct ScanHit {
     std::uint32_t entry = 0;
-    std::vector<std::uint32_t> matches;
+    std::vector<std::uint32_t> matches;  // offsets in the entry's text, ascending
   };
   enum : long { kScanPiece = 0x2000, kScanLookBack = 1000 };
   bool scanDataFiles(int dataSet, const std::string& words, std::vector<ScanHit>& out, bool phonetic = false,
@@ -203,6 +210,8 @@ class KeyedStore {
   // The first `limit` (0: all) hits ranked by their word (the text each
   // hit carries), in a new result set.
   static std::unique_ptr<ResultSet> sortedCopy(const ResultSet& results, int limit);
+  // Adds a hit to `to` as it is, with its text and its ids.
+  static void addCopy(ResultSet& to, const ResultSet::Entry& hit);
 
   // Groups the index writes of one operation of the database: every key
   // added or removed between the outermost begin and its end belongs to one

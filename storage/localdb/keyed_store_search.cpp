@@ -22,6 +22,16 @@ bool beginsWith(const std::string& text, const std::string& start) {
   return text.size() >= start.size() && text.compare(0, start.size(), start) == 0;
 }
 
+// Joins the places of one entry's matches, ascending and each once: the
+// stems and sounds a term is tried by again may meet the same word.
+void addMatches(std::vector<std::uint32_t>& to, const std::vector<std::uint32_t>& more) {
+  const size_t had = to.size();
+  to.insert(to.end(), more.begin(), more.end());
+  std::sort(to.begin() + static_cast<std::ptrdiff_t>(had), to.end());
+  std::inplace_merge(to.begin(), to.begin() + static_cast<std::ptrdiff_t>(had), to.end());
+  to.erase(std::unique(to.begin(), to.end()), to.end());
+}
+
 // One is the beginning of the other.
 bool compatible(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());
@@ -162,10 +172,13 @@ bool KeyedStore::scanDataFiles(int dataSet, const std::string& words, std::vecto
       pieceStart += static_cast<std::uint32_t>(cut);
       if (last || cut == 0) break;
     }
-    // A hit counts in the entry whose mark "@1" came before it.
+    // A hit counts in the entry whose mark "@1" came before it; its text
+    // begins after the mark.
     for (const WordScanner::Hit& hit : hits) {
       if (hit.entry < file.first) continue;
-      entries[static_cast<std::uint32_t>(hit.entry) + 2].push_back(static_cast<std::uint32_t>(hit.position));
+      const std::uint32_t entry = static_cast<std::uint32_t>(hit.entry) + 2;
+      if (hit.position < static_cast<long>(entry)) continue;
+      entries[entry].push_back(static_cast<std::uint32_t>(hit.position) - entry);
     }
   }
   for (auto& [entry, matches] : entries) {
@@ -175,7 +188,8 @@ bool KeyedStore::scanDataFiles(int dataSet, const std::string& words, std::vecto
   return true;
 }
 
-std::vector<std::uint32_t> KeyedStore::dictionaryTermHits(int dataSet, const DictionaryTerm& term) {
+std::vector<std::uint32_t> KeyedStore::dictionaryTermHits(int dataSet, const DictionaryTerm& term,
+                                                          EntryMatches* matches) {
   const DictionaryRecord* r = record(dataSet);
   if (!r || !isDictionary(dataSet)) return {};
   std::string text = term.text;
@@ -206,7 +220,10 @@ std::vector<std::uint32_t> KeyedStore::dictionaryTermHits(int dataSet, const Dic
       for (const std::string& s : stems) scanDataFiles(dataSet, s + "*", scanned, false, language);
       if (scanned.empty() && !phonetic) scanDataFiles(dataSet, word, scanned, true, language);
     }
-    for (const ScanHit& h : scanned) found.insert(h.entry);
+    for (const ScanHit& h : scanned) {
+      found.insert(h.entry);
+      if (matches) addMatches((*matches)[h.entry], h.matches);
+    }
     return {found.begin(), found.end()};
   }
   std::vector<Hit> hits;
@@ -309,10 +326,11 @@ std::unique_ptr<ResultSet> KeyedStore::sortedCopy(const ResultSet& results, int 
                    [&](int a, int b) { return results.entryAt(a)->text < results.entryAt(b)->text; });
   if (limit > 0 && static_cast<size_t>(limit) < order.size()) order.resize(static_cast<size_t>(limit));
   auto copy = std::make_unique<ResultSet>();
-  for (int i : order) {
-    const ResultSet::Entry* e = results.entryAt(i);
-    copy->Add(e->pair, false, e->hasText ? e->text.c_str() : nullptr, e->ids.empty() ? nullptr : e->ids.data(),
-              static_cast<int>(e->ids.size()));
-  }
+  for (int i : order) addCopy(*copy, *results.entryAt(i));
   return copy;
+}
+
+void KeyedStore::addCopy(ResultSet& to, const ResultSet::Entry& hit) {
+  to.Add(hit.pair, false, hit.hasText ? hit.text.c_str() : nullptr, hit.ids.empty() ? nullptr : hit.ids.data(),
+         static_cast<int>(hit.ids.size()));
 }

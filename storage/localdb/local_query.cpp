@@ -17,6 +17,9 @@ namespace {
 
 using Ids = std::vector<std::uint32_t>;
 
+// A hit's list of ids counts in 16 bits.
+constexpr size_t kMaxPlacesPerHit = 0xFFFF;
+
 Ids unite(const Ids& a, const Ids& b) {
   Ids out;
   std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
@@ -38,8 +41,11 @@ int languageOfTerm(const std::string& term) {
   return code == "GE" || code == "DE" ? kGerman : kEnglish;
 }
 
-// The objects of one data set that a query tree selects.
-Ids evaluate(KeyedStore& store, int dataSet, const QueryNode* node, bool fullText) {
+// The objects of one data set that a query tree selects, and where the
+// words of its terms matched in the dictionary entries a scan found. Terms
+// whose hits are taken away give no places: their words are not in the
+// entries that remain.
+Ids evaluate(KeyedStore& store, int dataSet, const QueryNode* node, bool fullText, KeyedStore::EntryMatches* matches) {
   if (!node) return {};
   switch (node->op) {
     case QueryNode::kTerm: {
@@ -48,7 +54,7 @@ Ids evaluate(KeyedStore& store, int dataSet, const QueryNode* node, bool fullTex
         term.text = node->term;
         term.prefix = node->prefix;
         term.attributes = !fullText;
-        return store.dictionaryTermHits(dataSet, term);
+        return store.dictionaryTermHits(dataSet, term, matches);
       }
       KeyedStore::SearchOptions options;
       options.fullText = fullText;
@@ -56,16 +62,16 @@ Ids evaluate(KeyedStore& store, int dataSet, const QueryNode* node, bool fullTex
       return store.termHits(dataSet, node->term, node->prefix, options);
     }
     case QueryNode::kAnd:
-      return intersect(evaluate(store, dataSet, node->left.get(), fullText),
-                       evaluate(store, dataSet, node->right.get(), fullText));
+      return intersect(evaluate(store, dataSet, node->left.get(), fullText, matches),
+                       evaluate(store, dataSet, node->right.get(), fullText, matches));
     case QueryNode::kOr:
-      return unite(evaluate(store, dataSet, node->left.get(), fullText),
-                   evaluate(store, dataSet, node->right.get(), fullText));
+      return unite(evaluate(store, dataSet, node->left.get(), fullText, matches),
+                   evaluate(store, dataSet, node->right.get(), fullText, matches));
     case QueryNode::kAndNot:
-      return subtract(evaluate(store, dataSet, node->left.get(), fullText),
-                      evaluate(store, dataSet, node->right.get(), fullText));
+      return subtract(evaluate(store, dataSet, node->left.get(), fullText, matches),
+                      evaluate(store, dataSet, node->right.get(), fullText, nullptr));
     case QueryNode::kNot:
-      return subtract(store.allObjects(dataSet), evaluate(store, dataSet, node->left.get(), fullText));
+      return subtract(store.allObjects(dataSet), evaluate(store, dataSet, node->left.get(), fullText, nullptr));
   }
   return {};
 }
@@ -92,7 +98,7 @@ void LocalDatabase::checkResults(ResultSet& results) {
     if (checked.total() >= KeyedStore::kMaxHits) break;
     const int dataSet = ResultSet::dataSetOf(e->pair.key);
     switch (hitState(dataSet, e->pair.value)) {
-      case HitState::kAsItIs: checked.Add(e->pair, false, e->hasText ? e->text.c_str() : nullptr); break;
+      case HitState::kAsItIs: KeyedStore::addCopy(checked, *e); break;
       case HitState::kObject:
         checked.Add(ResultSet::Pair{ResultSet::makeKey(dataSet, DataItem::kText), e->pair.value});
         break;
@@ -100,10 +106,7 @@ void LocalDatabase::checkResults(ResultSet& results) {
     }
   }
   results.Reset();
-  for (int i = 1; i <= checked.total(); ++i) {
-    const ResultSet::Entry* e = checked.entryAt(i);
-    results.Add(e->pair, false, e->hasText ? e->text.c_str() : nullptr);
-  }
+  for (int i = 1; i <= checked.total(); ++i) KeyedStore::addCopy(results, *checked.entryAt(i));
 }
 
 std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fullText, std::string* error) {
@@ -121,13 +124,20 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
   // the hits are not copied from one set to another.
   for (int dataSet : keyed_->dataSets()) {
     if (!keyed_->inScope(dataSet)) continue;
-    const std::vector<std::uint32_t> ids = evaluate(*keyed_, dataSet, parsed.root.get(), fullText);
+    KeyedStore::EntryMatches matches;
+    const std::vector<std::uint32_t> ids = evaluate(*keyed_, dataSet, parsed.root.get(), fullText, &matches);
     // A data set in which no object was ever deleted needs no look-up per hit.
     const bool check = keyed_->mayHoldDeleted(dataSet);
     for (std::uint32_t id : ids) {
       if (results->total() >= KeyedStore::kMaxHits) break;
       if (!keyed_->inScope(dataSet, id) || (check && hitState(dataSet, id) == HitState::kDeleted)) continue;
-      results->Add(ResultSet::Pair{ResultSet::makeKey(dataSet, DataItem::kText), id});
+      // A scanned entry's hit carries where its words matched, so that
+      // whoever shows the entry can mark them.
+      const auto places = matches.find(id);
+      const std::vector<std::uint32_t>* at = places == matches.end() ? nullptr : &places->second;
+      const int count = at ? static_cast<int>(std::min<size_t>(at->size(), kMaxPlacesPerHit)) : 0;
+      results->Add(ResultSet::Pair{ResultSet::makeKey(dataSet, DataItem::kText), id}, false, nullptr,
+                   count > 0 ? at->data() : nullptr, count);
     }
   }
   return results;

@@ -26,23 +26,41 @@ TEST(LocalDatabaseOpen, ADataSetAddressConnectsAndIdentifies) {
   EXPECT_EQ(LocalDatabase::current(), &db);
 }
 
+// A data set that is not where the address says is also said in the
+// dictionary's box, which names the file and where it was looked for.
 TEST(LocalDatabaseOpen, FailuresAreLeftInTheErrorCode) {
   testing_support::TempDir dir;
+  const std::string missing = dir.file("missing.cfg");
+  const std::string missingList = dir.file("missing.ml");
   struct Case {
     std::string address;
     std::int32_t error;
+    std::string message;  // "": no box
   } cases[] = {
-      {"korvex://host:5000/", 142},
-      {"kxlocal:" + dir.file("missing.cfg"), 125},
-      {"kxlocal:", 125},
-      {"kxlocal:" + dir.file("missing.ml"), 125},
+      {"korvex://host:5000/", 142, ""},
+      {"kxlocal:" + missing, 125,
+       "Couldn't open \"" + missing + "\". Check if \"LocalDataPath\" is set correctly in \"TOLM.INI\"."},
+      {"kxlocal:" + missingList, 125,
+       "Couldn't open \"" + missingList + "\". Check if \"LocalDataPath\" is set correctly in \"TOLM.INI\"."},
   };
   for (const Case& c : cases) {
     win::ClearMessageBoxLog();
     Ref<LocalDatabase> db(new LocalDatabase(CString(c.address)));
     EXPECT_EQ(db->getError(), c.error) << c.address;
     EXPECT_FALSE(db->isIdentified()) << c.address;
+    const auto& log = win::MessageBoxLog();
+    if (c.message.empty()) {
+      EXPECT_TRUE(log.empty()) << c.address;
+      continue;
+    }
+    ASSERT_EQ(log.size(), 1u) << c.address;
+    EXPECT_EQ(log[0].caption, "!!! Error !!!");
+    EXPECT_EQ(log[0].text, c.message);
   }
+  win::ClearMessageBoxLog();
+  Ref<LocalDatabase> none(new LocalDatabase(CString("kxlocal:")));
+  EXPECT_EQ(none->getError(), 125) << "an address that names no data set";
+  EXPECT_FALSE(none->isIdentified());
 }
 
 TEST(LocalDatabaseOpen, DataSetNumbersAreCheckedAndAnOpenSetKeepsItsNumber) {

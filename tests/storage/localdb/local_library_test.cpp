@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -240,6 +243,89 @@ TEST_F(LocalLibrary, SearchesFindTheSameEntriesThroughTheIndexesAndByScanning) {
   ASSERT_TRUE(store.setScope(1));
   // Both dictionaries answer a search of every data set.
   EXPECT_EQ(Found("en:aldebaran"), (Strings{"??:Aldebaran", "??:Aldebaran"}));
+}
+
+// A hit found by scanning a dictionary's texts says where its words
+// matched: each place is where a matched word begins in the entry's text as
+// the entry reads (after the dictionary's heading). The words of a term
+// whose hits are taken away are not marked. An index knows the entries of a
+// word, not its places in them.
+TEST_F(LocalLibrary, AScanHitSaysWhereInTheEntryItsWordsMatched) {
+  using Marks = std::map<std::string, Strings>;  // entry title -> words at its places
+  struct Case {
+    const char* query;
+    Marks marks;
+  } cases[] = {
+      {"en:oskalund|tailed", {{"??:Aldebaran", {"Oskalund"}}, {"??:Comet", {"tailed"}}}},
+      {"en:algol&minimum", {{"??:Algol, minimum", {"Algol", "minimum"}}}},
+      {"en:algol&!minimum", {{"??:Algol", {"Algol"}}}},
+      {"en:demo*", {{"??:Algol", {"demon"}}}},
+      // Stems and sounds mark the words they found, each once.
+      {"ge:abendsternen", {{"??:Abendstern", {"Abendstern", "Abendsterne"}}}},
+      {"ge:komet", {{"??:Comet", {"Comet"}}}},
+  };
+  KeyedStore& store = *local.db().keyedStore();
+  for (const Case& c : cases) {
+    for (const char* code : {"starscan", "stars"}) {
+      ASSERT_TRUE(store.setScope(2, code));
+      std::unique_ptr<ResultSet> hits = local.db().query(c.query, true);
+      ASSERT_TRUE(hits);
+      Marks marks;
+      for (int i = 1; i <= hits->total(); ++i) {
+        const ResultSet::Entry* hit = hits->entryAt(i);
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%08x@%s", hit->pair.value, code);
+        Ref<KXObject> entry = local.fetch(id);
+        ASSERT_TRUE(entry) << id;
+        const std::string lead = store.entryLead(store.dataSetNumber(code));
+        const std::string text = local.body(entry).substr(lead.size());
+        Strings& words = marks[Title(entry)];
+        for (std::uint32_t at : hit->ids) {
+          ASSERT_LT(at, text.size()) << c.query;
+          size_t end = at;
+          while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) ++end;
+          words.push_back(text.substr(at, end - at));
+        }
+      }
+      if (std::string(code) == "starscan") {
+        EXPECT_EQ(marks, c.marks) << c.query;
+      } else {
+        EXPECT_EQ(marks.size(), c.marks.size()) << c.query;
+        for (const auto& [title, words] : marks) EXPECT_TRUE(words.empty()) << c.query << ": " << title;
+      }
+    }
+  }
+  ASSERT_TRUE(store.setScope(1));
+}
+
+// The texts are scanned in pieces, each cut back to a line end and the rest
+// carried to the next: places stay exact across the cuts.
+TEST_F(LocalLibrary, PlacesOfMatchesInALongEntryAreExactAcrossPieces) {
+  std::string body;
+  for (int line = 0; line < 2000; ++line)
+    body += line % 150 == 7 ? "where Vortellan rises\n" : "filler words of the night log\n";
+  DictionarySourceEntry root;
+  root.children = {Node("L", "Long entries.", {Node("Long", body)})};
+  DictionaryLayout layout;
+  layout.code = "longscan";
+  layout.withIndex = false;
+  DictionaryWritten w = WriteDictionary(local.dir().path().string(), layout, root);
+  ASSERT_TRUE(w.ok) << w.error;
+  const int dataSet = local.db().libraryDataSet("longscan");
+  ASSERT_GE(dataSet, 0);
+  const std::string text = Node("Long", body).text;
+  ASSERT_GT(text.size(), 4u * KeyedStore::kScanPiece);
+  std::vector<std::uint32_t> expected;
+  for (size_t at = text.find("Vortellan"); at != std::string::npos; at = text.find("Vortellan", at + 1))
+    expected.push_back(static_cast<std::uint32_t>(at));
+
+  KeyedStore& store = *local.db().keyedStore();
+  ASSERT_TRUE(store.setScope(2, "longscan"));
+  std::unique_ptr<ResultSet> hits = local.db().query("en:vortellan", true);
+  ASSERT_TRUE(store.setScope(1));
+  ASSERT_TRUE(hits);
+  ASSERT_EQ(hits->total(), 1);
+  EXPECT_EQ(hits->entryAt(1)->ids, expected);
 }
 
 TEST_F(LocalLibrary, ADictionaryThatIsNotThereIsSaidSo) {
