@@ -40,8 +40,6 @@ void Arrive(NavigationCommand& c, const Ref<KXObject>& object) {
   c.executed = 1;
 }
 
-CString IdText(const Ref<KXObject>& o) { return ObjectId(o->getObjectId()).Format(); }
-
 }  // namespace
 
 // ---- goto, root, server root, home
@@ -229,7 +227,7 @@ bool Lists(const Ref<KXObject>& object, const Ref<KXObject>& member) {
   List* members = collection->getChildren(nullptr, 0);
   if (!members) return false;
   for (ListElement* e = members->first(); e; e = e->next())
-    if (ObjectOf(e) && ObjectOf(e)->getObjectId() == member->getObjectId()) return true;
+    if (sameObject(ObjectOf(e), member.get())) return true;
   return false;
 }
 
@@ -287,10 +285,11 @@ Ref<KXObject> Sibling(bool next) {
   Ref<KXObject> current;
   List* members = SiblingsOfCurrent(current);
   if (!members) return Ref<KXObject>();
-  const CString id = IdText(current);
   for (ListElement* e = members->first(); e; e = e->next()) {
-    KXObject* m = ObjectOf(e);
-    if (!m || IdText(Ref<KXObject>(m)) != id) continue;
+    // Matched as the same object, not by id alone: the files of another
+    // server's directory all have the id 0, and by id each would be taken
+    // for the first of them.
+    if (!sameObject(ObjectOf(e), current.get())) continue;
     ListElement* other = next ? e->next() : e->previous();
     return Ref<KXObject>(other ? ObjectOf(other) : nullptr);
   }

@@ -157,6 +157,11 @@ void TypeCount::countMembers(const Ref<KXObject>& h) {
   add(target->getClassCode());
 }
 
+bool sameObject(const KXObject* a, const KXObject* b) {
+  if (a == b) return true;
+  return a && b && a->getObjectId() != 0 && a->getStore() == b->getStore() && a->getObjectId() == b->getObjectId();
+}
+
 CString objectUrl(const Ref<KXObject>& h) {
   if (!h) return CString();
   const CString id = h->getIdentifier();

@@ -59,6 +59,11 @@ int shownClass(const Ref<KXObject>& h);
 int linkTargetClass(const Ref<KXObject>& h);
 // The type name of a class code; "unknown" for codes without one.
 const char* objectTypeName(int code);
+// Whether the two name one object: the same instance, or objects of one
+// store with the same object id. An object without an id (a file of another
+// server's directory, a list the client gathered) is only itself: every
+// such object has the id 0.
+bool sameObject(const KXObject* a, const KXObject* b);
 
 // Counts of objects per class code for one collection.
 class TypeCount {

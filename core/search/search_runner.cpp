@@ -6,6 +6,7 @@
 #include "framework/progress_reporter.h"
 #include "core/containers/list.h"
 #include "core/objects/kx_object.h"
+#include "core/objects/object_utils.h"
 #include "core/search/search_query.h"
 #include "core/stores/store_registry.h"
 #include "core/stores/store_walk.h"
@@ -19,11 +20,6 @@ struct SearchTarget {
   List* scope = nullptr;
 };
 
-bool SameObject(const KXObject* a, const KXObject* b) {
-  if (a == b) return true;
-  return a && b && a->getObjectId() != 0 && a->getStore() == b->getStore() && a->getObjectId() == b->getObjectId();
-}
-
 // A document written in several of the user's languages is found once per
 // language; the user wants it listed once, where it was first found.
 void DropRepeatedHits(List& list, ListElement* firstNew) {
@@ -31,7 +27,7 @@ void DropRepeatedHits(List& list, ListElement* firstNew) {
     ListElement* next = e->next();
     const KXObject* object = ObjectOf(e);
     for (ListElement* earlier = list.first(); earlier != e; earlier = earlier->next()) {
-      if (SameObject(ObjectOf(earlier), object)) {
+      if (sameObject(ObjectOf(earlier), object)) {
         list.unlink(e);
         delete e;
         break;

@@ -47,16 +47,27 @@ VLabel* VKxMedia::MakeButton(int left, int top, int right, int bottom, const cha
   return button;
 }
 
+VKxMedia::Buttons VKxMedia::WantedButtons() {
+  const PropertyStruct* style = GetStyle();
+  Buttons b;
+  b.play = !style || getBool(style->StyleQuery("play.visible"), 1);
+  b.stop = !style || getBool(style->StyleQuery("stop.visible"), 1);
+  b.height = b.play || b.stop ? ScaleToScreenHeight(20, 480) : 0;
+  return b;
+}
+
+int VKxMedia::ControlsHeight() { return WantedButtons().height + VTitle::StripTaken(document_, GetStyle()); }
+
 void VKxMedia::Initialize() {
   if (Has(kInitialised)) return;
   VObject::Initialize();
   Area area(Rect().left, Rect().top, Rect().right, Rect().bottom);
-  int buttonHeight = ScaleToScreenHeight(20, 480);
+  const Buttons wanted = WantedButtons();
+  const int buttonHeight = wanted.height;
   const int buttonWidth = ScaleToScreenWidth(80, 640);
   const PropertyStruct* style = GetStyle();
-  const bool playVisible = !style || getBool(style->StyleQuery("play.visible"), 1);
-  const bool stopVisible = !style || getBool(style->StyleQuery("stop.visible"), 1);
-  if (!playVisible && !stopVisible) buttonHeight = 0;
+  const bool playVisible = wanted.play;
+  const bool stopVisible = wanted.stop;
 
   title_ = VTitle::Create(area, document_, style);
   if (title_) AppendChild(title_);

@@ -41,6 +41,9 @@ class VKxMedia : public VGroup {
   VLabel* PlayButton() const { return playButton_; }
   VLabel* StopButton() const { return stopButton_; }
   LoadTarget* PendingLoad() const { return pending_.get(); }
+  // The height of the title strip and the button row the object makes
+  // for its style: all a sound shows, its player having no picture.
+  int ControlsHeight();
   // The name the player opens the delivered document by: its address (the
   // file cache's key), or the delivered file when it has none.
   CString DeliveredName() const;
@@ -65,6 +68,12 @@ class VKxMedia : public VGroup {
   void ApplyRange(const MediaRange& range);
 
  private:
+  struct Buttons {
+    bool play;
+    bool stop;
+    int height;  // of their row; 0 when neither is shown
+  };
+  Buttons WantedButtons();
   void DropPendingLoad();
   VLabel* MakeButton(int left, int top, int right, int bottom, const char* caption, const char* style);
 

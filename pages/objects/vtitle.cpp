@@ -62,9 +62,21 @@ bool VTitle::SetStringAttribute(const char* name, const char* text) {
   return VLabel::SetStringAttribute(name, text);
 }
 
-VTitle* VTitle::Create(Area& area, const Ref<KXObject>& object, const PropertyStruct* partStyle) {
+namespace {
+
+// Where the title that Create makes stands: at its style's "pos", or (an
+// empty pos) in a strip by the placement; not wanted at all when `wanted`
+// is false.
+struct TitlePlan {
+  bool wanted = false;
+  Placement placement = Placement::None;
+  RECT pos{0, 0, 0, 0};
+};
+
+TitlePlan PlanTitle(const Ref<KXObject>& object, const PropertyStruct* partStyle) {
+  TitlePlan plan;
   const PropertyStruct* titleStyle = partStyle ? getStruct(partStyle->StyleQuery("title")) : nullptr;
-  if (!object || object->getTitle().IsEmpty()) return nullptr;
+  if (!object || object->getTitle().IsEmpty()) return plan;
   TitleDefaults d = DefaultsFor(object->getClassCode());
   if (titleStyle) {
     d.visible = getBool(titleStyle->StyleQuery("visible"), d.visible ? 1 : 0) != 0;
@@ -74,13 +86,30 @@ VTitle* VTitle::Create(Area& area, const Ref<KXObject>& object, const PropertySt
     else if (relpos == "BOTTOM")
       d.placement = Placement::Bottom;
   }
-  if (!d.visible) return nullptr;
-  const RECT none{0, 0, 0, 0};
-  RECT rect = titleStyle ? getRect(titleStyle->StyleQuery("pos"), none) : none;
-  if (rect.right - rect.left <= 0 || rect.bottom - rect.top <= 0) {
-    if (d.placement == Placement::Top)
+  plan.wanted = d.visible;
+  plan.placement = d.placement;
+  if (titleStyle) plan.pos = getRect(titleStyle->StyleQuery("pos"), plan.pos);
+  return plan;
+}
+
+bool HasNoArea(const RECT& r) { return r.right - r.left <= 0 || r.bottom - r.top <= 0; }
+
+}  // namespace
+
+int VTitle::StripTaken(const Ref<KXObject>& object, const PropertyStruct* partStyle) {
+  const TitlePlan plan = PlanTitle(object, partStyle);
+  if (!plan.wanted || !HasNoArea(plan.pos) || plan.placement == Placement::None) return 0;
+  return StripHeight();
+}
+
+VTitle* VTitle::Create(Area& area, const Ref<KXObject>& object, const PropertyStruct* partStyle) {
+  const TitlePlan plan = PlanTitle(object, partStyle);
+  if (!plan.wanted) return nullptr;
+  RECT rect = plan.pos;
+  if (HasNoArea(rect)) {
+    if (plan.placement == Placement::Top)
       rect = area.TakeTop(StripHeight());
-    else if (d.placement == Placement::Bottom)
+    else if (plan.placement == Placement::Bottom)
       rect = area.TakeBottom(StripHeight());
     else
       return nullptr;

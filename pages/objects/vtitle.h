@@ -23,6 +23,9 @@ class VTitle : public VLabel {
   // top or the bottom of the area. Null when no title is wanted or there
   // is no room; the caller owns the title.
   static VTitle* Create(Area& area, const Ref<KXObject>& object, const PropertyStruct* partStyle);
+  // The height of the strip Create would take off the area for the object:
+  // 0 when it makes no title or places it at the style's "pos".
+  static int StripTaken(const Ref<KXObject>& object, const PropertyStruct* partStyle);
   // The height of a title strip.
   static int StripHeight() { return DefaultFontSize() + 4; }
 

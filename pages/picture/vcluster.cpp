@@ -8,7 +8,9 @@
 #include "core/pictures/screen_geometry.h"
 #include "core/services/logbook.h"
 #include "pages/page/page_members.h"
+#include "pages/media/vkx_sound.h"
 #include "pages/picture/part_makers.h"
+#include "pages/picture/tile_rows.h"
 #include "pages/picture/vkx_image.h"
 #include "pages/picture/vrandom_image.h"
 #include "pages/style/property_getters.h"
@@ -202,13 +204,26 @@ void VCluster::ShowPage() {
   // names counted from the page's first member.
   DropTiles();
   int counters[4] = {0, 0, 0, 0};
+  std::vector<int> needs(tiles_.size(), kTakesWholeTile);
   for (int i = 0; i < tileCount_ && first_ + i < memberCount_; ++i) {
     KXObject* object = ObjectOf(members_.at(first_ + i));
     if (!object) continue;
     tiles_[i] = MakeTile(Ref<KXObject>(object), tileRects_[i], counters);
-    if (!tiles_[i]) continue;
-    AppendChild(tiles_[i]);
-    if (Has(kInitialised)) tiles_[i]->Initialize();
+    if (auto* sound = dynamic_cast<VKxSound*>(tiles_[i])) needs[i] = sound->ControlsHeight();
+  }
+  std::vector<RECT> placed = tileRects_;
+  FitRowsToNeeds(placed, needs, area_.maxsizey);
+  for (int i = 0; i < tileCount_; ++i) {
+    VObject* tile = tiles_[i];
+    if (!tile) continue;
+    // A tile placed by its own style ("pos") stays where the style put it.
+    const RECT& grid = tileRects_[static_cast<size_t>(i)];
+    const RECT& r = placed[static_cast<size_t>(i)];
+    const RECT now = tile->Rect();
+    if (now.left == grid.left && now.top == grid.top && now.right == grid.right && now.bottom == grid.bottom)
+      tile->SetRect(r.left, r.top, r.right, r.bottom);
+    AppendChild(tile);
+    if (Has(kInitialised)) tile->Initialize();
   }
   // Buttons stay on top of the tiles.
   if (prevButton_) BringToFront(prevButton_);

@@ -59,7 +59,9 @@ Ids evaluate(KeyedStore& store, int dataSet, const QueryNode* node, bool fullTex
       KeyedStore::SearchOptions options;
       options.fullText = fullText;
       options.language = fullText ? languageOfTerm(node->term) : 0;
-      return store.termHits(dataSet, node->term, node->prefix, options);
+      Ids hits = store.termHits(dataSet, node->term, node->prefix, options);
+      if (node->anyLanguageTerm.empty()) return hits;
+      return unite(hits, store.termHits(dataSet, node->anyLanguageTerm, node->prefix, options));
     }
     case QueryNode::kAnd:
       return intersect(evaluate(store, dataSet, node->left.get(), fullText, matches),

@@ -13,6 +13,10 @@ namespace {
 
 enum class Tok { kEnd, kWord, kOpen, kClose, kAnd, kOr, kNot, kEquals, kColon };
 
+// As the prepared (upper-case) query writes them.
+constexpr const char* kTitleKey = "TITLE";
+constexpr const char* kAnyLanguage = "??";
+
 class Parser {
  public:
   Parser(std::string_view text, QueryMode mode) : text_(text), mode_(mode) {}
@@ -205,20 +209,27 @@ class Parser {
     }
     if (text.empty()) return nullptr;
     std::string key;
+    std::string anyLanguage;
     if (mode_ == QueryMode::kAttributes) {
       if (key_.empty()) return nullptr;
       key = key_ + "=" + language_ + text;
+      // A title marked "??" is the title in every language: a search for a
+      // title in the user's languages finds it too.
+      if (key_ == kTitleKey && !language_.empty() && language_ != kAnyLanguage)
+        anyLanguage = key_ + "=" + kAnyLanguage + text;
     } else {
       if (language_.empty()) return nullptr;
       key = language_ + text;
     }
     if (key.size() > kMaxTermBytes) key.resize(kMaxTermBytes);
+    if (anyLanguage.size() > kMaxTermBytes) anyLanguage.resize(kMaxTermBytes);
     if (++terms_ > kMaxQueryTerms) {
       if (error_.empty()) error_ = "The query has too many terms.";
       return nullptr;
     }
     auto n = std::make_unique<QueryNode>();
     n->term = key;
+    n->anyLanguageTerm = anyLanguage;
     n->prefix = prefix;
     return n;
   }

@@ -25,6 +25,10 @@ struct QueryNode {
   enum Op { kTerm, kAnd, kOr, kAndNot, kNot };
   Op op = kTerm;
   std::string term;  // kTerm: the index key
+  // kTerm of a title in one language ("TITLE=ENMOON"): the key of the same
+  // words in a title that holds for any language ("TITLE=??MOON"), which
+  // answers it as well; empty for other terms.
+  std::string anyLanguageTerm;
   bool prefix = false;
   std::unique_ptr<QueryNode> left;
   std::unique_ptr<QueryNode> right;  // kNot: unused

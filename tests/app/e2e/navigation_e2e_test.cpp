@@ -100,6 +100,47 @@ TEST_F(NavigationTest, NextAndPreviousStepThroughTheHoldingCollection) {
   EXPECT_EQ(Run(new NextCommand), last);
 }
 
+// The files of another server's directory have no object ids (all 0):
+// each is still found as itself among the files, so previous and next lead
+// to its neighbours; and a list the client gathers afterwards (id 0 as
+// well) is taken for none of them.
+TEST_F(NavigationTest, NextAndPreviousFindEachFileOfAnotherServersDirectory) {
+  constexpr long kFtpDirectory = 0x162;
+  StartAndLogIn();
+  ASSERT_EQ(Run(new GotoCommand(ObjectId(kFtpDirectory))), kFtpDirectory);
+  const Ref<KXObject> directory = TheHistory().Current();
+  auto file = [&](const std::string& title) {
+    const List* files = GetObjectUtilityServices()->collectionChildren(*directory);
+    for (ListElement* e = files ? files->first() : nullptr; e; e = e->next())
+      if (ObjectOf(e)->getTitle().str() == title) return Ref<KXObject>(ObjectOf(e));
+    return Ref<KXObject>();
+  };
+  auto titleOf = [](const Ref<KXObject>& o) { return o ? o->getTitle().str() : std::string("-"); };
+  struct Case {
+    std::string file, previous, next;  // "-": none
+  } cases[] = {
+      {"orion.gif", "-", "orion.ps"},
+      {"orion.ps", "orion.gif", "README"},
+      {"README", "orion.ps", "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Ref<KXObject> current = file(c.file);
+    ASSERT_TRUE(current);
+    ASSERT_EQ(current->getObjectId(), 0);
+    // Made current as a goto makes it, without the page (the PostScript
+    // file has none: a goto to it stops at a box).
+    TheHistory().Push(current);
+    EXPECT_EQ(titleOf(PreviousMember()), c.previous);
+    EXPECT_EQ(titleOf(NextMember()), c.next);
+    EXPECT_EQ(PrevCommand::IsEnabled() != FALSE, c.previous != "-");
+    EXPECT_EQ(NextCommand::IsEnabled() != FALSE, c.next != "-");
+  }
+  ASSERT_EQ(Run(new SearchCommand(0, "moon")), 0);
+  EXPECT_FALSE(PrevCommand::IsEnabled());
+  EXPECT_FALSE(NextCommand::IsEnabled());
+}
+
 TEST_F(NavigationTest, HistoryListsTheEntriesBehindTheCurrentOneDownToTheOldest) {
   StartAndLogIn();
   Run(new GotoCommand(CString("planets")));

@@ -156,6 +156,9 @@ TEST_P(SourcesTest, AttributeSearchFindsTitlesAndKeywords) {
       {"rings", {"saturn", "saturn.bmp"}},
       {"observatory", {"rootcollection", "welcome"}},
       {"planet", {"earth", "jupiter", "mercury", "saturn", "venus"}},
+      // The cluster's picture has a title for any language ("??:Moon"); the
+      // Earth's destination anchor (no name) has the keyword.
+      {"moon", {"", "earth", "moon", "moon-en", "moon-tour", "moon.gif", "orbit.avi", "signal.wav"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Found(0, c.expression), c.found) << c.expression;
   EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());

@@ -1,7 +1,9 @@
 // Server pictures, shows of a collection's pictures and clusters of tiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "core/objects/object_utils.h"
@@ -11,6 +13,8 @@
 #include "pages/picture/image_cache.h"
 #include "pages/picture/part_makers.h"
 #include "pages/picture/support/picture_fixture.h"
+#include "pages/media/vkx_sound.h"
+#include "pages/objects/vlabel.h"
 #include "pages/picture/vcluster.h"
 #include "pages/picture/vimage.h"
 #include "pages/picture/vkx_image.h"
@@ -332,6 +336,40 @@ TEST_F(ClusterTest, MembersThatFitNeedNoButtonsAndAreNamedByKind) {
   for (int i = 0; i < cluster.TileCount(); ++i)
     if (cluster.Tile(i)) names.push_back(cluster.Tile(i)->GetName().str());
   EXPECT_EQ(names, (std::vector<std::string>{"image1", "image2"}));
+}
+
+// A sound's player has no picture: its tile is only as high as its title
+// and buttons, with nothing above them, and the pictures get the rest.
+TEST_F(ClusterTest, ASoundTakesOnlyTheHeightOfItsTitleAndButtons) {
+  const RECT bounds{0, 0, 640, 480};
+  VCluster cluster(
+      Area(bounds.left, bounds.top, bounds.right, bounds.bottom),
+      objects_.MultiCluster(105, {objects_.Sound(1, "Title=en:A signal\n"), objects_.Image(2, "Title=en:B moon\n"),
+                                  objects_.Image(3, "Title=en:C moon\n")}));
+  cluster.Initialize();
+  ASSERT_EQ(cluster.TileCount(), 3);
+  VKxSound* sound = nullptr;
+  std::vector<RECT> pictures;
+  for (int i = 0; i < cluster.TileCount(); ++i) {
+    if (auto* s = dynamic_cast<VKxSound*>(cluster.Tile(i))) sound = s;
+    if (auto* p = dynamic_cast<VKxImage*>(cluster.Tile(i))) pictures.push_back(p->Rect());
+  }
+  ASSERT_NE(sound, nullptr);
+  ASSERT_EQ(pictures.size(), 2u);
+  const RECT s = sound->Rect();
+  EXPECT_GT(sound->ControlsHeight(), 0);
+  EXPECT_EQ(s.bottom - s.top, sound->ControlsHeight());
+  ASSERT_NE(sound->PlayButton(), nullptr);
+  EXPECT_EQ(sound->PlayButton()->Rect().top, s.top);
+  // The tiles stand one below the other with no band between them, the
+  // pictures in equal shares (within a pixel) of what the sound left.
+  std::vector<RECT> column = pictures;
+  column.push_back(s);
+  std::sort(column.begin(), column.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
+  for (size_t i = 1; i < column.size(); ++i) EXPECT_EQ(column[i].top, column[i - 1].bottom) << i;
+  const int first = pictures[0].bottom - pictures[0].top, second = pictures[1].bottom - pictures[1].top;
+  EXPECT_LE(std::abs(first - second), 1);
+  EXPECT_GT(first, 3 * (s.bottom - s.top));
 }
 
 TEST_F(ClusterTest, SetFirstClampsAndInvalidatingNeverNavigates) {

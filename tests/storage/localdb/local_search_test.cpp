@@ -110,6 +110,21 @@ TEST_F(LocalSearch, AttributeQueriesCombineTerms) {
   for (const Case& c : cases) EXPECT_EQ(query(c.text), c.names) << c.text;
 }
 
+// A title marked "??" holds for every language: a title search in any
+// language finds it, and one for "??" itself finds only such titles.
+TEST_F(LocalSearch, ATitleForAnyLanguageIsFoundInEveryLanguage) {
+  local.insert("Type=Document\nDocumentType=Image\nName=rise\nTitle=??:Moon rise\n", shelf);
+  struct Case {
+    const char* text;
+    Names names;
+  } cases[] = {
+      {"Title=en:moon", {"moon", "rise"}}, {"(Title=en:moon||Title=ge:moon||Keyword=moon)", {"earth", "moon", "rise"}},
+      {"Title=ge:rise", {"rise"}},         {"Title=en:moo*", {"moon", "rise"}},
+      {"Title=??:moon", {"rise"}},         {"Title=en:moon&!Title=fr:rise", {"moon"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(query(c.text), c.names) << c.text;
+}
+
 TEST_F(LocalSearch, AQueryThatCannotBeReadIsRefusedWithAMessage) {
   win::ClearMessageBoxLog();
   StoreEntry* entry = local.db().openRequest(nullptr, kRequestKeyQuery, nullptr, "(Keyword=planet");
