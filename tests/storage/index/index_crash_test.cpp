@@ -73,7 +73,7 @@ TEST(IndexCrash, AKilledWriterLeavesEveryFinishedStepAndNothingHalfDone) {
     int delay = static_cast<int>(rng() % 3000);
     int reported = runAndKill(path, ops, done, killAfter, delay);
     ASSERT_GE(reported, 0) << "run " << run << ": the writer failed a step";
-    bool leftAChange = index_testing::fileBytes(IndexJournal::pathFor(path)).size() > 0;
+    bool leftAChange = IndexJournal::holdsChange(path);
 
     IndexFile index;
     ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0) << "run " << run;
