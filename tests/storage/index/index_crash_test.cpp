@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "storage/index/block_io.h"
 #include "storage/index/index_file.h"
 #include "storage/index/index_journal.h"
 #include "support/index_contents.h"
@@ -22,6 +24,7 @@ namespace {
 using index_testing::Contents;
 using index_testing::IndexModel;
 using index_testing::IndexOp;
+using index_testing::numberedKey;
 
 // Runs the steps in a child that reports each finished step on a pipe, and
 // kills it once it has reported `killAfter` steps and `delayMicros` more
@@ -100,6 +103,138 @@ TEST(IndexCrash, AKilledWriterLeavesEveryFinishedStepAndNothingHalfDone) {
   Contents now;
   ASSERT_TRUE(index_testing::readAll(index, now));
   EXPECT_EQ(now, model.keys);
+}
+
+// The child stops dead once it has made this many writes.
+int gWritesLeft = 0;
+void killAtLastWrite() {
+  if (--gWritesLeft == 0) kill(getpid(), SIGKILL);
+}
+
+// Keys spread over the whole tree (every `step`-th number from `first`), in
+// one change of the index.
+bool insertInOneChange(IndexFile& index, int first, int step, int count) {
+  index.pool().beginChange();
+  bool ok = true;
+  for (int i = 0; i < count && ok; ++i)
+    ok = index.insert(numberedKey(first + i * step, 120), IndexEntry{0, 0x10, static_cast<DWORD>(i)}, false) == 0;
+  return index.pool().endChange() == 0 && ok;
+}
+
+// The journal is reused from change to change: behind the header of a change
+// cut short lie records of the larger change before it, whose blocks the
+// short change never touched. Taking the short change back must put back its
+// own blocks only, at whichever of its writes the kill lands.
+TEST(IndexCrash, TakingBackAChangeLeavesTheBlocksOfTheChangeBeforeAlone) {
+  int recoveries = 0;
+  bool finished = false;
+  for (int writes = 1; !finished && writes < 50; ++writes) {
+    SCOPED_TRACE("killed at write " + std::to_string(writes));
+    testing_support::TempDir dir;
+    const std::string path = dir.file("reuse.bof");
+    ASSERT_EQ(IndexFile::create(path.c_str()), 0);
+    {
+      IndexFile index;
+      ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+      ASSERT_TRUE(insertInOneChange(index, 0, 4, 300));
+      ASSERT_EQ(index.close(), 0);
+    }
+    Contents before;
+    {
+      IndexFile index;
+      ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+      ASSERT_TRUE(index_testing::readAll(index, before));
+    }
+    pid_t child = fork();
+    if (child == 0) {
+      IndexFile index;
+      if (index.open(path.c_str(), IndexFile::kReadWrite) != 0) _exit(2);
+      // A key beside each of the old ones: nearly every block is in it.
+      if (!insertInOneChange(index, 1, 4, 300)) _exit(3);
+      gWritesLeft = writes;
+      block_io::setWriteObserver(&killAtLastWrite);
+      if (!insertInOneChange(index, 2, 1, 1)) _exit(4);
+      block_io::setWriteObserver(nullptr);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the child failed a step";
+    finished = WIFEXITED(status);
+
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+    recoveries += index.recovered();
+    Contents now;
+    ASSERT_TRUE(index_testing::readAll(index, now));
+    EXPECT_FALSE(index.damaged());
+    // The larger change is there whole; the short one whole or not at all.
+    for (int i = 0; i < 300; ++i) {
+      ASSERT_EQ(now.count(numberedKey(1 + 4 * i, 120)), 1u) << "key " << i << " of the completed change is gone";
+      ASSERT_EQ(now.count(numberedKey(4 * i, 120)), 1u) << "key " << i << " of the first change is gone";
+    }
+    EXPECT_EQ(now.size(), before.size() + 300 + now.count(numberedKey(2, 120)));
+  }
+  EXPECT_TRUE(finished) << "the short change never ran to its end";
+  EXPECT_GT(recoveries, 0) << "no kill landed inside the short change";
+}
+
+// A journal as the first format left it, a change cut short: its header
+// (magic "ZXJ1", block size, old length, check) and one record per old block
+// (number, contents, check), each check byte-wise FNV-1a; the last record
+// cut short by the kill.
+std::string firstFormatJournal(const std::string& oldIndex) {
+  auto fnv = [](const std::string& bytes) {
+    DWORD h = 2166136261u;
+    for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+    return h;
+  };
+  std::string head = "ZXJ1" + index_testing::le32(1024) + index_testing::le32(static_cast<DWORD>(oldIndex.size()));
+  std::string journal = head + index_testing::le32(fnv(head));
+  for (size_t block = 0; block * 1024 < oldIndex.size(); ++block) {
+    std::string record = index_testing::le32(static_cast<DWORD>(block)) + oldIndex.substr(block * 1024, 1024);
+    journal += record + index_testing::le32(fnv(record));
+  }
+  return journal + journal.substr(16, 600);
+}
+
+TEST(IndexCrash, AChangeLeftInAJournalOfTheFirstFormatIsTakenBack) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("first.bof");
+  ASSERT_EQ(IndexFile::create(path.c_str()), 0);
+  Contents before;
+  {
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+    ASSERT_TRUE(insertInOneChange(index, 0, 4, 200));
+    ASSERT_TRUE(index_testing::readAll(index, before));
+    ASSERT_EQ(index.close(), 0);
+  }
+  const std::string old = index_testing::fileBytes(path);
+  {
+    // The change the kill cut short: most blocks rewritten, the file longer.
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+    ASSERT_TRUE(insertInOneChange(index, 1, 4, 200));
+    ASSERT_EQ(index.close(), 0);
+  }
+  ASSERT_GT(index_testing::fileBytes(path).size(), old.size());
+  {
+    FILE* f = std::fopen(IndexJournal::pathFor(path).c_str(), "wb");
+    ASSERT_TRUE(f);
+    const std::string journal = firstFormatJournal(old);
+    std::fwrite(journal.data(), 1, journal.size(), f);
+    std::fclose(f);
+  }
+  IndexFile index;
+  ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+  EXPECT_TRUE(index.recovered());
+  EXPECT_FALSE(IndexJournal::holdsChange(path));
+  Contents now;
+  ASSERT_TRUE(index_testing::readAll(index, now));
+  EXPECT_EQ(now, before);
+  ASSERT_EQ(index.close(), 0);
+  EXPECT_EQ(index_testing::fileBytes(path), old);
 }
 
 }  // namespace
