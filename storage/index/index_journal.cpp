@@ -6,6 +6,7 @@
 
 #include "core/services/le_numbers.h"
 #include "storage/index/block_io.h"
+#include "storage/index/block_pool.h"
 #include "storage/index/journal_check.h"
 #include "win/kernel.h"
 
@@ -94,7 +95,7 @@ int IndexJournal::recover(const std::string& indexName) {
     removeFile(path);
     return 0;
   }
-  if (h.blockSize == 0 || h.blockSize > 0x10000) {
+  if (!BlockPool::validBlockSize(static_cast<int>(h.blockSize)) || h.startLength > 0x7FFFFFFFu) {
     _lclose(journal);
     return -1;
   }
@@ -103,10 +104,15 @@ int IndexJournal::recover(const std::string& indexName) {
     _lclose(journal);
     return -1;
   }
-  bool ok = true;
+  // A change only lengthens the index, and only blocks that lay within it
+  // when it began are in its journal: a journal that says otherwise is
+  // damaged, and nothing is written after it.
+  const LONG length = block_io::lengthOf(index);
+  bool ok = length >= static_cast<LONG>(h.startLength);
+  const DWORD oldBlocks = static_cast<DWORD>((h.startLength + h.blockSize - 1) / h.blockSize);
   size_t recordBytes = h.blockSize + kRecordExtra;
   std::unique_ptr<BYTE[]> record(new (std::nothrow) BYTE[recordBytes]);
-  ok = record != nullptr;
+  ok = ok && record != nullptr;
   for (LONG at = h.bytes; ok; at += static_cast<LONG>(recordBytes)) {
     // A record cut short was being written when the process died, and one
     // of another change was left from before: the blocks they describe had
@@ -114,10 +120,9 @@ int IndexJournal::recover(const std::string& indexName) {
     if (!block_io::readAt(journal, at, record.get(), static_cast<UINT>(recordBytes))) break;
     if (!recordSound(h, record.get())) break;
     const BYTE* q = record.get();
-    DWORD block = getLongLE(q);
-    ok = block_io::writeAt(index, static_cast<LONG>(block * h.blockSize), q, h.blockSize);
+    const DWORD block = getLongLE(q);
+    ok = block < oldBlocks && block_io::writeAt(index, static_cast<LONG>(block * h.blockSize), q, h.blockSize);
   }
-  LONG length = block_io::lengthOf(index);
   if (ok && length > static_cast<LONG>(h.startLength))
     ok = block_io::truncateTo(index, static_cast<LONG>(h.startLength));
   ok = _lclose(index) == 0 && ok;

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "storage/index/block_io.h"
@@ -180,22 +181,30 @@ TEST(IndexCrash, TakingBackAChangeLeavesTheBlocksOfTheChangeBeforeAlone) {
 }
 
 // A journal as the first format left it, a change cut short: its header
-// (magic "ZXJ1", block size, old length, check) and one record per old block
-// (number, contents, check), each check byte-wise FNV-1a; the last record
-// cut short by the kill.
-std::string firstFormatJournal(const std::string& oldIndex) {
+// (magic "ZXJ1", block size, old length, check) and one record per block
+// (number, old contents, check), each check byte-wise FNV-1a; then the start
+// of a record the kill cut short.
+using Record = std::pair<DWORD, std::string>;
+std::string firstFormatJournal(size_t oldLength, const std::vector<Record>& records) {
   auto fnv = [](const std::string& bytes) {
     DWORD h = 2166136261u;
     for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
     return h;
   };
-  std::string head = "ZXJ1" + index_testing::le32(1024) + index_testing::le32(static_cast<DWORD>(oldIndex.size()));
+  std::string head = "ZXJ1" + index_testing::le32(1024) + index_testing::le32(static_cast<DWORD>(oldLength));
   std::string journal = head + index_testing::le32(fnv(head));
-  for (size_t block = 0; block * 1024 < oldIndex.size(); ++block) {
-    std::string record = index_testing::le32(static_cast<DWORD>(block)) + oldIndex.substr(block * 1024, 1024);
+  for (const Record& r : records) {
+    std::string record = index_testing::le32(r.first) + r.second;
     journal += record + index_testing::le32(fnv(record));
   }
   return journal + journal.substr(16, 600);
+}
+
+void writeJournal(const std::string& index, const std::string& journal) {
+  FILE* f = std::fopen(IndexJournal::pathFor(index).c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(journal.data(), 1, journal.size(), f);
+  std::fclose(f);
 }
 
 TEST(IndexCrash, AChangeLeftInAJournalOfTheFirstFormatIsTakenBack) {
@@ -219,13 +228,10 @@ TEST(IndexCrash, AChangeLeftInAJournalOfTheFirstFormatIsTakenBack) {
     ASSERT_EQ(index.close(), 0);
   }
   ASSERT_GT(index_testing::fileBytes(path).size(), old.size());
-  {
-    FILE* f = std::fopen(IndexJournal::pathFor(path).c_str(), "wb");
-    ASSERT_TRUE(f);
-    const std::string journal = firstFormatJournal(old);
-    std::fwrite(journal.data(), 1, journal.size(), f);
-    std::fclose(f);
-  }
+  std::vector<Record> blocks;
+  for (size_t block = 0; block * 1024 < old.size(); ++block)
+    blocks.emplace_back(static_cast<DWORD>(block), old.substr(block * 1024, 1024));
+  writeJournal(path, firstFormatJournal(old.size(), blocks));
   IndexFile index;
   ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
   EXPECT_TRUE(index.recovered());
@@ -235,6 +241,28 @@ TEST(IndexCrash, AChangeLeftInAJournalOfTheFirstFormatIsTakenBack) {
   EXPECT_EQ(now, before);
   ASSERT_EQ(index.close(), 0);
   EXPECT_EQ(index_testing::fileBytes(path), old);
+}
+
+// A journal whose checks hold but whose record names a block the index
+// never had: 0x400001 blocks of 1024 bytes lie 4 GiB and one block in,
+// which in 32 bits is block 1 again. It is damage, not a change: the index
+// is refused and left as it is.
+TEST(IndexCrash, AJournalNamingABlockBeyondTheIndexIsRefusedAndWritesNothing) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("beyond.bof");
+  ASSERT_EQ(IndexFile::create(path.c_str()), 0);
+  {
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+    ASSERT_TRUE(insertInOneChange(index, 0, 4, 50));
+    ASSERT_EQ(index.close(), 0);
+  }
+  const std::string old = index_testing::fileBytes(path);
+  writeJournal(path, firstFormatJournal(old.size(), {{0x400001, std::string(1024, '\x5A')}}));
+  IndexFile index;
+  EXPECT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), -1);
+  EXPECT_EQ(index_testing::fileBytes(path), old);
+  EXPECT_TRUE(IndexJournal::holdsChange(path));
 }
 
 }  // namespace
