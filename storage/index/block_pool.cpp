@@ -228,7 +228,7 @@ BYTE* BlockPool::get(WORD block, int weight) {
   // Whoever asks for a block during a change may alter it in place: while
   // it is as the file holds it, the journal keeps a copy of it, so that
   // saving it need not read the file back.
-  if (journal_ && !s.dirty && journal_->wants(block)) journal_->keep(block, s.buffer.get());
+  if (changeDepth_ > 0 && journal_ && !s.dirty && journal_->wants(block)) journal_->keep(block, s.buffer.get());
   return s.buffer.get();
 }
 

@@ -1,15 +1,13 @@
-// A writer killed at random moments: whatever it finished reads back, the
+// A writer killed at random writes: whatever it finished reads back, the
 // change it was making is whole or absent, and the file takes changes again.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,10 +25,17 @@ using index_testing::IndexModel;
 using index_testing::IndexOp;
 using index_testing::numberedKey;
 
+// The child stops dead once it has made this many writes.
+int gWritesLeft = 0;
+void killAtLastWrite() {
+  if (--gWritesLeft == 0) kill(getpid(), SIGKILL);
+}
+
 // Runs the steps in a child that reports each finished step on a pipe, and
-// kills it once it has reported `killAfter` steps and `delayMicros` more
-// have passed. Returns the number of steps it reported.
-int runAndKill(const std::string& path, const std::vector<IndexOp>& ops, size_t from, int killAfter, int delayMicros) {
+// that is killed at its `killAtWrite`-th write to either file once it has
+// reported `killAfter` steps: every state the files can be left in lies
+// after one write or another. Returns the number of steps it reported.
+int runAndKill(const std::string& path, const std::vector<IndexOp>& ops, size_t from, int killAfter, int killAtWrite) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   pid_t child = fork();
@@ -42,17 +47,18 @@ int runAndKill(const std::string& path, const std::vector<IndexOp>& ops, size_t 
       if (!index_testing::apply(index, ops[i])) _exit(3);
       int done = static_cast<int>(i - from + 1);
       if (write(fds[1], &done, sizeof done) != sizeof done) _exit(4);
+      if (done == killAfter) {
+        gWritesLeft = killAtWrite;
+        block_io::setWriteObserver(&killAtLastWrite);
+      }
     }
     index.close();
     _exit(0);
   }
   close(fds[1]);
-  int reported = 0, n = 0;
-  while (reported < killAfter && read(fds[0], &n, sizeof n) == sizeof n) reported = n;
-  std::this_thread::sleep_for(std::chrono::microseconds(delayMicros));
-  kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
+  int reported = 0, n = 0;
   while (read(fds[0], &n, sizeof n) == sizeof n) reported = n;
   close(fds[0]);
   // A child that ended by itself ended by a failed step or by finishing.
@@ -74,8 +80,8 @@ TEST(IndexCrash, AKilledWriterLeavesEveryFinishedStepAndNothingHalfDone) {
   std::mt19937 rng(99);
   for (int run = 0; run < 60 && done < ops.size(); ++run) {
     int killAfter = 5 + static_cast<int>(rng() % 150);
-    int delay = static_cast<int>(rng() % 3000);
-    int reported = runAndKill(path, ops, done, killAfter, delay);
+    int killAtWrite = 1 + static_cast<int>(rng() % 40);
+    int reported = runAndKill(path, ops, done, killAfter, killAtWrite);
     ASSERT_GE(reported, 0) << "run " << run << ": the writer failed a step";
     bool leftAChange = IndexJournal::holdsChange(path);
 
@@ -104,12 +110,6 @@ TEST(IndexCrash, AKilledWriterLeavesEveryFinishedStepAndNothingHalfDone) {
   Contents now;
   ASSERT_TRUE(index_testing::readAll(index, now));
   EXPECT_EQ(now, model.keys);
-}
-
-// The child stops dead once it has made this many writes.
-int gWritesLeft = 0;
-void killAtLastWrite() {
-  if (--gWritesLeft == 0) kill(getpid(), SIGKILL);
 }
 
 // Keys spread over the whole tree (every `step`-th number from `first`), in
