@@ -223,7 +223,13 @@ int BlockPool::load(WORD block, int weight) {
 BYTE* BlockPool::get(WORD block, int weight) {
   if (block == 0 || !bound() || block > lastBlock_) return nullptr;
   int i = load(block, weight);
-  return i < 0 ? nullptr : slots_[static_cast<size_t>(i)].buffer.get();
+  if (i < 0) return nullptr;
+  Slot& s = slots_[static_cast<size_t>(i)];
+  // Whoever asks for a block during a change may alter it in place: while
+  // it is as the file holds it, the journal keeps a copy of it, so that
+  // saving it need not read the file back.
+  if (changeDepth_ > 0 && journal_ && !s.dirty && journal_->wants(block)) journal_->keep(block, s.buffer.get());
+  return s.buffer.get();
 }
 
 int BlockPool::write(WORD& block, const BYTE* data, int length, int weight) {
@@ -328,8 +334,7 @@ int BlockPool::writeSlot(Slot& slot) {
 
 int BlockPool::writeHeader() {
   if (!bound() || readOnly_) return -1;
-  if (header_.valid == 0) return 0;
-  if (header_ == written_ && fileLength_ >= blockSize_) return 0;
+  if (!headerPending()) return 0;
   BYTE bytes[IndexHeader::kSize];
   header_.encode(bytes);
   if (!writeFileAt(0, 0, bytes, IndexHeader::kSize)) return -1;
@@ -339,6 +344,10 @@ int BlockPool::writeHeader() {
     if (!writeFileAt(0, fileLength_, zeros.data(), static_cast<UINT>(zeros.size()))) return -1;
   }
   return 0;
+}
+
+bool BlockPool::headerPending() const {
+  return header_.valid != 0 && (!(header_ == written_) || fileLength_ < blockSize_);
 }
 
 int BlockPool::writeDirty() {
@@ -352,6 +361,14 @@ int BlockPool::writeDirty() {
     return slots_[static_cast<size_t>(a)].block < slots_[static_cast<size_t>(b)].block;
   });
   order.erase(std::unique(order.begin(), order.end()), order.end());
+  if (journal_ && journal_->active() && !order.empty()) {
+    // The old contents of all of them go to the journal in one write.
+    std::vector<WORD> blocks;
+    blocks.reserve(order.size() + 1);
+    if (headerPending()) blocks.push_back(0);
+    for (int i : order) blocks.push_back(slots_[static_cast<size_t>(i)].block);
+    if (!journal_->beforeWrites(blocks.data(), blocks.size())) return -1;
+  }
   for (int i : order)
     // A place that cannot be reached fails the write at once.
     if (writeSlot(slots_[static_cast<size_t>(i)]) != 0) return -1;

@@ -136,6 +136,9 @@ class BlockPool {
   // Writes every changed slot, in block order.
   int writeDirty();
   bool holdsChanges() const;
+  // Whether the header has to be written: it changed, or the file is
+  // shorter than its block.
+  bool headerPending() const;
   [[nodiscard]] bool writeFileAt(WORD block, LONG offset, const BYTE* data, UINT bytes);
   void noteOwnWrite();
   void computeLastBlock();

@@ -6,53 +6,96 @@
 
 #include "core/services/le_numbers.h"
 #include "storage/index/block_io.h"
+#include "storage/index/block_pool.h"
+#include "storage/index/journal_check.h"
 #include "win/kernel.h"
 
 namespace {
 
+// The first format: magic, block size, index length at the start, check;
+// each record the block number, the old contents and a byte-wise check.
+// The journal was emptied when a change completed.
+constexpr BYTE kFirstMagic[4] = {'Z', 'X', 'J', '1'};
+// This one: magic, block size, index length at the start, the change's
+// number, check; each record the block number, the old contents and a check
+// seeded with the change's number. A header of zeros holds no change.
+constexpr BYTE kMagic[4] = {'Z', 'X', 'J', '2'};
 enum JournalLayout : int {
-  kHeaderBytes = 16,  // magic, block size, index length at the start, check
-  kRecordExtra = 8,   // block number before the image, check after it
+  kFirstHeaderBytes = 16,
+  kHeaderBytes = 20,
+  kRecordExtra = 8,  // block number before the image, check after it
 };
-constexpr BYTE kMagic[4] = {'Z', 'X', 'J', '1'};
-
-DWORD fnv1a(const BYTE* p, size_t n, DWORD h = 2166136261u) {
-  for (size_t i = 0; i < n; ++i) {
-    h ^= p[i];
-    h *= 16777619u;
-  }
-  return h;
-}
 
 void removeFile(const std::string& path) {
   OFSTRUCT info;
   OpenFile(path.c_str(), &info, OF_DELETE);
 }
 
+// The change a journal's header describes.
+struct Header {
+  bool holds = false;  // a sound header of either format
+  bool first = false;  // of the first format
+  DWORD blockSize = 0;
+  DWORD startLength = 0;
+  DWORD change = 0;
+  LONG bytes = 0;
+};
+
+Header readHeader(HFILE journal) {
+  Header h;
+  BYTE head[kHeaderBytes];
+  if (!block_io::readAt(journal, 0, head, kFirstHeaderBytes)) return h;
+  const BYTE* p = head + 4;
+  h.blockSize = getLongLE(p);
+  h.startLength = getLongLE(p);
+  if (std::memcmp(head, kFirstMagic, 4) == 0) {
+    h.first = true;
+    h.bytes = kFirstHeaderBytes;
+    h.holds = journal_check::bytewise(head, 12) == getLongLE(p);
+    return h;
+  }
+  if (std::memcmp(head, kMagic, 4) != 0 ||
+      !block_io::readAt(journal, kFirstHeaderBytes, head + kFirstHeaderBytes, kHeaderBytes - kFirstHeaderBytes))
+    return h;
+  h.change = getLongLE(p);
+  h.bytes = kHeaderBytes;
+  h.holds = journal_check::wordwise(head, 16, 0) == getLongLE(p);
+  return h;
+}
+
+bool recordSound(const Header& h, const BYTE* record) {
+  const size_t checked = h.blockSize + 4;
+  const BYTE* check = record + checked;
+  const DWORD want = getLongLE(check);
+  return h.first ? journal_check::bytewise(record, checked) == want
+                 : journal_check::wordwise(record, checked, h.change) == want;
+}
+
 }  // namespace
 
 std::string IndexJournal::pathFor(const std::string& indexName) { return indexName + ".journal"; }
+
+bool IndexJournal::holdsChange(const std::string& indexName) {
+  HFILE journal = _lopen(pathFor(indexName).c_str(), OF_READ);
+  if (journal == HFILE_ERROR) return false;
+  const bool holds = readHeader(journal).holds;
+  _lclose(journal);
+  return holds;
+}
 
 int IndexJournal::recover(const std::string& indexName) {
   std::string path = pathFor(indexName);
   HFILE journal = _lopen(path.c_str(), OF_READ);
   if (journal == HFILE_ERROR) return 0;
-  BYTE head[kHeaderBytes];
-  bool started = block_io::readAt(journal, 0, head, kHeaderBytes) && std::memcmp(head, kMagic, 4) == 0;
-  if (started) {
-    const BYTE* check = head + 12;
-    started = fnv1a(head, 12) == getLongLE(check);
-  }
-  if (!started) {
-    // The change never reached the index (the journal is written first).
+  const Header h = readHeader(journal);
+  if (!h.holds) {
+    // The change never reached the index (the journal is written first), or
+    // it completed.
     _lclose(journal);
     removeFile(path);
     return 0;
   }
-  const BYTE* p = head + 4;
-  DWORD blockSize = getLongLE(p);
-  DWORD startLength = getLongLE(p);
-  if (blockSize == 0 || blockSize > 0x10000) {
+  if (!BlockPool::validBlockSize(static_cast<int>(h.blockSize)) || h.startLength > 0x7FFFFFFFu) {
     _lclose(journal);
     return -1;
   }
@@ -61,23 +104,27 @@ int IndexJournal::recover(const std::string& indexName) {
     _lclose(journal);
     return -1;
   }
-  bool ok = true;
-  size_t recordBytes = blockSize + kRecordExtra;
+  // A change only lengthens the index, and only blocks that lay within it
+  // when it began are in its journal: a journal that says otherwise is
+  // damaged, and nothing is written after it.
+  const LONG length = block_io::lengthOf(index);
+  bool ok = length >= static_cast<LONG>(h.startLength);
+  const DWORD oldBlocks = static_cast<DWORD>((h.startLength + h.blockSize - 1) / h.blockSize);
+  size_t recordBytes = h.blockSize + kRecordExtra;
   std::unique_ptr<BYTE[]> record(new (std::nothrow) BYTE[recordBytes]);
-  ok = record != nullptr;
-  for (LONG at = kHeaderBytes; ok; at += static_cast<LONG>(recordBytes)) {
-    // A record cut short was being written when the process died; the block
-    // it describes had not been overwritten yet.
+  ok = ok && record != nullptr;
+  for (LONG at = h.bytes; ok; at += static_cast<LONG>(recordBytes)) {
+    // A record cut short was being written when the process died, and one
+    // of another change was left from before: the blocks they describe had
+    // not been overwritten by this change.
     if (!block_io::readAt(journal, at, record.get(), static_cast<UINT>(recordBytes))) break;
+    if (!recordSound(h, record.get())) break;
     const BYTE* q = record.get();
-    DWORD block = getLongLE(q);
-    const BYTE* image = q;
-    q += blockSize;
-    if (fnv1a(record.get(), blockSize + 4) != getLongLE(q)) break;
-    ok = block_io::writeAt(index, static_cast<LONG>(block * blockSize), image, blockSize);
+    const DWORD block = getLongLE(q);
+    ok = block < oldBlocks && block_io::writeAt(index, static_cast<LONG>(block * h.blockSize), q, h.blockSize);
   }
-  LONG length = block_io::lengthOf(index);
-  if (ok && length > static_cast<LONG>(startLength)) ok = block_io::truncateTo(index, static_cast<LONG>(startLength));
+  if (ok && length > static_cast<LONG>(h.startLength))
+    ok = block_io::truncateTo(index, static_cast<LONG>(h.startLength));
   ok = _lclose(index) == 0 && ok;
   _lclose(journal);
   if (!ok) return -1;
@@ -103,8 +150,10 @@ void IndexJournal::detach() {
   }
   index_ = HFILE_ERROR;
   active_ = started_ = false;
-  saved_.clear();
-  savedList_.clear();
+  marks_.clear();
+  marked_.clear();
+  kept_.clear();
+  copies_.clear();
 }
 
 void IndexJournal::begin(LONG indexLength) {
@@ -112,67 +161,107 @@ void IndexJournal::begin(LONG indexLength) {
   started_ = false;
   startLength_ = indexLength;
   journalLength_ = 0;
+  ++change_;
   // Only the marks of the last change are cleared: a change costs what it
   // touches, not what the file holds.
-  for (WORD block : savedList_) saved_[block] = false;
-  savedList_.clear();
-  const size_t blocks = blockSize_ > 0 ? static_cast<size_t>(indexLength / blockSize_) + 1 : 0;
-  if (saved_.size() < blocks) saved_.resize(blocks, false);
+  for (WORD block : marked_) marks_[block] = kNone;
+  marked_.clear();
+  kept_.clear();
+  copies_.clear();
+  oldBlocks_ = blockSize_ > 0 && indexLength > 0 ? static_cast<size_t>((indexLength - 1) / blockSize_) + 1 : 0;
+  if (marks_.size() < oldBlocks_) marks_.resize(oldBlocks_, kNone);
 }
 
-bool IndexJournal::start() {
-  if (file_ == HFILE_ERROR) {
-    OFSTRUCT info;
-    file_ = OpenFile(path_.c_str(), &info, OF_CREATE | OF_READWRITE);
-    if (file_ == HFILE_ERROR) return false;
-  }
+void IndexJournal::keep(WORD block, const BYTE* contents) {
+  if (!wants(block)) return;
+  const size_t bytes = static_cast<size_t>(blockSize_);
+  copies_.insert(copies_.end(), contents, contents + bytes);
+  kept_.push_back(block);
+  marks_[block] = static_cast<WORD>(kept_.size());
+  marked_.push_back(block);
+}
+
+bool IndexJournal::open() {
+  if (file_ != HFILE_ERROR) return true;
+  OFSTRUCT info;
+  file_ = OpenFile(path_.c_str(), &info, OF_CREATE | OF_READWRITE);
+  return file_ != HFILE_ERROR;
+}
+
+void IndexJournal::appendHeader() {
   BYTE head[kHeaderBytes];
   BYTE* p = head;
   std::memcpy(p, kMagic, 4);
   p += 4;
   putLongLE(p, static_cast<DWORD>(blockSize_));
   putLongLE(p, static_cast<DWORD>(startLength_));
-  putLongLE(p, fnv1a(head, 12));
-  if (!block_io::writeAt(file_, 0, head, kHeaderBytes)) return false;
-  journalLength_ = kHeaderBytes;
-  started_ = true;
-  return true;
+  putLongLE(p, change_);
+  putLongLE(p, journal_check::wordwise(head, 16, 0));
+  out_.insert(out_.end(), head, head + kHeaderBytes);
 }
 
-bool IndexJournal::save(WORD block) {
-  size_t recordBytes = static_cast<size_t>(blockSize_) + kRecordExtra;
-  std::unique_ptr<BYTE[]> record(new (std::nothrow) BYTE[recordBytes]);
-  if (!record) return false;
-  BYTE* p = record.get();
+bool IndexJournal::appendRecord(WORD block) {
+  const size_t bytes = static_cast<size_t>(blockSize_);
+  const size_t at = out_.size();
+  out_.resize(at + bytes + kRecordExtra);
+  BYTE* p = out_.data() + at;
   putLongLE(p, block);
-  LONG offset = static_cast<LONG>(block) * blockSize_;
-  // The part of the block that lies beyond the end of the file reads as
-  // zeros; cutting the file back to its old length removes it anyway.
-  std::memset(p, 0, static_cast<size_t>(blockSize_));
-  LONG have = startLength_ - offset;
-  UINT want = static_cast<UINT>(have < blockSize_ ? have : blockSize_);
-  if (!block_io::readAt(index_, offset, p, want)) return false;
-  p += blockSize_;
-  putLongLE(p, fnv1a(record.get(), static_cast<size_t>(blockSize_) + 4));
-  if (!block_io::writeAt(file_, journalLength_, record.get(), static_cast<UINT>(recordBytes))) return false;
-  journalLength_ += static_cast<LONG>(recordBytes);
+  const WORD mark = marks_[block];
+  if (mark != kNone) {
+    std::memcpy(p, copies_.data() + (mark - 1u) * bytes, bytes);
+  } else {
+    // The part of the block that lies beyond the end of the file reads as
+    // zeros; cutting the file back to its old length removes it anyway.
+    std::memset(p, 0, bytes);
+    const LONG offset = static_cast<LONG>(block) * blockSize_;
+    const LONG have = startLength_ - offset;
+    const UINT want = static_cast<UINT>(have < blockSize_ ? have : blockSize_);
+    if (!block_io::readAt(index_, offset, p, want)) return false;
+    marked_.push_back(block);
+  }
+  p += bytes;
+  putLongLE(p, journal_check::wordwise(out_.data() + at, bytes + 4, change_));
+  marks_[block] = kSaved;
   return true;
 }
 
-bool IndexJournal::beforeWrite(WORD block) {
+bool IndexJournal::beforeWrites(const WORD* blocks, size_t count) {
   if (!active_) return true;
-  if (!started_ && !start()) return false;
-  LONG offset = static_cast<LONG>(block) * blockSize_;
-  if (offset >= startLength_ || saved_[block]) return true;
-  if (!save(block)) return false;
-  saved_[block] = true;
-  savedList_.push_back(block);
-  return true;
+  out_.clear();
+  // The header goes first, before the first write of the change, even one
+  // that only adds blocks: taking the change back cuts them off again.
+  if (!started_) appendHeader();
+  const size_t firstRecord = out_.size();
+  bool ok = true;
+  for (size_t i = 0; i < count && ok; ++i)
+    if (blocks[i] < oldBlocks_ && marks_[blocks[i]] != kSaved) ok = appendRecord(blocks[i]);
+  if (ok && !out_.empty()) {
+    const LONG at = started_ ? journalLength_ : 0;
+    ok = open() && block_io::writeAt(file_, at, out_.data(), static_cast<UINT>(out_.size()));
+    if (ok) {
+      journalLength_ = at + static_cast<LONG>(out_.size());
+      started_ = true;
+    }
+  }
+  if (!ok) {
+    // The blocks are not in the journal: they must not count as saved.
+    for (size_t at = firstRecord; at + kRecordExtra <= out_.size();
+         at += static_cast<size_t>(blockSize_) + kRecordExtra) {
+      const BYTE* p = out_.data() + at;
+      const WORD block = static_cast<WORD>(getLongLE(p));
+      if (marks_[block] == kSaved) marks_[block] = kNone;
+    }
+  }
+  return ok;
 }
 
 bool IndexJournal::commit() {
   bool ok = true;
-  if (started_) ok = block_io::truncateTo(file_, 0);
+  if (started_) {
+    // Cleared, not emptied: the file keeps its room for the next change.
+    const BYTE zeros[kHeaderBytes] = {};
+    ok = block_io::writeAt(file_, 0, zeros, kHeaderBytes);
+  }
   active_ = started_ = false;
   return ok;
 }

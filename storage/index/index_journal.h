@@ -1,16 +1,29 @@
 // Keeps a change that spans several blocks of an index file whole when the
 // program is killed half-way. Before a block that existed when the change
-// began is overwritten, its old contents are appended to a journal beside the
-// index ("<index>.journal"); the change is complete once the journal is
-// emptied again. Opening an index whose journal still holds a change puts
-// the old blocks back and cuts the file to its old length, so the change is
-// either all there or not at all. The index file itself keeps its layout.
+// began is overwritten, its old contents are written to a journal beside the
+// index ("<index>.journal"); the change is complete once the journal's
+// header is cleared again. Opening an index whose journal still holds a
+// change puts the old blocks back and cuts the file to its old length, so
+// the change is either all there or not at all. The index file itself keeps
+// its layout.
 //
-// The journal protects against the process dying (its writes reach the
-// operating system in order), not against the machine losing power: nothing
-// is forced to the disk.
+// What a change costs: its header and the old contents of the blocks it
+// overwrites go to the journal in one write before the first of them is
+// overwritten (more only when the pool must give up a changed block before
+// the change ends); completing it is one more small write. Old contents come
+// from the pool's copy of a block when the change first reached for it
+// (`keep`), and are read back from the file only when there was none. The
+// journal file is reused, not emptied: each record's check is seeded with
+// its change's number, so a record left by an earlier change never passes
+// for one of the change in the header.
+//
+// The journal protects against the process dying, by a kill as much as by a
+// fault: its writes reach the operating system before the index's, and the
+// operating system keeps them when the process is gone. It does not protect
+// against the machine losing power: nothing is forced to the disk.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +32,9 @@
 class IndexJournal {
  public:
   static std::string pathFor(const std::string& indexName);
+  // Whether the journal of `indexName` holds a change that opening the index
+  // would take back.
+  static bool holdsChange(const std::string& indexName);
   // Undoes a change left in the journal of `indexName`: 0 when there was none
   // (or the journal ended before the index was touched), 1 when the index was
   // restored, -1 when it could not be.
@@ -38,17 +54,33 @@ class IndexJournal {
   // once the change writes to the index.
   void begin(LONG indexLength);
   bool active() const { return active_; }
+  // Block `block` as the file holds it (the caller's copy is unchanged since
+  // it was read or written): kept as the block's old contents, should the
+  // change overwrite it. Only while the journal wants it (`wants`), and up
+  // to kMaxKept blocks a change; the others are read back when saved.
+  bool wants(WORD block) const {
+    return active_ && block < oldBlocks_ && marks_[block] == kNone && kept_.size() < kMaxKept;
+  }
+  void keep(WORD block, const BYTE* contents);
   // Before block `block` of the index is written during a change. False when
   // the journal cannot take the old contents: the index must not be written.
-  bool beforeWrite(WORD block);
-  // The change is complete: the journal is emptied. False when it could not.
+  bool beforeWrite(WORD block) { return beforeWrites(&block, 1); }
+  // The same for several blocks at once: their old contents go to the
+  // journal in one write.
+  bool beforeWrites(const WORD* blocks, size_t count);
+  // The change is complete: the journal's header is cleared. False when it
+  // could not be.
   [[nodiscard]] bool commit();
   // Whether the current change has written anything to the index yet.
   bool touched() const { return started_; }
 
  private:
-  bool start();
-  [[nodiscard]] bool save(WORD block);
+  enum : WORD { kNone = 0, kSaved = 0xFFFF };  // a mark is otherwise 1 + the index of the kept copy
+  static constexpr size_t kMaxKept = 256;
+
+  [[nodiscard]] bool open();
+  void appendHeader();
+  [[nodiscard]] bool appendRecord(WORD block);
 
   std::string indexName_;
   std::string path_;
@@ -59,6 +91,11 @@ class IndexJournal {
   bool started_ = false;
   LONG startLength_ = 0;
   LONG journalLength_ = 0;
-  std::vector<bool> saved_;      // by block: its old contents are in the journal
-  std::vector<WORD> savedList_;  // the blocks marked in saved_
+  DWORD change_ = 0;          // the number of the current change, the seed of its checks
+  size_t oldBlocks_ = 0;      // blocks that lay (partly) within the file when the change began
+  std::vector<WORD> marks_;   // by block: none, saved, or where its kept copy is
+  std::vector<WORD> marked_;  // the blocks marked in marks_
+  std::vector<WORD> kept_;    // the blocks whose copies `copies_` holds, in order
+  std::vector<BYTE> copies_;
+  std::vector<BYTE> out_;  // what the next write to the journal takes
 };

@@ -1,16 +1,17 @@
-// A writer killed at random moments: whatever it finished reads back, the
+// A writer killed at random writes: whatever it finished reads back, the
 // change it was making is whole or absent, and the file takes changes again.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
+#include "storage/index/block_io.h"
 #include "storage/index/index_file.h"
 #include "storage/index/index_journal.h"
 #include "support/index_contents.h"
@@ -22,11 +23,19 @@ namespace {
 using index_testing::Contents;
 using index_testing::IndexModel;
 using index_testing::IndexOp;
+using index_testing::numberedKey;
+
+// The child stops dead once it has made this many writes.
+int gWritesLeft = 0;
+void killAtLastWrite() {
+  if (--gWritesLeft == 0) kill(getpid(), SIGKILL);
+}
 
 // Runs the steps in a child that reports each finished step on a pipe, and
-// kills it once it has reported `killAfter` steps and `delayMicros` more
-// have passed. Returns the number of steps it reported.
-int runAndKill(const std::string& path, const std::vector<IndexOp>& ops, size_t from, int killAfter, int delayMicros) {
+// that is killed at its `killAtWrite`-th write to either file once it has
+// reported `killAfter` steps: every state the files can be left in lies
+// after one write or another. Returns the number of steps it reported.
+int runAndKill(const std::string& path, const std::vector<IndexOp>& ops, size_t from, int killAfter, int killAtWrite) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   pid_t child = fork();
@@ -38,17 +47,18 @@ int runAndKill(const std::string& path, const std::vector<IndexOp>& ops, size_t 
       if (!index_testing::apply(index, ops[i])) _exit(3);
       int done = static_cast<int>(i - from + 1);
       if (write(fds[1], &done, sizeof done) != sizeof done) _exit(4);
+      if (done == killAfter) {
+        gWritesLeft = killAtWrite;
+        block_io::setWriteObserver(&killAtLastWrite);
+      }
     }
     index.close();
     _exit(0);
   }
   close(fds[1]);
-  int reported = 0, n = 0;
-  while (reported < killAfter && read(fds[0], &n, sizeof n) == sizeof n) reported = n;
-  std::this_thread::sleep_for(std::chrono::microseconds(delayMicros));
-  kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
+  int reported = 0, n = 0;
   while (read(fds[0], &n, sizeof n) == sizeof n) reported = n;
   close(fds[0]);
   // A child that ended by itself ended by a failed step or by finishing.
@@ -70,10 +80,10 @@ TEST(IndexCrash, AKilledWriterLeavesEveryFinishedStepAndNothingHalfDone) {
   std::mt19937 rng(99);
   for (int run = 0; run < 60 && done < ops.size(); ++run) {
     int killAfter = 5 + static_cast<int>(rng() % 150);
-    int delay = static_cast<int>(rng() % 3000);
-    int reported = runAndKill(path, ops, done, killAfter, delay);
+    int killAtWrite = 1 + static_cast<int>(rng() % 40);
+    int reported = runAndKill(path, ops, done, killAfter, killAtWrite);
     ASSERT_GE(reported, 0) << "run " << run << ": the writer failed a step";
-    bool leftAChange = index_testing::fileBytes(IndexJournal::pathFor(path)).size() > 0;
+    bool leftAChange = IndexJournal::holdsChange(path);
 
     IndexFile index;
     ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0) << "run " << run;
@@ -100,6 +110,159 @@ TEST(IndexCrash, AKilledWriterLeavesEveryFinishedStepAndNothingHalfDone) {
   Contents now;
   ASSERT_TRUE(index_testing::readAll(index, now));
   EXPECT_EQ(now, model.keys);
+}
+
+// Keys spread over the whole tree (every `step`-th number from `first`), in
+// one change of the index.
+bool insertInOneChange(IndexFile& index, int first, int step, int count) {
+  index.pool().beginChange();
+  bool ok = true;
+  for (int i = 0; i < count && ok; ++i)
+    ok = index.insert(numberedKey(first + i * step, 120), IndexEntry{0, 0x10, static_cast<DWORD>(i)}, false) == 0;
+  return index.pool().endChange() == 0 && ok;
+}
+
+// The journal is reused from change to change: behind the header of a change
+// cut short lie records of the larger change before it, whose blocks the
+// short change never touched. Taking the short change back must put back its
+// own blocks only, at whichever of its writes the kill lands.
+TEST(IndexCrash, TakingBackAChangeLeavesTheBlocksOfTheChangeBeforeAlone) {
+  int recoveries = 0;
+  bool finished = false;
+  for (int writes = 1; !finished && writes < 50; ++writes) {
+    SCOPED_TRACE("killed at write " + std::to_string(writes));
+    testing_support::TempDir dir;
+    const std::string path = dir.file("reuse.bof");
+    ASSERT_EQ(IndexFile::create(path.c_str()), 0);
+    {
+      IndexFile index;
+      ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+      ASSERT_TRUE(insertInOneChange(index, 0, 4, 300));
+      ASSERT_EQ(index.close(), 0);
+    }
+    Contents before;
+    {
+      IndexFile index;
+      ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+      ASSERT_TRUE(index_testing::readAll(index, before));
+    }
+    pid_t child = fork();
+    if (child == 0) {
+      IndexFile index;
+      if (index.open(path.c_str(), IndexFile::kReadWrite) != 0) _exit(2);
+      // A key beside each of the old ones: nearly every block is in it.
+      if (!insertInOneChange(index, 1, 4, 300)) _exit(3);
+      gWritesLeft = writes;
+      block_io::setWriteObserver(&killAtLastWrite);
+      if (!insertInOneChange(index, 2, 1, 1)) _exit(4);
+      block_io::setWriteObserver(nullptr);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the child failed a step";
+    finished = WIFEXITED(status);
+
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+    recoveries += index.recovered();
+    Contents now;
+    ASSERT_TRUE(index_testing::readAll(index, now));
+    EXPECT_FALSE(index.damaged());
+    // The larger change is there whole; the short one whole or not at all.
+    for (int i = 0; i < 300; ++i) {
+      ASSERT_EQ(now.count(numberedKey(1 + 4 * i, 120)), 1u) << "key " << i << " of the completed change is gone";
+      ASSERT_EQ(now.count(numberedKey(4 * i, 120)), 1u) << "key " << i << " of the first change is gone";
+    }
+    EXPECT_EQ(now.size(), before.size() + 300 + now.count(numberedKey(2, 120)));
+  }
+  EXPECT_TRUE(finished) << "the short change never ran to its end";
+  EXPECT_GT(recoveries, 0) << "no kill landed inside the short change";
+}
+
+// A journal as the first format left it, a change cut short: its header
+// (magic "ZXJ1", block size, old length, check) and one record per block
+// (number, old contents, check), each check byte-wise FNV-1a; then the start
+// of a record the kill cut short.
+using Record = std::pair<DWORD, std::string>;
+std::string firstFormatJournal(size_t oldLength, const std::vector<Record>& records) {
+  auto fnv = [](const std::string& bytes) {
+    DWORD h = 2166136261u;
+    for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+    return h;
+  };
+  std::string head = "ZXJ1" + index_testing::le32(1024) + index_testing::le32(static_cast<DWORD>(oldLength));
+  std::string journal = head + index_testing::le32(fnv(head));
+  for (const Record& r : records) {
+    std::string record = index_testing::le32(r.first) + r.second;
+    journal += record + index_testing::le32(fnv(record));
+  }
+  return journal + journal.substr(16, 600);
+}
+
+void writeJournal(const std::string& index, const std::string& journal) {
+  FILE* f = std::fopen(IndexJournal::pathFor(index).c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(journal.data(), 1, journal.size(), f);
+  std::fclose(f);
+}
+
+TEST(IndexCrash, AChangeLeftInAJournalOfTheFirstFormatIsTakenBack) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("first.bof");
+  ASSERT_EQ(IndexFile::create(path.c_str()), 0);
+  Contents before;
+  {
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+    ASSERT_TRUE(insertInOneChange(index, 0, 4, 200));
+    ASSERT_TRUE(index_testing::readAll(index, before));
+    ASSERT_EQ(index.close(), 0);
+  }
+  const std::string old = index_testing::fileBytes(path);
+  {
+    // The change the kill cut short: most blocks rewritten, the file longer.
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+    ASSERT_TRUE(insertInOneChange(index, 1, 4, 200));
+    ASSERT_EQ(index.close(), 0);
+  }
+  ASSERT_GT(index_testing::fileBytes(path).size(), old.size());
+  std::vector<Record> blocks;
+  for (size_t block = 0; block * 1024 < old.size(); ++block)
+    blocks.emplace_back(static_cast<DWORD>(block), old.substr(block * 1024, 1024));
+  writeJournal(path, firstFormatJournal(old.size(), blocks));
+  IndexFile index;
+  ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+  EXPECT_TRUE(index.recovered());
+  EXPECT_FALSE(IndexJournal::holdsChange(path));
+  Contents now;
+  ASSERT_TRUE(index_testing::readAll(index, now));
+  EXPECT_EQ(now, before);
+  ASSERT_EQ(index.close(), 0);
+  EXPECT_EQ(index_testing::fileBytes(path), old);
+}
+
+// A journal whose checks hold but whose record names a block the index
+// never had: 0x400001 blocks of 1024 bytes lie 4 GiB and one block in,
+// which in 32 bits is block 1 again. It is damage, not a change: the index
+// is refused and left as it is.
+TEST(IndexCrash, AJournalNamingABlockBeyondTheIndexIsRefusedAndWritesNothing) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("beyond.bof");
+  ASSERT_EQ(IndexFile::create(path.c_str()), 0);
+  {
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+    ASSERT_TRUE(insertInOneChange(index, 0, 4, 50));
+    ASSERT_EQ(index.close(), 0);
+  }
+  const std::string old = index_testing::fileBytes(path);
+  writeJournal(path, firstFormatJournal(old.size(), {{0x400001, std::string(1024, '\x5A')}}));
+  IndexFile index;
+  EXPECT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), -1);
+  EXPECT_EQ(index_testing::fileBytes(path), old);
+  EXPECT_TRUE(IndexJournal::holdsChange(path));
 }
 
 }  // namespace

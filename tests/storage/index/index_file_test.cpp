@@ -151,7 +151,7 @@ TEST(IndexFileOpen, OneWriterAtATimeAndReadersLeaveItsJournalAlone) {
   std::string path = dir.file("w.bof");
   IndexFile writer, second, reader;
   ASSERT_EQ(writer.open(path.c_str(), IndexFile::kCreateReadWrite), 0);
-  // Splits write the journal; it stays, emptied, while the writer is open.
+  // Splits write the journal; it stays, cleared, while the writer is open.
   for (int i = 0; i < 40; ++i)
     ASSERT_EQ(writer.insert(index_testing::numberedKey(i, 60), IndexEntry{0, 0, 1}, false), 0);
   std::string journal = IndexJournal::pathFor(path);

@@ -32,8 +32,8 @@ void overwrite(const std::string& path, std::uintmax_t at, const std::string& by
 }
 
 // A journal that looks whole (magic, block size, length, checks) but puts
-// back a block of noise over the tree.
-std::string forgedJournal(std::uint32_t blockSize, std::uint32_t length) {
+// back a block of noise as block `block`.
+std::string forgedJournal(std::uint32_t blockSize, std::uint32_t length, std::uint32_t block) {
   auto fnv = [](const std::string& bytes) {
     std::uint32_t h = 2166136261u;
     for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
@@ -46,9 +46,17 @@ std::string forgedJournal(std::uint32_t blockSize, std::uint32_t length) {
   };
   std::string head = "ZXJ1" + le(blockSize) + le(length);
   head += le(fnv(head));
-  std::string record = le(1) + std::string(blockSize, '\x5A');
+  std::string record = le(block) + std::string(blockSize, '\x5A');
   record += le(fnv(record));
   return head + record;
+}
+
+void writeJournal(const std::string& index, std::uint32_t block) {
+  FILE* f = std::fopen(IndexJournal::pathFor(index).c_str(), "wb");
+  ASSERT_TRUE(f);
+  const std::string j = forgedJournal(1024, static_cast<std::uint32_t>(std::filesystem::file_size(index)), block);
+  std::fwrite(j.data(), 1, j.size(), f);
+  std::fclose(f);
 }
 
 struct Damage {
@@ -67,14 +75,11 @@ TEST(LocalDatabaseDamage, DamagedFilesAreRecoveredOrRefusedByName) {
        [](const std::string& d) { cutFile(d + "/DOVIREV.SDO", std::filesystem::file_size(d + "/DOVIREV.SDO") - 20); }},
       {"a block of noise in the tree", "DOVIREV.IDX",
        [](const std::string& d) { overwrite(d + "/DOVIREV.IDX", 1024, std::string(1024, '\x5A')); }},
-      {"a forged journal", "DOVIREV.IDX",
-       [](const std::string& d) {
-         const std::string index = d + "/DOVIREV.IDX";
-         FILE* f = std::fopen(IndexJournal::pathFor(index).c_str(), "wb");
-         const std::string j = forgedJournal(1024, static_cast<std::uint32_t>(std::filesystem::file_size(index)));
-         std::fwrite(j.data(), 1, j.size(), f);
-         std::fclose(f);
-       }},
+      {"a forged journal", "DOVIREV.IDX", [](const std::string& d) { writeJournal(d + "/DOVIREV.IDX", 1); }},
+      // 0x400001 blocks of 1024 bytes lie 4 GiB and one block in: in 32 bits,
+      // block 1 again.
+      {"a journal naming a block beyond the index", "DOVIREV.IDX",
+       [](const std::string& d) { writeJournal(d + "/DOVIREV.IDX", 0x400001); }},
   };
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.what);
