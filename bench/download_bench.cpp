@@ -2,7 +2,9 @@
 // through the server session (the reference peer sends it over a data
 // connection with its KXHDR header), side by side with a minimal client in
 // this process asking the same peer for the same document (a blocking loop
-// over raw sockets: the peer's own ceiling). Each iteration of ours is
+// over raw sockets, the least a client can do). The peer hands the body to
+// the kernel whole, so that the clients' reading, not the peer's sending,
+// sets the pace. Each iteration of ours is
 // followed by one fetch of the minimal client doing the same work (over
 // one control connection kept throughout, as our session keeps its own;
 // into a file made in the turn when ours writes one; reading the socket in
@@ -59,10 +61,14 @@ const std::string& payload() {
   return bytes;
 }
 
-// The reference peer serving one collection and the 10 MB document.
+// The reference peer serving one collection and the 10 MB document. It
+// hands the whole body to one send: sent in its usual small pieces, the
+// peer's own loop is slower than either client, and both sides would
+// measure the peer.
 bench_support::ReferencePeer& peer() {
   static bench_support::ReferencePeer p(
-      "download-bench", [](const std::string& content) {
+      "download-bench",
+      [](const std::string& content) {
         // The user a connection without a name is: the client asks for its record.
         std::ofstream(content + "/anonymous.rec") << "ObjectID=0x00000002\nTType=User\nUName=anonymous\n";
         std::ofstream(content + "/root.rec")
@@ -71,7 +77,8 @@ bench_support::ReferencePeer& peer() {
             << "ObjectID=0x00000020\nType=Document\nDocumentType=text\nMimeType=text/plain\n"
                "Name=big\nParent=0x00000001\n";
         std::ofstream(content + "/big.body", std::ios::binary) << payload();
-      });
+      },
+      "", {"--data-piece", "0"});
   return p;
 }
 

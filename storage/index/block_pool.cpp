@@ -27,9 +27,12 @@ int BlockPool::init(HFILE file, int slotCount, int blockSize, bool writeBack, bo
   }
   if (slotCount < 1 || blockSize < 1 || file < 0 || !validBlockSize(blockSize)) return -1;
   ageCounter_ = 0;
-  // Buffers of another block size cannot serve this file.
+  // Buffers of another block size cannot serve this file. Slots beyond
+  // those already made are made as blocks come: a pool allowed thousands of
+  // blocks over a small file holds a table the size of the file's use.
   if (blockSize != blockSize_) slots_.clear();
-  slots_.resize(static_cast<size_t>(std::min(slotCount, static_cast<int>(kMaxSlots))));
+  capacity_ = static_cast<size_t>(std::min(slotCount, static_cast<int>(kMaxSlots)));
+  if (slots_.size() > capacity_) slots_.resize(capacity_);
   slotOf_.clear();
   dirty_.clear();
   nextFresh_ = 0;
@@ -68,6 +71,7 @@ void BlockPool::unbind() {
 
 void BlockPool::release() {
   slots_.clear();
+  capacity_ = 0;
   slotOf_.clear();
   dirty_.clear();
   ages_ = {};
@@ -177,6 +181,13 @@ int BlockPool::chooseSlot() {
     ++buffered_;
     ages_.emplace(s.age, static_cast<int>(nextFresh_));
     return static_cast<int>(nextFresh_++);
+  }
+  if (slots_.size() < capacity_) {
+    const int added = addSlot();
+    if (added >= 0) {
+      nextFresh_ = slots_.size();
+      return added;
+    }
   }
   // Entries left over from ages that went down are dropped now and then.
   if (ages_.size() > 2 * slots_.size() + 64) requeue();

@@ -3,8 +3,8 @@
 // gives inner nodes a larger weight so they stay longer). Changed blocks are
 // written at once, or kept until a flush when the pool writes back.
 //
-// A slot's buffer is allocated when the slot is first used, so a pool of
-// many slots over a small file holds no more than the file. Finding a
+// A slot and its buffer are made when the slot is first needed, so a pool
+// of many slots over a small file holds no more than the file. Finding a
 // block's slot takes one look-up, and finding the slot to reuse does not
 // scan the slots: a pool of thousands of blocks costs no more per access
 // than one of ten.
@@ -98,6 +98,7 @@ class BlockPool {
   const IndexHeader& header() const { return header_; }
   WORD lastBlock() const { return lastBlock_; }
   int blockSize() const { return blockSize_; }
+  // The slots made so far.
   int slotCount() const { return static_cast<int>(slots_.size()); }
   bool writeBack() const { return writeBack_; }
   bool bound() const { return file_ != HFILE_ERROR; }
@@ -144,6 +145,9 @@ class BlockPool {
   void computeLastBlock();
 
   std::vector<Slot> slots_;
+  // The slots the pool makes before it reuses one (beyond it only while
+  // every slot is locked).
+  size_t capacity_ = 0;
   // The slot of each block (-1 none), by block number.
   std::vector<int> slotOf_;
   // Slots below this one have a buffer or cannot have one.

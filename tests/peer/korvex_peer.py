@@ -49,11 +49,15 @@ def parse_args(argv):
                    help="let anonymous connections change objects")
     p.add_argument("--server-string", default="Korvex reference peer",
                    help="text of the hello reply's ServerString")
+    p.add_argument("--data-piece", type=int, default=8192,
+                   help="bytes of a download body handed to one send (0: the whole body at once)")
     p.add_argument("--lifetime", type=float, default=1800.0,
                    help="seconds after which the peer stops by itself (0: never)")
     options = p.parse_args(argv)
     if not 1 <= options.version <= 0x3FFF:
         p.error("--version must lie in 1..16383")
+    if options.data_piece < 0:
+        p.error("--data-piece must not be negative")
     return options
 
 

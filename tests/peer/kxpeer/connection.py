@@ -326,7 +326,8 @@ class Connection:
         trickle = max(1, rule.integer(1024)) if rule else 0
         rule = rules.take("data-hold", code)
         hold = rule.number(1.0) if rule else 0.0
-        return dataconn.Download(header, body, split, delay, trickle, hold)
+        return dataconn.Download(header, body, split, delay, trickle, hold,
+                                 piece=self.server.options.data_piece)
 
     # ---- unsolicited messages ------------------------------------------
 

@@ -37,9 +37,12 @@ def open_to(host, port):
 class Download:
     """What to send over one data connection, shaped by the rules in force."""
 
-    def __init__(self, header, body, split=False, delay=0.0, trickle=0, hold=0.0):
+    def __init__(self, header, body, split=False, delay=0.0, trickle=0, hold=0.0, piece=CHUNK):
         self.header = header
         self.body = body
+        # bytes handed to one send; 0: the whole body in one (the kernel
+        # then paces it, and the peer's own loop is no longer the limit)
+        self.piece = piece
         self.split = split
         self.delay = delay
         self.trickle = trickle
@@ -65,11 +68,12 @@ class Download:
                     time.sleep(0.02)
             else:
                 sock.sendall(self.header)
-            piece = self.trickle or CHUNK
-            for i in range(0, len(self.body), piece):
+            piece = self.trickle or self.piece or max(1, len(self.body))
+            body = memoryview(self.body)
+            for i in range(0, len(body), piece):
                 if self.trickle and i:
                     time.sleep(TRICKLE_GAP)
-                sock.sendall(self.body[i:i + piece])
+                sock.sendall(body[i:i + piece])
                 sent += min(piece, len(self.body) - i)
             if self.hold:
                 # the body is all there, but the connection stays open

@@ -131,8 +131,9 @@ class DataConnectionTest(PeerCase):
     BODY = b"Scores are written music. A library of scores is a library of music.\n" \
            b"Digital scores can be searched like any digital text.\n"
 
-    def fetch(self, rule):
-        peer = self.start_peer("--misbehave", rule)
+    def fetch(self, rule, *args):
+        """The data connection of one download; `rule` (or None) and `args` go to the peer."""
+        peer = self.start_peer(*(("--misbehave", rule) if rule else ()), *args)
         c = self.connect(peer)
         listener = Listener()
         self.addCleanup(listener.close)
@@ -156,6 +157,13 @@ class DataConnectionTest(PeerCase):
         for rule, check in cases:
             with self.subTest(rule=rule):
                 check(self.fetch(rule).receive_all())
+
+    def test_body_whole_in_any_send_size(self):
+        # "--data-piece 0" hands the whole body to one send
+        for piece in ("0", "5", str(len(self.BODY) + 1)):
+            with self.subTest(piece=piece):
+                d = self.fetch(None, "--data-piece", piece).receive_all()
+                self.assertEqual(d[read_kxhdr(d)[1]:], self.BODY)
 
     def test_delayed_and_missing_data_connections(self):
         start = time.monotonic()

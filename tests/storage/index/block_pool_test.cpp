@@ -81,6 +81,23 @@ TEST_F(PoolOverFile, ALockedSlotIsNeverReusedThePoolGrowsInstead) {
   EXPECT_EQ(pool_.unlock(7), 0);
 }
 
+// A pool allowed the most slots over a file of a few blocks makes a slot
+// per block read, not its whole allowance at the start; once its allowance
+// is made it reuses slots rather than growing.
+TEST_F(PoolOverFile, SlotsAreMadeAsBlocksComeUpToTheAllowance) {
+  struct Case {
+    int slots, reads, made;
+  };
+  for (const Case c : {Case{BlockPool::kMaxSlots, 3, 3}, Case{2, 5, 2}}) {
+    open(8, c.slots, false);
+    EXPECT_EQ(pool_.slotCount(), 0) << c.slots;
+    for (WORD b = 1; b <= c.reads; ++b) ASSERT_EQ(pool_.get(b, 1)[0], b) << b;
+    EXPECT_EQ(pool_.slotCount(), c.made) << c.slots;
+    TearDown();
+    file_ = HFILE_ERROR;
+  }
+}
+
 TEST_F(PoolOverFile, WhenEverySlotStaysLockedItFailsAtTheLimit) {
   open(BlockPool::kMaxSlots + 3, 1, false);
   for (WORD b = 1; b <= BlockPool::kMaxSlots; ++b) {
