@@ -11,6 +11,7 @@
 
 #include "core/containers/list.h"
 #include "mfc/cstring.h"
+#include "text/atom/atom_pool.h"
 #include "win/types.h"
 
 class TabSettingsList;
@@ -38,6 +39,9 @@ class TabSettings : public ListElement {
   TabSettings(const TabSettings& other);
   TabSettings& operator=(const TabSettings&) = delete;
   ~TabSettings() override;
+  // A document holds one record per paragraph it has laid out, for as long
+  // as the lines stand.
+  ZEMRA_POOLED_ALLOCATION
 
   virtual void AddRef();
   // See the file comment: the last holder's release deletes the record, on
