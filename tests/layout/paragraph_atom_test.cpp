@@ -208,7 +208,7 @@ TEST_F(ParagraphTest, LayingOutAgainGivesTheSameLinesWhereverItStarts) {
   ASSERT_EQ(Format(p, 80), kFormatFits);
   EXPECT_EQ(Lines(*p), at80);
   // From the second line on: the first line stays, the rest is made again.
-  const LONG second = FlowAtom::NextLine(p->FirstLine())->start->Number();
+  const LONG second = FlowAtom::NextLine(p->FirstLine())->Start()->Number();
   Position* c = nullptr;
   EXPECT_EQ(p->Format(&out, LayoutRect::Of(0, 80, 0, 0x0FFFFFFF), c, Position(second), 0), kFormatFits);
   delete c;
