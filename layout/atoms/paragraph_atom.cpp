@@ -99,7 +99,15 @@ void ParagraphAtom::BeginLines(TextOutput*, const LayoutRect& rect) {
   TabSettings* last = tabList_ ? tabList_->Last() : nullptr;
   if (last) {
     settings = last->WithMargins(left, first, edge, tabWidth);
-    if (settings != last && !tabList_->Append(settings)) settings = last;
+    if (settings != last) {
+      if (TabSettings* same = tabList_->RecentLike(*settings)) {
+        delete settings;  // a fresh copy, held by no one
+        settings = same;
+      } else if (!tabList_->Append(settings)) {
+        delete settings;
+        settings = last;
+      }
+    }
   } else {
     settings = new (std::nothrow) TabSettings(left, first, edge, tabWidth);
     if (settings && tabList_) tabList_->Append(settings);
