@@ -1,6 +1,7 @@
 #include "layout/atoms/word_atom.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -89,6 +90,9 @@ bool WordAtom::TakeSpans() {
 
 bool WordAtom::AddText(std::string_view text, LONG position, LONG textKind, ResolvedStyle* style) {
   if (textKind == kOverlayCommand) return SetOverlay(text, position, style);
+  // Lengths are 32-bit numbers, and a negative one would stand for separate
+  // spans: text that would take the word past them is refused.
+  if (text.size() > static_cast<size_t>(std::numeric_limits<LONG>::max()) - Text().size()) return false;
   const LONG length = static_cast<LONG>(text.size());
   const int runKind = RunKindFor(textKind, style);
   if (!Spans() && runKind == TextRun::kPlain) {
