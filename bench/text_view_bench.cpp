@@ -27,6 +27,8 @@
 // outside the project) in processor time and nothing else.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -238,23 +240,26 @@ bool HaveTime() {
 }
 
 // Runs `w3m -dump` of the file to /dev/null; its peak memory in KB (0 when
-// it cannot be told), -1 when it could not run. A process forked from this
+// it cannot be told), -1 when it could not run. A process started from this
 // one carries this one's high-water mark through exec, so w3m is started by
-// a small process of its own (time(1)), which tells w3m's own peak.
+// a small process of its own (time(1)), which tells w3m's own peak. Neither
+// is forked from this process: a fork would leave every page of it to be
+// faulted in again on its next write, in the turn of ours timed next.
 long W3mDump(const std::string& path) {
   const std::string peakFile = path + ".w3m-peak";
-  std::fflush(nullptr);  // nothing buffered here is written twice by the child
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (FILE* null = std::freopen("/dev/null", "w", stdout)) (void)null;
-    if (HaveTime())
-      execl("/usr/bin/time", "time", "-f", "%M", "-o", peakFile.c_str(), "w3m", "-dump", "-T", "text/html", "-cols",
-            "80", path.c_str(), static_cast<char*>(nullptr));
-    else
-      execlp("w3m", "w3m", "-dump", "-T", "text/html", "-cols", "80", path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  std::vector<std::string> args = {"w3m", "-dump", "-T", "text/html", "-cols", "80", path};
+  if (HaveTime()) args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", peakFile});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  pid_t pid = -1;
+  std::fflush(nullptr);
+  const bool started = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+                       posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!started) return -1;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   long peak = 0;
@@ -328,7 +333,7 @@ void BM_ScrollOneLine(benchmark::State& state) {
 constexpr char kColdOpenFlag[] = "--cold_open=";
 
 // Writes the seconds to standard output as one double (the pipe of
-// DoubleFromChild).
+// DoubleFromProgram).
 int ColdOpenChild(const char* path) {
   Harness h;
   const double t0 = bench_support::ProcessSeconds();
@@ -339,12 +344,10 @@ int ColdOpenChild(const char* path) {
 // The seconds of a first open of the file in a fresh process; -1 when it
 // could not be run.
 double ColdOpenSeconds(const std::string& path) {
-  return bench_support::DoubleFromChild([&](int fd) {
-    if (dup2(fd, STDOUT_FILENO) < 0) return false;
-    const std::string flag = kColdOpenFlag + path;
-    execl("/proc/self/exe", "text_view_bench", flag.c_str(), static_cast<char*>(nullptr));
-    return false;
-  });
+  std::string program = "/proc/self/exe";
+  std::string flag = kColdOpenFlag + path;
+  char* const argv[] = {program.data(), flag.data(), nullptr};
+  return bench_support::DoubleFromProgram(argv);
 }
 
 void BM_ColdOpen(benchmark::State& state) {

@@ -27,16 +27,16 @@ bool IsBlockAtom(const Atom* a) {
 
 // ---- LayoutLine
 
+static_assert(sizeof(LayoutLine) <= 104, "a document holds lines by the ten thousand: keep them small");
+
 LayoutLine::LayoutLine(RecordStore& store, const Position& at, PositionItem* item, LONG x)
-    : start(&startAt_),
-      continuation(&continuationAt_),
-      breakItem(item),
+    : breakItem(item),
       left(x),
       cursor(x),
       startAt_(at.Number()),
       continuationAt_(at.Number()),
       store_(&store),
-      first_(store.size()) {}
+      first_(static_cast<std::uint32_t>(store.size())) {}
 
 LayoutLine::~LayoutLine() {
   if (store_->size() > first_) store_->resize(first_);
@@ -55,7 +55,7 @@ void LayoutLine::AddRecord(TextOutput* ctx, Atom* atom, const Position& from, co
     gap = side;
   }
   // Only the last line of a flow takes records; its stretch ends the store.
-  if (store_->size() != first_ + count_) return;
+  if (store_->size() != std::size_t{first_} + count_ || store_->size() >= kMostRecords) return;
   try {
     store_->push_back(PlacementRecord{});
   } catch (const std::bad_alloc&) {
@@ -70,12 +70,12 @@ void LayoutLine::AddRecord(TextOutput* ctx, Atom* atom, const Position& from, co
   cursor = record->right;
   top = std::min(top, extent.top);
   bottom = std::max(bottom, extent.bottom);
-  continuation->SetNumber(to.Number());
+  continuationAt_.SetNumber(to.Number());
 }
 
 Position* LayoutLine::Place(TextOutput* ctx, const LayoutRect& rect, Atom* atom, const Position& from, int flag) {
   LONG gap = 0;
-  if (HasRecords() && (!breakItem || breakItem->Start() < continuation->Number()))
+  if (HasRecords() && (!breakItem || breakItem->Start() < continuationAt_.Number()))
     gap = std::max<LONG>(0, LastRecord()->atom->Spacing(kSpaceRight, ctx, FirstPosition(), LastPosition(), 1));
   Position* c = nullptr;
   int r = atom->Format(ctx, LayoutRect::Of(0, rect.right - cursor - gap, rect.top, rect.bottom), c, from, 1);
@@ -114,7 +114,7 @@ Position* LayoutLine::Place(TextOutput* ctx, const LayoutRect& rect, Atom* atom,
     return result;
   }
   delete c;
-  return continuation->Clone();
+  return continuationAt_.Clone();
 }
 
 PlacementRecord* LayoutLine::RecordAtX(LONG x, LONG s) const {
@@ -131,9 +131,9 @@ PlacementRecord* LayoutLine::RecordHolding(LONG n) const {
 
 Position* LayoutLine::PositionAtPoint(TextOutput* ctx, const LayoutPoint& point, int mode, LONG option, LONG s) {
   PlacementRecord* r = RecordAtX(point.x, s);
-  if (!r) return start->Clone();
+  if (!r) return startAt_.Clone();
   LayoutPoint inside{point.x + s - r->left, point.y};
-  return r->atom->PositionAtPoint(ctx, inside, mode, *start, *continuation, option);
+  return r->atom->PositionAtPoint(ctx, inside, mode, startAt_, continuationAt_, option);
 }
 
 // ---- FlowAtom
@@ -254,13 +254,13 @@ LayoutLine* FlowAtom::LineAt(const Position& position) const {
   // the nearer end.
   LayoutLine* first = FirstLine();
   LayoutLine* last = LastLine();
-  if (n - first->start->Number() < last->start->Number() - n) {
+  if (n - first->Start()->Number() < last->Start()->Number() - n) {
     LayoutLine* l = first;
-    while (NextLine(l) && NextLine(l)->start->Number() <= n) l = NextLine(l);
+    while (NextLine(l) && NextLine(l)->Start()->Number() <= n) l = NextLine(l);
     return l;
   }
   for (LayoutLine* l = last; l; l = PreviousLine(l))
-    if (l->start->Number() <= n) return l;
+    if (l->Start()->Number() <= n) return l;
   return first;
 }
 
@@ -282,12 +282,12 @@ int FlowAtom::Format(TextOutput* ctx, const LayoutRect& rect, Position*& continu
     // Every line stands as it was.
     EnsureUnits(ctx);
     leftShift_ = kNotComputed;
-    continuation = LastLine()->continuation->Clone();
+    continuation = LastLine()->Continuation()->Clone();
   } else {
     // The children laid out again may space themselves otherwise.
-    ForgetMarksFrom(restart ? restart->start->Number() : kFirstPositionNumber);
+    ForgetMarksFrom(restart ? restart->Start()->Number() : kFirstPositionNumber);
     // (The restart line goes before the format is done with its start.)
-    const Position restartAt(restart ? restart->start->Number() : from.Number());
+    const Position restartAt(restart ? restart->Start()->Number() : from.Number());
     result = restart ? FormatLines(ctx, rect, continuation, restartAt, flag, restart)
                      : FormatLines(ctx, rect, continuation, from, flag);
   }
@@ -307,7 +307,7 @@ LayoutLine* FlowAtom::RestartLine(TextOutput* ctx, const LayoutRect& rect, const
   LayoutLine* line = LineAt(Position(std::max(keepBefore_, from.Number())));
   // Lines that begin at the same place go together: a format drops from
   // the first of them.
-  while (line && PreviousLine(line) && PreviousLine(line)->start->Number() == line->start->Number())
+  while (line && PreviousLine(line) && PreviousLine(line)->Start()->Number() == line->Start()->Number())
     line = PreviousLine(line);
   return line == FirstLine() ? nullptr : line;
 }
@@ -317,7 +317,7 @@ Position* FlowAtom::NextLineStart(Atom*& child, PositionItem* item) {
   LayoutLine* last = LastLine();
   Position* start = nullptr;
   if (child) {
-    if (!last->HasRecords() && child->Start() >= last->continuation->Number()) {
+    if (!last->HasRecords() && child->Start() >= last->Continuation()->Number()) {
       // An empty line (a break of its own, as at the head of preformatted
       // text) placed nothing of the child: the child begins the next line.
       // Resuming "after" the empty line's position would give the next line
@@ -325,7 +325,7 @@ Position* FlowAtom::NextLineStart(Atom*& child, PositionItem* item) {
       // to the height.
       start = child->StartPosition();
     } else if (!last->HasRecords() || last->LastRecord()->atom == child) {
-      start = child->ResumeAfter(*last->continuation);
+      start = child->ResumeAfter(*last->Continuation());
       if (!start) {
         child = NextOf(child);
         if (child) start = child->StartPosition();
@@ -392,7 +392,7 @@ int FlowAtom::FormatLines(TextOutput* ctx, const LayoutRect& rect, Position*& co
 
     for (;;) {
       if (child && (!item || child->Start() < item->Start())) {
-        Position* rest = PlaceInLine(line, ctx, working, child, *line->continuation, flag);
+        Position* rest = PlaceInLine(line, ctx, working, child, *line->Continuation(), flag);
         if (!rest) {
           child = NextOf(child);
           continue;
@@ -402,9 +402,9 @@ int FlowAtom::FormatLines(TextOutput* ctx, const LayoutRect& rect, Position*& co
           // Nothing of this atom fits even on an empty line. Another empty
           // line would not fit it either: put it on a line of its own at its
           // natural width, or end the format when it is too high.
-          if (!PlaceAlone(line, ctx, working, child, *line->continuation)) {
+          if (!PlaceAlone(line, ctx, working, child, *line->Continuation())) {
             stalled = true;
-          } else if (line->LastRecord()->atom == child && child->End() <= line->continuation->Number()) {
+          } else if (line->LastRecord()->atom == child && child->End() <= line->Continuation()->Number()) {
             child = NextOf(child);
           }
         }
@@ -422,7 +422,7 @@ int FlowAtom::FormatLines(TextOutput* ctx, const LayoutRect& rect, Position*& co
     }
 
     if (line->top == line->bottom) {
-      ResolvedStyle* style = StyleAt(*line->continuation);
+      ResolvedStyle* style = StyleAt(*line->Continuation());
       if (style) {
         LayoutRect box = style->BlankExtent(ctx);
         line->bottom = line->top + box.Height();
@@ -449,9 +449,9 @@ int FlowAtom::FormatLines(TextOutput* ctx, const LayoutRect& rect, Position*& co
     result = kFormatFits;
   if (result == kFormatFits && LastLine()) {
     FinishLine(LastLine(), true);
-    LastLine()->continuation->SetNumber(end_);
+    LastLine()->Continuation()->SetNumber(end_);
   }
-  continuation = LastLine() ? LastLine()->continuation->Clone() : StartPosition();
+  continuation = LastLine() ? LastLine()->Continuation()->Clone() : StartPosition();
   EndLines();
   return result;
 }
@@ -486,8 +486,8 @@ LayoutLine* FlowAtom::FirstChangedLine(TextOutput* ctx, const LayoutRect& rect, 
     if (changed || previousChanged) {
       // The line as a format would make it now, beside the line it made.
       const LONG side = block->Spacing(kSpaceLeft, ctx, FirstPosition(), LastPosition(), 1);
-      LayoutLine trial(scratch, *line->start, line->breakItem, line->left);
-      Position* rest = PlaceInLine(&trial, ctx, working, block, *trial.continuation, flag);
+      LayoutLine trial(scratch, *line->Start(), line->breakItem, line->left);
+      Position* rest = PlaceInLine(&trial, ctx, working, block, *trial.Continuation(), flag);
       const bool whole = !rest;
       delete rest;
       PlacementRecord* t = trial.FirstRecord();
@@ -530,7 +530,7 @@ LONG FlowAtom::LeftShift(TextOutput* ctx) {
 
 int FlowAtom::Extent(LayoutRect& out, TextOutput* ctx, const Position& from, const Position& to, int) {
   LayoutLine* last = LastLine();
-  if (!last || (last->continuation->Number() < end_ && last->continuation->Number() < to.Number())) {
+  if (!last || (last->Continuation()->Number() < end_ && last->Continuation()->Number() < to.Number())) {
     out = LayoutRect::Of(0, 0, 0, 0);
     return children_.isEmpty() ? kFormatFits : kFormatPartial;
   }
@@ -550,7 +550,7 @@ int FlowAtom::Extent(LayoutRect& out, TextOutput* ctx, const Position& from, con
     out = marks_->lines.back().extent;
     l = NextLine(marks_->lines.back().line);
   }
-  for (LONG n = 1; l && l->start->Number() < to.Number(); l = NextLine(l), ++n) {
+  for (LONG n = 1; l && l->Start()->Number() < to.Number(); l = NextLine(l), ++n) {
     out.left = std::min(out.left, l->left);
     out.right = std::max(out.right, l->cursor);
     out.bottom = l->bottom - first->baseline + l->baseline;
@@ -638,7 +638,7 @@ int FlowAtom::Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect&
   LayoutLine* line = LineAt(lower);
   if (!line) return kFormatPartial;
   LONG s = LeftShift(ctx);
-  for (; line && line->start->Number() < upper.Number(); line = NextLine(line)) {
+  for (; line && line->Start()->Number() < upper.Number(); line = NextLine(line)) {
     if (line->bottom + line->baseline < clip.top) continue;
     if (line->top + line->baseline > clip.bottom) break;
     for (PlacementRecord* r = line->FirstRecord(); r && r->atom->Start() <= upper.Number(); r = line->NextRecord(r)) {
@@ -655,7 +655,7 @@ int FlowAtom::Draw(TextOutput* ctx, const LayoutPoint& origin, const LayoutRect&
         LONG right = (next ? next->left : line->cursor) - r->left;
         box = LayoutRect::Of(0, std::max<LONG>(right, r->right - r->left), line->top, line->bottom);
       }
-      r->atom->Draw(ctx, at, box, *line->start, *line->continuation, flag, range);
+      r->atom->Draw(ctx, at, box, *line->Start(), *line->Continuation(), flag, range);
     }
   }
   return 0;
@@ -686,7 +686,7 @@ int FlowAtom::CaretRect(LayoutRect& out, TextOutput* ctx, const PositionRange& s
   if (guard.TooDeep()) return kFormatPartial;
   LONG s = LeftShift(ctx);
   auto rectOf = [&](LayoutLine* line, PlacementRecord* r, LayoutRect& rect) {
-    int result = r->atom->CaretRect(rect, ctx, selection, flag, *line->start, *line->continuation, option);
+    int result = r->atom->CaretRect(rect, ctx, selection, flag, *line->Start(), *line->Continuation(), option);
     if (result == 0 && rect.IsComputed()) {
       LONG dx = r->left - s;
       rect.left += dx;
@@ -705,7 +705,7 @@ int FlowAtom::CaretRect(LayoutRect& out, TextOutput* ctx, const PositionRange& s
   LayoutLine* line = LineAt(selection.Lower());
   if (!line) return kFormatPartial;
   bool any = false;
-  for (; line && line->start->Number() <= hi; line = NextLine(line)) {
+  for (; line && line->Start()->Number() <= hi; line = NextLine(line)) {
     for (PlacementRecord* r = line->FirstRecord(); r; r = line->NextRecord(r)) {
       if (r->atom->Start() > hi || (r->atom->End() < lo && r->atom->End() != -1)) continue;
       LayoutRect part;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -66,10 +67,12 @@ class LayoutLine : public ListElement {
   PlacementRecord* RecordHolding(LONG n) const;
   Position* PositionAtPoint(TextOutput* ctx, const LayoutPoint& point, int mode, LONG option, LONG s);
 
-  // Where the line begins and where the next one goes on; they point at the
-  // line's own positions.
-  Position* const start;
-  Position* const continuation;
+  // Where the line begins and where the next one goes on: the line's own
+  // positions.
+  Position* Start() { return &startAt_; }
+  const Position* Start() const { return &startAt_; }
+  Position* Continuation() { return &continuationAt_; }
+  const Position* Continuation() const { return &continuationAt_; }
   PositionItem* breakItem;
   LONG baseline = 0;
   LONG left;
@@ -81,8 +84,11 @@ class LayoutLine : public ListElement {
   Position startAt_;
   Position continuationAt_;
   RecordStore* store_;
-  size_t first_;
-  size_t count_ = 0;
+  // 32 bits: a document has lines by the ten thousand, and a store of 2^32
+  // records would be 64 GiB; no record is added beyond that.
+  static constexpr std::size_t kMostRecords = UINT32_MAX;
+  std::uint32_t first_;
+  std::uint32_t count_ = 0;
 };
 
 class FlowAtom : public Container {

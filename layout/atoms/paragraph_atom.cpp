@@ -99,7 +99,15 @@ void ParagraphAtom::BeginLines(TextOutput*, const LayoutRect& rect) {
   TabSettings* last = tabList_ ? tabList_->Last() : nullptr;
   if (last) {
     settings = last->WithMargins(left, first, edge, tabWidth);
-    if (settings != last && !tabList_->Append(settings)) settings = last;
+    if (settings != last) {
+      if (TabSettings* same = tabList_->RecentLike(*settings)) {
+        delete settings;  // a fresh copy, held by no one
+        settings = same;
+      } else if (!tabList_->Append(settings)) {
+        delete settings;
+        settings = last;
+      }
+    }
   } else {
     settings = new (std::nothrow) TabSettings(left, first, edge, tabWidth);
     if (settings && tabList_) tabList_->Append(settings);
@@ -194,7 +202,7 @@ void ParagraphAtom::TakeTabItem(ParagraphLine* line, TextOutput* ctx, PositionIt
 
 void ParagraphAtom::AlignTab(ParagraphLine* line) {
   PositionItem* item = line->breakItem;
-  if (!item || item->TypeMask() != kTabItemKind || item->Start() < line->start->Number()) return;
+  if (!item || item->TypeMask() != kTabItemKind || item->Start() < line->Start()->Number()) return;
   auto* tab = static_cast<TabItem*>(item);
   if (tab->stopKind < 1 || tab->stopKind > 3) return;
   PlacementRecord* first = line->FirstRecord();
@@ -218,7 +226,7 @@ void ParagraphAtom::AlignTab(ParagraphLine* line) {
 PlacementRecord* ParagraphAtom::FirstAlignedRecord(const LayoutLine* line) const {
   PositionItem* item = line->breakItem;
   if (item && item->TypeMask() == kLineBreakKind) item = PreviousItem(item);
-  if (item && item->Start() > line->start->Number()) {
+  if (item && item->Start() > line->Start()->Number()) {
     PlacementRecord* r = line->FirstRecord();
     while (r && r->atom->Start() < item->Start()) r = line->NextRecord(r);
     return r;

@@ -20,7 +20,10 @@ constexpr LONG kMaxTableColumns = 1024;
 // table must stay within 32 bits.
 constexpr LONG kMaxTableMeasure = 32767;
 
+// The grid's rows, slots and columns are made by the thousand in a long
+// document of tables and go with it: they come from the atom pool.
 struct TableGridSlot : public ListElement {
+  ZEMRA_POOLED_ALLOCATION
   TableItemAtom* cell = nullptr;  // belongs to the table's children
   bool spanning = false;
   bool first = false;  // the cell's top-left slot
@@ -29,6 +32,7 @@ struct TableGridSlot : public ListElement {
 };
 
 struct TableRow : public ListElement {
+  ZEMRA_POOLED_ALLOCATION
   ~TableRow() override { slots.clearAndDelete(); }
   TableGridSlot* FirstSlot() const { return static_cast<TableGridSlot*>(slots.first()); }
   TableGridSlot* SlotAt(LONG column) const { return static_cast<TableGridSlot*>(slots.at(column)); }
@@ -41,6 +45,7 @@ struct TableRow : public ListElement {
 };
 
 struct TableColumn : public ListElement {
+  ZEMRA_POOLED_ALLOCATION
   TableColumn* Next() const { return static_cast<TableColumn*>(next()); }
   LONG width = 0;
   LONG lower = 0;

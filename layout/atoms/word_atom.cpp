@@ -1,6 +1,7 @@
 #include "layout/atoms/word_atom.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -38,28 +39,38 @@ bool IsOverlay(const TextSpan* s) { return s->run->Kind() == TextRun::kOverlay; 
 
 }  // namespace
 
+static_assert(sizeof(WordAtom) <= 88, "a document holds words by the hundred thousand: keep them small");
+
 WordAtom::WordAtom(const WordAtom& other)
-    : Atom(other.start_),
-      run_(other.run_.Text(), other.run_.Style(), other.run_.Marks()),
-      only_{other.only_.start, other.only_.length, other.only_.run ? &run_ : nullptr},
-      trailingBlanks_(other.trailingBlanks_) {
+    : Atom(other.start_), run_(other.run_.Text(), other.run_.Style(), other.run_.Marks()) {
   end_ = other.end_;
-  if (!other.spans_) return;
-  spans_.reset(new (std::nothrow) WordSpans);
-  if (!spans_ || !spans_->text.Assign(other.spans_->text.View())) return;
+  if (const TextSpan* only = other.OnlySpan()) only_ = TextSpan{only->start, only->length, &run_};
+  const WordSpans* theirs = other.Spans();
+  if (!theirs) return;
+  auto* spans = new (std::nothrow) WordSpans;
+  if (!spans) return;
+  separate_ = SeparateSpans{0, kSeparateSpans, spans};
+  if (!spans->text.Assign(theirs->text.View())) return;
   for (TextSpan* s = other.FirstSpan(); s; s = other.NextSpan(s)) {
     TextRun* run = s->run->Clone();
-    if (!run || !spans_->Append(TextSpan{s->start, s->length, run})) {
+    if (!run || !spans->Append(TextSpan{s->start, s->length, run})) {
       delete run;
       break;
     }
   }
 }
 
-WordAtom::~WordAtom() = default;
+WordAtom::~WordAtom() { delete Spans(); }
+
+LONG WordAtom::TrailingBlankCount() const {
+  const std::string_view text = Text();
+  LONG blanks = 0;
+  for (size_t i = text.size(); i > 0 && text[i - 1] == ' '; --i) ++blanks;
+  return blanks;
+}
 
 bool WordAtom::TakeSpans() {
-  if (spans_) return true;
+  if (Spans()) return true;
   std::unique_ptr<WordSpans> spans(new (std::nothrow) WordSpans);
   if (!spans) return false;
   if (only_.run) {
@@ -70,9 +81,8 @@ bool WordAtom::TakeSpans() {
     }
   }
   if (!spans->text.Assign(run_.Text())) return false;
-  spans_ = std::move(spans);
   run_.SetText(std::string_view());
-  only_ = TextSpan{0, 0, nullptr};
+  separate_ = SeparateSpans{0, kSeparateSpans, spans.release()};
   return true;
 }
 
@@ -80,9 +90,12 @@ bool WordAtom::TakeSpans() {
 
 bool WordAtom::AddText(std::string_view text, LONG position, LONG textKind, ResolvedStyle* style) {
   if (textKind == kOverlayCommand) return SetOverlay(text, position, style);
+  // Lengths are 32-bit numbers, and a negative one would stand for separate
+  // spans: text that would take the word past them is refused.
+  if (text.size() > static_cast<size_t>(std::numeric_limits<LONG>::max()) - Text().size()) return false;
   const LONG length = static_cast<LONG>(text.size());
   const int runKind = RunKindFor(textKind, style);
-  if (!spans_ && runKind == TextRun::kPlain) {
+  if (!Spans() && runKind == TextRun::kPlain) {
     if (!only_.run) {
       if (!run_.Restart(text, style)) return false;
       only_ = TextSpan{position, length, &run_};
@@ -95,17 +108,18 @@ bool WordAtom::AddText(std::string_view text, LONG position, LONG textKind, Reso
     }
   }
   if (!TakeSpans()) return false;
-  TextSpan* last = spans_->Last();
+  WordSpans* spans = Spans();
+  TextSpan* last = spans->Last();
   // Text of another encoding walks its characters differently: it never
   // joins a run of another kind.
   // The word's text first: it alone can be taken back if the span cannot
   // take the piece.
-  const LONG before = spans_->text.Length();
-  if (!spans_->text.Append(text)) return false;
+  const LONG before = spans->text.Length();
+  if (!spans->text.Append(text)) return false;
   if (last && last->run->Style() == style && last->run->Marks() == 0 && last->End() == position &&
       last->run->Kind() == runKind) {
     if (!last->run->Append(text)) {
-      spans_->text.Truncate(before);
+      spans->text.Truncate(before);
       return false;
     }
     last->length += length;
@@ -113,7 +127,7 @@ bool WordAtom::AddText(std::string_view text, LONG position, LONG textKind, Reso
   }
   TextRun* run = NewRun(text, runKind, style);
   if (!run) {
-    spans_->text.Truncate(before);
+    spans->text.Truncate(before);
     return false;
   }
   if (last && IsOverlay(last) && static_cast<OverlayRun*>(last->run)->IsOpen()) {
@@ -124,9 +138,9 @@ bool WordAtom::AddText(std::string_view text, LONG position, LONG textKind, Reso
     last->length += length;
     return true;
   }
-  if (!spans_->Append(TextSpan{position, length, run})) {
+  if (!spans->Append(TextSpan{position, length, run})) {
     delete run;
-    spans_->text.Truncate(before);
+    spans->text.Truncate(before);
     return false;
   }
   return true;
@@ -136,7 +150,7 @@ bool WordAtom::SetOverlay(std::string_view text, LONG p, ResolvedStyle* style) {
   if (text == "StartOverlay") {
     if (!TakeSpans()) return false;
     TextRun* run = new (std::nothrow) OverlayRun(style, kOverlayMark);
-    if (!run || !spans_->Append(TextSpan{p, 0, run})) {
+    if (!run || !Spans()->Append(TextSpan{p, 0, run})) {
       delete run;
       return false;
     }
@@ -149,9 +163,6 @@ bool WordAtom::SetOverlay(std::string_view text, LONG p, ResolvedStyle* style) {
 
 bool WordAtom::SetEnd(LONG end) {
   end_ = end;
-  trailingBlanks_ = 0;
-  const std::string_view text = Text();
-  for (LONG i = static_cast<LONG>(text.size()) - 1; i >= 0 && ByteAt(text, i) == ' '; --i) ++trailingBlanks_;
   return true;
 }
 
@@ -201,20 +212,21 @@ LONG WordAtom::SplitAt(LONG p, bool& inserted) {
   TextSpan* s = Find(p, index);
   if (!s) return -1;
   const LONG k = p - s->start;
-  if (k <= 0 || k >= s->length || IsOverlay(s)) return spans_ ? spans_->IndexOf(s) : 0;
-  const LONG at = spans_ ? spans_->IndexOf(s) : 0;
+  if (k <= 0 || k >= s->length || IsOverlay(s)) return Spans() ? Spans()->IndexOf(s) : 0;
+  const LONG at = Spans() ? Spans()->IndexOf(s) : 0;
   if (!TakeSpans()) return -1;
-  s = spans_->At(at);
+  WordSpans* spans = Spans();
+  s = spans->At(at);
   TextRun* clone = s->run->Clone();
-  if (!clone || !spans_->Insert(at + 1, TextSpan{s->start + k, s->length - k, clone})) {
+  if (!clone || !spans->Insert(at + 1, TextSpan{s->start + k, s->length - k, clone})) {
     delete clone;
     return -1;
   }
-  s = spans_->At(at);  // the insertion may have moved the spans
+  s = spans->At(at);  // the insertion may have moved the spans
   const std::string_view whole = s->run->Text();
   // The second half first: cutting the first never needs memory.
   if (!clone->SetText(whole.substr(static_cast<size_t>(k)))) {
-    delete spans_->Remove(at + 1);
+    delete spans->Remove(at + 1);
     return -1;
   }
   s->run->Truncate(k);
@@ -224,14 +236,15 @@ LONG WordAtom::SplitAt(LONG p, bool& inserted) {
 }
 
 bool WordAtom::MergeWithNext(LONG i) {
-  TextSpan* span = spans_ ? spans_->At(i) : nullptr;
-  TextSpan* next = span ? spans_->Next(span) : nullptr;
+  WordSpans* spans = Spans();
+  TextSpan* span = spans ? spans->At(i) : nullptr;
+  TextSpan* next = span ? spans->Next(span) : nullptr;
   if (!next || IsOverlay(span) || IsOverlay(next)) return false;
   if (next->run->Style() != span->run->Style() || next->run->Marks() != span->run->Marks()) return false;
   if (span->End() != next->start) return false;
   if (!span->run->Append(next->run->Text())) return false;
   span->length += next->length;
-  delete spans_->Remove(i + 1);
+  delete spans->Remove(i + 1);
   return true;
 }
 
@@ -287,7 +300,7 @@ bool WordAtom::SpanExtent(LayoutRect& out, TextOutput* ctx, LONG from, LONG to, 
   // Where the span begins in the word's text, and where the blanks that
   // end the word begin.
   LONG spanIndex = index - std::min(std::max<LONG>(0, from - s->start), s->length);
-  const LONG body = static_cast<LONG>(Text().size()) - trailingBlanks_;
+  const LONG body = static_cast<LONG>(Text().size()) - TrailingBlankCount();
   TextSpan* last = Find(to, index);
   bool first = true;
   for (; s; s = NextSpan(s)) {
@@ -399,7 +412,7 @@ int WordAtom::Format(TextOutput* ctx, const LayoutRect& rect, Position*& continu
   bool fitsHeight = h <= rect.Height();
   if (rect.Width() < w) {
     if (fitsHeight) {
-      continuation = MakePosition(PositionOfIndex(static_cast<LONG>(Text().size()) - trailingBlanks_));
+      continuation = MakePosition(PositionOfIndex(static_cast<LONG>(Text().size()) - TrailingBlankCount()));
       return kFormatTooWide;
     }
     continuation = EndPosition();
@@ -449,8 +462,10 @@ int WordAtom::CaretRect(LayoutRect& out, TextOutput* ctx, const PositionRange& s
 }
 
 LONG WordAtom::Spacing(int side, TextOutput* ctx, const Position& from, const Position& to, int) {
-  if (side != kSpaceRight || trailingBlanks_ == 0) return 0;
-  if (from.Number() <= start_ && end_ <= to.Number() && trailingBlanks_ == 1) {
+  if (side != kSpaceRight) return 0;
+  const LONG blanks = TrailingBlankCount();
+  if (blanks == 0) return 0;
+  if (from.Number() <= start_ && end_ <= to.Number() && blanks == 1) {
     ResolvedStyle* style = LastSpan() ? LastSpan()->run->Style() : nullptr;
     if (!style || !ctx) return 0;
     LayoutRect blank = style->BlankExtent(ctx);
@@ -471,7 +486,8 @@ LONG WordAtom::Spacing(int side, TextOutput* ctx, const Position& from, const Po
 }
 
 LONG WordAtom::BlankCount(LONG from, LONG to) const {
-  if (end_ <= to && from <= end_ - trailingBlanks_) return trailingBlanks_;
+  const LONG blanks = TrailingBlankCount();
+  if (end_ <= to && from <= end_ - blanks) return blanks;
   LONG a, b;
   if (!Find(from, a) || !Find(to, b)) return 0;
   const std::string_view text = Text();

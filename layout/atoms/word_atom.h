@@ -7,7 +7,8 @@
 // Most words are one piece of plain text in one style, and a document has
 // them by the hundred thousand: such a word holds its only run and span in
 // itself, with no further objects. It takes separate spans (word_spans.h)
-// when a second span or an overlay arrives.
+// when a second span or an overlay arrives, and holds them where the only
+// span was: a word is most of the memory of a document.
 #pragma once
 
 #include <memory>
@@ -21,6 +22,7 @@ class WordAtom : public Atom {
  public:
   explicit WordAtom(LONG start) : Atom(start), run_(std::string_view(), nullptr, 0) {}
   WordAtom(const WordAtom& other);
+  // Deletes the separate spans (and their runs).
   ~WordAtom() override;
 
   DWORD TypeMask() const override { return kWordMask; }
@@ -53,15 +55,19 @@ class WordAtom : public Atom {
 
   // The text of a range (see AppendText): false when the word is empty.
   bool GetText(CString& out, const Position& from, const Position& to) const;
-  std::string_view Text() const { return spans_ ? spans_->text.View() : run_.Text(); }
-  LONG TrailingBlankCount() const { return trailingBlanks_; }
+  std::string_view Text() const {
+    const WordSpans* spans = Spans();
+    return spans ? spans->text.View() : run_.Text();
+  }
+  // The blanks that end the text.
+  LONG TrailingBlankCount() const;
   // The spans in position order: null past either end and for a word
   // without text. A span is valid until the word's spans change.
-  TextSpan* FirstSpan() const { return spans_ ? spans_->First() : OnlySpan(); }
-  TextSpan* LastSpan() const { return spans_ ? spans_->Last() : OnlySpan(); }
-  TextSpan* NextSpan(const TextSpan* s) const { return spans_ ? spans_->Next(s) : nullptr; }
-  TextSpan* PreviousSpan(const TextSpan* s) const { return spans_ ? spans_->Previous(s) : nullptr; }
-  LONG SpanCount() const { return spans_ ? spans_->Count() : only_.run ? 1 : 0; }
+  TextSpan* FirstSpan() const { return Spans() ? Spans()->First() : OnlySpan(); }
+  TextSpan* LastSpan() const { return Spans() ? Spans()->Last() : OnlySpan(); }
+  TextSpan* NextSpan(const TextSpan* s) const { return Spans() ? Spans()->Next(s) : nullptr; }
+  TextSpan* PreviousSpan(const TextSpan* s) const { return Spans() ? Spans()->Previous(s) : nullptr; }
+  LONG SpanCount() const { return Spans() ? Spans()->Count() : OnlySpan() ? 1 : 0; }
 
   // The span of a position and the character index of the position in the
   // word's text; null only for a word without spans.
@@ -87,15 +93,28 @@ class WordAtom : public Atom {
   void MergeAll(LONG first, LONG stop);
   LONG FindBoundary(LONG p, int direction) const;
   TextSpan* SpanHolding(LONG p) const;
-  TextSpan* OnlySpan() const { return only_.run ? const_cast<TextSpan*>(&only_) : nullptr; }
+  TextSpan* OnlySpan() const { return !Spans() && only_.run ? const_cast<TextSpan*>(&only_) : nullptr; }
+  // The separate spans; null for a word of one piece.
+  WordSpans* Spans() const { return only_.length == kSeparateSpans ? separate_.spans : nullptr; }
   // Gives the word separate spans, before it gets a second span or an
   // overlay; false when memory failed.
   bool TakeSpans();
 
+  // The separate spans, in the place of the only span: the two begin with
+  // the same two numbers, and this length tells them apart (a span's
+  // length is never negative).
+  struct SeparateSpans {
+    LONG unused;
+    LONG length;  // kSeparateSpans
+    WordSpans* spans;
+  };
+  static constexpr LONG kSeparateSpans = -1;
+
   // A one-piece word: its run, and its span over the run (no run: no
-  // text yet). Unused once the word has separate spans.
+  // text yet). The run is left empty once the word has separate spans.
   TextRun run_;
-  TextSpan only_{0, 0, nullptr};
-  LONG trailingBlanks_ = 0;
-  std::unique_ptr<WordSpans> spans_;
+  union {
+    TextSpan only_{0, 0, nullptr};
+    SeparateSpans separate_;
+  };
 };

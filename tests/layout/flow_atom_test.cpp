@@ -67,7 +67,7 @@ TEST_F(FlowTest, FormatsAgainOnlyWhenTheWidthChanges) {
 std::string LinesOf(FlowAtom& flow) {
   std::string text;
   for (LayoutLine* l = flow.FirstLine(); l; l = FlowAtom::NextLine(l)) {
-    text += std::to_string(l->start->Number()) + "@" + std::to_string(l->baseline) + "[" + std::to_string(l->top) +
+    text += std::to_string(l->Start()->Number()) + "@" + std::to_string(l->baseline) + "[" + std::to_string(l->top) +
             "," + std::to_string(l->bottom) + "]";
     for (PlacementRecord* r = l->FirstRecord(); r; r = l->NextRecord(r))
       text += " " + std::to_string(r->left) + "-" + std::to_string(r->right);

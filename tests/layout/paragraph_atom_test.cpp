@@ -136,6 +136,31 @@ TEST_F(ParagraphTest, IndentsAndLeftSpacing) {
   EXPECT_EQ(two->Spacing(kSpaceLeft, &out, FirstPosition(), LastPosition(), 1), 10);
 }
 
+// A long document's paragraphs take turns among a few margins: they share
+// the document's records of them rather than each listing a copy, and each
+// still lays out at its own margins.
+TEST_F(ParagraphTest, ParagraphsTakingTurnsAmongMarginsShareTheirRecords) {
+  ResolvedStyle* indented = styles.Make([](TextStyle& s) {
+    s.left.Set(100, StyleValue::kAbsolute);
+    s.firstLeft.Set(200, StyleValue::kAbsolute);
+  });
+  for (int i = 0; i < 50; ++i) {
+    const bool inner = i % 2 == 1;
+    const bool narrow = i % 3 == 0;
+    ParagraphAtom* p = Paragraph(inner ? indented : plain, {"aaaa ", "bbbb"});
+    Format(p, narrow ? 80 : 200);
+    std::vector<std::string> expected;
+    if (narrow)
+      expected = inner ? std::vector<std::string>{"0: aaaa @30", "10: bbbb@10"}
+                       : std::vector<std::string>{"0: aaaa @0", "10: bbbb@0"};
+    else
+      expected = {inner ? "0: aaaa @30 bbbb@80" : "0: aaaa @0 bbbb@50"};
+    EXPECT_EQ(Lines(*p), expected) << i;
+  }
+  // Two margins at two widths.
+  EXPECT_LE(tabs.Count(), 4);
+}
+
 TEST_F(ParagraphTest, LeftTabMovesTheCursorToTheNextStop) {
   ParagraphAtom* p = Paragraph(plain, {"ab ", "cd"});
   p->AddItem(new TabItem(3, "", 0));
@@ -208,7 +233,7 @@ TEST_F(ParagraphTest, LayingOutAgainGivesTheSameLinesWhereverItStarts) {
   ASSERT_EQ(Format(p, 80), kFormatFits);
   EXPECT_EQ(Lines(*p), at80);
   // From the second line on: the first line stays, the rest is made again.
-  const LONG second = FlowAtom::NextLine(p->FirstLine())->start->Number();
+  const LONG second = FlowAtom::NextLine(p->FirstLine())->Start()->Number();
   Position* c = nullptr;
   EXPECT_EQ(p->Format(&out, LayoutRect::Of(0, 80, 0, 0x0FFFFFFF), c, Position(second), 0), kFormatFits);
   delete c;

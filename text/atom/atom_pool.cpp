@@ -24,12 +24,15 @@
 
 namespace {
 
-// Blocks grow from 64 KiB to 2 MiB as a document grows. A first open
-// touches every page of the blocks for the first time, and in 4 KiB pages
-// the faults cost more than the building: the big blocks are mapped at
-// 2 MiB boundaries and offered to the kernel for huge pages, one fault
-// each.
+// A small document takes a block of 64 KiB and perhaps one of 128 KiB; a
+// bigger one goes on in blocks of 2 MiB. A first open touches every page
+// of the blocks for the first time, and in 4 KiB pages the faults cost more
+// than the building (a fault each, 512 for every 2 MiB): the big blocks
+// are mapped at 2 MiB boundaries and offered to the kernel for huge pages,
+// one fault each. Small blocks growing up to 1 MiB before the first big
+// one cost a large document some 500 small faults.
 constexpr std::size_t kFirstBlockBytes = 64 * 1024;
+constexpr std::size_t kSmallBlocks = 2;
 constexpr std::size_t kHugeBytes = 2 * 1024 * 1024;
 // The objects hold pointers and 32-bit numbers at most: 8-byte steps
 // waste less than the heap's 16.
@@ -84,7 +87,7 @@ void FreeRoom(void* p, std::size_t bytes) {
 }
 
 bool NewBlock(Pool& pool) {
-  const std::size_t bytes = pool.blockCount >= 5 ? kHugeBytes : kFirstBlockBytes << pool.blockCount;
+  const std::size_t bytes = pool.blockCount >= kSmallBlocks ? kHugeBytes : kFirstBlockBytes << pool.blockCount;
   auto* b = static_cast<Block*>(NewRoom(bytes));
   if (!b) return false;
   b->bytes = bytes;

@@ -195,6 +195,28 @@ bool TabSettings::StopAt(int i, TabStopPosition& stop, CString& name) const {
   return true;
 }
 
+bool TabSettings::SameAs(const TabSettings& other) const {
+  if (baseIndent_ != other.baseIndent_ || indent_ != other.indent_ || secondIndent_ != other.secondIndent_ ||
+      rightEdge_ != other.rightEdge_ || tabWidth_ != other.tabWidth_)
+    return false;
+  const Stop* a = stops_;
+  const Stop* b = other.stops_;
+  for (; a && b; a = a->next, b = b->next)
+    if (!(a->at == b->at) || a->name != b->name) return false;
+  return !a && !b;
+}
+
+TabSettings* TabSettingsList::RecentLike(const TabSettings& like) const {
+  // A few, so that each paragraph's look stays a constant cost.
+  constexpr int kLooked = 8;
+  int looked = 0;
+  for (ListElement* e = records_.last(); e && looked < kLooked; e = e->previous(), ++looked) {
+    auto* settings = static_cast<TabSettings*>(e);
+    if (settings != &like && settings->SameAs(like)) return settings;
+  }
+  return nullptr;
+}
+
 TabSettingsList::~TabSettingsList() {
   while (auto* settings = static_cast<TabSettings*>(records_.first())) {
     Leave(settings);

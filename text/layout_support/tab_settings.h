@@ -11,6 +11,7 @@
 
 #include "core/containers/list.h"
 #include "mfc/cstring.h"
+#include "text/atom/atom_pool.h"
 #include "win/types.h"
 
 class TabSettingsList;
@@ -38,6 +39,9 @@ class TabSettings : public ListElement {
   TabSettings(const TabSettings& other);
   TabSettings& operator=(const TabSettings&) = delete;
   ~TabSettings() override;
+  // A document holds one record per paragraph it has laid out, for as long
+  // as the lines stand.
+  ZEMRA_POOLED_ALLOCATION
 
   virtual void AddRef();
   // See the file comment: the last holder's release deletes the record, on
@@ -76,6 +80,9 @@ class TabSettings : public ListElement {
   bool StopAt(int i, TabStopPosition& stop, CString& name) const;
 
   TabSettingsList* OwnerList() const { return owner_; }
+  // Whether the two give every answer alike: the same indents, edge, tab
+  // width and stops.
+  bool SameAs(const TabSettings& other) const;
 
  private:
   friend class TabSettingsList;
@@ -113,6 +120,11 @@ class TabSettingsList {
   TabSettings* Last() const { return static_cast<TabSettings*>(records_.last()); }
   TabSettings* First() const { return static_cast<TabSettings*>(records_.first()); }
   LONG Count() const { return records_.count(); }
+  // A record alike to `like` among the last few listed, or null. Paragraphs
+  // laid out one after another mostly take turns among a few margins (text,
+  // list items, table cells): sharing a record rather than listing another
+  // keeps a long document from holding a copy for every paragraph.
+  TabSettings* RecentLike(const TabSettings& like) const;
 
  private:
   friend class TabSettings;
