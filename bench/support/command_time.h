@@ -1,41 +1,26 @@
 // The processor time of one run of a command: started straight from this
-// process (no shell between), its output to /dev/null, and its user and
+// process (no shell between, and no fork: see spawn.h), its output to /dev/null, and its user and
 // system time taken from the kernel's account of that one child. Start-up
 // (loading, linking) counts, as it does for a user; other work on the
 // machine does not lengthen it as it lengthens a wall-clock time.
 #pragma once
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "alternation.h"
+#include "spawn.h"
 
 namespace bench_support {
 
 // Seconds of processor time, or -1 when the command could not run or
 // failed.
 inline double CommandSeconds(const std::vector<std::string>& argv) {
-  if (argv.empty()) return -1;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const pid_t pid = fork();
+  const pid_t pid = StartProgram(argv, {.output = Streams::kNull, .quiet = true});
   if (pid < 0) return -1;
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    if (null >= 0) {
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-    }
-    execvp(args[0], args.data());
-    _exit(127);
-  }
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
