@@ -396,13 +396,20 @@ void PrintColdOverWarm(long size) {
 
 const char kLine[] = "The boats of Marrow Bay leave at dawn for Lindholm and Ardmore, and come back with the tide.";
 
-// Measures and draws the line word by word through the view's drawing
-// surface, as text runs do; the number of glyphs.
-long OursGlyphs() {
+// The view's drawing surface begun on its window, as text runs find it;
+// the caller ends it.
+DrawingSurface& BegunSurface() {
   TextView& view = TheHarness().View();
   DrawingSurface& surface = view.Surface();
   static ColorTable colors(true);
   surface.BeginWindow(view.GetSafeHwnd(), &colors);
+  return surface;
+}
+
+// Measures and draws the line word by word through the view's drawing
+// surface, as text runs do; the number of glyphs.
+long OursGlyphs() {
+  DrawingSurface& surface = BegunSurface();
   FontDescriptor d(0, 0, 100, 0);
   long glyphs = 0;
   LONG x = 0;
@@ -422,19 +429,29 @@ long OursGlyphs() {
   return glyphs;
 }
 
-// FreeType's fastest plain way (support/freetype_canvas.h) on the face the
-// view's "Arial" resolves to, at the view's pixel size.
+// The width of the whole line through the view's drawing surface.
+LONG OursLineWidth() {
+  DrawingSurface& surface = BegunSurface();
+  LayoutRect box;
+  surface.TextExtent(box, kLine, static_cast<LONG>(std::strlen(kLine)), FontDescriptor(0, 0, 100, 0));
+  surface.End();
+  return box.Width();
+}
+
+// FreeType's fastest plain way (support/freetype_canvas.h) on the font the
+// view's surface selects for the line, at its em size and in its colour.
 bench_support::FreeTypeCanvas& FreeType() {
   static bench_support::FreeTypeCanvas* canvas = [] {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HFONT f = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "Arial");
-    HGDIOBJ old = SelectObject(dc, f);
+    DrawingSurface& surface = BegunSurface();
+    surface.SelectFont(FontDescriptor(0, 0, 100, 0));
+    const HDC dc = surface.Dc();
     const std::string file = win::gdi::text::SelectedFontFile(dc);
+    TEXTMETRIC tm{};
+    const bool measured = GetTextMetrics(dc, &tm) != 0;
     const COLORREF c = GetTextColor(dc);  // 0x00BBGGRR; a pixel is 0x00RRGGBB
-    SelectObject(dc, old);
-    DeleteObject(f);
-    DeleteDC(dc);
-    return new bench_support::FreeTypeCanvas(file, 16, (c & 0xFFu) << 16 | (c & 0xFF00u) | ((c >> 16) & 0xFFu));
+    surface.End();
+    return new bench_support::FreeTypeCanvas(measured ? file : std::string(), tm.tmHeight - tm.tmInternalLeading,
+                                             (c & 0xFFu) << 16 | (c & 0xFF00u) | ((c >> 16) & 0xFFu));
   }();
   return *canvas;
 }
@@ -721,6 +738,15 @@ int main(int argc, char** argv) {
   if (std::find(ratioSizes.begin(), ratioSizes.end(), kOneMegabyte) != ratioSizes.end())
     PrintColdOverWarm(kOneMegabyte);
   if (FreeType().ok()) {
+    // The pair must draw the same glyphs: the line's width tells a face
+    // or size that differs.
+    const LONG ours = OursLineWidth();
+    const int theirs = FreeType().Width(kLine, std::strlen(kLine));
+    if (ours != theirs) {
+      std::printf("text runs: FreeType's line is %d pixels wide, ours %ld: not the same font, no ratio\n", theirs,
+                  static_cast<long>(ours));
+      return 0;
+    }
     OursGlyphs();
     FreeTypeGlyphs();
     const bench_support::Alternation a = bench_support::InterleavedRatio(31, 5, 100, false, OursGlyphs, FreeTypeGlyphs);
