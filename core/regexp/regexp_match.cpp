@@ -273,7 +273,7 @@ int FindLiteral(const std::uint8_t* text, int from, int stop, const std::uint8_t
 
 }  // namespace
 
-void MatchProgram(const Program& program, const std::uint8_t* text, int start, int stop, const MatchLimits& limits,
+void MatchProgram(const Program& program, const std::uint8_t* text, int start, int end, const MatchLimits& limits,
                   bool fastPaths, MatchResult* result) {
   result->matched = false;
   result->error = nullptr;
@@ -287,14 +287,22 @@ void MatchProgram(const Program& program, const std::uint8_t* text, int start, i
     return;
   }
 
+  // The literal is looked for before the stretch's end is: a text without
+  // it is then read once. The literal holds no NUL, so its first place up
+  // to `end` also says whether it lies wholly before an earlier NUL.
+  int mustAt = -1;
   if (fastPaths && program.mustOffset >= 0 && program.mustLength > 0) {
     if (program.mustOffset + program.mustLength >= static_cast<int>(program.code.size())) {
       result->error = "corrupted program";
       return;
     }
     const std::uint8_t* must = program.code.data() + program.mustOffset;
-    if (FindLiteral(text, start, stop, must, program.mustLength) < 0) return;
+    mustAt = FindLiteral(text, start, end, must, program.mustLength);
+    if (mustAt < 0) return;
   }
+  const void* nul = std::memchr(text + start, 0, static_cast<std::size_t>(end - start));
+  const int stop = nul ? static_cast<int>(static_cast<const std::uint8_t*>(nul) - text) : end;
+  if (mustAt >= 0 && mustAt + program.mustLength > stop) return;
 
   try {
     Matcher matcher(program, text, start, stop, limits);

@@ -85,10 +85,10 @@ struct MatchResult {
   const char* error = nullptr;
 };
 
-// Searches text[start, stop) for the program; the stretch holds no NUL byte.
-// With fastPaths off, the start hint, anchored flag and must-contain literal
-// are ignored (the result must be the same).
-void MatchProgram(const Program& program, const std::uint8_t* text, int start, int stop, const MatchLimits& limits,
+// Searches text[start, end) for the program; a NUL byte before `end` ends
+// the stretch there. With fastPaths off, the start hint, anchored flag and
+// must-contain literal are ignored (the result must be the same).
+void MatchProgram(const Program& program, const std::uint8_t* text, int start, int end, const MatchLimits& limits,
                   bool fastPaths, MatchResult* result);
 
 }  // namespace regexp_detail
