@@ -66,13 +66,22 @@ inline CommandRatios CompareCommands(int turns, const std::vector<std::string>& 
   };
   TurnLog whole, start;
   std::vector<double> o, t;
+  // Both commands on one file, `oursFirst` or the other way round.
+  auto pair = [&](const std::string& name, bool oursFirst, double& a, double& b) {
+    if (oursFirst) a = CommandSeconds(on(ours, name));
+    b = CommandSeconds(on(theirs, name));
+    if (!oursFirst) a = CommandSeconds(on(ours, name));
+  };
   for (int i = 0; i < turns; ++i) {
-    o.push_back(CommandSeconds(on(ours, file)));
-    t.push_back(CommandSeconds(on(theirs, file)));
-    whole.Add(o.back(), t.back());
-    // The tiny file in the other order.
-    const double tTiny = CommandSeconds(on(theirs, tiny)), oTiny = CommandSeconds(on(ours, tiny));
-    start.Add(oTiny, tTiny);
+    // Which command goes first alternates from turn to turn, and the tiny
+    // file is taken in the other order than the whole one.
+    double a = 0, b = 0, aTiny = 0, bTiny = 0;
+    pair(file, i % 2 == 0, a, b);
+    pair(tiny, i % 2 != 0, aTiny, bTiny);
+    o.push_back(a);
+    t.push_back(b);
+    whole.Add(a, b);
+    start.Add(aTiny, bTiny);
   }
   CommandRatios r;
   r.whole = whole.Result(true);
