@@ -52,29 +52,27 @@ class PcxStream {
         run_ -= k;
         continue;
       }
-      // Far from the end of what is asked and of the data, eight bytes
-      // are looked at together: the literals that lead them are copied in
-      // one move, and a run's value is stored eight at a time. Byte by
-      // byte, each code would wait for the one before it to be read.
-      while (n >= kRunSlack && end_ - p_ >= 8) {
+      // Far from the end of what is asked and of the data, a step takes
+      // the literals that lead the next eight bytes in one move and then
+      // the run code after them, if there is one, without a branch on
+      // either: a run's value is stored over a whole run's room, which the
+      // bytes still asked for hold, and the output moves on by its count
+      // (none when the eight bytes were all literals). Byte by byte, each
+      // code would wait for the one before it to be read.
+      while (n >= kRunSlack + 8 && end_ - p_ >= 10) {
         std::uint64_t eight;
         std::memcpy(&eight, p_, 8);
         const std::size_t literals = LeadingLiterals(eight);
-        if (literals > 0) {
-          std::memcpy(out, p_, 8);
-          out += literals;
-          n -= literals;
-          p_ += literals;
-          continue;
-        }
-        const std::size_t k = p_[0] & 0x3F;
-        const std::uint8_t v = p_[1];
-        eight = v * 0x0101010101010101ull;
-        std::memcpy(out, &eight, 8);
-        if (k > 8) std::memset(out, v, k);
+        std::memcpy(out, p_, 8);
+        out += literals;
+        n -= literals;
+        p_ += literals;
+        const bool isRun = literals < 8;
+        const std::size_t k = isRun ? (p_[0] & 0x3F) : 0;
+        std::memset(out, p_[1], kRunSlack);
         out += k;
         n -= k;
-        p_ += 2;
+        p_ += isRun ? 2 : 0;
       }
       if (!n) break;
       if (p_ == end_) break;
