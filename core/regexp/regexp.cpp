@@ -86,7 +86,9 @@ int Regexp::Search(char* text, int end, int start) {
   TerminatorGuard terminator(text, end);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
   regexp_detail::MatchResult result;
-  regexp_detail::MatchProgram(*program_, bytes, start, end, {maxBacktrack_, maxSteps_}, fastPaths_, &result);
+  if (!scratch_) scratch_ = std::make_unique<regexp_detail::MatchScratch>();
+  regexp_detail::MatchProgram(*program_, bytes, start, end, {maxBacktrack_, maxSteps_}, fastPaths_, &result,
+                              scratch_.get());
   if (result.error) {
     Report(result.error);
     return -1;

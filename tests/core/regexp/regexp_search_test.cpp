@@ -223,6 +223,11 @@ TEST(RegexpSearchTest, LongTextsUnderComplexPatterns) {
   EXPECT_EQ(groupStar.Search(text.data(), static_cast<int>(text.size()) - 1), 200001);
   EXPECT_EQ(groupStar.BeginningOfMatch(1), 199998);
   EXPECT_EQ(groupStar.EndOfMatch(1), 200000);
+  // The same object again, on a short text: the stacks it grew were let go.
+  std::string shortText = "xabc#";
+  EXPECT_EQ(groupStar.Search(shortText.data(), 4), 3);
+  EXPECT_EQ(groupStar.BeginningOfMatch(1), 1);
+  EXPECT_EQ(groupStar.EndOfMatch(1), 3);
 
   std::string mixed;
   for (int i = 0; i < 300000; ++i) mixed += (i % 7 < 3) ? 'a' : 'b';
