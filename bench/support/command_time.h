@@ -2,10 +2,15 @@
 // process (no shell between), its output to /dev/null, and its user and
 // system time taken from the kernel's account of that one child. Start-up
 // (loading, linking) counts, as it does for a user; other work on the
-// machine does not lengthen it as it lengthens a wall-clock time.
+// machine does not lengthen it as it lengthens a wall-clock time. The
+// child is spawned without a copy of this process's memory: a forked copy
+// of a benchmark that holds large pictures would be torn down in the
+// child's own time, as much again for both commands and noisier than
+// either.
 #pragma once
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,18 +29,14 @@ inline double CommandSeconds(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    if (null >= 0) {
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-    }
-    execvp(args[0], args.data());
-    _exit(127);
-  }
+  posix_spawn_file_actions_t io;
+  if (posix_spawn_file_actions_init(&io) != 0) return -1;
+  bool ready = true;
+  for (int fd : {0, 1, 2}) ready = ready && posix_spawn_file_actions_addopen(&io, fd, "/dev/null", O_RDWR, 0) == 0;
+  pid_t pid = -1;
+  ready = ready && posix_spawnp(&pid, args[0], &io, nullptr, args.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&io);
+  if (!ready) return -1;
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
@@ -51,6 +52,9 @@ inline double CommandSeconds(const std::vector<std::string>& argv) {
 // Each command is the words given with the file's name after them. When
 // a turn's decoding is no longer than the start it is measured beside, the
 // decoding is lost in the start's noise: no ratio, and `decodingHidden`.
+// With `slices`, each turn runs both commands that many times on each
+// file, which goes first alternating, and its times are their means: a
+// burst of other work then falls on both sides of a turn alike.
 struct CommandRatios {
   Alternation whole, decoding;
   double startOurs = 0, startTheirs = 0;  // medians on the tiny file
@@ -59,20 +63,38 @@ struct CommandRatios {
 
 inline CommandRatios CompareCommands(int turns, const std::vector<std::string>& ours,
                                      const std::vector<std::string>& theirs, const std::string& file,
-                                     const std::string& tiny) {
+                                     const std::string& tiny, int slices = 1) {
   auto on = [](std::vector<std::string> words, const std::string& name) {
     words.push_back(name);
     return words;
   };
   TurnLog whole, start;
   std::vector<double> o, t;
+  // Both commands on one file, `oursFirst` or the other way round, their
+  // times added to `a` and `b`; false when one failed.
+  auto pair = [&](const std::string& name, bool oursFirst, double& a, double& b) {
+    double x = 0, y = 0;
+    if (oursFirst) x = CommandSeconds(on(ours, name));
+    y = CommandSeconds(on(theirs, name));
+    if (!oursFirst) x = CommandSeconds(on(ours, name));
+    a += x, b += y;
+    return x > 0 && y > 0;
+  };
+  const int n = slices < 1 ? 1 : slices;
   for (int i = 0; i < turns; ++i) {
-    o.push_back(CommandSeconds(on(ours, file)));
-    t.push_back(CommandSeconds(on(theirs, file)));
-    whole.Add(o.back(), t.back());
-    // The tiny file in the other order.
-    const double tTiny = CommandSeconds(on(theirs, tiny)), oTiny = CommandSeconds(on(ours, tiny));
-    start.Add(oTiny, tTiny);
+    // Which command goes first alternates from slice to slice, and the
+    // tiny file is taken in the other order than the whole one.
+    double a = 0, b = 0, aTiny = 0, bTiny = 0;
+    bool ran = true;
+    for (int k = 0; k < n; ++k) {
+      ran = pair(file, (i + k) % 2 == 0, a, b) && ran;
+      ran = pair(tiny, (i + k) % 2 != 0, aTiny, bTiny) && ran;
+    }
+    if (!ran) a = b = aTiny = bTiny = -1;  // the logs then say the turn failed
+    o.push_back(a / n);
+    t.push_back(b / n);
+    whole.Add(a / n, b / n);
+    start.Add(aTiny / n, bTiny / n);
   }
   CommandRatios r;
   r.whole = whole.Result(true);
