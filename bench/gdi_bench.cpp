@@ -6,12 +6,13 @@
 // a stretch either in one step from the DIB's own format (its general
 // path) or converted to 32 bits first and then scaled (its fast nearest
 // path); a copy either as a composite or as pixman_blt. After the
-// benchmarks, each pair is timed once more and printed as a ratio
-// (the median of our times over pixman's; below 1 is faster).
+// benchmarks, each pair is timed once more and printed as a ratio of our
+// processor time over pixman's (below 1 is faster): the median of turns,
+// each cut in slices in which the two sides run in alternation, with the
+// spread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -259,12 +260,6 @@ BENCHMARK(BM_PixmanCopyBlt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillRect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanFill)->Unit(benchmark::kMillisecond);
 
-double Seconds(const std::function<void()>& fn) {
-  auto t0 = std::chrono::steady_clock::now();
-  fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -290,26 +285,21 @@ int main(int argc, char** argv) {
       {"BitBlt SRCCOPY", [] { OursCopy(); }, {[] { PixmanCopyComposite(); }, [] { PixmanCopyBlt(); }}},
       {"FillRect", [] { OursFill(); }, {[] { PixmanFill(); }}},
   };
-  // The two sides take turns, so that a change of the machine's load falls
-  // on both; each ratio is the median of the turns' ratios (ours over
-  // pixman's), with their spread.
-  constexpr int kTurns = 21;
+  // Each of pixman's ways is set against ours in turns of short
+  // alternated slices; the way with the lowest median time is the one
+  // compared.
+  std::printf(
+      "per call; ratio = ours over pixman's processor time, median of %d turns of %d alternated slices "
+      "(min-max); goal <= 1.1\n",
+      bench_support::kSlicedTurns, bench_support::kSlicedSlices);
   for (const Pair& p : pairs) {
-    p.ours();
-    for (const auto& way : p.theirs) way();
-    std::vector<double> ours;
-    std::vector<std::vector<double>> theirs(p.theirs.size());
-    for (int turn = 0; turn < kTurns; ++turn) {
-      ours.push_back(Seconds(p.ours));
-      for (std::size_t w = 0; w < p.theirs.size(); ++w) theirs[w].push_back(Seconds(p.theirs[w]));
+    bench_support::Alternation best;
+    for (const auto& way : p.theirs) {
+      way();
+      const bench_support::Alternation a = bench_support::SlicedRatio(false, p.ours, way);
+      if (a.ok && (!best.ok || a.theirs < best.theirs)) best = a;
     }
-    // pixman's fastest way by its median, then the turns' ratios against it.
-    std::size_t best = 0;
-    for (std::size_t w = 1; w < theirs.size(); ++w)
-      if (bench_support::Median(theirs[w]) < bench_support::Median(theirs[best])) best = w;
-    bench_support::TurnLog log;
-    for (int turn = 0; turn < kTurns; ++turn) log.Add(ours[turn], theirs[best][turn]);
-    bench_support::PrintRatio(p.name, "pixman", log.Result(false));
+    bench_support::PrintRatio(p.name, "pixman", best);
   }
   return 0;
 }

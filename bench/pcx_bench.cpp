@@ -6,7 +6,8 @@
 // divided by that of pcx_to_ppm (beside this program), a small command
 // linked with the platform layer alone that reads the file through Murvik
 // and writes the PPM (above 1, ours is faster): the median of nine turns'
-// ratios, the commands taking turns, with the spread.
+// ratios, with the spread; in each turn both commands run three times,
+// which goes first alternating.
 // Where the file is small, starting a command and writing its output weigh
 // much: "decoding_vs_pcxtoppm" takes each command's time on a one-pixel
 // file off its time first. The time per iteration is the decode alone, in
@@ -131,7 +132,7 @@ void BM_MurvikDecode(benchmark::State& state) {
   if (std::system("command -v pcxtoppm >/dev/null 2>&1") != 0) return;
   const std::string command = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "pcx_to_ppm").string();
   const bench_support::CommandRatios r =
-      bench_support::CompareCommands(9, {command}, {"pcxtoppm"}, file, File(bits, true));
+      bench_support::CompareCommands(9, {command}, {"pcxtoppm"}, file, File(bits, true), 3);
   if (n > 0) bench_support::ReportCommands(state, std::to_string(bits) + "-bit", "vs_pcxtoppm", "pcxtoppm", r);
 }
 BENCHMARK(BM_MurvikDecode)->Arg(1)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,9 +3,10 @@
 // data-connection headers, and searches through a 64 KiB text. BM_VsPcre2
 // runs the same searches through PCRE2's interpreter (no JIT) in this
 // process, which has first-character and required-literal hints of its own,
-// and reports our time over its time as `ours_over_pcre2` (goal: at most 2).
+// and reports our processor time over its own as `ours_over_pcre2` (goal:
+// at most 2): the median of 21 turns, each cut in 25 slices in which both
+// sides search alike, which side goes first alternating, with the spread.
 // bench-libs: pcre2-8
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -230,7 +231,7 @@ std::vector<std::string> VsSubjects(int kind) {
 }
 
 // Each iteration searches every subject once with ours, then once with
-// PCRE2; both must find the same matches.
+// PCRE2; both must find the same matches. Then the turns.
 void BM_VsPcre2(benchmark::State& state) {
   const VsCase& c = kVsCases[state.range(0)];
   state.SetLabel(c.name);
@@ -239,34 +240,34 @@ void BM_VsPcre2(benchmark::State& state) {
   Regexp ours(c.pattern);
   Pcre2Search theirs(c.pattern);
   if (!theirs.ok()) return state.SkipWithError("PCRE2 refused the pattern");
-  bench_support::TurnLog turns;
   std::vector<int> mine(subjects.size() * 2);
   std::vector<int> other(subjects.size() * 2);
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+  auto oursRun = [&] {
     for (size_t i = 0; i < subjects.size(); ++i) {
       const int n = ours.Search(subjects[i].data(), static_cast<int>(subjects[i].size() - 1), 0);
       mine[2 * i] = n;
       mine[2 * i + 1] = n < 0 ? -1 : ours.BeginningOfMatch(0);
     }
-    const auto t1 = std::chrono::steady_clock::now();
+  };
+  auto theirsRun = [&] {
     for (size_t i = 0; i < subjects.size(); ++i) {
       int begin = -1;
       const int n = theirs.search(subjects[i].data(), static_cast<int>(subjects[i].size() - 1), 0, begin);
       other[2 * i] = n;
       other[2 * i + 1] = n < 0 ? -1 : begin;
     }
-    const auto t2 = std::chrono::steady_clock::now();
-    turns.Add(std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count());
+  };
+  for (auto _ : state) {
+    oursRun();
+    theirsRun();
     if (mine != other) return state.SkipWithError("the matches differ");
   }
-  // The iterations in 21 turns, each the sum of its runs.
-  const bench_support::Alternation a = turns.Result(false, 21);
+  const bench_support::Alternation a = bench_support::SlicedRatio(false, oursRun, theirsRun);
   if (!a.ok) return;
   bench_support::ReportRatio(state, "ours_over_pcre2", a.ratio);
   state.counters["ours_us"] = a.ours * 1e6;
   state.counters["pcre2_us"] = a.theirs * 1e6;
 }
-BENCHMARK(BM_VsPcre2)->DenseRange(0, static_cast<int>(sizeof kVsCases / sizeof kVsCases[0]) - 1);
+BENCHMARK(BM_VsPcre2)->DenseRange(0, static_cast<int>(sizeof kVsCases / sizeof kVsCases[0]) - 1)->Iterations(3);
 
 }  // namespace

@@ -749,14 +749,15 @@ int main(int argc, char** argv) {
     }
     OursGlyphs();
     FreeTypeGlyphs();
-    const bench_support::Alternation a = bench_support::InterleavedRatio(31, 5, 100, false, OursGlyphs, FreeTypeGlyphs);
+    const bench_support::Alternation a = bench_support::SlicedRatio(false, OursGlyphs, FreeTypeGlyphs);
     if (!a.ok)
       std::printf("text runs: a turn failed to run, no ratio\n");
     else
       std::printf(
-          "text runs: ours %.1f us  FreeType %.1f us per line  ratio %.2f (%.2f-%.2f), 31 turns of 5 alternated "
+          "text runs: ours %.1f us  FreeType %.1f us per line  ratio %.2f (%.2f-%.2f), %d turns of %d alternated "
           "slices\n",
-          a.ours * 1e6, a.theirs * 1e6, a.ratio.median, a.ratio.low, a.ratio.high);
+          a.ours * 1e6, a.theirs * 1e6, a.ratio.median, a.ratio.low, a.ratio.high, bench_support::kSlicedTurns,
+          bench_support::kSlicedSlices);
   }
   return 0;
 }

@@ -5,10 +5,11 @@
 // does, and the same links composed again. BM_VsUriparser does the same
 // work with uriparser in this process (parse, resolve a relative reference
 // against the last absolute one, remove dot segments, unescape the path
-// segments) and reports our time over its time as `ours_over_uriparser`
-// (goal: at most 2).
+// segments) and reports our processor time over its own as
+// `ours_over_uriparser` (goal: at most 2): the median of 21 turns, each cut
+// in 25 slices in which both sides parse every link alike, which side goes
+// first alternating, with the spread.
 // bench-libs: uriparser
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -165,37 +166,33 @@ bool UriparserParse(const CString& link, UriUriA& base, bool& haveBase, std::str
 
 void BM_VsUriparser(benchmark::State& state) {
   const std::vector<CString>& links = Links();
-  bench_support::TurnLog turns;
   int oursGood = 0;
   int theirGood = 0;
   std::string scratch;
+  auto oursRun = [&] {
+    URI uri;
+    oursGood = 0;
+    for (const CString& link : links) oursGood += uri.Parse(link) ? 1 : 0;
+    benchmark::DoNotOptimize(oursGood);
+  };
+  auto theirsRun = [&] {
+    UriUriA base;
+    bool haveBase = false;
+    theirGood = 0;
+    for (const CString& link : links) theirGood += UriparserParse(link, base, haveBase, scratch) ? 1 : 0;
+    if (haveBase) uriFreeUriMembersA(&base);
+    benchmark::DoNotOptimize(theirGood);
+  };
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    {
-      URI uri;
-      oursGood = 0;
-      for (const CString& link : links) oursGood += uri.Parse(link) ? 1 : 0;
-      benchmark::DoNotOptimize(oursGood);
-    }
-    const auto t1 = std::chrono::steady_clock::now();
-    {
-      UriUriA base;
-      bool haveBase = false;
-      theirGood = 0;
-      for (const CString& link : links) theirGood += UriparserParse(link, base, haveBase, scratch) ? 1 : 0;
-      if (haveBase) uriFreeUriMembersA(&base);
-      benchmark::DoNotOptimize(theirGood);
-    }
-    const auto t2 = std::chrono::steady_clock::now();
-    turns.Add(std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count());
+    oursRun();
+    theirsRun();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(links.size()));
-  // The iterations in 21 turns, each the sum of its runs.
-  const bench_support::Alternation a = turns.Result(false, 21);
+  const bench_support::Alternation a = bench_support::SlicedRatio(false, oursRun, theirsRun);
   if (a.ok) bench_support::ReportRatio(state, "ours_over_uriparser", a.ratio);
   state.counters["ours_valid_share"] = static_cast<double>(oursGood) / static_cast<double>(links.size());
   state.counters["uriparser_valid_share"] = static_cast<double>(theirGood) / static_cast<double>(links.size());
 }
-BENCHMARK(BM_VsUriparser)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VsUriparser)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -110,6 +110,30 @@ Alternation InterleavedRatio(int turns, int slices, int reps, bool theirsOverOur
   return log.Result(theirsOverOurs);
 }
 
+// How many runs of `f` fill about `seconds` of processor time (at least
+// one): the reps of a slice for work too short to time run by run.
+template <class F>
+int RepsFilling(double seconds, F f) {
+  int n = 0;
+  const double t0 = ProcessSeconds();
+  do {
+    f();
+    ++n;
+  } while (ProcessSeconds() - t0 < seconds && n < (1 << 24));
+  return n;
+}
+
+// The usual comparison of work timed in this process: kSlicedTurns turns
+// of kSlicedSlices alternated slices of some 0.4 ms a side. Slices that
+// short let a burst of another program's work (on the core, or on the
+// cache the two sides share) fall on both sides of a turn alike.
+constexpr int kSlicedTurns = 21, kSlicedSlices = 25;
+template <class Ours, class Theirs>
+Alternation SlicedRatio(bool theirsOverOurs, Ours ours, Theirs theirs) {
+  const int reps = RepsFilling(0.0004, ours);
+  return InterleavedRatio(kSlicedTurns, kSlicedSlices, reps, theirsOverOurs, ours, theirs);
+}
+
 // The ratio as three counters: `name` (the median), `name_min`, `name_max`.
 inline void ReportRatio(benchmark::State& state, const std::string& name, const Spread& r) {
   state.counters[name] = r.median;

@@ -1,8 +1,12 @@
 // The processor time of one run of a command: started straight from this
-// process (no shell between, and no fork: see spawn.h), its output to /dev/null, and its user and
+// process (no shell between), its output to /dev/null, and its user and
 // system time taken from the kernel's account of that one child. Start-up
 // (loading, linking) counts, as it does for a user; other work on the
-// machine does not lengthen it as it lengthens a wall-clock time.
+// machine does not lengthen it as it lengthens a wall-clock time. The
+// child is spawned (spawn.h) without a copy of this process's memory: a
+// forked copy of a benchmark that holds large pictures would be torn down
+// in the child's own time, as much again for both commands and noisier
+// than either.
 #pragma once
 
 #include <sys/resource.h>
@@ -36,6 +40,9 @@ inline double CommandSeconds(const std::vector<std::string>& argv) {
 // Each command is the words given with the file's name after them. When
 // a turn's decoding is no longer than the start it is measured beside, the
 // decoding is lost in the start's noise: no ratio, and `decodingHidden`.
+// With `slices`, each turn runs both commands that many times on each
+// file, which goes first alternating, and its times are their means: a
+// burst of other work then falls on both sides of a turn alike.
 struct CommandRatios {
   Alternation whole, decoding;
   double startOurs = 0, startTheirs = 0;  // medians on the tiny file
@@ -44,20 +51,38 @@ struct CommandRatios {
 
 inline CommandRatios CompareCommands(int turns, const std::vector<std::string>& ours,
                                      const std::vector<std::string>& theirs, const std::string& file,
-                                     const std::string& tiny) {
+                                     const std::string& tiny, int slices = 1) {
   auto on = [](std::vector<std::string> words, const std::string& name) {
     words.push_back(name);
     return words;
   };
   TurnLog whole, start;
   std::vector<double> o, t;
+  // Both commands on one file, `oursFirst` or the other way round, their
+  // times added to `a` and `b`; false when one failed.
+  auto pair = [&](const std::string& name, bool oursFirst, double& a, double& b) {
+    double x = 0, y = 0;
+    if (oursFirst) x = CommandSeconds(on(ours, name));
+    y = CommandSeconds(on(theirs, name));
+    if (!oursFirst) x = CommandSeconds(on(ours, name));
+    a += x, b += y;
+    return x > 0 && y > 0;
+  };
+  const int n = slices < 1 ? 1 : slices;
   for (int i = 0; i < turns; ++i) {
-    o.push_back(CommandSeconds(on(ours, file)));
-    t.push_back(CommandSeconds(on(theirs, file)));
-    whole.Add(o.back(), t.back());
-    // The tiny file in the other order.
-    const double tTiny = CommandSeconds(on(theirs, tiny)), oTiny = CommandSeconds(on(ours, tiny));
-    start.Add(oTiny, tTiny);
+    // Which command goes first alternates from slice to slice, and the
+    // tiny file is taken in the other order than the whole one.
+    double a = 0, b = 0, aTiny = 0, bTiny = 0;
+    bool ran = true;
+    for (int k = 0; k < n; ++k) {
+      ran = pair(file, (i + k) % 2 == 0, a, b) && ran;
+      ran = pair(tiny, (i + k) % 2 != 0, aTiny, bTiny) && ran;
+    }
+    if (!ran) a = b = aTiny = bTiny = -1;  // the logs then say the turn failed
+    o.push_back(a / n);
+    t.push_back(b / n);
+    whole.Add(a / n, b / n);
+    start.Add(aTiny / n, bTiny / n);
   }
   CommandRatios r;
   r.whole = whole.Result(true);

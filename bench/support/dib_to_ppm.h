@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,28 @@ struct ByteToRgb {
     if (const int rest = width % kPixels) std::memcpy(out, rgb[in[whole]], static_cast<std::size_t>(3 * rest));
   }
 };
+
+// One row of `width` 24-bit DIB pixels (blue, green, red) as PPM triples
+// (red, green, blue). Each pixel but the last is read and written as one
+// word of four bytes with its blue and red swapped; the fourth byte
+// written is the next pixel's place, written over in its turn.
+inline void BgrRowToRgb(const std::uint8_t* in, int width, std::uint8_t* out) {
+  if (width <= 0) return;
+  // Where blue and red lie in the word, by the byte order of its load.
+  constexpr int kFirst = std::endian::native == std::endian::little ? 0 : 24;
+  constexpr int kThird = std::endian::native == std::endian::little ? 16 : 8;
+  constexpr std::uint32_t kMiddle = ~((0xFFu << kFirst) | (0xFFu << kThird));
+  const std::size_t last = static_cast<std::size_t>(width - 1) * 3;
+  for (std::size_t i = 0; i < last; i += 3) {
+    std::uint32_t v;
+    std::memcpy(&v, in + i, 4);
+    v = (v & kMiddle) | ((v >> kFirst & 0xFFu) << kThird) | ((v >> kThird & 0xFFu) << kFirst);
+    std::memcpy(out + i, &v, 4);
+  }
+  out[last] = in[last + 2];
+  out[last + 1] = in[last + 1];
+  out[last + 2] = in[last];
+}
 
 // False when the block is no DIB of 1, 4, 8 or 24 bits or writing failed.
 // Rows are gathered into large blocks before they are written.
@@ -88,11 +111,7 @@ inline bool WriteDibAsPpm(HGLOBAL dib, std::FILE* out) {
     } else if (bytes) {
       bytes->row(row, width, q);
     } else {
-      for (int x = 0; x < width; ++x, q += 3) {
-        q[0] = row[3 * x + 2];
-        q[1] = row[3 * x + 1];
-        q[2] = row[3 * x];
-      }
+      BgrRowToRgb(row, width, q);
     }
     filled += outRow;
   }

@@ -3,7 +3,6 @@
 #include "core/regexp/regexp.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "core/regexp/regexp_program.h"
 
@@ -86,12 +85,10 @@ int Regexp::Search(char* text, int end, int start) {
 
   TerminatorGuard terminator(text, end);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-  // An earlier NUL ends the stretch, as the terminator would.
-  const void* nul = std::memchr(bytes + start, 0, static_cast<std::size_t>(end - start));
-  const int stop = nul ? static_cast<int>(static_cast<const std::uint8_t*>(nul) - bytes) : end;
-
   regexp_detail::MatchResult result;
-  regexp_detail::MatchProgram(*program_, bytes, start, stop, {maxBacktrack_, maxSteps_}, fastPaths_, &result);
+  if (!scratch_) scratch_ = std::make_unique<regexp_detail::MatchScratch>();
+  regexp_detail::MatchProgram(*program_, bytes, start, end, {maxBacktrack_, maxSteps_}, fastPaths_, &result,
+                              scratch_.get());
   if (result.error) {
     Report(result.error);
     return -1;

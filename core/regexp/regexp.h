@@ -19,7 +19,8 @@
 
 namespace regexp_detail {
 struct Program;
-}
+struct MatchScratch;
+}  // namespace regexp_detail
 
 class Regexp {
  public:
@@ -78,6 +79,7 @@ class Regexp {
   std::string pattern_;
   bool isNull_ = false;
   std::unique_ptr<regexp_detail::Program> program_;
+  std::unique_ptr<regexp_detail::MatchScratch> scratch_;  // the matcher's stacks, kept between searches
   bool compileTried_ = false;
   const char* compileError_ = nullptr;
   const char* error_ = nullptr;

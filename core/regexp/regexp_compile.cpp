@@ -19,7 +19,6 @@ enum Flags : int {
   kWorst = 0,     // nothing known
   kHasWidth = 1,  // never matches the empty string
   kSimple = 2,    // exactly one byte wide: STAR and PLUS can repeat it directly
-  kSpStart = 4,   // starts with * or ?: worth looking for a must-contain literal
 };
 
 // Bytes that end a run of literal bytes.
@@ -55,7 +54,7 @@ class Compiler {
     if (error_) return error_;
     if (static_cast<std::int64_t>(code.size()) != measured) return "internal disaster";
 
-    FindHints(out, flags);
+    FindHints(out);
     return nullptr;
   }
 
@@ -153,14 +152,12 @@ class Compiler {
     else
       ret = branch;
     if (!(branchFlags & kHasWidth)) *flags &= ~kHasWidth;
-    *flags |= branchFlags & kSpStart;
     while (Peek() == '|') {
       ++parse_;
       branch = Branch(&branchFlags);
       if (Failed()) return kNoNode;
       Tail(ret, branch);
       if (!(branchFlags & kHasWidth)) *flags &= ~kHasWidth;
-      *flags |= branchFlags & kSpStart;
     }
 
     int ender = Node(static_cast<std::uint8_t>(paren ? kClose + group : kEnd));
@@ -187,10 +184,7 @@ class Compiler {
       int latest = Piece(&pieceFlags);
       if (Failed()) return kNoNode;
       *flags |= pieceFlags & kHasWidth;
-      if (chain == kNoNode)
-        *flags |= pieceFlags & kSpStart;
-      else
-        Tail(chain, latest);
+      if (chain != kNoNode) Tail(chain, latest);
       chain = latest;
     }
     if (chain == kNoNode) Node(kNothing);
@@ -208,7 +202,7 @@ class Compiler {
       return ret;
     }
     if (!(atomFlags & kHasWidth) && op != '?') return Fail("*+ operand could be empty");
-    *flags = op != '+' ? (kWorst | kSpStart) : (kWorst | kHasWidth);
+    *flags = op != '+' ? kWorst : kHasWidth;
 
     if (op == '*' && (atomFlags & kSimple)) {
       Insert(kStar, ret);
@@ -260,7 +254,7 @@ class Compiler {
       case '(': {
         int groupFlags = 0;
         int ret = Reg(true, &groupFlags);
-        *flags |= groupFlags & (kHasWidth | kSpStart);
+        *flags |= groupFlags & kHasWidth;
         return ret;
       }
       case '?':
@@ -408,7 +402,7 @@ class Compiler {
     }
   }
 
-  void FindHints(Program* out, int flags) {
+  void FindHints(Program* out) {
     FindFirstBytes(out);
     const std::uint8_t* code = out->code.data();
     int size = static_cast<int>(out->code.size());
@@ -426,9 +420,11 @@ class Compiler {
     else if (code[scan] == kBol)
       out->anchored = true;
 
-    // A pattern that starts with an optional piece gets no start hint; the
-    // longest literal that every match holds lets a search give up early.
-    if (!(flags & kSpStart)) return;
+    // The longest literal that every match holds lets a search give up
+    // after one scan of the text when it is not there. An anchored pattern
+    // is tried once at the start, which a scan of the whole text could
+    // cost far more than.
+    if (out->anchored) return;
     for (; scan != kNoNode && scan + kNodeHeader <= size; scan = NextOf(code, scan)) {
       if (code[scan] != kExactly) continue;
       int operand = OperandOf(scan);

@@ -25,13 +25,16 @@ constexpr const char* kTooManySteps = "match step limit reached";
 
 class Matcher {
  public:
-  Matcher(const Program& program, const std::uint8_t* text, int bol, int stop, const MatchLimits& limits)
+  Matcher(const Program& program, const std::uint8_t* text, int bol, int stop, const MatchLimits& limits,
+          MatchScratch& scratch)
       : code_(program.code.data()),
         size_(static_cast<int>(program.code.size())),
         text_(text),
         bol_(bol),
         stop_(stop),
-        limits_(limits) {}
+        limits_(limits),
+        choices_(scratch.choices),
+        trail_(scratch.trail) {}
 
   // Tries a match that starts at `at`. False on no match or on an error.
   bool Try(int at) {
@@ -119,18 +122,12 @@ class Matcher {
   const char* error() const { return error_; }
 
  private:
+  // A choice's node is the BRANCH to try for an alternative, the STAR or
+  // PLUS for a repeat; its pos is where the choice was made (where the
+  // repeat began), its count the repeat's next count to try.
   enum Kind : std::uint8_t { kAlternative, kRepeat };
-  struct Choice {
-    Kind kind;
-    int node;   // kAlternative: the BRANCH to try; kRepeat: the STAR or PLUS
-    int pos;    // where the choice was made (kRepeat: where the repeat began)
-    int count;  // kRepeat: the next count to try
-    std::size_t trail;
-  };
-  struct Undo {
-    int slot;
-    int old;
-  };
+  using Choice = MatchChoice;
+  using Undo = MatchUndo;
 
   bool Error(const char* message) {
     if (!error_) error_ = message;
@@ -255,9 +252,13 @@ class Matcher {
   std::uint64_t steps_ = 0;
   const char* error_ = nullptr;
   int groups_[2 * kGroupCount];
-  std::vector<Choice> choices_;
-  std::vector<Undo> trail_;
+  std::vector<Choice>& choices_;
+  std::vector<Undo>& trail_;
 };
+
+// Stacks larger than this many entries are let go after a search rather
+// than kept for the next one.
+constexpr std::size_t kKeptScratch = 1024;
 
 // First position at or after `from` where the literal starts, or -1.
 int FindLiteral(const std::uint8_t* text, int from, int stop, const std::uint8_t* literal, int length) {
@@ -273,8 +274,8 @@ int FindLiteral(const std::uint8_t* text, int from, int stop, const std::uint8_t
 
 }  // namespace
 
-void MatchProgram(const Program& program, const std::uint8_t* text, int start, int stop, const MatchLimits& limits,
-                  bool fastPaths, MatchResult* result) {
+void MatchProgram(const Program& program, const std::uint8_t* text, int start, int end, const MatchLimits& limits,
+                  bool fastPaths, MatchResult* result, MatchScratch* scratch) {
   result->matched = false;
   result->error = nullptr;
   for (int n = 0; n < kGroupCount; ++n) result->starts[n] = result->ends[n] = -1;
@@ -287,17 +288,34 @@ void MatchProgram(const Program& program, const std::uint8_t* text, int start, i
     return;
   }
 
+  // The literal is looked for before the stretch's end is: a text without
+  // it is then read once. The literal holds no NUL, so its first place up
+  // to `end` also says whether it lies wholly before an earlier NUL.
+  int mustAt = -1;
   if (fastPaths && program.mustOffset >= 0 && program.mustLength > 0) {
     if (program.mustOffset + program.mustLength >= static_cast<int>(program.code.size())) {
       result->error = "corrupted program";
       return;
     }
     const std::uint8_t* must = program.code.data() + program.mustOffset;
-    if (FindLiteral(text, start, stop, must, program.mustLength) < 0) return;
+    mustAt = FindLiteral(text, start, end, must, program.mustLength);
+    if (mustAt < 0) return;
   }
+  const void* nul = std::memchr(text + start, 0, static_cast<std::size_t>(end - start));
+  const int stop = nul ? static_cast<int>(static_cast<const std::uint8_t*>(nul) - text) : end;
+  if (mustAt >= 0 && mustAt + program.mustLength > stop) return;
 
   try {
-    Matcher matcher(program, text, start, stop, limits);
+    MatchScratch own;
+    MatchScratch& stacks = scratch ? *scratch : own;
+    struct Trim {
+      MatchScratch& stacks;
+      ~Trim() {
+        if (stacks.choices.capacity() > kKeptScratch) std::vector<MatchChoice>().swap(stacks.choices);
+        if (stacks.trail.capacity() > kKeptScratch) std::vector<MatchUndo>().swap(stacks.trail);
+      }
+    } trim{stacks};
+    Matcher matcher(program, text, start, stop, limits, stacks);
     auto finish = [&](bool matched) {
       result->error = matcher.error();
       if (!matched || result->error) return;

@@ -78,6 +78,25 @@ struct MatchLimits {
   std::uint64_t maxSteps;    // node visits and repeated bytes, per search
 };
 
+// The matcher's stacks: the choices it can go back to and the group
+// positions to undo then. A Regexp keeps them from one search to the next,
+// so that searching many short texts does not ask for memory each time.
+struct MatchChoice {
+  std::uint8_t kind;  // the matcher's own
+  int node;
+  int pos;
+  int count;
+  std::size_t trail;  // the undo entries below it
+};
+struct MatchUndo {
+  int slot;
+  int old;
+};
+struct MatchScratch {
+  std::vector<MatchChoice> choices;
+  std::vector<MatchUndo> trail;
+};
+
 struct MatchResult {
   bool matched = false;
   int starts[kGroupCount];  // offsets from the text, -1 when unset
@@ -85,10 +104,13 @@ struct MatchResult {
   const char* error = nullptr;
 };
 
-// Searches text[start, stop) for the program; the stretch holds no NUL byte.
-// With fastPaths off, the start hint, anchored flag and must-contain literal
-// are ignored (the result must be the same).
-void MatchProgram(const Program& program, const std::uint8_t* text, int start, int stop, const MatchLimits& limits,
-                  bool fastPaths, MatchResult* result);
+// Searches text[start, end) for the program; a NUL byte before `end` ends
+// the stretch there. With fastPaths off, the start hint, anchored flag and
+// must-contain literal are ignored (the result must be the same). The
+// stacks are `scratch`'s when given (emptied first; their memory is kept
+// unless the search grew them past a thousand entries), else the
+// search's own.
+void MatchProgram(const Program& program, const std::uint8_t* text, int start, int end, const MatchLimits& limits,
+                  bool fastPaths, MatchResult* result, MatchScratch* scratch = nullptr);
 
 }  // namespace regexp_detail

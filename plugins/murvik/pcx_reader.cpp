@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -12,6 +13,16 @@
 
 namespace murvik {
 namespace {
+
+// How many of the eight bytes of `eight`, as they lie in memory, come
+// before the first run code (a byte of 0xC0 or above): its two top bits
+// both set.
+std::size_t LeadingLiterals(std::uint64_t eight) {
+  const std::uint64_t codes = eight & (eight << 1) & 0x8080808080808080ull;
+  if (codes == 0) return 8;
+  const int bit = std::endian::native == std::endian::little ? std::countr_zero(codes) : std::countl_zero(codes);
+  return static_cast<std::size_t>(bit) / 8;
+}
 
 // Run-length or plain bytes, handed out as a stream; runs carry across
 // line ends and stop at whatever is asked, data that end early give zeros.
@@ -41,20 +52,27 @@ class PcxStream {
         run_ -= k;
         continue;
       }
-      // Far from the end of what is asked and of the data, a code is
-      // decoded without a branch on its kind: eight bytes of its value are
-      // stored and the output moves on by its count (1 for a literal).
-      while (n >= kRunSlack && end_ - p_ >= 2) {
-        const std::uint8_t b = p_[0];
-        const bool isRun = b >= 0xC0;
-        const std::size_t k = isRun ? (b & 0x3F) : 1;
-        const std::uint8_t v = isRun ? p_[1] : b;
-        const std::uint64_t eight = v * 0x0101010101010101ull;
-        std::memcpy(out, &eight, 8);
-        if (k > 8) std::memset(out, v, k);
+      // Far from the end of what is asked and of the data, a step takes
+      // the literals that lead the next eight bytes in one move and then
+      // the run code after them, if there is one, without a branch on
+      // either: a run's value is stored over a whole run's room, which the
+      // bytes still asked for hold, and the output moves on by its count
+      // (none when the eight bytes were all literals). Byte by byte, each
+      // code would wait for the one before it to be read.
+      while (n >= kRunSlack + 8 && end_ - p_ >= 10) {
+        std::uint64_t eight;
+        std::memcpy(&eight, p_, 8);
+        const std::size_t literals = LeadingLiterals(eight);
+        std::memcpy(out, p_, 8);
+        out += literals;
+        n -= literals;
+        p_ += literals;
+        const bool isRun = literals < 8;
+        const std::size_t k = isRun ? (p_[0] & 0x3F) : 0;
+        std::memset(out, p_[1], kRunSlack);
         out += k;
         n -= k;
-        p_ += isRun ? 2 : 1;
+        p_ += isRun ? 2 : 0;
       }
       if (!n) break;
       if (p_ == end_) break;

@@ -58,7 +58,8 @@ TEST(RegexpProgramTest, CompiledProgramLayout) {
   EXPECT_EQ(program.code, expected);
   EXPECT_EQ(program.startHint, 'a');
   EXPECT_FALSE(program.anchored);
-  EXPECT_EQ(program.mustOffset, -1);
+  EXPECT_EQ(program.mustOffset, 7);  // "a", the operand of the EXACTLY at 4
+  EXPECT_EQ(program.mustLength, 1);
 }
 
 }  // namespace

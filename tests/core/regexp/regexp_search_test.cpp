@@ -99,13 +99,16 @@ TEST(RegexpSearchTest, HintsFoundForSingleAlternatives) {
     const char* must;
   };
   const Case cases[] = {
-      {"abc", 'a', false, ""},
+      {"abc", 'a', false, "abc"},
       {"\xe9"
        "b",
-       0xE9, false, ""},
-      {"^abc", -1, true, ""},
+       0xE9, false,
+       "\xe9"
+       "b"},
+      {"^abc", -1, true, ""},  // tried once at the start: no scan for it
       {"a|b", -1, false, ""},
-      {"(ab)c", -1, false, ""},
+      {"(ab)c", -1, false, "c"},
+      {"ab+cd", 'a', false, "cd"},
       {"a?bcd", -1, false, "bcd"},
       {"[ab]*xyz(q)", -1, false, "xyz"},
       {"x*abc?de", -1, false, "de"},  // the later of two equally long literals
@@ -142,6 +145,38 @@ TEST(RegexpSearchTest, FastPathsGiveTheSameResults) {
     }
   }
   EXPECT_EQ(compared, 6000);
+}
+
+// A pattern holding a literal is given up after one scan of a text that
+// lacks it; where the literal is there, or lies past an earlier NUL, the
+// search finds what a search of every position finds.
+TEST(RegexpSearchTest, RequiredLiteralsFindTheSameMatches) {
+  const char* patterns[] = {"zemra", "ab", "x*abc?de", "[a-c]+ links", "(ab)c", "a.*ab", "ab$", "b+ab", "^ab"};
+  const std::string texts[] = {
+      "",
+      "no such thing here",
+      "ab",
+      "xxabde and abcde",
+      "the ab",  // the literal at the very end
+      "abc links, cab links",
+      std::string("zem\0zemra ab", 13),  // a NUL ends the stretch before the literal
+      std::string("ab\0ab", 5),
+      "a zemra, a zemra",
+      "bbbab abab",
+  };
+  for (const char* pattern : patterns) {
+    for (const std::string& text : texts) {
+      for (int start : {0, 1}) {
+        const int end = static_cast<int>(text.size());
+        if (start > end) continue;
+        SCOPED_TRACE(std::string(pattern) + " on \"" + text + "\" from " + std::to_string(start));
+        Regexp fast(pattern);
+        Regexp slow(pattern);
+        slow.SetFastPaths(false);
+        EXPECT_EQ(SearchOutcome(fast, text + "#", end, start), SearchOutcome(slow, text + "#", end, start));
+      }
+    }
+  }
 }
 
 // Patterns whose matches begin with one of a few bytes (alternations, sets,
@@ -188,6 +223,11 @@ TEST(RegexpSearchTest, LongTextsUnderComplexPatterns) {
   EXPECT_EQ(groupStar.Search(text.data(), static_cast<int>(text.size()) - 1), 200001);
   EXPECT_EQ(groupStar.BeginningOfMatch(1), 199998);
   EXPECT_EQ(groupStar.EndOfMatch(1), 200000);
+  // The same object again, on a short text: the stacks it grew were let go.
+  std::string shortText = "xabc#";
+  EXPECT_EQ(groupStar.Search(shortText.data(), 4), 3);
+  EXPECT_EQ(groupStar.BeginningOfMatch(1), 1);
+  EXPECT_EQ(groupStar.EndOfMatch(1), 3);
 
   std::string mixed;
   for (int i = 0; i < 300000; ++i) mixed += (i % 7 < 3) ? 'a' : 'b';

@@ -123,6 +123,9 @@ TEST_F(GdiBlit, CopiesKeepEveryPixelOfTheirSource) {
       {"sideways", true, 4, 0, 12, 12, 0, 0},
       {"between", false, 1, 2, 12, 12, 0, 0},
       {"source-off-the-edge", false, -2, -1, 13, 13, -3, 4},
+      // Rows as wide as the surfaces, which lie one after the other.
+      {"whole-rows-between", false, 0, 2, 13, 12, 0, 1},
+      {"whole-rows-down", true, 0, 3, 13, 11, 0, 0},
   };
   constexpr int kW = 13, kH = 11;
   for (const Case& c : cases) {

@@ -130,21 +130,28 @@ TEST(PcxReader, RunsCrossLinesAndStopAtThePicture) {
 // Lines long enough for the decoder's quick stretch: codes of every kind
 // (literals, runs of 0 to 63 bytes, values of 0xC0 and above coded as
 // runs) read as a plain expansion of the stream says, runs carrying over
-// line ends, with the data ending anywhere.
+// line ends, with the data ending anywhere. Literals come one by one
+// between runs, and in stretches of up to 20 (which the decoder takes
+// several at a time) that start and end at every offset of a word.
 TEST(PcxReader, LongLinesReadAsThePlainExpansion) {
   constexpr int kWidth = 150, kHeight = 4;
   std::uint32_t seed = 7;
   auto next = [&] { return seed = seed * 1664525 + 1013904223, seed >> 16; };
-  Bytes stream;
-  while (stream.size() < 700) {
-    const std::uint32_t r = next();
-    if (r % 3 == 0) {
-      stream.push_back(static_cast<std::uint8_t>(next() % 0xC0));  // a literal
-    } else {
-      stream.push_back(static_cast<std::uint8_t>(0xC0 | (r % 5 == 0 ? next() % 64 : next() % 10)));
-      stream.push_back(static_cast<std::uint8_t>(next()));
+  auto makeStream = [&](std::uint32_t mostLiterals) {
+    Bytes stream;
+    while (stream.size() < 700) {
+      const std::uint32_t r = next();
+      if (r % 3 == 0) {
+        const std::uint32_t literals = mostLiterals == 1 ? 1 : 1 + next() % mostLiterals;
+        for (std::uint32_t i = 0; i < literals; ++i)
+          stream.push_back(static_cast<std::uint8_t>(next() % 0xC0));  // a literal
+      } else {
+        stream.push_back(static_cast<std::uint8_t>(0xC0 | (r % 5 == 0 ? next() % 64 : next() % 10)));
+        stream.push_back(static_cast<std::uint8_t>(next()));
+      }
     }
-  }
+    return stream;
+  };
   // The stream expanded: every byte it codes, in order.
   auto expand = [](const Bytes& data) {
     Bytes out;
@@ -158,17 +165,18 @@ TEST(PcxReader, LongLinesReadAsThePlainExpansion) {
     }
     return out;
   };
-  for (std::size_t cut : {stream.size(), std::size_t{401}, std::size_t{200}, std::size_t{97}}) {
-    SCOPED_TRACE(cut);
-    const Bytes data(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut));
-    Bytes flat = expand(data);
-    flat.resize(std::max<std::size_t>(flat.size(), kWidth * kHeight), 0);
-    Bytes dib;
-    ASSERT_EQ(Decode(File(Header(kWidth, kHeight, 8, 1, kWidth), data, true), dib), nullptr);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x)
-        ASSERT_EQ(DibIndex(dib, x, y), flat[static_cast<std::size_t>(y) * kWidth + x]) << x << "," << y;
-  }
+  for (const Bytes& stream : {makeStream(1), makeStream(20)})
+    for (std::size_t cut : {stream.size(), std::size_t{401}, std::size_t{200}, std::size_t{97}}) {
+      SCOPED_TRACE(cut);
+      const Bytes data(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut));
+      Bytes flat = expand(data);
+      flat.resize(std::max<std::size_t>(flat.size(), kWidth * kHeight), 0);
+      Bytes dib;
+      ASSERT_EQ(Decode(File(Header(kWidth, kHeight, 8, 1, kWidth), data, true), dib), nullptr);
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          ASSERT_EQ(DibIndex(dib, x, y), flat[static_cast<std::size_t>(y) * kWidth + x]) << x << "," << y;
+    }
 }
 
 // A 16-colour picture 10 pixels wide in four planes, built by hand: the
