@@ -10,7 +10,6 @@
 // 1.2). `ours_over_plain` and `runtime_over_plain` set both against the
 // plain program; the runtime's share (libstdc++, libm, libgcc_s) is the
 // floor no library of ours can take away.
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/alternation.h"
-
-extern char** environ;
+#include "support/spawn.h"
 
 namespace {
 
@@ -39,8 +37,8 @@ std::string Beside(const char* name) {
 double RunSeconds(const std::string& program) {
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+  const pid_t pid = bench_support::StartProgram(argv);
+  if (pid < 0) return -1;
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -1,12 +1,14 @@
-// bench-libs: zemra_test_support
+// bench-libs: zemra_test_support Freetype::Freetype
 // Text documents in the view, headless. Loading, laying out and painting
 // an HTML document of 100 KB, 1 MB and 10 MB beside `w3m -dump` of the
 // same file (time per document, and the peak memory of each: ours is the
 // process's high-water mark, w3m's that of its run); laying out again
 // after a width change and scrolling by one line on the 1 MB document
 // (only the strip that scrolling uncovers is painted); and text measured
-// and drawn through the view's drawing surface against FreeType rendering
-// the same glyphs directly (loaded at run time); and the first, cold open of
+// and drawn through the view's drawing surface against FreeType's fastest
+// plain way measuring and drawing the same words (support/freetype_canvas.h:
+// each glyph rendered once, then blended), in turns of alternated slices;
+// and the first, cold open of
 // the 1 MB document in a fresh process beside a warm repeat (after the
 // ratios, "cold/warm" per turn, and the closing of the document over its
 // warm open). After the benchmarks each
@@ -26,9 +28,7 @@
 // files named beside `w3m -dump` in the same way (real documents kept
 // outside the project) in processor time and nothing else.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +53,8 @@
 #include "mfc/app.h"
 #include "mfc/dc.h"
 #include "support/alternation.h"
+#include "support/freetype_canvas.h"
+#include "support/spawn.h"
 #include "support/temp_dir.h"
 #include "support/turns.h"
 #include "tests/layout/support/fixed_metrics_output.h"
@@ -249,17 +251,8 @@ long W3mDump(const std::string& path) {
   const std::string peakFile = path + ".w3m-peak";
   std::vector<std::string> args = {"w3m", "-dump", "-T", "text/html", "-cols", "80", path};
   if (HaveTime()) args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", peakFile});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-  pid_t pid = -1;
-  std::fflush(nullptr);
-  const bool started = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
-                       posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  if (!started) return -1;
+  const pid_t pid = bench_support::StartProgram(args, {.output = bench_support::Streams::kNull});
+  if (pid < 0) return -1;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   long peak = 0;
@@ -403,13 +396,20 @@ void PrintColdOverWarm(long size) {
 
 const char kLine[] = "The boats of Marrow Bay leave at dawn for Lindholm and Ardmore, and come back with the tide.";
 
-// Measures and draws the line word by word through the view's drawing
-// surface, as text runs do; the number of glyphs.
-long OursGlyphs() {
+// The view's drawing surface begun on its window, as text runs find it;
+// the caller ends it.
+DrawingSurface& BegunSurface() {
   TextView& view = TheHarness().View();
   DrawingSurface& surface = view.Surface();
   static ColorTable colors(true);
   surface.BeginWindow(view.GetSafeHwnd(), &colors);
+  return surface;
+}
+
+// Measures and draws the line word by word through the view's drawing
+// surface, as text runs do; the number of glyphs.
+long OursGlyphs() {
+  DrawingSurface& surface = BegunSurface();
   FontDescriptor d(0, 0, 100, 0);
   long glyphs = 0;
   LONG x = 0;
@@ -429,60 +429,49 @@ long OursGlyphs() {
   return glyphs;
 }
 
-struct FreeTypeApi {
-  using Library = void*;
-  using Face = void*;
-  int (*init)(Library*) = nullptr;
-  int (*newFace)(Library, const char*, long, Face*) = nullptr;
-  int (*setPixelSizes)(Face, unsigned, unsigned) = nullptr;
-  unsigned (*charIndex)(Face, unsigned long) = nullptr;
-  int (*getAdvance)(Face, unsigned, int, long*) = nullptr;
-  int (*loadGlyph)(Face, unsigned, int) = nullptr;
-  Library library = nullptr;
-  Face face = nullptr;
-  bool ok = false;
-  static constexpr int kLoadRender = 1 << 2;
-
-  FreeTypeApi() {
-    void* so = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!so) return;
-    init = reinterpret_cast<decltype(init)>(dlsym(so, "FT_Init_FreeType"));
-    newFace = reinterpret_cast<decltype(newFace)>(dlsym(so, "FT_New_Face"));
-    setPixelSizes = reinterpret_cast<decltype(setPixelSizes)>(dlsym(so, "FT_Set_Pixel_Sizes"));
-    charIndex = reinterpret_cast<decltype(charIndex)>(dlsym(so, "FT_Get_Char_Index"));
-    getAdvance = reinterpret_cast<decltype(getAdvance)>(dlsym(so, "FT_Get_Advance"));
-    loadGlyph = reinterpret_cast<decltype(loadGlyph)>(dlsym(so, "FT_Load_Glyph"));
-    if (!init || !newFace || !setPixelSizes || !charIndex || !getAdvance || !loadGlyph) return;
-    if (init(&library) != 0) return;
-    // The face the view's "Arial" resolves to.
-    HDC dc = CreateCompatibleDC(nullptr);
-    HFONT f = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "Arial");
-    HGDIOBJ old = SelectObject(dc, f);
-    const std::string file = win::gdi::text::SelectedFontFile(dc);
-    SelectObject(dc, old);
-    DeleteObject(f);
-    DeleteDC(dc);
-    if (file.empty() || newFace(library, file.c_str(), 0, &face) != 0) return;
-    ok = setPixelSizes(face, 0, 16) == 0;
-  }
-};
-
-FreeTypeApi& FreeType() {
-  static FreeTypeApi* api = new FreeTypeApi;
-  return *api;
+// The width of the whole line through the view's drawing surface.
+LONG OursLineWidth() {
+  DrawingSurface& surface = BegunSurface();
+  LayoutRect box;
+  surface.TextExtent(box, kLine, static_cast<LONG>(std::strlen(kLine)), FontDescriptor(0, 0, 100, 0));
+  surface.End();
+  return box.Width();
 }
 
-// The same glyphs advanced and rendered by FreeType itself.
+// FreeType's fastest plain way (support/freetype_canvas.h) on the font the
+// view's surface selects for the line, at its em size and in its colour.
+bench_support::FreeTypeCanvas& FreeType() {
+  static bench_support::FreeTypeCanvas* canvas = [] {
+    DrawingSurface& surface = BegunSurface();
+    surface.SelectFont(FontDescriptor(0, 0, 100, 0));
+    const HDC dc = surface.Dc();
+    const std::string file = win::gdi::text::SelectedFontFile(dc);
+    TEXTMETRIC tm{};
+    const bool measured = GetTextMetrics(dc, &tm) != 0;
+    const COLORREF c = GetTextColor(dc);  // 0x00BBGGRR; a pixel is 0x00RRGGBB
+    surface.End();
+    return new bench_support::FreeTypeCanvas(measured ? file : std::string(), tm.tmHeight - tm.tmInternalLeading,
+                                             (c & 0xFFu) << 16 | (c & 0xFF00u) | ((c >> 16) & 0xFFu));
+  }();
+  return *canvas;
+}
+
+// The same line measured and drawn word by word by FreeType's way, placed
+// as ours places it; the number of glyphs.
 long FreeTypeGlyphs() {
-  FreeTypeApi& ft = FreeType();
+  bench_support::FreeTypeCanvas& ft = FreeType();
   long glyphs = 0;
-  for (const char* p = kLine; *p; ++p) {
-    if (*p == ' ') continue;
-    const unsigned g = ft.charIndex(ft.face, static_cast<unsigned char>(*p));
-    long advance = 0;
-    ft.getAdvance(ft.face, g, 0, &advance);
-    ft.loadGlyph(ft.face, g, FreeTypeApi::kLoadRender);
-    ++glyphs;
+  int x = 0;
+  const char* word = kLine;
+  while (*word) {
+    const char* end = std::strchr(word, ' ');
+    const std::size_t n = end ? static_cast<std::size_t>(end - word) : std::strlen(word);
+    const int width = ft.Width(word, n);
+    ft.Draw(word, n, x % 600, 40);
+    x += width + 4;
+    glyphs += static_cast<long>(n);
+    word += n;
+    while (*word == ' ') ++word;
   }
   return glyphs;
 }
@@ -494,8 +483,8 @@ void BM_TextRunsThroughTheSurface(benchmark::State& state) {
 }
 
 void BM_FreeTypeDirect(benchmark::State& state) {
-  if (!FreeType().ok) {
-    state.SkipWithError("FreeType not found");
+  if (!FreeType().ok()) {
+    state.SkipWithError("FreeType could not open the view's font");
     return;
   }
   long glyphs = 0;
@@ -748,13 +737,27 @@ int main(int argc, char** argv) {
   }
   if (std::find(ratioSizes.begin(), ratioSizes.end(), kOneMegabyte) != ratioSizes.end())
     PrintColdOverWarm(kOneMegabyte);
-  if (FreeType().ok) {
-    bench_support::TurnLog log;
-    for (int turn = 0; turn < 21; ++turn)
-      log.Add(Seconds([] { OursGlyphs(); }, 20, false), Seconds([] { FreeTypeGlyphs(); }, 20, false));
-    const bench_support::Alternation a = log.Result(false);
-    std::printf("text runs: ours %.1f us  FreeType %.1f us per line  ratio %.2f (%.2f-%.2f)\n", a.ours * 1e6,
-                a.theirs * 1e6, a.ratio.median, a.ratio.low, a.ratio.high);
+  if (FreeType().ok()) {
+    // The pair must draw the same glyphs: the line's width tells a face
+    // or size that differs.
+    const LONG ours = OursLineWidth();
+    const int theirs = FreeType().Width(kLine, std::strlen(kLine));
+    if (ours != theirs) {
+      std::printf("text runs: FreeType's line is %d pixels wide, ours %ld: not the same font, no ratio\n", theirs,
+                  static_cast<long>(ours));
+      return 0;
+    }
+    OursGlyphs();
+    FreeTypeGlyphs();
+    const bench_support::Alternation a = bench_support::SlicedRatio(false, OursGlyphs, FreeTypeGlyphs);
+    if (!a.ok)
+      std::printf("text runs: a turn failed to run, no ratio\n");
+    else
+      std::printf(
+          "text runs: ours %.1f us  FreeType %.1f us per line  ratio %.2f (%.2f-%.2f), %d turns of %d alternated "
+          "slices\n",
+          a.ours * 1e6, a.theirs * 1e6, a.ratio.median, a.ratio.low, a.ratio.high, bench_support::kSlicedTurns,
+          bench_support::kSlicedSlices);
   }
   return 0;
 }

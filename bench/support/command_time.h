@@ -3,40 +3,28 @@
 // system time taken from the kernel's account of that one child. Start-up
 // (loading, linking) counts, as it does for a user; other work on the
 // machine does not lengthen it as it lengthens a wall-clock time. The
-// child is spawned without a copy of this process's memory: a forked copy
-// of a benchmark that holds large pictures would be torn down in the
-// child's own time, as much again for both commands and noisier than
-// either.
+// child is spawned (spawn.h) without a copy of this process's memory: a
+// forked copy of a benchmark that holds large pictures would be torn down
+// in the child's own time, as much again for both commands and noisier
+// than either.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "alternation.h"
+#include "spawn.h"
 
 namespace bench_support {
 
 // Seconds of processor time, or -1 when the command could not run or
 // failed.
 inline double CommandSeconds(const std::vector<std::string>& argv) {
-  if (argv.empty()) return -1;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t io;
-  if (posix_spawn_file_actions_init(&io) != 0) return -1;
-  bool ready = true;
-  for (int fd : {0, 1, 2}) ready = ready && posix_spawn_file_actions_addopen(&io, fd, "/dev/null", O_RDWR, 0) == 0;
-  pid_t pid = -1;
-  ready = ready && posix_spawnp(&pid, args[0], &io, nullptr, args.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&io);
-  if (!ready) return -1;
+  const pid_t pid = StartProgram(argv, {.output = Streams::kNull, .quiet = true});
+  if (pid < 0) return -1;
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "spawn.h"
+
 namespace bench_support {
 
 // The source tree: as the build names it, else from this file's own path
@@ -52,15 +54,8 @@ class ReferencePeer {
                                      "--port-file", portFile, "--content", content};
     args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), {"--lifetime", "600"});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      execv(ZEMRA_PYTHON3, argv.data());
-      _exit(127);
-    }
-    for (int k = 0; k < 150 && port_ == 0; ++k) {
+    pid_ = StartProgram(args);
+    for (int k = 0; k < 150 && pid_ > 0 && port_ == 0; ++k) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       std::ifstream in(portFile);
       in >> port_;

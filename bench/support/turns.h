@@ -9,7 +9,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "median.h"
+#include "spawn.h"
 
 namespace bench_support {
 
@@ -71,28 +71,16 @@ double DoubleFromChild(Child child) {
 
 // Starts the program (argv[0] its path) with the pipe as its standard
 // output, and answers the double it writes there, or -1 when it could not
-// run or report. The program is started without a fork: a forked child
-// marks every page of this process to be copied, and this process's next
-// writes, which a timed turn here makes, then fault on each page once.
+// run or report. The program is started without a fork (see spawn.h).
 inline double DoubleFromProgram(char* const argv[]) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return -1;
-  }
-  pid_t pid = -1;
-  std::fflush(nullptr);
-  const bool started = posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO) == 0 &&
-                       posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = StartProgram(argv, {.output = fds[1]});
   close(fds[1]);
   double value = -1;
-  if (started && read(fds[0], &value, sizeof value) != static_cast<ssize_t>(sizeof value)) value = -1;
+  if (pid > 0 && read(fds[0], &value, sizeof value) != static_cast<ssize_t>(sizeof value)) value = -1;
   close(fds[0]);
-  if (!started) return -1;
+  if (pid <= 0) return -1;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return value;
