@@ -4,16 +4,15 @@
 // this process asking the same peer for the same document (a blocking loop
 // over raw sockets, the least a client can do). The peer hands the body to
 // the kernel whole, so that the clients' reading, not the peer's sending,
-// sets the pace. Each iteration of ours is
-// followed by one fetch of the minimal client doing the same work (over
-// one control connection kept throughout, as our session keeps its own;
-// into a file made in the turn when ours writes one; reading the socket in
-// pieces of the size ours is asked for when ours hands the body to a
-// caller), so that both sides see the same load on the
-// machine; "ratio_to_minimal" is the median of the turns' ratios of the
-// minimal client's time over ours (goal: at least 1.0 at the spread's worse
-// end, "ratio_to_minimal_min"), so that a burst of load on one turn is
-// outvoted rather than summed in.
+// sets the pace. The minimal client does the same work as ours (over one
+// control connection kept throughout, as our session keeps its own; into a
+// file made in the turn when ours writes one; reading the socket in pieces
+// of the size ours is asked for when ours hands the body to a caller), in
+// turns alternated with ours (see sideBySide) so that both sides see the
+// same load on the machine; "ratio_to_minimal" is the median of the turns'
+// ratios of the minimal client's processor time over ours (goal: at least
+// 1.0 at the spread's worse end, "ratio_to_minimal_min"), so that a burst
+// of load on one turn is outvoted rather than summed in.
 #include <benchmark/benchmark.h>
 
 // Our headers first: the WinSock names are ours before the system's socket
@@ -91,21 +90,43 @@ std::unique_ptr<bench_support::MinimalClient>& minimalClient() {
   return client;
 }
 
+// One download's cost on one side: processor time and wall time of its
+// timed part.
+struct Cost {
+  double cpu = 0;
+  double wall = 0;
+  bool ok = false;
+};
+
+// Times from its making to `stop()`.
+class Stopwatch {
+ public:
+  Stopwatch() : cpu0_(bench_support::ProcessSeconds()), wall0_(std::chrono::steady_clock::now()) {}
+  Cost stop() const {
+    return {bench_support::ProcessSeconds() - cpu0_,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0_).count(), true};
+  }
+
+ private:
+  double cpu0_;
+  std::chrono::steady_clock::time_point wall0_;
+};
+
 // One fetch of the document by the minimal client, into a file of a
 // temporary folder when `toFile`, reading the socket in pieces of
-// `readSize` bytes; its time in seconds (0 when it failed).
-double baselineFetch(bool toFile, size_t readSize = 65536) {
-  if (peer().port() == 0) return 0.0;
+// `readSize` bytes; not ok when it failed.
+Cost baselineFetch(bool toFile, size_t readSize = 65536) {
+  if (peer().port() == 0) return {};
   std::unique_ptr<bench_support::MinimalClient>& client = minimalClient();
-  if (!client->ok()) return 0.0;
+  if (!client->ok()) return {};
   std::string path;
   int sink = -1;
-  const auto t0 = std::chrono::steady_clock::now();
+  const Stopwatch watch;
   const auto fail = [&] {
     if (sink >= 0) ::close(sink);
     if (!path.empty()) ::unlink(path.c_str());
     client.reset();
-    return 0.0;
+    return Cost{};
   };
   if (toFile) {
     // Ours makes its file in the turn too.
@@ -122,44 +143,62 @@ double baselineFetch(bool toFile, size_t readSize = 65536) {
   const long long got = client->download(kDocumentId, sink, readSize);
   if (got != static_cast<long long>(kDocumentBytes)) return fail();
   if (sink >= 0) ::close(sink);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const Cost cost = watch.stop();
   if (!path.empty()) ::unlink(path.c_str());
-  return seconds;
+  return cost;
 }
 
-// Our turns and the minimal client's over the same iterations, each turn
-// of ours followed by one of the minimal client.
-struct SideBySide {
-  std::vector<double> ours;
-  std::vector<double> minimal;
-  bool baselineFailed = false;
+// Turns of several downloads a side: one download takes 3-5 ms, so a
+// single scheduler hiccup would decide a turn of one. In each turn both
+// sides download kSlices times, one download each in alternation, the
+// side going first alternating too, so a burst of load lands on both
+// sides of a turn alike and each side's turn lasts 50 ms or more.
+//
+// The ratio is taken in processor time (user and system, this process):
+// the body is in the kernel's hands from the start, so what a client adds
+// to a download is the work it does per byte (system calls, copies,
+// writing the file); its waits are for the peer's process to be scheduled,
+// which measures the machine rather than the client. Wall time is reported
+// beside it ("ours_wall_ms", "minimal_wall_ms") so that a client waiting
+// where it need not would still show.
+constexpr int kTurns = 15;
+constexpr int kSlices = 16;
 
-  void ourTurn(std::chrono::steady_clock::time_point t0) {
-    ours.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+template <class Ours, class Theirs>
+void sideBySide(benchmark::State& state, Ours ours, Theirs theirs) {
+  bench_support::TurnLog cpu, wall;
+  for (auto _ : state) {
+    for (int t = 0; t < kTurns; ++t) {
+      Cost a, b;
+      for (int s = 0; s < kSlices; ++s) {
+        const bool oursFirst = (t + s) % 2 == 0;
+        for (int side = 0; side < 2; ++side) {
+          const bool isOurs = (side == 0) == oursFirst;
+          const Cost c = isOurs ? ours() : theirs();
+          if (!c.ok) {
+            state.SkipWithError(isOurs ? "our download failed" : "the minimal client's download failed");
+            return;
+          }
+          Cost& sum = isOurs ? a : b;
+          sum.cpu += c.cpu;
+          sum.wall += c.wall;
+        }
+      }
+      cpu.Add(a.cpu / kSlices, b.cpu / kSlices);
+      wall.Add(a.wall / kSlices, b.wall / kSlices);
+    }
   }
-  // Times the minimal client once, outside the benchmark's own timing.
-  void baseline(benchmark::State& state, bool toFile, size_t readSize = 65536) {
-    state.PauseTiming();
-    const double s = baselineFetch(toFile, readSize);
-    if (s > 0.0)
-      minimal.push_back(s);
-    else
-      baselineFailed = true;
-    state.ResumeTiming();
-  }
-  void report(benchmark::State& state, size_t bytes) const {
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.counters["turns"] = static_cast<double>(ours.size());
-    if (baselineFailed || ours.size() != minimal.size()) return;
-    bench_support::TurnLog turns;
-    for (size_t i = 0; i < ours.size(); ++i) turns.Add(ours[i], minimal[i]);
-    const bench_support::Alternation a = turns.Result(true);
-    if (!a.ok) return;
-    state.counters["ours_ms"] = a.ours * 1e3;
-    state.counters["minimal_ms"] = a.theirs * 1e3;
-    bench_support::ReportRatio(state, "ratio_to_minimal", a.ratio);
-  }
-};
+  state.SetBytesProcessed(static_cast<int64_t>(kDocumentBytes) * kTurns * kSlices * 2);
+  state.counters["turns"] = kTurns;
+  state.counters["downloads_per_turn"] = kSlices;
+  const bench_support::Alternation c = cpu.Result(true), w = wall.Result(true);
+  if (!c.ok || !w.ok) return;
+  state.counters["ours_ms"] = c.ours * 1e3;
+  state.counters["minimal_ms"] = c.theirs * 1e3;
+  state.counters["ours_wall_ms"] = w.ours * 1e3;
+  state.counters["minimal_wall_ms"] = w.theirs * 1e3;
+  bench_support::ReportRatio(state, "ratio_to_minimal", c.ratio);
+}
 
 Ref<KXObject> openDocument(benchmark::State& state) {
   InstallObjectFactory();
@@ -180,15 +219,10 @@ void BM_SessionDownload(benchmark::State& state) {
   if (!big) return;
   const Ref<Store> store = big->getStore();
   std::vector<char> buffer(static_cast<size_t>(state.range(0)));
-  size_t total = 0;
-  SideBySide times;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+  const auto ours = [&] {
+    const Stopwatch watch;
     StoreEntry* entry = store->openRequest(big, kRequestRead, nullptr, "");
-    if (!entry) {
-      state.SkipWithError("openRequest failed");
-      return;
-    }
+    if (!entry) return Cost{};
     size_t got = 0;
     for (;;) {
       const int n = store->readRequest(entry, buffer.data(), static_cast<int>(buffer.size()));
@@ -196,56 +230,40 @@ void BM_SessionDownload(benchmark::State& state) {
       got += static_cast<size_t>(n);
     }
     store->closeRequest(entry);
-    times.ourTurn(t0);
-    if (got != kDocumentBytes) {
-      state.SkipWithError("short download");
-      return;
-    }
-    total += got;
-    times.baseline(state, false, buffer.size());
-  }
-  times.report(state, total);
+    return got == kDocumentBytes ? watch.stop() : Cost{};
+  };
+  sideBySide(state, ours, [&] { return baselineFetch(false, buffer.size()); });
 }
-BENCHMARK(BM_SessionDownload)->Arg(8192)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SessionDownload)->Arg(8192)->Arg(65536)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // DownloadToFile: the whole path into a temporary file of the file cache.
 void BM_DownloadToFile(benchmark::State& state) {
   if (!openDocument(state)) return;
-  size_t total = 0;
-  SideBySide times;
-  for (auto _ : state) {
-    // A fresh object each time: a loaded document would answer with the
-    // file it has.
-    state.PauseTiming();
+  const auto ours = [] {
+    // A fresh object each time, outside the timed part: a loaded document
+    // would answer with the file it has.
     ClearObjectCache();
-    state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
+    const Stopwatch watch;
     CString file;
-    if (!DownloadToFile("0x00000020", file)) {
-      state.SkipWithError("download failed");
-      return;
-    }
-    times.ourTurn(t0);
-    state.PauseTiming();
+    if (!DownloadToFile("0x00000020", file)) return Cost{};
+    const Cost cost = watch.stop();
     std::string path = file.c_str();
     if (path.size() > 2 && path[1] == ':') path = path.substr(2);
     std::replace(path.begin(), path.end(), '\\', '/');
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
-    state.ResumeTiming();
-    total += kDocumentBytes;
-    times.baseline(state, true);
-  }
-  times.report(state, total);
+    return cost;
+  };
+  sideBySide(state, ours, [] { return baselineFetch(true); });
 }
-BENCHMARK(BM_DownloadToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadToFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The baseline itself: the minimal client fetching the document from the
 // same peer, into a file or not.
 void BM_Baseline(benchmark::State& state) {
   size_t total = 0;
   for (auto _ : state) {
-    if (baselineFetch(state.range(0) != 0) <= 0.0) {
+    if (!baselineFetch(state.range(0) != 0).ok) {
       state.SkipWithError("baseline fetch failed");
       return;
     }

@@ -4,7 +4,26 @@
 #include <new>
 #include <utility>
 
+namespace {
+
+// The read-ahead block a finished transfer leaves for the next one. A
+// block of fresh pages costs a page fault on each of them while the first
+// socket reads fill it, and the heap gives them back when it is freed,
+// so every transfer paid for its block again. At most one full-sized
+// block is kept.
+std::unique_ptr<char[]>& SpareBlock() {
+  thread_local std::unique_ptr<char[]> spare;
+  return spare;
+}
+
+}  // namespace
+
 KxBodyReader::KxBodyReader(Source source) : source_(std::move(source)) {}
+
+KxBodyReader::~KxBodyReader() {
+  std::unique_ptr<char[]>& spare = SpareBlock();
+  if (!spare && aheadCapacity_ == kReadAhead) spare = std::move(ahead_);
+}
 
 std::int32_t KxBodyReader::announcedSize() const {
   if (!sawHeader() || header_.sz < 0) return -1;
@@ -127,7 +146,17 @@ int KxBodyReader::read(char* buffer, int size) {
     // without copying.
     if (!ahead_ || (aheadEnd_ == aheadSize_ && aheadSize_ < kReadAhead)) {
       const int aheadBytes = ahead_ ? aheadSize_ * 2 : kFirstReadAhead;
-      ahead_.reset(new (std::nothrow) char[static_cast<size_t>(aheadBytes)]);
+      if (aheadCapacity_ < aheadBytes) {
+        // The spare is full-sized, so it serves every step of the growth.
+        std::unique_ptr<char[]>& spare = SpareBlock();
+        if (spare) {
+          ahead_ = std::move(spare);
+          aheadCapacity_ = kReadAhead;
+        } else {
+          ahead_.reset(new (std::nothrow) char[static_cast<size_t>(aheadBytes)]);
+          aheadCapacity_ = ahead_ ? aheadBytes : 0;
+        }
+      }
       aheadSize_ = ahead_ ? aheadBytes : 0;
       aheadStart_ = aheadEnd_ = 0;
     }

@@ -44,6 +44,9 @@ class KxBodyReader {
   static constexpr int kDirectRead = 32 * 1024;
 
   explicit KxBodyReader(Source source);
+  ~KxBodyReader();
+  KxBodyReader(const KxBodyReader&) = delete;
+  KxBodyReader& operator=(const KxBodyReader&) = delete;
 
   // The next body bytes: the count placed in `buffer` (at most `size`), 0
   // at the end of the body, -1 on failure (failure() tells which).
@@ -77,7 +80,11 @@ class KxBodyReader {
   char start_[KxHeader::kMaxLength];
   int startLength_ = 0;
   int startOffset_ = 0;
-  std::unique_ptr<char[]> ahead_;  // made on first use
+  // Made on first use, or the block an earlier transfer left (see
+  // kx_body_reader.cpp); it may be larger than aheadSize_, the most that
+  // is asked of the source into it.
+  std::unique_ptr<char[]> ahead_;
+  int aheadCapacity_ = 0;
   int aheadSize_ = 0;
   int aheadStart_ = 0;
   int aheadEnd_ = 0;
