@@ -15,11 +15,19 @@
 #endif
 #ifdef ZEMRA_POOL_ASAN
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+// The leak checker looks for pointers in the heap, not in regions mapped
+// by hand: without this, what a live document's atoms in a big block hold
+// on the heap (a word's spans, a tab mark's name) would be called leaked.
+#define POOL_WATCH(p, n) __lsan_register_root_region(p, n)
+#define POOL_UNWATCH(p, n) __lsan_unregister_root_region(p, n)
 #else
 #define POOL_POISON(p, n) ((void)(p), (void)(n))
 #define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#define POOL_WATCH(p, n) ((void)(p), (void)(n))
+#define POOL_UNWATCH(p, n) ((void)(p), (void)(n))
 #endif
 
 namespace {
@@ -75,15 +83,19 @@ std::size_t SlotBytes(std::size_t sizeClass) { return (sizeClass + 1) * kGrain; 
 // The big blocks come from the system's large-page regions (one fault per
 // 2 MiB rather than 512).
 void* NewRoom(std::size_t bytes) {
-  return bytes < kHugeBytes ? std::malloc(bytes)
-                            : VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (bytes < kHugeBytes) return std::malloc(bytes);
+  void* room = VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (room) POOL_WATCH(room, bytes);
+  return room;
 }
 
 void FreeRoom(void* p, std::size_t bytes) {
-  if (bytes < kHugeBytes)
+  if (bytes < kHugeBytes) {
     std::free(p);
-  else
-    VirtualFree(p, 0, MEM_RELEASE);
+    return;
+  }
+  POOL_UNWATCH(p, bytes);
+  VirtualFree(p, 0, MEM_RELEASE);
 }
 
 bool NewBlock(Pool& pool) {

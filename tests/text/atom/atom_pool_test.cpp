@@ -6,9 +6,22 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define POOL_TEST_LSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define POOL_TEST_LSAN 1
+#endif
+#ifdef POOL_TEST_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -70,6 +83,34 @@ TEST(AtomPool, AnArrayGrownFromSmallToHugeKeepsItsContentAndGivesAllBack) {
   }
   EXPECT_EQ(AtomPool::LiveObjects(), liveBefore);
   if (liveBefore == 0) EXPECT_EQ(AtomPool::Blocks(), 0u);
+}
+
+// What live objects in the pool's big blocks hold on the heap is not a
+// leak: the leak checker has to look into those blocks too. Checked where
+// the build has a leak checker; elsewhere only the pool's bookkeeping.
+TEST(AtomPool, HeapMemoryHeldFromBigBlocksIsNotTakenForALeak) {
+  const size_t liveBefore = AtomPool::LiveObjects();
+  struct Holder {
+    char* held;
+  };
+  std::vector<Holder*> holders;
+  // Enough objects to go past the small blocks into the big ones.
+  while (holders.size() < 2 * 1024 * 1024 / sizeof(Holder)) {
+    auto* h = static_cast<Holder*>(AtomPool::Allocate(sizeof(Holder)));
+    ASSERT_NE(h, nullptr);
+    h->held = static_cast<char*>(std::malloc(24));
+    ASSERT_NE(h->held, nullptr);
+    holders.push_back(h);
+  }
+  EXPECT_GE(AtomPool::Blocks(), 3u);
+#ifdef POOL_TEST_LSAN
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+  for (Holder* h : holders) {
+    std::free(h->held);
+    AtomPool::Free(h, sizeof(Holder));
+  }
+  EXPECT_EQ(AtomPool::LiveObjects(), liveBefore);
 }
 
 }  // namespace
