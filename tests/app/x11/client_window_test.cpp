@@ -52,11 +52,8 @@ bool Updating() {
 
 // The main window's part of the screen, or null.
 std::unique_ptr<win::gdi::Surface> Screenshot(const std::string& display, const std::string& dir) {
-  const std::string dump = dir + "/screen.xwd";
-  const std::string command = "xwd -root -silent -display " + display + " -out " + dump;
-  if (std::system(command.c_str()) != 0) return nullptr;
   std::string error;
-  auto screen = x11_test::ReadXwd(dump, &error);
+  auto screen = x11_test::DumpScreen(display, dir, &error);
   if (!screen || screen->width() < kWidth || screen->height() < kHeight) return nullptr;
   auto shot = win::gdi::Surface::Create(kWidth, kHeight);
   for (int y = 0; y < kHeight; ++y)

@@ -103,10 +103,7 @@ TEST_F(X11Golden, AFrameWithAMenuAndADialogOfEveryControl) {
   EXPECT_EQ(GetActiveWindow(), dlg);
 
   testing_support::TempDir dir;
-  const std::string dump = dir.file("screen.xwd");
-  const std::string command = "xwd -root -silent -display " + server_.name() + " -out " + dump;
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  auto screen = x11_test::ReadXwd(dump, &error);
+  auto screen = x11_test::DumpScreen(server_.name(), dir.path().string(), &error);
   ASSERT_NE(screen, nullptr) << error;
   RECT fr;
   GetWindowRect(frame, &fr);

@@ -94,10 +94,7 @@ TEST_F(X11Screenshot, TheServerShowsWhatTheHeadlessDisplayDraws) {
     OpenAndDraw(size.width, size.height);
 
     testing_support::TempDir dir;
-    const std::string dump = dir.file("screen.xwd");
-    const std::string command = "xwd -root -silent -display " + server_.name() + " -out " + dump;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    auto screen = x11_test::ReadXwd(dump, &error);
+    auto screen = x11_test::DumpScreen(server_.name(), dir.path().string(), &error);
     ASSERT_NE(screen, nullptr) << error;
     ASSERT_GE(screen->width(), kX + size.width);
 

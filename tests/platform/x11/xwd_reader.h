@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -98,6 +99,19 @@ inline std::unique_ptr<win::gdi::Surface> ReadXwd(const std::string& path, std::
     }
   }
   return out;
+}
+
+// The whole screen of X display `display`, dumped by "xwd" into `dir`;
+// null (and `error`) when the dump fails or cannot be read.
+inline std::unique_ptr<win::gdi::Surface> DumpScreen(const std::string& display, const std::string& dir,
+                                                     std::string* error) {
+  const std::string dump = dir + "/screen.xwd";
+  const std::string command = "xwd -root -silent -display " + display + " -out " + dump;
+  if (std::system(command.c_str()) != 0) {
+    *error = "failed: " + command;
+    return nullptr;
+  }
+  return ReadXwd(dump, error);
 }
 
 }  // namespace x11_test

@@ -122,6 +122,14 @@ bool insertInOneChange(IndexFile& index, int first, int step, int count) {
   return index.pool().endChange() == 0 && ok;
 }
 
+// Opens the index at `path`, makes the same one change, and closes it.
+bool insertInOneChange(const std::string& path, int first, int step, int count) {
+  IndexFile index;
+  if (index.open(path.c_str(), IndexFile::kReadWrite) != 0) return false;
+  const bool inserted = insertInOneChange(index, first, step, count);
+  return index.close() == 0 && inserted;
+}
+
 // The journal is reused from change to change: behind the header of a change
 // cut short lie records of the larger change before it, whose blocks the
 // short change never touched. Taking the short change back must put back its
@@ -134,12 +142,7 @@ TEST(IndexCrash, TakingBackAChangeLeavesTheBlocksOfTheChangeBeforeAlone) {
     testing_support::TempDir dir;
     const std::string path = dir.file("reuse.bof");
     ASSERT_EQ(IndexFile::create(path.c_str()), 0);
-    {
-      IndexFile index;
-      ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
-      ASSERT_TRUE(insertInOneChange(index, 0, 4, 300));
-      ASSERT_EQ(index.close(), 0);
-    }
+    ASSERT_TRUE(insertInOneChange(path, 0, 4, 300));
     Contents before;
     {
       IndexFile index;
@@ -220,13 +223,8 @@ TEST(IndexCrash, AChangeLeftInAJournalOfTheFirstFormatIsTakenBack) {
     ASSERT_EQ(index.close(), 0);
   }
   const std::string old = index_testing::fileBytes(path);
-  {
-    // The change the kill cut short: most blocks rewritten, the file longer.
-    IndexFile index;
-    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
-    ASSERT_TRUE(insertInOneChange(index, 1, 4, 200));
-    ASSERT_EQ(index.close(), 0);
-  }
+  // The change the kill cut short: most blocks rewritten, the file longer.
+  ASSERT_TRUE(insertInOneChange(path, 1, 4, 200));
   ASSERT_GT(index_testing::fileBytes(path).size(), old.size());
   std::vector<Record> blocks;
   for (size_t block = 0; block * 1024 < old.size(); ++block)
@@ -251,12 +249,7 @@ TEST(IndexCrash, AJournalNamingABlockBeyondTheIndexIsRefusedAndWritesNothing) {
   testing_support::TempDir dir;
   const std::string path = dir.file("beyond.bof");
   ASSERT_EQ(IndexFile::create(path.c_str()), 0);
-  {
-    IndexFile index;
-    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
-    ASSERT_TRUE(insertInOneChange(index, 0, 4, 50));
-    ASSERT_EQ(index.close(), 0);
-  }
+  ASSERT_TRUE(insertInOneChange(path, 0, 4, 50));
   const std::string old = index_testing::fileBytes(path);
   writeJournal(path, firstFormatJournal(old.size(), {{0x400001, std::string(1024, '\x5A')}}));
   IndexFile index;
