@@ -168,4 +168,59 @@ TEST(DrawnTextTest, AnUnderlineEndsWithItsWordAtTheEndOfALineAndBridgesTheGapsIn
   EXPECT_EQ(lines, expected);
 }
 
+// The line drawn at `y` from its first piece on, each piece at its place:
+// blanks where nothing is drawn.
+std::string lineAt(const std::vector<DrawnPiece>& drawn, long y) {
+  long left = 0;
+  bool any = false;
+  for (const DrawnPiece& d : drawn)
+    if (d.y == y && (!any || d.x < left)) left = d.x, any = true;
+  std::string line;
+  for (const DrawnPiece& d : drawn) {
+    if (d.y != y) continue;
+    const auto at = static_cast<size_t>((d.x - left) / FakeOutput::kCharWidth);
+    if (line.size() < at + d.text.size()) line.resize(at + d.text.size(), ' ');
+    line.replace(at, d.text.size(), d.text);
+  }
+  return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+TEST(DrawnTextTest, ALessThanSignThatOpensNoTagIsDrawnWithTheTextAfterIt) {
+  struct Case {
+    const char* html;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"<P>if a < b then c</P>", "if a < b then c"},
+      {"<P>x<0) and y>1 end</P>", "x<0) and y>1 end"},
+      {"<P>1 <= 2 &lt; 3</P>", "1 <= 2 < 3"},
+      {"<PRE>if (n<0) n = -n;</PRE>", "if (n<0) n = -n;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.html);
+    const std::vector<DrawnPiece> drawn = drawnTexts(c.html, 600);
+    SCOPED_TRACE(listed(drawn));
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(lineAt(drawn, drawn.front().y), c.line);
+  }
+}
+
+TEST(DrawnTextTest, EndTagsWithALineEndBeforeTheirCloseEndTheirElements) {
+  // As page generators write markup: a line end before each ">".
+  const std::string html =
+      "<TABLE WIDTH=\"100%\"\n><TR\n><TD ALIGN=\"right\"\n><B\n>cell</B\n></TD\n></TR\n></TABLE\n>"
+      "<P\n>after the table</P\n>";
+  const std::vector<DrawnPiece> drawn = drawnTexts(html, 600);
+  SCOPED_TRACE(listed(drawn));
+  const DrawnPiece* cell = find(drawn, "cell");
+  const DrawnPiece* after = find(drawn, "after");
+  ASSERT_TRUE(cell && after);
+  // The cell's text at the right; the paragraph below the table at the
+  // left edge: the cell did not go on round it.
+  EXPECT_GT(cell->x, 300);
+  EXPECT_GT(after->y, cell->y);
+  EXPECT_LT(after->x, 2 * FakeOutput::kCharWidth);
+  EXPECT_EQ(lineAt(drawn, after->y), "after the table");
+}
+
 }  // namespace

@@ -27,6 +27,14 @@ struct StreamWindow : std::streambuf {
   static void Advance(std::streambuf& b, int n) { (b.*&StreamWindow::gbump)(n); }
 };
 
+// Whether what follows a "<" can be markup: a name begins with a letter,
+// a declaration with "!", a processing instruction with "?".
+bool StartsTagName(const std::string& name) {
+  if (name.empty()) return false;
+  const char first = name.front();
+  return first == '!' || first == '?' || (IsAlnum(first) && (first < '0' || first > '9'));
+}
+
 }  // namespace
 
 // Feeds the bytes of the stream buffer's window to the states until an item
@@ -212,7 +220,23 @@ bool HtmlTokenizer::InTagName(int c) {
     Append(static_cast<char>(c));
   } else if (c == '-') {
     state_ = kLessDash;
+  } else if ((c == '!' || c == '?') && buffer_.empty()) {
+    // Kept, so that a declaration ("<!DOCTYPE") or a processing
+    // instruction ("<?xml") is not taken for a "<" of the text.
+    Append(static_cast<char>(c));
   } else if (c == '!') {
+    // Inside a name a "!" is passed over.
+  } else if (c == '/' && buffer_.empty()) {
+    state_ = kEndTagName;
+  } else if (!StartsTagName(buffer_)) {
+    // No tag name begins with a digit or a blank ("a < b", "x<0)"): the "<"
+    // and what followed it are text, not an unknown tag that would hide the
+    // text up to the next ">". Every byte since the "<" is in the buffer,
+    // so the word starts that far back.
+    wordStart_ = tokenOffset_ - 1 - static_cast<LONG>(buffer_.size());
+    buffer_.insert(buffer_.begin(), '<');
+    state_ = kText;
+    return true;
   } else if (c == '/') {
     state_ = kEndTagName;
   } else if (c == '>') {
@@ -343,7 +367,9 @@ bool HtmlTokenizer::InEntity(int c) {
 }
 
 bool HtmlTokenizer::InRestOfEndTag(int c) {
-  if (c == '>') state_ = kText;
+  // Blanks or a line end before the ">" ("</TD\n>") still end the element;
+  // anything else there is passed over.
+  if (c == '>') EmitEndTag();
   return false;
 }
 
@@ -440,6 +466,9 @@ void HtmlTokenizer::CountParagraphLineFeed() {
 
 bool HtmlTokenizer::InLessDash(int c) {
   if (c == '-') {
+    // The "!" of "<!--" is no text: a comment cut off by the end of the
+    // input leaves nothing behind.
+    buffer_.clear();
     state_ = kComment;
   } else {
     Append('-');

@@ -30,8 +30,23 @@ TEST(HtmlTokenizer, TokenStreams) {
       {"<B!R>", HtmlTokenizer::kHtml, "BR"},
       {"<!DOCTYPE html>x", HtmlTokenizer::kHtml, "!Unknown Tag Word \"x\" ~Word"},
       {"a<!-- c -- d -->b", HtmlTokenizer::kHtml, "Word \"a\" ~Word Word \"b\" ~Word"},
-      {"</B >x", HtmlTokenizer::kHtml, "Word \"x\" ~Word"},
+      // Blanks or a line end before the ">" of an end tag still end the
+      // element (written so by page generators); other text there is
+      // passed over.
+      {"</B >x", HtmlTokenizer::kHtml, "~B Word \"x\" ~Word"},
+      {"<TD>a</TD\n><TD>b</TD\n>", HtmlTokenizer::kHtml, "TD Word \"a\" ~Word ~TD TD Word \"b\" ~Word ~TD"},
+      {"</B junk>x", HtmlTokenizer::kHtml, "~B Word \"x\" ~Word"},
       {"</B>x", HtmlTokenizer::kHtml, "~B Word \"x\" ~Word"},
+      // A "<" that no name follows is text, and so is all after it.
+      {"a < b</B>c", HtmlTokenizer::kHtml,
+       "Word \"a\" ~Word WordSpace Word \"<\" ~Word WordSpace Word \"b\" ~Word ~B Word \"c\" ~Word"},
+      {"x<0) y>z", HtmlTokenizer::kHtml, "Word \"x\" ~Word Word \"<0)\" ~Word WordSpace Word \"y>z\" ~Word"},
+      {"<PRE>if(a<=b)\nc</PRE>", HtmlTokenizer::kHtml,
+       "PRE Word \"if(a\" ~Word Word \"<=b)\" ~Word BR Word \"c\" ~Word ~PRE"},
+      {"1 <&amp; 2", HtmlTokenizer::kHtml,
+       "Word \"1\" ~Word WordSpace Word \"<\" \"&\" ~Word WordSpace Word \"2\" ~Word"},
+      {"<?xml version=\"1.0\"?>x", HtmlTokenizer::kHtml, "!Unknown Tag Word \"x\" ~Word"},
+      {"<!-- cut off", HtmlTokenizer::kHtml, ""},
       {"<FOO>", HtmlTokenizer::kHtml, "!Unknown Tag"},
       // Entities split a word into several text items.
       {"a&amp;b", HtmlTokenizer::kHtml, "Word \"a\" \"&\" \"b\" ~Word"},
