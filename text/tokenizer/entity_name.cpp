@@ -1,5 +1,7 @@
 #include "text/tokenizer/entity_name.h"
 
+#include <algorithm>
+
 #include "text/tokenizer/markup_tables.h"
 
 void EntityName::Clear() {
@@ -7,7 +9,7 @@ void EntityName::Clear() {
   length_ = 0;
   digitsEnded_ = false;
   anyDigit_ = false;
-  low_ = 0;
+  value_ = 0;
 }
 
 void EntityName::Add(char c) {
@@ -16,7 +18,9 @@ void EntityName::Add(char c) {
   if (length_ == 1 || head_.empty() || head_[0] != '#' || digitsEnded_) return;
   if (c >= '0' && c <= '9') {
     anyDigit_ = true;
-    low_ = (low_ * 10 + static_cast<unsigned>(c - '0')) % 256;
+    // Held no higher than 256: any number past a byte is unknown alike,
+    // however many digits follow.
+    value_ = std::min(value_ * 10 + static_cast<unsigned>(c - '0'), 256u);
   } else {
     digitsEnded_ = true;
   }
@@ -24,7 +28,7 @@ void EntityName::Add(char c) {
 
 int EntityName::Decode() const {
   if (length_ == 0) return -1;
-  if (head_[0] == '#') return anyDigit_ && low_ != 0 ? static_cast<int>(low_) : -1;
+  if (head_[0] == '#') return anyDigit_ && value_ != 0 && value_ < 256 ? static_cast<int>(value_) : -1;
   if (length_ > head_.size()) return -1;
   return FindMarkupEntity(head_);
 }

@@ -1,8 +1,9 @@
 // The name of a character reference as the tokenizer collects it (letters,
 // digits and "#" after the "&"), and what it stands for. Known names give
-// their Latin-1 character; "#" and decimal digits give the number's low
-// byte. "&#;", "&#x41;" and any reference whose byte would be 0 are unknown:
-// a NUL never reaches the text.
+// their Latin-1 character; "#" and decimal digits give the byte of that
+// number. "&#;", "&#x41;", "&#0;" and numbers past a byte ("&#8217;") are
+// unknown and stay as written: a NUL never reaches the text, and a
+// character the text's byte set lacks is not drawn as some other one.
 #pragma once
 
 #include <string>
@@ -25,7 +26,7 @@ class EntityName {
   size_t length_ = 0;
   bool digitsEnded_ = false;
   bool anyDigit_ = false;
-  unsigned low_ = 0;
+  unsigned value_ = 0;
 };
 
 // The character a whole name stands for, or -1.

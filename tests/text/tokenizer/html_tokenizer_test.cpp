@@ -54,11 +54,16 @@ TEST(HtmlTokenizer, TokenStreams) {
       {"&nbsp;", HtmlTokenizer::kHtml, "Word \" \" ~Word"},
       {"&reg;x", HtmlTokenizer::kHtml, "!Unknown Entity Word \"&reg;x\" ~Word"},
       {"&AUML;", HtmlTokenizer::kHtml, "!Unknown Entity Word \"&AUML;\" ~Word"},
-      // Numeric references that would give a NUL, or that are hexadecimal,
-      // are unknown and stay as written.
+      // Numeric references that would give a NUL, that are hexadecimal or
+      // that name a character past a byte are unknown and stay as written;
+      // up to 255 the number is the byte.
       {"&#;", HtmlTokenizer::kHtml, "!Unknown Entity Word \"&#;\" ~Word"},
       {"&#0;", HtmlTokenizer::kHtml, "!Unknown Entity Word \"&#0;\" ~Word"},
       {"&#256;", HtmlTokenizer::kHtml, "!Unknown Entity Word \"&#256;\" ~Word"},
+      {"don&#8217;t", HtmlTokenizer::kHtml, "Word \"don\" !Unknown Entity \"&#8217;t\" ~Word"},
+      {"&#9670;", HtmlTokenizer::kHtml, "!Unknown Entity Word \"&#9670;\" ~Word"},
+      {"&#18446744073709551681;", HtmlTokenizer::kHtml, "!Unknown Entity Word \"&#18446744073709551681;\" ~Word"},
+      {"&#146;&#255;", HtmlTokenizer::kHtml, "Word \"\x92\" \"\xFF\" ~Word"},
       {"&#x41;", HtmlTokenizer::kHtml, "!Unknown Entity Word \"&#x41;\" ~Word"},
       // Literal content: TAB and line feed become events, blanks stay text.
       {"<PRE>a\tb\nc  d</PRE>", HtmlTokenizer::kHtml,
