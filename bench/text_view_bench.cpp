@@ -26,7 +26,8 @@
 // these (and their ratio turns), then the time of tables nested 10 to 80
 // deep, each depth over half its depth. `--documents=a.html,b.html` times the
 // files named beside `w3m -dump` in the same way (real documents kept
-// outside the project) in processor time and nothing else.
+// outside the project) in processor time and nothing else; `--cold_only`
+// runs just the turns of the cold open.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -320,33 +321,46 @@ void BM_ScrollOneLine(benchmark::State& state) {
 // ---- The first open, cold -------------------------------------------------------
 
 // A first open is timed in a fresh process: this program started again with
-// --cold_open=<file>, which sets up the view, opens the file once and
-// prints the processor time of that open (page faults included). The other
+// --cold_open=<file>, which sets up the view, opens the file once, then
+// closes it and opens it again at once (a warm repeat), and writes the
+// processor times of both opens (page faults included). The other
 // benchmarks time warm repeats, whose memory the allocator already holds.
 constexpr char kColdOpenFlag[] = "--cold_open=";
 
-// Writes the seconds to standard output as one double (the pipe of
-// DoubleFromProgram).
+// Writes the seconds of the first open and of the repeat to standard output
+// as two doubles (the pipe of DoublesFromProgram).
 int ColdOpenChild(const char* path) {
   Harness h;
-  const double t0 = bench_support::ProcessSeconds();
+  double t0 = bench_support::ProcessSeconds();
   h.Show(path);
-  return bench_support::WriteDouble(STDOUT_FILENO, bench_support::ProcessSeconds() - t0) ? 0 : 1;
+  const double first = bench_support::ProcessSeconds() - t0;
+  h.Close();
+  t0 = bench_support::ProcessSeconds();
+  h.Show(path);
+  const double repeat = bench_support::ProcessSeconds() - t0;
+  return bench_support::WriteDouble(STDOUT_FILENO, first) && bench_support::WriteDouble(STDOUT_FILENO, repeat) ? 0 : 1;
 }
 
-// The seconds of a first open of the file in a fresh process; -1 when it
-// could not be run.
-double ColdOpenSeconds(const std::string& path) {
+struct ColdAndWarm {
+  double cold = -1;  // the first open in a fresh process
+  double warm = -1;  // the repeat right after it, in the same process
+};
+
+// The seconds of a first open of the file in a fresh process and of its
+// repeat; both -1 when it could not be run.
+ColdAndWarm ColdOpenSeconds(const std::string& path) {
   std::string program = "/proc/self/exe";
   std::string flag = kColdOpenFlag + path;
   char* const argv[] = {program.data(), flag.data(), nullptr};
-  return bench_support::DoubleFromProgram(argv);
+  double values[2];
+  if (!bench_support::DoublesFromProgram(argv, values, 2)) return {};
+  return {values[0], values[1]};
 }
 
 void BM_ColdOpen(benchmark::State& state) {
   const std::string path = TheHarness().File(state.range(0));
   for (auto _ : state) {
-    const double s = ColdOpenSeconds(path);
+    const double s = ColdOpenSeconds(path).cold;
     if (s < 0) {
       state.SkipWithError("the cold open could not be run");
       return;
@@ -356,37 +370,53 @@ void BM_ColdOpen(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
-// The cold open over the warm one, turn by turn: a fresh process's first
-// open, then a repeat in this warmed-up one, both in processor time and
-// neither paying for a document shown before.
+// The cold open over the warm one, turn by turn: each turn's fresh process
+// times its first open and the repeat right after it, so the two sides of a
+// turn lie milliseconds apart and a burst of load on the machine seldom
+// falls on one alone; and on this machine two processes doing the same work
+// at times differ by a third. The warm repeats of this long-running process
+// are printed beside ("here"), to show the child's repeat is as warm.
+//
+// This machine's kernel hands memory that lies free back to its host every
+// two seconds or so, and the first process to take it again pays for the
+// host to give it back: a plain program touching 34 MB in huge pages took
+// 30-50 ms the first time after four idle seconds, 2 ms right after. That
+// is the machine's cost, not the document's, and a warm repeat, which takes
+// back what it freed a moment before, never pays it. So a child runs
+// untimed first, and each turn's child starts right after this process has
+// closed its document: it finds memory freed a moment before, as the
+// repeat does.
 void PrintColdOverWarm(long size) {
   Harness& h = TheHarness();
   const std::string path = h.File(size);
   h.Show(path);  // warm up
-  std::vector<double> cold, warm, closing, ratios, closeRatios;
+  (void)ColdOpenSeconds(path);
+  std::vector<double> cold, warm, here, closing, ratios, closeRatios;
   for (int turn = 0; turn < 7; ++turn) {
-    const double c = ColdOpenSeconds(path);
     double t0 = bench_support::ProcessSeconds();
     h.Close();
     const double shut = bench_support::ProcessSeconds() - t0;
+    const ColdAndWarm c = ColdOpenSeconds(path);
     t0 = bench_support::ProcessSeconds();
     h.Show(path);
     const double w = bench_support::ProcessSeconds() - t0;
-    if (c <= 0 || w <= 0) {
+    if (c.cold <= 0 || c.warm <= 0 || w <= 0) {
       std::printf("cold open: a turn failed to run\n");
       return;
     }
-    cold.push_back(c);
-    warm.push_back(w);
+    cold.push_back(c.cold);
+    warm.push_back(c.warm);
+    here.push_back(w);
     closing.push_back(shut);
-    ratios.push_back(c / w);
+    ratios.push_back(c.cold / c.warm);
     closeRatios.push_back(shut / w);
   }
   const double mb = static_cast<double>(size) / (1 << 20);
   const double c = bench_support::Median(cold), w = bench_support::Median(warm);
   const bench_support::Spread r = bench_support::SpreadOf(ratios);
-  std::printf("open %6ld KB: cold %8.1f ms (%.1f MB/s)  warm %8.1f ms (%.1f MB/s)  cold/warm %.2f (%.2f-%.2f)\n",
-              size >> 10, c * 1e3, mb / c, w * 1e3, mb / w, r.median, r.low, r.high);
+  std::printf(
+      "open %6ld KB: cold %8.1f ms (%.1f MB/s)  warm %8.1f ms (%.1f MB/s; here %.1f ms)  cold/warm %.2f (%.2f-%.2f)\n",
+      size >> 10, c * 1e3, mb / c, w * 1e3, mb / w, bench_support::Median(here) * 1e3, r.median, r.low, r.high);
   const bench_support::Spread cr = bench_support::SpreadOf(closeRatios);
   std::printf("close %5ld KB: %8.1f ms  close/warm open %.2f (%.2f-%.2f)\n", size >> 10,
               bench_support::Median(closing) * 1e3, cr.median, cr.low, cr.high);
@@ -702,6 +732,10 @@ int main(int argc, char** argv) {
   const std::vector<long> ratioSizes = RatioSizes(argc, argv);
   const bool nestingOnly = TakeFlag(argc, argv, "--nesting_only");
   const std::string documents = TakeValue(argc, argv, "--documents");
+  if (TakeFlag(argc, argv, "--cold_only")) {
+    PrintColdOverWarm(kOneMegabyte);
+    return 0;
+  }
   if (!documents.empty()) {
     if (HaveW3m()) DocumentRatios(documents);
     return 0;

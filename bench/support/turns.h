@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -70,20 +71,33 @@ double DoubleFromChild(Child child) {
 }
 
 // Starts the program (argv[0] its path) with the pipe as its standard
-// output, and answers the double it writes there, or -1 when it could not
-// run or report. The program is started without a fork (see spawn.h).
-inline double DoubleFromProgram(char* const argv[]) {
+// output, and reads the `count` doubles it writes there into `values`;
+// false when it could not run or report them all. The program is started
+// without a fork (see spawn.h).
+inline bool DoublesFromProgram(char* const argv[], double* values, std::size_t count) {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
   const pid_t pid = StartProgram(argv, {.output = fds[1]});
   close(fds[1]);
-  double value = -1;
-  if (pid > 0 && read(fds[0], &value, sizeof value) != static_cast<ssize_t>(sizeof value)) value = -1;
+  const std::size_t want = count * sizeof(double);
+  std::size_t got = 0;
+  auto* bytes = reinterpret_cast<char*>(values);
+  while (pid > 0 && got < want) {
+    const ssize_t n = read(fds[0], bytes + got, want - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
   close(fds[0]);
-  if (pid <= 0) return -1;
+  if (pid <= 0) return false;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return value;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  return got == want;
+}
+
+// The one double the program writes, or -1.
+inline double DoubleFromProgram(char* const argv[]) {
+  double value = -1;
+  return DoublesFromProgram(argv, &value, 1) ? value : -1;
 }
 
 inline bool WriteDouble(int fd, double value) {

@@ -7,7 +7,7 @@
 
 WordSpans::~WordSpans() {
   for (DWORD i = 0; i < count_; ++i) delete spans_[i].run;
-  delete[] spans_;
+  AtomPool::FreeLarge(spans_, capacity_ * sizeof(TextSpan));
 }
 
 bool WordSpans::Insert(LONG i, const TextSpan& span) {
@@ -15,10 +15,12 @@ bool WordSpans::Insert(LONG i, const TextSpan& span) {
   if (count_ == capacity_) {
     const DWORD grown = GrowCapacity(capacity_, sizeof(TextSpan));
     if (grown <= capacity_) return false;
-    auto* bigger = new (std::nothrow) TextSpan[grown];
+    // From the pool, as the word itself: a page of styled words holds
+    // thousands of these arrays.
+    auto* bigger = static_cast<TextSpan*>(AtomPool::AllocateLarge(std::size_t{grown} * sizeof(TextSpan)));
     if (!bigger) return false;
     if (count_) std::memcpy(bigger, spans_, count_ * sizeof(TextSpan));
-    delete[] spans_;
+    AtomPool::FreeLarge(spans_, capacity_ * sizeof(TextSpan));
     spans_ = bigger;
     capacity_ = grown;
   }

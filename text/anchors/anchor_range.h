@@ -1,10 +1,13 @@
 // The anchors placed in a document: each covers a range of positions and
 // belongs to a link record (borrowed from the document's record list) and
 // an anchor style. The document keeps them on one list in the order it added
-// them; the searches below serve the mouse and the Tab key.
+// them; the searches below serve the mouse and the Tab key. A page of links
+// holds thousands of them, made while the document is built and gone with
+// it: they come from the atom pool.
 #pragma once
 
 #include "core/containers/list.h"
+#include "text/atom/atom_pool.h"
 #include "text/position/position.h"
 
 class AnchorRecord;
@@ -13,6 +16,7 @@ class AnchorRange : public PositionRange, public ListElement {
  public:
   AnchorRange(const Position& start, const Position& end, AnchorRecord* record, LONG styleNumber = 0)
       : PositionRange(start, end), record_(record), styleNumber_(styleNumber) {}
+  ZEMRA_POOLED_ALLOCATION
 
   AnchorRecord* Record() const { return record_; }
   LONG StyleNumber() const { return styleNumber_; }

@@ -7,10 +7,13 @@
 
 #include "core/containers/list.h"
 #include "mfc/cstring.h"
+#include "text/atom/atom_pool.h"
 
 class AnchorRecord : public ListElement {
  public:
   explicit AnchorRecord(const CString& text) : text_(text) {}
+  // A page of links has thousands, made and freed with the document.
+  ZEMRA_POOLED_ALLOCATION
   const CString& Text() const { return text_; }
 
  private:

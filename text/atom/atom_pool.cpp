@@ -46,6 +46,15 @@ constexpr std::size_t kHugeBytes = 2 * 1024 * 1024;
 // waste less than the heap's 16.
 constexpr std::size_t kGrain = 8;
 constexpr std::size_t kClasses = AtomPool::kLargest / kGrain;
+// Arrays above kLargest and up to kLargestPiece are cut from the blocks
+// too, in powers of two from 2 KiB, each size with its own free list: a
+// growing array leaves its old room for the next array to reach that
+// size. From the heap, a large document's line records went into fresh
+// small pages, a fault for every 4 KiB, at each doubling.
+constexpr std::size_t kFirstPieceShift = 11;
+constexpr std::size_t kLargestPiece = std::size_t{1} << 20;
+constexpr std::size_t kPieceClasses = 20 - kFirstPieceShift + 1;
+static_assert(AtomPool::kLargest < (std::size_t{1} << kFirstPieceShift));
 
 struct FreeSlot {
   FreeSlot* next;
@@ -63,6 +72,7 @@ constexpr std::size_t kHeaderBytes = (sizeof(Block) + kGrain - 1) / kGrain * kGr
 // together; given back, an object waits on the free list of its size.
 struct Pool {
   FreeSlot* free[kClasses] = {};
+  FreeSlot* pieces[kPieceClasses] = {};
   char* bump = nullptr;  // the rest of the newest block, never handed out
   char* end = nullptr;
   Block* blocks = nullptr;
@@ -79,6 +89,15 @@ Pool& ThePool() {
 
 std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
 std::size_t SlotBytes(std::size_t sizeClass) { return (sizeClass + 1) * kGrain; }
+// For kLargest < size <= kLargestPiece.
+std::size_t PieceClassOf(std::size_t size) {
+  std::size_t k = 0;
+  while ((std::size_t{1} << (k + kFirstPieceShift)) < size) ++k;
+  return k;
+}
+std::size_t PieceBytes(std::size_t pieceClass) { return std::size_t{1} << (pieceClass + kFirstPieceShift); }
+// Above kLargestPiece an array has a region of its own, in whole huge pages.
+std::size_t RegionBytes(std::size_t size) { return (size + kHugeBytes - 1) / kHugeBytes * kHugeBytes; }
 
 // The big blocks come from the system's large-page regions (one fault per
 // 2 MiB rather than 512).
@@ -98,8 +117,10 @@ void FreeRoom(void* p, std::size_t bytes) {
   VirtualFree(p, 0, MEM_RELEASE);
 }
 
-bool NewBlock(Pool& pool) {
-  const std::size_t bytes = pool.blockCount >= kSmallBlocks ? kHugeBytes : kFirstBlockBytes << pool.blockCount;
+// A block with room for at least `least` bytes.
+bool NewBlock(Pool& pool, std::size_t least) {
+  std::size_t bytes = pool.blockCount >= kSmallBlocks ? kHugeBytes : kFirstBlockBytes << pool.blockCount;
+  if (bytes - kHeaderBytes < least) bytes = kHugeBytes;
   auto* b = static_cast<Block*>(NewRoom(bytes));
   if (!b) return false;
   b->bytes = bytes;
@@ -123,6 +144,34 @@ void ReleaseAll(Pool& pool) {
   pool.blockCount = 0;
   pool.bump = pool.end = nullptr;
   for (FreeSlot*& f : pool.free) f = nullptr;
+  for (FreeSlot*& f : pool.pieces) f = nullptr;
+}
+
+// `bytes` from the free list `slot` or else from the newest block (the
+// rest of a block too small for it is left unused); null when no memory
+// is left.
+void* Take(Pool& pool, FreeSlot*& slot, std::size_t bytes) {
+  void* p;
+  if (FreeSlot* f = slot) {
+    POOL_UNPOISON(f, bytes);
+    slot = f->next;
+    p = f;
+  } else {
+    if (static_cast<std::size_t>(pool.end - pool.bump) < bytes && !NewBlock(pool, bytes)) return nullptr;
+    p = pool.bump;
+    POOL_UNPOISON(p, bytes);
+    pool.bump += bytes;
+  }
+  ++pool.live;
+  return p;
+}
+
+void Give(Pool& pool, FreeSlot*& slot, void* p, std::size_t bytes) {
+  auto* f = static_cast<FreeSlot*>(p);
+  f->next = slot;
+  slot = f;
+  POOL_POISON(p, bytes);
+  if (--pool.live == 0) ReleaseAll(pool);
 }
 
 }  // namespace
@@ -131,21 +180,7 @@ void* AtomPool::Allocate(std::size_t size) noexcept {
   if (size > kLargest) return ::operator new(size, std::nothrow);
   Pool& pool = ThePool();
   const std::size_t k = ClassOf(size);
-  const std::size_t bytes = SlotBytes(k);
-  void* p;
-  if (FreeSlot* slot = pool.free[k]) {
-    POOL_UNPOISON(slot, bytes);
-    pool.free[k] = slot->next;
-    p = slot;
-  } else {
-    // The rest of a block too small for this size is left unused.
-    if (static_cast<std::size_t>(pool.end - pool.bump) < bytes && !NewBlock(pool)) return nullptr;
-    p = pool.bump;
-    POOL_UNPOISON(p, bytes);
-    pool.bump += bytes;
-  }
-  ++pool.live;
-  return p;
+  return Take(pool, pool.free[k], SlotBytes(k));
 }
 
 void AtomPool::Free(void* p, std::size_t size) noexcept {
@@ -156,11 +191,7 @@ void AtomPool::Free(void* p, std::size_t size) noexcept {
   }
   Pool& pool = ThePool();
   const std::size_t k = ClassOf(size);
-  auto* slot = static_cast<FreeSlot*>(p);
-  slot->next = pool.free[k];
-  pool.free[k] = slot;
-  POOL_POISON(p, SlotBytes(k));
-  if (--pool.live == 0) ReleaseAll(pool);
+  Give(pool, pool.free[k], p, SlotBytes(k));
 }
 
 // Most arrays stay small (the records of a paragraph's lines): those are
@@ -168,14 +199,23 @@ void AtomPool::Free(void* p, std::size_t size) noexcept {
 // a free list rather than a trip through the heap, which in a fresh
 // process also faults in the heap's pages one by one.
 void* AtomPool::AllocateLarge(std::size_t bytes) noexcept {
-  return bytes <= kLargest ? Allocate(bytes) : NewRoom(bytes);
+  if (bytes <= kLargest) return Allocate(bytes);
+  if (bytes > kLargestPiece) return NewRoom(RegionBytes(bytes));
+  Pool& pool = ThePool();
+  const std::size_t k = PieceClassOf(bytes);
+  return Take(pool, pool.pieces[k], PieceBytes(k));
 }
 void AtomPool::FreeLarge(void* p, std::size_t bytes) noexcept {
   if (!p) return;
-  if (bytes <= kLargest)
+  if (bytes <= kLargest) {
     Free(p, bytes);
-  else
-    FreeRoom(p, bytes);
+  } else if (bytes > kLargestPiece) {
+    FreeRoom(p, RegionBytes(bytes));
+  } else {
+    Pool& pool = ThePool();
+    const std::size_t k = PieceClassOf(bytes);
+    Give(pool, pool.pieces[k], p, PieceBytes(k));
+  }
 }
 
 std::size_t AtomPool::LiveObjects() noexcept { return ThePool().live; }

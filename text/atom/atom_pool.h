@@ -29,9 +29,9 @@ class AtomPool {
   static void Free(void* p, std::size_t size) noexcept;
 
   // Room for the arrays of a document (a flow's line records): up to
-  // kLargest bytes from the pool's blocks, from 2 MiB on mapped at a
-  // huge-page boundary and offered for huge pages, so a first open faults
-  // it in 2 MiB at a time; sizes between come from the general heap. Null
+  // kLargest bytes like objects, up to 1 MiB in powers of two from the
+  // pool's blocks, above that a region of its own in whole huge pages; so
+  // a first open faults even its biggest arrays in 2 MiB at a time. Null
   // when no memory is left. FreeLarge takes the same size back.
   static void* AllocateLarge(std::size_t bytes) noexcept;
   static void FreeLarge(void* p, std::size_t bytes) noexcept;

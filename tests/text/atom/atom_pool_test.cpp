@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -67,8 +69,8 @@ TEST(AtomPool, HandsOutAlignedSeparateRoomAndTakesAllOfItBack) {
 }
 
 // An array grown through the pool's allocator passes from the pool's own
-// room (small) through the heap to huge-page regions, keeping its content,
-// and gives every piece back.
+// room (small, then in power-of-two pieces) to huge-page regions of its
+// own, keeping its content, and gives every piece back.
 TEST(AtomPool, AnArrayGrownFromSmallToHugeKeepsItsContentAndGivesAllBack) {
   const size_t liveBefore = AtomPool::LiveObjects();
   {
@@ -76,13 +78,54 @@ TEST(AtomPool, AnArrayGrownFromSmallToHugeKeepsItsContentAndGivesAllBack) {
     const std::uint32_t count = 3 * 1024 * 1024 / sizeof(std::uint32_t);  // past 2 MiB
     for (std::uint32_t i = 0; i < count; ++i) {
       grown.push_back(i * 2654435761u);
-      if (i == 8) EXPECT_EQ(AtomPool::LiveObjects(), liveBefore + 1);  // a small array is pooled
+      // A small array and one of some hundred KiB are both pooled.
+      if (i == 8 || i == 100000) EXPECT_EQ(AtomPool::LiveObjects(), liveBefore + 1) << i;
     }
     for (std::uint32_t i = 0; i < count; ++i) ASSERT_EQ(grown[i], i * 2654435761u) << i;
-    EXPECT_EQ(AtomPool::LiveObjects(), liveBefore);  // the big array is not pooled
+    EXPECT_EQ(AtomPool::LiveObjects(), liveBefore);  // the big array has a region of its own
   }
   EXPECT_EQ(AtomPool::LiveObjects(), liveBefore);
   if (liveBefore == 0) EXPECT_EQ(AtomPool::Blocks(), 0u);
+}
+
+// Sizes at the edges of the array pieces: each comes back aligned, apart
+// from the others and whole, and all of it is given back.
+TEST(AtomPool, ArraysOfEverySizeAreSeparateAndGivenBack) {
+  const size_t liveBefore = AtomPool::LiveObjects();
+  const size_t sizes[] = {AtomPool::kLargest + 1, 2048, 2049, 65536, 1 << 20, (1 << 20) + 1, 2 << 20, 3 << 20};
+  std::vector<unsigned char*> arrays;
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    auto* p = static_cast<unsigned char*>(AtomPool::AllocateLarge(sizes[i]));
+    ASSERT_NE(p, nullptr) << sizes[i];
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u) << sizes[i];
+    std::memset(p, static_cast<int>(i + 1), sizes[i]);
+    arrays.push_back(p);
+  }
+  for (size_t i = 0; i < arrays.size(); ++i) {
+    EXPECT_EQ(arrays[i][0], static_cast<unsigned char>(i + 1)) << sizes[i];
+    EXPECT_EQ(arrays[i][sizes[i] - 1], static_cast<unsigned char>(i + 1)) << sizes[i];
+  }
+  for (size_t i = 0; i < arrays.size(); ++i) AtomPool::FreeLarge(arrays[i], sizes[i]);
+  EXPECT_EQ(AtomPool::LiveObjects(), liveBefore);
+  if (liveBefore == 0) EXPECT_EQ(AtomPool::Blocks(), 0u);
+}
+
+// A document grows many arrays one after the other: the room an array
+// left behind as it grew serves the next one, so a second array grown as
+// far as the first takes no new block.
+TEST(AtomPool, ASecondArrayGrowsIntoTheRoomTheFirstLeft) {
+  using Records = std::vector<std::uint64_t, LargeArrayAllocator<std::uint64_t>>;
+  // Keeps the pool's blocks alive between the two arrays.
+  void* anchor = AtomPool::Allocate(16);
+  ASSERT_NE(anchor, nullptr);
+  Records first;
+  for (std::uint64_t i = 0; i < 64 * 1024; ++i) first.push_back(i);  // 512 KiB at last
+  const size_t blocks = AtomPool::Blocks();
+  Records second;
+  for (std::uint64_t i = 0; i < 32 * 1024; ++i) second.push_back(i);  // each size the first left
+  EXPECT_EQ(AtomPool::Blocks(), blocks);
+  EXPECT_EQ(second.back(), 32 * 1024 - 1u);
+  AtomPool::Free(anchor, 16);
 }
 
 // What live objects in the pool's big blocks hold on the heap is not a
