@@ -19,6 +19,11 @@ constexpr DWORD kComboStyle = 0x40230203;
 constexpr DWORD kListStyle = 0x40A208C0;
 constexpr DWORD kMultiLineStyle = 0x201004;  // WS_VSCROLL | ES_WANTRETURN | ES_MULTILINE
 constexpr int kComboMaxRows = 10;
+// The widest and tallest a text field is made, whatever size the document
+// asks for: the extent of a window's coordinates.
+constexpr long long kMaxFieldExtent = 32767;
+
+LONG fieldExtent(long long pixels) { return static_cast<LONG>(std::clamp(pixels, 0LL, kMaxFieldExtent)); }
 
 int metric(int index, int fallback) {
   int v = GetSystemMetrics(index);
@@ -246,13 +251,13 @@ bool FormEdit::CreateControl(TextView& view) {
 LayoutRect FormEdit::ComputeBox(TextView& view) {
   SetupFont(view);
   SIZE nine = Extent("9");
-  LONG width = nine.cx * (columns_ ? columns_ : 10);
+  long long width = static_cast<long long>(nine.cx) * (columns_ ? columns_ : 10);
   LONG height = nine.cy;
   if (rows_ > 0) {
-    height = (nine.cy + 1) * rows_ + metric(SM_CYVSCROLL, 16);
+    height = fieldExtent(static_cast<long long>(nine.cy + 1) * rows_ + metric(SM_CYVSCROLL, 16));
     width += metric(SM_CXVSCROLL, 16);
   }
-  return LayoutRect::Of(0, width, -metrics_.tmAscent, height - metrics_.tmAscent);
+  return LayoutRect::Of(0, fieldExtent(width), -metrics_.tmAscent, height - metrics_.tmAscent);
 }
 
 bool FormEdit::CollectValues(std::vector<CString>& values) {

@@ -137,6 +137,39 @@ TEST_F(ViewTest, OneLineTextFieldsScrollSidewaysAndNumberFieldsClamp) {
   EXPECT_EQ(text, "10");  // the bound is shown in the field
 }
 
+// A text field grows with the size the document asks for, up to the extent
+// of a window's coordinates; sizes beyond any screen make no field wider
+// or taller than that (nor a size that wraps around to a negative one).
+TEST_F(ViewTest, TextFieldsGrowWithTheirSizeUpToAWindowsExtent) {
+  struct Case {
+    const char* field;
+    bool wide, tall;  // as large as a field is made
+  };
+  const Case cases[] = {
+      {"<INPUT NAME=t SIZE=999999999>", true, false},
+      {"<INPUT NAME=t SIZE=2147483647>", true, false},
+      {"<TEXTAREA NAME=t ROWS=2147483647 COLS=2147483647>text</TEXTAREA>", true, true},
+      {"<TEXTAREA NAME=t ROWS=300000000 COLS=4>text</TEXTAREA>", false, true},
+  };
+  TextView& view = Show("<FORM ACTION=x><INPUT NAME=a SIZE=4><INPUT NAME=b SIZE=8></FORM>", 600, 200);
+  std::vector<FormWindow*> small = fields(view);
+  ASSERT_EQ(small.size(), 2u);
+  const LONG four = small[0]->Box().Width(), eight = small[1]->Box().Width();
+  const LONG column = (eight - four) / 4;
+  ASSERT_GT(column, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    TextView& shown = Show(std::string("<FORM ACTION=x>") + c.field + "</FORM>", 600, 200);
+    std::vector<FormWindow*> f = fields(shown);
+    ASSERT_EQ(f.size(), 1u);
+    const LayoutRect& box = f[0]->Box();
+    EXPECT_GT(box.Width(), c.wide ? 32767 : 0);
+    EXPECT_LT(box.Width(), c.wide ? 32767 + 64 : 4 * column + 64);
+    EXPECT_GT(box.Height(), c.tall ? 32767 : 0);
+    EXPECT_LT(box.Height(), c.tall ? 32767 + 64 : 1000);
+  }
+}
+
 TEST(NumberField, TextIsClampedToTheRange) {
   struct Case {
     const char* typed;
