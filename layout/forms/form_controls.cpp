@@ -119,10 +119,20 @@ void FormWindow::PlaceWindow(TextOutput* ctx, const LayoutPoint& origin, const L
   ::ScreenToClient(::GetParent(m_hWnd), &a);
   ::ScreenToClient(::GetParent(m_hWnd), &b);
   if (target.left != a.x || target.top != a.y || target.right - target.left != b.x - a.x) {
-    MoveWindow(target.left, target.top, target.right - target.left, target.bottom - target.top, TRUE);
+    // Moved without the window system redrawing what it uncovers under
+    // every other field (a walk through all of them for each field a new
+    // layout moves): the view repaints where it stood, and the field, frame
+    // and all, where it stands now. A field that another one has just left
+    // or is about to leave is drawn whole when it moves itself.
+    const bool shown = IsWindowVisible();
+    MoveWindow(target.left, target.top, target.right - target.left, target.bottom - target.top, FALSE);
+    if (shown) {
+      RECT old{a.x, a.y, b.x, b.y};
+      view->InvalidateRect(&old, TRUE);
+    }
     EnableWindow(!disabled_);
     ShowWindow(SW_SHOW);
-    Invalidate(TRUE);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   }
   DrawBackground(ctx, origin, box_, style_, marks_);
   (void)clip;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,32 @@ TEST_F(ViewTest, TextFieldsGrowWithTheirSizeUpToAWindowsExtent) {
     EXPECT_LT(box.Width(), c.wide ? 32767 + 64 : 4 * column + 64);
     EXPECT_GT(box.Height(), c.tall ? 32767 : 0);
     EXPECT_LT(box.Height(), c.tall ? 32767 + 64 : 1000);
+  }
+}
+
+// Fields that a new layout or a scroll moves leave no picture of
+// themselves where they stood: the view draws the text there again.
+TEST_F(ViewTest, FieldsThatMoveLeaveNothingBehind) {
+  std::string html = "<FORM ACTION=x>";
+  for (int i = 0; i < 60; ++i)
+    html += "berth " + std::to_string(i) + " <INPUT NAME=f" + std::to_string(i) + " SIZE=4> ";
+  html += "</FORM>";
+  const std::vector<std::pair<const char*, std::function<void(TextView&)>>> moves = {
+      {"narrower", [](TextView& v) { v.MoveWindow(0, 0, 260, 300); }},
+      {"wider", [](TextView& v) { v.MoveWindow(0, 0, 620, 300); }},
+      {"scrolled", [](TextView& v) { v.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0); }},
+  };
+  for (const auto& [name, move] : moves) {
+    SCOPED_TRACE(name);
+    view_.reset();
+    TextView& view = Show(html, 400, 300);
+    ASSERT_EQ(fields(view).size(), 60u);
+    move(view);
+    auto moved = Shot();
+    view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    auto repainted = Shot();
+    ASSERT_TRUE(moved && repainted);
+    EXPECT_EQ(DifferingPixels(*moved, *repainted), 0);
   }
 }
 
