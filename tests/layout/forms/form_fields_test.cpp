@@ -171,8 +171,9 @@ TEST_F(ViewTest, TextFieldsGrowWithTheirSizeUpToAWindowsExtent) {
   }
 }
 
-// Fields that a new layout or a scroll moves leave no picture of
-// themselves where they stood: the view draws the text there again.
+// Fields that a new layout or a scroll moves, or that go with their
+// document, leave no picture of themselves where they stood: the view
+// draws what belongs there again.
 TEST_F(ViewTest, FieldsThatMoveLeaveNothingBehind) {
   std::string html = "<FORM ACTION=x>";
   for (int i = 0; i < 60; ++i)
@@ -182,6 +183,8 @@ TEST_F(ViewTest, FieldsThatMoveLeaveNothingBehind) {
       {"narrower", [](TextView& v) { v.MoveWindow(0, 0, 260, 300); }},
       {"wider", [](TextView& v) { v.MoveWindow(0, 0, 620, 300); }},
       {"scrolled", [](TextView& v) { v.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0); }},
+      // The fields go with their document, and the next one shows alone.
+      {"replaced", [this](TextView& v) { v.SetDocument(Build("MimeType=text/html\n", "<P>The quay is closed.</P>")); }},
   };
   for (const auto& [name, move] : moves) {
     SCOPED_TRACE(name);
@@ -189,6 +192,7 @@ TEST_F(ViewTest, FieldsThatMoveLeaveNothingBehind) {
     TextView& view = Show(html, 400, 300);
     ASSERT_EQ(fields(view).size(), 60u);
     move(view);
+    EXPECT_EQ(fields(view).size(), std::string(name) == "replaced" ? 0u : 60u);
     auto moved = Shot();
     view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     auto repainted = Shot();
