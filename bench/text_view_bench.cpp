@@ -565,6 +565,9 @@ void BM_FormFields(benchmark::State& state) {
   const std::string path =
       h.Made("fields-" + std::to_string(fields) + ".html", [fields] { return FormFields(fields); });
   TextView& view = h.View();
+  // Warmed up: the first fields pay for the fonts and the window classes.
+  h.Show(path);
+  h.Close();
   for (auto _ : state) {
     h.Show(path);
     view.SetWindowPos(nullptr, 0, 0, 400, 600, SWP_NOMOVE | SWP_NOZORDER);
