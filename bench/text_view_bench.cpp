@@ -28,6 +28,9 @@
 // files named beside `w3m -dump` in the same way (real documents kept
 // outside the project) in processor time and nothing else; `--cold_only`
 // runs just the turns of the cold open.
+//
+// Form fields: 1,000, 4,000 and 16,000 text fields, each a window, shown,
+// laid out again at another width and closed, with the time per field.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -574,11 +577,45 @@ void BM_NestedMixed10000LayoutAlone(benchmark::State& state) {
   for (auto _ : state) TheHarness().LayOutAlone(path);
 }
 
+// A form of `fields` text fields, each one a window of the view's own.
+std::string FormFields(int fields) {
+  std::string html = "<HTML><BODY><FORM ACTION=\"korvex://quay.example/order\">\n";
+  for (int i = 0; i < fields; ++i)
+    html += "berth " + std::to_string(i) + " <INPUT NAME=b" + std::to_string(i) + " SIZE=6>\n";
+  html += "</FORM></BODY></HTML>\n";
+  return html;
+}
+
+// Shown, laid out again at another width (every field moves) and closed:
+// the time per field stays the same as the fields grow from 1,000 to
+// 16,000 when no window operation walks every other field.
+void BM_FormFields(benchmark::State& state) {
+  Harness& h = TheHarness();
+  const int fields = static_cast<int>(state.range(0));
+  const std::string path =
+      h.Made("fields-" + std::to_string(fields) + ".html", [fields] { return FormFields(fields); });
+  TextView& view = h.View();
+  // Warmed up: the first fields pay for the fonts and the window classes.
+  h.Show(path);
+  h.Close();
+  for (auto _ : state) {
+    h.Show(path);
+    view.SetWindowPos(nullptr, 0, 0, 400, 600, SWP_NOMOVE | SWP_NOZORDER);
+    view.UpdateWindow();
+    view.SetWindowPos(nullptr, 0, 0, 640, 600, SWP_NOMOVE | SWP_NOZORDER);
+    view.UpdateWindow();
+    h.Close();
+  }
+  state.counters["per_field"] = benchmark::Counter(
+      static_cast<double>(fields), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_NestedTables8LongCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_W3mNestedTables8LongCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NestedTablesDeep)->Arg(20)->Arg(22)->Arg(24)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NestedMixed10000InTheView)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NestedMixed10000LayoutAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FormFields)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 double Seconds(const std::function<void()>& fn, int reps, bool warmUp = true) {
   if (warmUp) fn();

@@ -19,6 +19,11 @@ constexpr DWORD kComboStyle = 0x40230203;
 constexpr DWORD kListStyle = 0x40A208C0;
 constexpr DWORD kMultiLineStyle = 0x201004;  // WS_VSCROLL | ES_WANTRETURN | ES_MULTILINE
 constexpr int kComboMaxRows = 10;
+// The widest and tallest a text field is made, whatever size the document
+// asks for: the extent of a window's coordinates.
+constexpr long long kMaxFieldExtent = 32767;
+
+LONG fieldExtent(long long pixels) { return static_cast<LONG>(std::clamp(pixels, 0LL, kMaxFieldExtent)); }
 
 int metric(int index, int fallback) {
   int v = GetSystemMetrics(index);
@@ -114,10 +119,20 @@ void FormWindow::PlaceWindow(TextOutput* ctx, const LayoutPoint& origin, const L
   ::ScreenToClient(::GetParent(m_hWnd), &a);
   ::ScreenToClient(::GetParent(m_hWnd), &b);
   if (target.left != a.x || target.top != a.y || target.right - target.left != b.x - a.x) {
-    MoveWindow(target.left, target.top, target.right - target.left, target.bottom - target.top, TRUE);
+    // Moved without the window system redrawing what it uncovers under
+    // every other field (a walk through all of them for each field a new
+    // layout moves): the view repaints where it stood, and the field, frame
+    // and all, where it stands now. A field that another one has just left
+    // or is about to leave is drawn whole when it moves itself.
+    const bool shown = IsWindowVisible();
+    MoveWindow(target.left, target.top, target.right - target.left, target.bottom - target.top, FALSE);
+    if (shown) {
+      RECT old{a.x, a.y, b.x, b.y};
+      view->InvalidateRect(&old, TRUE);
+    }
     EnableWindow(!disabled_);
     ShowWindow(SW_SHOW);
-    Invalidate(TRUE);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   }
   DrawBackground(ctx, origin, box_, style_, marks_);
   (void)clip;
@@ -246,13 +261,13 @@ bool FormEdit::CreateControl(TextView& view) {
 LayoutRect FormEdit::ComputeBox(TextView& view) {
   SetupFont(view);
   SIZE nine = Extent("9");
-  LONG width = nine.cx * (columns_ ? columns_ : 10);
+  long long width = static_cast<long long>(nine.cx) * (columns_ ? columns_ : 10);
   LONG height = nine.cy;
   if (rows_ > 0) {
-    height = (nine.cy + 1) * rows_ + metric(SM_CYVSCROLL, 16);
+    height = fieldExtent(static_cast<long long>(nine.cy + 1) * rows_ + metric(SM_CYVSCROLL, 16));
     width += metric(SM_CXVSCROLL, 16);
   }
-  return LayoutRect::Of(0, width, -metrics_.tmAscent, height - metrics_.tmAscent);
+  return LayoutRect::Of(0, fieldExtent(width), -metrics_.tmAscent, height - metrics_.tmAscent);
 }
 
 bool FormEdit::CollectValues(std::vector<CString>& values) {

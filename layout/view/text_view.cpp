@@ -102,6 +102,10 @@ BOOL TextView::CreateView(DWORD style, const RECT& rect, CWnd* parent, UINT id) 
 
 void TextView::SetDocument(std::unique_ptr<MarkupDocument> document) {
   printCopy_.reset();
+  // The old document's fields are put out of sight first, all at once: a
+  // window destroyed where it can be seen has the view and every field
+  // beside it drawn again, one field at a time.
+  if (document_ && m_hWnd) hideControlsFrom(0);
   document_.reset();
   document_ = std::move(document);
   lastLinkText_.Empty();

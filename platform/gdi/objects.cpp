@@ -1,6 +1,7 @@
 #include "gdi/objects.h"
 
 #include <cstring>
+#include <set>
 
 #include "gdi/dc.h"
 
@@ -25,6 +26,9 @@ struct Table {
   std::vector<Slot> slots{kFirstSlot};
   std::vector<std::uint32_t> free;
   std::size_t live = 0;
+  // The slots of the live DCs, which deleting any object looks through:
+  // found without a pass over every font and brush of the table.
+  std::set<std::uint32_t> dcs;
 };
 
 Table& TheTable() {
@@ -169,6 +173,7 @@ void* AddObject(Object obj) {
   Kind kind = obj.kind;
   s.obj = std::move(obj);
   ++t.live;
+  if (kind == Kind::Dc) t.dcs.insert(slot);
   return reinterpret_cast<void*>(Encode(slot, s.generation, kind));
 }
 
@@ -195,14 +200,20 @@ bool RemoveObject(const void* handle) {
   s->obj = Object{};
   ++s->generation;
   Table& t = TheTable();
-  t.free.push_back(static_cast<std::uint32_t>(s - t.slots.data()));
+  const auto slot = static_cast<std::uint32_t>(s - t.slots.data());
+  t.free.push_back(slot);
   --t.live;
+  if (dying.kind == Kind::Dc) t.dcs.erase(slot);
   return true;
 }
 
 std::vector<void*> LiveHandles(Kind kind) {
   std::vector<void*> out;
   Table& t = TheTable();
+  if (kind == Kind::Dc) {
+    for (std::uint32_t i : t.dcs) out.push_back(reinterpret_cast<void*>(Encode(i, t.slots[i].generation, kind)));
+    return out;
+  }
   for (std::uint32_t i = kFirstSlot; i < t.slots.size(); ++i) {
     const Slot& s = t.slots[i];
     if (s.obj.kind == kind) out.push_back(reinterpret_cast<void*>(Encode(i, s.generation, kind)));
@@ -221,6 +232,7 @@ void ClearObjectTable() {
   t.slots.resize(kFirstSlot);
   t.free.clear();
   t.live = 0;
+  t.dcs.clear();
   TheStock() = Stock{};
   // Keep generations moving so that old handles stay invalid.
   for (std::size_t i = kFirstSlot; i < old.size(); ++i) {

@@ -274,7 +274,26 @@ Region Region::IntersectRect(const RECT& r) const {
     return Region(RECT{std::max(a.left, r.left), std::max(a.top, r.top), std::min(a.right, r.right),
                        std::min(a.bottom, r.bottom)});
   }
-  return Combine(*this, Region(r), RGN_AND);
+  const Region box(r);
+  if (box.IsEmpty() || rects_.empty()) return Region();
+  const RECT c = box.rects_[0];
+  // Only the bands the rectangle's rows reach, each cut to its columns: a
+  // glyph clipped by a region of many holes does not pass over all of them.
+  // The bands lie one below the other, so their bottoms never decrease.
+  auto it = std::partition_point(rects_.begin(), rects_.end(), [&](const RECT& x) { return x.bottom <= c.top; });
+  std::vector<Band> out;
+  while (it != rects_.end() && it->top < c.bottom) {
+    const LONG top = it->top, bottom = it->bottom;
+    Spans spans;
+    for (; it != rects_.end() && it->top == top; ++it) {
+      const LONG left = std::max(it->left, c.left), right = std::min(it->right, c.right);
+      if (left < right) spans.emplace_back(left, right);
+    }
+    AppendBand(out, std::max(top, c.top), std::min(bottom, c.bottom), std::move(spans));
+  }
+  Region result;
+  result.rects_ = FromBands(out);
+  return result;
 }
 
 void Region::Offset(int dx, int dy) {

@@ -191,7 +191,17 @@ HWND GetWindow(HWND wnd, UINT cmd) {
   if (cmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
   std::vector<HWND>* list = SiblingList(wnd);
   if (!list || list->empty()) return nullptr;
-  auto it = std::find(list->begin(), list->end(), wnd);
+  auto it = w->siblingHint < list->size() && (*list)[w->siblingHint] == wnd
+                ? list->begin() + static_cast<std::ptrdiff_t>(w->siblingHint)
+                : std::find(list->begin(), list->end(), wnd);
+  if (it != list->end()) {
+    const auto at = static_cast<size_t>(it - list->begin());
+    // The neighbours are where this walk looks next.
+    if (at + 1 < list->size())
+      if (Window* next = FindWindow(list->at(at + 1))) next->siblingHint = at + 1;
+    if (at > 0)
+      if (Window* previous = FindWindow(list->at(at - 1))) previous->siblingHint = at - 1;
+  }
   switch (cmd) {
     case GW_HWNDFIRST: return list->front();
     case GW_HWNDLAST: return list->back();

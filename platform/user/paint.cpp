@@ -92,11 +92,20 @@ void RedrawRegion(HWND wnd, const gdi::Region* clientRgn, UINT flags) {
   if (flags & RDW_NOERASE) w->erasePending = false;
 
   const bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
-  if (children && (flags & (RDW_INVALIDATE | RDW_VALIDATE))) {
-    const std::vector<HWND> list = w->children;
-    for (HWND c : list) {
+  // An empty area reaches no child: a window moved or destroyed outside its
+  // parent's client area does not walk every sibling.
+  if (children && (flags & (RDW_INVALIDATE | RDW_VALIDATE)) && !area.IsEmpty()) {
+    const RECT bounds = area.Bounds();
+    // Marking the children sends no message: the list stays as it is while
+    // it is walked, and is not copied for each window that moves.
+    for (size_t i = 0; i < w->children.size(); ++i) {
+      const HWND c = w->children[i];
       Window* cw = FindWindow(c);
       if (!cw || !cw->visible()) continue;
+      // Most siblings lie apart from the area: told by their rectangles.
+      if (cw->rect.right <= bounds.left || cw->rect.left >= bounds.right || cw->rect.bottom <= bounds.top ||
+          cw->rect.top >= bounds.bottom)
+        continue;
       gdi::Region part = area.IntersectRect(cw->rect);
       if (part.IsEmpty()) continue;
       // The frame of the child under the region is drawn again too.

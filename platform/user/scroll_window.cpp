@@ -95,11 +95,26 @@ int ScrollWindowEx(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* cli
     for (HWND c : children) {
       Window* cw = FindWindow(c);
       if (!cw) continue;
-      if (scroll) {
+      if (scroll || (dx == 0 && dy == 0)) {
         const RECT over = Intersect(cw->rect, scrollRect);
-        if (over.right <= over.left || over.bottom <= over.top) continue;
+        if (scroll && (over.right <= over.left || over.bottom <= over.top)) continue;
+        SetWindowPos(c, nullptr, cw->rect.left + dx, cw->rect.top + dy, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        continue;
       }
-      SetWindowPos(c, nullptr, cw->rect.left + dx, cw->rect.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      // Every child moves: what one uncovers is either the parent's, or a
+      // sibling's that moved there and is drawn whole anyway. So the parent
+      // alone is drawn again where the child stood, not every sibling that
+      // overlaps it (a walk through all children for each one moved).
+      const RECT old = cw->rect;
+      const bool wasShowing = IsShowing(c);
+      SetWindowPos(c, nullptr, old.left + dx, old.top + dy, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+      if (wasShowing) {
+        const gdi::Region left(old);
+        RedrawRegion(wnd, &left, RDW_INVALIDATE | RDW_ERASE);
+      }
+      if (IsShowing(c)) RedrawWindow(c, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
   }
   ShowCaretAfterScroll(wnd, scrollRect, dx, dy);

@@ -19,12 +19,19 @@ RECT SizeRect(const Window& w) { return RECT{0, 0, w.rect.right - w.rect.left, w
 // their parent's client area) out of `region`, shifted by `origin`; from
 // the start of the list up to (not including) `stop`.
 void SubtractWindows(gdi::Region& region, const std::vector<HWND>& list, HWND stop, POINT origin) {
+  // All of them at once: one window at a time costs a pass over a region
+  // that grows a hole with each, for every DC of a window with many children.
+  const RECT bounds = region.Bounds();
+  std::vector<RECT> covered;
   for (HWND h : list) {
     if (h == stop) break;
     Window* s = FindWindow(h);
     if (!s || !s->visible()) continue;
-    region = region.Subtract(gdi::Region(Offset(s->rect, origin)));
+    const RECT r = Offset(s->rect, origin);
+    if (r.right > bounds.left && r.left < bounds.right && r.bottom > bounds.top && r.top < bounds.bottom)
+      covered.push_back(r);
   }
+  if (!covered.empty()) region = region.Subtract(gdi::Region::FromRects(covered));
 }
 
 class Provider final : public gdi::WindowSurfaceProvider {

@@ -31,12 +31,17 @@ void defaultGeometry(bool child, int& x, int& y, int& w, int& h) {
   }
 }
 
+// A window is once in its parent's list: the search stops where it is.
+void eraseOnce(std::vector<HWND>& list, HWND wnd) {
+  if (auto it = std::find(list.begin(), list.end(), wnd); it != list.end()) list.erase(it);
+}
+
 void unlinkFromParent(Window& w) {
   if (w.isChild()) {
     if (!w.parent) return;
-    if (Window* p = FindWindow(w.parent)) std::erase(p->children, w.handle);
+    if (Window* p = FindWindow(w.parent)) eraseOnce(p->children, w.handle);
   } else {
-    std::erase(FindWindow(DesktopHandle())->children, w.handle);
+    eraseOnce(FindWindow(DesktopHandle())->children, w.handle);
   }
 }
 
@@ -198,8 +203,11 @@ BOOL DestroyWindow(HWND wnd) {
   if (w->state == WindowState::Destroying) return FALSE;  // already on its way
   w->state = WindowState::Destroying;
 
-  // Owned windows go first, as their owner disappears under them.
-  for (HWND other : AllWindows()) {
+  // Owned windows go first, as their owner disappears under them. Only a
+  // top-level window has an owner: the children of every window are not
+  // looked at for each window destroyed.
+  const std::vector<HWND> tops = FindWindow(DesktopHandle())->children;
+  for (HWND other : tops) {
     Window* o = FindWindow(other);
     if (o && o->owner == wnd && o->state != WindowState::Destroying) DestroyWindow(other);
   }

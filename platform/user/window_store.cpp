@@ -3,6 +3,7 @@
 #include "display_link.h"
 
 #include <cstring>
+#include <unordered_map>
 
 namespace win::user {
 namespace {
@@ -13,7 +14,9 @@ constexpr std::uintptr_t kDesktopIndex = 0x10010;
 constexpr ATOM kFirstAtom = 0xC000;
 
 struct Store {
-  std::map<std::uintptr_t, std::unique_ptr<Window>> windows;
+  // Looked up for every message and every sibling a repaint passes over:
+  // found in constant time however many windows there are.
+  std::unordered_map<std::uintptr_t, std::unique_ptr<Window>> windows;
   std::uintptr_t nextIndex = 1;
   std::vector<std::shared_ptr<WindowClass>> classes;
   // The standard classes are registered on the first use of the list, not
@@ -102,12 +105,6 @@ void FreeWindow(HWND wnd) {
 }
 
 std::vector<HWND> TopLevelWindows() { return store().desktop.children; }
-
-std::vector<HWND> AllWindows() {
-  std::vector<HWND> out;
-  for (const auto& [index, w] : store().windows) out.push_back(w->handle);
-  return out;
-}
 
 std::shared_ptr<WindowClass> FindClass(LPCSTR name) {
   if (!name) return nullptr;

@@ -63,6 +63,9 @@ struct Window {
   // Z order, topmost first. New children go to the bottom, so this is also
   // the creation order until SetWindowPos reorders them.
   std::vector<HWND> children;
+  // Where the window was last seen in its siblings' list, tried first: a
+  // walk through thousands of siblings does not search the list each step.
+  size_t siblingHint = 0;
   RECT rect{};    // relative to the parent's client area; screen for top level
   RECT client{};  // the client area, relative to the window's top-left corner
   std::string text;
@@ -109,8 +112,6 @@ HWND TopLevelOf(HWND wnd);
 Window& NewWindow();
 // Removes the record: its handle is invalid from then on.
 void FreeWindow(HWND wnd);
-// Every live handle, oldest first (the desktop excluded).
-std::vector<HWND> AllWindows();
 
 // Classes, by name without regard to case, or by atom when `name` is one.
 std::shared_ptr<WindowClass> FindClass(LPCSTR name);

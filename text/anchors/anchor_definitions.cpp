@@ -61,20 +61,18 @@ AnchorRange* AnchorDefinitions::AddNamedAnchor(const Position& start, const CStr
   }
   namedDefinitions_.append(definition);
   named_.append(range);
+  firstNamed_.try_emplace(std::string(name.view()), range);
   return range;
 }
 
 AnchorRange* AnchorDefinitions::EndNamedAnchor(const Position& end, const CString& name) {
   CString wanted(name);
   wanted.MakeUpper();
-  for (ListElement* e = named_.first(); e; e = e->next()) {
-    auto* range = static_cast<AnchorRange*>(e);
-    if (range->Record()->Text() == wanted) {
-      range->SetEnd(end);
-      return range;
-    }
-  }
-  return nullptr;
+  auto found = firstNamed_.find(std::string(wanted.view()));
+  if (found == firstNamed_.end()) return nullptr;
+  ++namedAnchorsVisited_;
+  found->second->SetEnd(end);
+  return found->second;
 }
 
 void AnchorDefinitions::ApplyAnchorStyles(Atom* target) {

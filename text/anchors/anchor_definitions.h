@@ -4,6 +4,9 @@
 // fragment links) are kept apart, with private records holding their names.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "core/containers/list.h"
 #include "mfc/cstring.h"
 #include "win/types.h"
@@ -34,7 +37,11 @@ class AnchorDefinitions {
   AnchorRecord* FindDefinition(const CString& name);
   AnchorRange* AddNamedAnchor(const Position& start, const CString& name);
   // The searched name is upper-cased; stored names are compared as stored.
+  // The first anchor of that name is found by its name, not by a walk
+  // through the anchors before it: a page may hold tens of thousands.
   AnchorRange* EndNamedAnchor(const Position& end, const CString& name);
+  // Named anchors looked at by EndNamedAnchor, over every document.
+  static long NamedAnchorsVisited() { return namedAnchorsVisited_; }
   // Gives each anchor's style to the atoms of its range, in list order.
   void ApplyAnchorStyles(Atom* target);
 
@@ -44,7 +51,9 @@ class AnchorDefinitions {
  private:
   List* anchors_;
   AnchorRecordList* records_;
-  List named_;             // AnchorRange, owned
-  List namedDefinitions_;  // their AnchorRecord, owned
+  List named_;                                                // AnchorRange, owned
+  List namedDefinitions_;                                     // their AnchorRecord, owned
+  std::unordered_map<std::string, AnchorRange*> firstNamed_;  // the first of named_ by name
+  static inline long namedAnchorsVisited_ = 0;
   const AnchorStyleNames* names_ = nullptr;
 };

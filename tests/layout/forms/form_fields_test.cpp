@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,69 @@ TEST_F(ViewTest, OneLineTextFieldsScrollSidewaysAndNumberFieldsClamp) {
   EXPECT_EQ(v[0], "10");
   f[1]->GetWindowText(text);
   EXPECT_EQ(text, "10");  // the bound is shown in the field
+}
+
+// A text field grows with the size the document asks for, up to the extent
+// of a window's coordinates; sizes beyond any screen make no field wider
+// or taller than that (nor a size that wraps around to a negative one).
+TEST_F(ViewTest, TextFieldsGrowWithTheirSizeUpToAWindowsExtent) {
+  struct Case {
+    const char* field;
+    bool wide, tall;  // as large as a field is made
+  };
+  const Case cases[] = {
+      {"<INPUT NAME=t SIZE=999999999>", true, false},
+      {"<INPUT NAME=t SIZE=2147483647>", true, false},
+      {"<TEXTAREA NAME=t ROWS=2147483647 COLS=2147483647>text</TEXTAREA>", true, true},
+      {"<TEXTAREA NAME=t ROWS=300000000 COLS=4>text</TEXTAREA>", false, true},
+  };
+  TextView& view = Show("<FORM ACTION=x><INPUT NAME=a SIZE=4><INPUT NAME=b SIZE=8></FORM>", 600, 200);
+  std::vector<FormWindow*> small = fields(view);
+  ASSERT_EQ(small.size(), 2u);
+  const LONG four = small[0]->Box().Width(), eight = small[1]->Box().Width();
+  const LONG column = (eight - four) / 4;
+  ASSERT_GT(column, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    TextView& shown = Show(std::string("<FORM ACTION=x>") + c.field + "</FORM>", 600, 200);
+    std::vector<FormWindow*> f = fields(shown);
+    ASSERT_EQ(f.size(), 1u);
+    const LayoutRect& box = f[0]->Box();
+    EXPECT_GT(box.Width(), c.wide ? 32767 : 0);
+    EXPECT_LT(box.Width(), c.wide ? 32767 + 64 : 4 * column + 64);
+    EXPECT_GT(box.Height(), c.tall ? 32767 : 0);
+    EXPECT_LT(box.Height(), c.tall ? 32767 + 64 : 1000);
+  }
+}
+
+// Fields that a new layout or a scroll moves, or that go with their
+// document, leave no picture of themselves where they stood: the view
+// draws what belongs there again.
+TEST_F(ViewTest, FieldsThatMoveLeaveNothingBehind) {
+  std::string html = "<FORM ACTION=x>";
+  for (int i = 0; i < 60; ++i)
+    html += "berth " + std::to_string(i) + " <INPUT NAME=f" + std::to_string(i) + " SIZE=4> ";
+  html += "</FORM>";
+  const std::vector<std::pair<const char*, std::function<void(TextView&)>>> moves = {
+      {"narrower", [](TextView& v) { v.MoveWindow(0, 0, 260, 300); }},
+      {"wider", [](TextView& v) { v.MoveWindow(0, 0, 620, 300); }},
+      {"scrolled", [](TextView& v) { v.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0); }},
+      // The fields go with their document, and the next one shows alone.
+      {"replaced", [this](TextView& v) { v.SetDocument(Build("MimeType=text/html\n", "<P>The quay is closed.</P>")); }},
+  };
+  for (const auto& [name, move] : moves) {
+    SCOPED_TRACE(name);
+    view_.reset();
+    TextView& view = Show(html, 400, 300);
+    ASSERT_EQ(fields(view).size(), 60u);
+    move(view);
+    EXPECT_EQ(fields(view).size(), std::string(name) == "replaced" ? 0u : 60u);
+    auto moved = Shot();
+    view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    auto repainted = Shot();
+    ASSERT_TRUE(moved && repainted);
+    EXPECT_EQ(DifferingPixels(*moved, *repainted), 0);
+  }
 }
 
 TEST(NumberField, TextIsClampedToTheRange) {

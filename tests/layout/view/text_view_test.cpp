@@ -113,11 +113,7 @@ TEST_F(ViewTest, ScrollingShowsTheSameTextAsAViewOpenedFurtherDown) {
   view.Invalidate(TRUE);
   auto repainted = Shot();
   ASSERT_TRUE(scrolled && repainted);
-  int differing = 0;
-  for (int y = 0; y < scrolled->height(); ++y)
-    for (int x = 0; x < scrolled->width(); ++x)
-      if ((scrolled->At(x, y) & 0xFFFFFF) != (repainted->At(x, y) & 0xFFFFFF)) ++differing;
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(DifferingPixels(*scrolled, *repainted), 0);
 }
 
 // The client point over the middle of the text between two positions.

@@ -110,6 +110,25 @@ TEST_F(WindowTreePixels, ScrollWindowMovesPixelsAndPaintsTheUncoveredStrip) {
   EXPECT_EQ(Difference(*win::headless::CaptureWindow(w), *want), "");
 }
 
+// Scrolling a parent moves all its children with it; where they stood the
+// parent shows, and each is drawn whole where it lands, with or without
+// WS_CLIPCHILDREN.
+TEST_F(WindowTreePixels, ScrollWindowMovesTheChildrenAndShowsTheParentWhereTheyStood) {
+  for (DWORD clip : {0u, static_cast<unsigned>(WS_CLIPCHILDREN)}) {
+    SetUp();
+    const Tree t = Build(clip);
+    win::headless::DispatchPending();
+    ScrollWindow(t.top, 0, -20, nullptr, nullptr);
+    win::headless::DispatchPending();
+    auto want = win::gdi::Surface::Create(120, 100);
+    Paint(*want, RECT{0, 0, 120, 100}, kRed);
+    Paint(*want, RECT{40, 10, 100, 60}, kBlue);
+    Paint(*want, RECT{10, 0, 70, 40}, kGreen);
+    Paint(*want, RECT{50, 20, 70, 40}, kYellow);
+    EXPECT_EQ(Difference(*win::headless::CaptureWindow(t.top), *want), "") << "clip children " << clip;
+  }
+}
+
 TEST_F(WindowTreePixels, TheFrameIsDrawnAroundTheClientArea) {
   // A thin border in the window-frame colour (black), a client edge, and
   // the client area painted by the window.

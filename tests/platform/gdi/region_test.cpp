@@ -100,6 +100,11 @@ TEST(GdiRegion, QueriesMatchPixelModel) {
         }
       EXPECT_EQ(a.Intersects(q), any);
       EXPECT_EQ(a.ContainsRect(q), all);
+      // Cut to a rectangle: the same pixels, in the same banded form, as the
+      // general intersection gives.
+      const Region cut = a.IntersectRect(q);
+      ExpectCanonical(cut);
+      EXPECT_EQ(cut, Region::Combine(a, Region(q), RGN_AND)) << "round " << round;
     }
     // Row spans cut to a window agree with the pixels.
     for (int y = -5; y < 35; y += 3) {

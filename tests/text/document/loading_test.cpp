@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "text/anchors/anchor_definitions.h"
 #include "text/anchors/anchor_range.h"
 #include "text/anchors/anchor_record.h"
 #include "text/anchors/anchor_styles.h"
@@ -209,6 +210,40 @@ TEST(LoadingDepth, AHundredThousandUnclosedInlineElements) {
   EXPECT_EQ(tree, "page[para[word{bi}\"deep\"]]");
   doc.reset();  // the style levels go without recursion
   EXPECT_EQ(f.factory.live, 0);
+}
+
+// Each named anchor ends where its own end tag stands; a name given twice
+// ends the first anchor of that name (fragment links go to the first), and
+// finding it does not walk through the anchors named before it.
+TEST(LoadingNamedAnchors, EachEndsAtItsEndTagWithoutAWalkThroughTheOthers) {
+  DocumentFixture f;
+  constexpr int kAnchors = 5000;
+  std::string body = "<P>";
+  for (int i = 0; i < kAnchors; ++i) body += "<A NAME=p" + std::to_string(i) + ">w</A> ";
+  body += "<A NAME=Twice>one</A> <A NAME=twice>two</A></P>";
+  auto doc = f.Make(kHtmlRecord, body);
+  const long visitedBefore = AnchorDefinitions::NamedAnchorsVisited();
+  EXPECT_EQ(doc->Load(&f.target, "", true), MarkupDocument::kLoadComplete);
+  EXPECT_LE(AnchorDefinitions::NamedAnchorsVisited() - visitedBefore, kAnchors + 2);
+
+  const List& named = doc->Viewer().GetAnchorDefinitions().NamedAnchors();
+  ASSERT_EQ(named.count(), kAnchors + 2);
+  std::vector<std::pair<std::string, std::pair<LONG, LONG>>> got;
+  for (ListElement* e = named.first(); e; e = e->next()) {
+    auto* r = static_cast<AnchorRange*>(e);
+    got.push_back({r->Record()->Text().c_str(), {r->Start().Number(), r->End().Number()}});
+  }
+  for (int i : {0, 1, kAnchors / 2, kAnchors - 1}) {
+    SCOPED_TRACE(i);
+    const std::string tag = "<A NAME=p" + std::to_string(i) + ">";
+    const LONG word = static_cast<LONG>(body.find(tag + "w</A>") + tag.size());
+    EXPECT_EQ(got[i].first, "P" + std::to_string(i));
+    EXPECT_LE(got[i].second.first, word);
+    EXPECT_EQ(got[i].second.second, word + 1);  // at its own end tag
+  }
+  const LONG secondEnd = static_cast<LONG>(body.find("two</A>") + 3);
+  EXPECT_EQ(got[kAnchors].first, "TWICE");
+  EXPECT_EQ(got[kAnchors].second.second, secondEnd);
 }
 
 }  // namespace

@@ -163,6 +163,14 @@ POINT ViewTest::Screen(int x, int y) const {
   return p;
 }
 
+int DifferingPixels(const win::gdi::Surface& a, const win::gdi::Surface& b) {
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if ((a.At(x, y) & 0xFFFFFF) != (b.At(x, y) & 0xFFFFFF)) ++differing;
+  return differing;
+}
+
 std::string SolidBmp(int w, int h, unsigned rgb) {
   const unsigned row = (static_cast<unsigned>(w) * 3 + 3) & ~3u;
   std::string s = bmpHeader(w, h, 24, 0, row * static_cast<unsigned>(h));

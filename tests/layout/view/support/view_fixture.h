@@ -73,6 +73,9 @@ class ViewTest : public ::testing::Test {
   std::string printerIni_;
 };
 
+// The pixels in which two pictures of the same size differ (colour only).
+int DifferingPixels(const win::gdi::Surface& a, const win::gdi::Surface& b);
+
 // A 24-bit BMP file image of w x h pixels, every pixel `rgb` (0xRRGGBB).
 std::string SolidBmp(int w, int h, unsigned rgb);
 // An 8-bit BMP file image whose palette entry i is `colors[i]` and whose
