@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "support/index_contents.h"
@@ -46,6 +48,30 @@ TEST(IndexFileCreate, WritesTheHeaderAndZerosToOneBlock) {
   BYTE data[4] = {1, 2, 3, 4};
   ASSERT_EQ(index.pool().write(block, data, 4, 1), 0);
   EXPECT_EQ(block, 1);
+}
+
+// A program may hold its local database in an object that outlives main:
+// its index is closed after the program's other statics are gone, and what
+// the open files of one name share must still be there then. Run in a
+// fresh process, so that this index is the first the process opens.
+TEST(IndexFileOpen, AnIndexClosedAfterMainReturnsStillFindsWhatItShares) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static auto* folder = new std::filesystem::path(testing_support::TempDir().path());
+        std::filesystem::create_directories(*folder);
+        std::atexit([] { std::filesystem::remove_all(*folder); });
+        // Made before the index is opened, so gone after anything opening
+        // it makes for the rest of the program.
+        static std::optional<IndexFile> late;
+        late.emplace();
+        const std::string path = (*folder / "late.bof").string();
+        if (late->open(path.c_str(), IndexFile::kCreateReadWrite) != 0 ||
+            late->insert("KEY", IndexEntry{0, 0, 3}, false) != 0)
+          std::_Exit(2);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(IndexFileCreate, ReportsAFileThatCannotBeMade) {
