@@ -210,6 +210,10 @@ BOOL AfxWinInit(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int c
 int AfxWinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int cmdShow) {
   CWinApp* app = gApp;
   if (!app || !AfxWinInit(instance, prevInstance, cmdLine, cmdShow)) return -1;
-  if (!app->InitInstance()) return app->ExitInstance();
-  return app->Run();
+  const int code = app->InitInstance() ? app->Run() : app->ExitInstance();
+  // Idle time frees the temporary wrappers; those made since the last of it
+  // (by the closing prompt, by the windows destroyed on the way out) go
+  // with the program, not into a leak report.
+  zemra_mfc::DeleteAllTemporaries();
+  return code;
 }

@@ -161,4 +161,38 @@ TEST_F(AppTest, RunCallsIdleUntilItIsDoneAndEndsWithTheQuitCode) {
   EXPECT_NE(std::strstr(app.m_pszHelpFilePath, "platform_tests.HLP"), nullptr);
 }
 
+// Wrappers made after the last idle time (by the closing prompt, by windows
+// destroyed on the way out, or by an application that failed to start) are
+// not left behind when the program ends.
+class LateWrapperApp : public CWinApp {
+ public:
+  explicit LateWrapperApp(bool starts) : starts_(starts) {}
+  BOOL InitInstance() override {
+    if (starts_) PostQuitMessage(3);
+    return starts_ ? TRUE : FALSE;
+  }
+  int ExitInstance() override {
+    dc_ = ::GetDC(nullptr);
+    madeTemporary = CDC::FromHandle(dc_) != nullptr && AfxTemporaryObjectCount() > 0;
+    return CWinApp::ExitInstance();
+  }
+  ~LateWrapperApp() override {
+    if (dc_) ::ReleaseDC(nullptr, dc_);
+  }
+  bool madeTemporary = false;
+
+ private:
+  bool starts_;
+  HDC dc_ = nullptr;
+};
+
+TEST_F(AppTest, TemporaryWrappersMadeAfterTheLastIdleTimeGoWithTheProgram) {
+  for (const bool starts : {true, false}) {
+    LateWrapperApp app(starts);
+    (void)AfxWinMain(nullptr, nullptr, nullptr, SW_SHOW);
+    EXPECT_TRUE(app.madeTemporary) << starts;
+    EXPECT_EQ(AfxTemporaryObjectCount(), 0u) << starts;
+  }
+}
+
 }  // namespace
