@@ -38,6 +38,17 @@ constexpr double kPixelShare = 0.02;
 
 const char* kGolden = "tests/app/x11/golden/client_after_login.png";
 
+// Where a user quits: the root page's Quit button, then, in the prompt
+// about the file cache (centred on the 1024 x 768 screen), No; the prompt
+// is up when its title bar, at the second point, has its colour.
+constexpr POINT kQuitButton{751, 569}, kNoButton{551, 414}, kPromptTitle{430, 337};
+constexpr std::uint32_t kTitleBarColour = 0x000080;
+// A page's buttons: Quit's face at the first point, Back's at the second
+// (there once a page has been left); the first member of a collection at
+// the third.
+constexpr POINT kQuitFace{720, 569}, kBackFace{720, 32}, kFirstMember{150, 92};
+constexpr std::uint32_t kButtonColour = 0x2E5E8C;
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
@@ -61,6 +72,64 @@ std::unique_ptr<win::gdi::Surface> Screenshot(const std::string& display, const 
   return shot;
 }
 
+// Starts the README's run command on the display (with the reference peer,
+// or on the local database), in a process group of its own; its pid.
+pid_t StartClient(const std::string& display, const std::string& run, const std::string& tmp, bool peer) {
+  std::filesystem::create_directories(tmp);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("ZEMRA_BUILD_DIR", ZEMRA_BINARY_DIR, 1);
+    setenv("ZEMRA_RUN_DIR", run.c_str(), 1);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    const std::string script = std::string(ZEMRA_SOURCE_DIR) + "/tools/run-client.sh";
+    execl("/bin/bash", "bash", script.c_str(), peer ? "--peer" : static_cast<char*>(nullptr),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid > 0) setpgid(pid, pid);
+  return pid;
+}
+
+// Clicks the first mouse button at a point of the display's screen.
+void Click(const std::string& display, POINT at) {
+  const std::string command =
+      "DISPLAY=" + display + " xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Waits until the screen has the colour at the point; false at the deadline.
+bool WaitForColour(const std::string& display, const std::string& dir, POINT at, std::uint32_t colour) {
+  const auto deadline = testing_support::PatienceDeadline();
+  while (std::chrono::steady_clock::now() < deadline) {
+    const auto shot = Screenshot(display, dir);
+    if (shot && (shot->At(at.x, at.y) & 0xFFFFFF) == colour) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+// Quits the client as a user does and waits for it to end by itself; false
+// when it did not end (it is then still running).
+bool QuitThroughTheWindow(const std::string& display, const std::string& dir, pid_t pid, int& status) {
+  Click(display, kQuitButton);
+  const auto deadline = testing_support::PatienceDeadline();
+  bool answered = false;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return true;
+    if (!answered) {
+      const auto shot = Screenshot(display, dir);
+      if (shot && (shot->At(kPromptTitle.x, kPromptTitle.y) & 0xFFFFFF) == kTitleBarColour) {
+        Click(display, kNoButton);
+        answered = true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
 // The share of pixels further off than the tolerance (1 for another size).
 double Difference(const win::gdi::Surface& a, const win::gdi::Surface& b) {
   if (a.width() != b.width() || a.height() != b.height()) return 1;
@@ -82,6 +151,7 @@ double Difference(const win::gdi::Surface& a, const win::gdi::Surface& b) {
 TEST(ClientWindow, TheRunCommandOpensTheClientOnTheSampleWeb) {
   ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("Xvfb"), "Xvfb is not installed");
   ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("xwd"), "xwd (x11-apps) is not installed");
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("xdotool"), "xdotool is not installed");
   const std::string client = std::string(ZEMRA_BINARY_DIR) + "/bin/Tolm";
   ASSERT_TRUE(std::filesystem::exists(client)) << client;
   x11_test::XvfbServer server;
@@ -91,21 +161,9 @@ TEST(ClientWindow, TheRunCommandOpensTheClientOnTheSampleWeb) {
   testing_support::TempDir dir;
   const std::string run = dir.file("run");
   const std::string tmp = dir.file("tmp");
-  std::filesystem::create_directories(tmp);
-  const pid_t pid = fork();
+  // Through the reference peer, whose log tells when the client logged in.
+  const pid_t pid = StartClient(server.name(), run, tmp, true);
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setpgid(0, 0);
-    setenv("DISPLAY", server.name().c_str(), 1);
-    setenv("ZEMRA_BUILD_DIR", ZEMRA_BINARY_DIR, 1);
-    setenv("ZEMRA_RUN_DIR", run.c_str(), 1);
-    setenv("TMPDIR", tmp.c_str(), 1);
-    const std::string script = std::string(ZEMRA_SOURCE_DIR) + "/tools/run-client.sh";
-    // Through the reference peer, whose log tells when the client logged in.
-    execl("/bin/bash", "bash", script.c_str(), "--peer", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  setpgid(pid, pid);
 
   // The root page asks for the root collection's members once the client
   // has logged in.
@@ -135,9 +193,16 @@ TEST(ClientWindow, TheRunCommandOpensTheClientOnTheSampleWeb) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  killpg(pid, SIGTERM);
+  // A page that came out right is left as a user leaves it, through Quit.
+  // The client then has to end by itself with status 0: under the
+  // sanitizers, a fault on the way out or memory left behind fails it.
   int status = 0;
-  waitpid(pid, &status, 0);
+  const bool quit =
+      !Updating() && difference <= kPixelShare && QuitThroughTheWindow(server.name(), dir.path().string(), pid, status);
+  if (!quit) {
+    killpg(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+  }
 
   ASSERT_NE(shot, nullptr) << "no screenshot of " << server.name();
   if (Updating()) {
@@ -148,7 +213,40 @@ TEST(ClientWindow, TheRunCommandOpensTheClientOnTheSampleWeb) {
     const std::string saved = std::string(ZEMRA_BINARY_DIR) + "/drawn-client_after_login.png";
     win::gdi::WritePng(*shot, saved);
     ADD_FAILURE() << difference * 100 << "% of the pixels differ from " << kGolden << "; drawn: " << saved;
+    return;
   }
+  EXPECT_TRUE(quit) << "the client did not end after Quit";
+  EXPECT_TRUE(quit && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the client ended with status " << status << ": " << ReadAll(tmp + "/tolm.log");
+}
+
+// The same on the local database: its files are open when the user quits,
+// and are closed on the way out.
+TEST(ClientWindow, QuittingAfterBrowsingTheLocalDatabaseEndsCleanly) {
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("Xvfb"), "Xvfb is not installed");
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("xwd"), "xwd (x11-apps) is not installed");
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("xdotool"), "xdotool is not installed");
+  x11_test::XvfbServer server;
+  std::string error;
+  ZEMRA_SKIP_WITHOUT(server.Start(1024, 768, &error), error);
+  testing_support::TempDir dir;
+  const std::string tmp = dir.file("tmp");
+  const pid_t pid = StartClient(server.name(), dir.file("run"), tmp, false);
+  ASSERT_GE(pid, 0);
+
+  int status = 0;
+  const bool browsed =
+      WaitForColour(server.name(), dir.path().string(), kQuitFace, kButtonColour) &&
+      (Click(server.name(), kFirstMember), WaitForColour(server.name(), dir.path().string(), kBackFace, kButtonColour));
+  const bool quit = browsed && QuitThroughTheWindow(server.name(), dir.path().string(), pid, status);
+  if (!quit) {
+    killpg(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_TRUE(browsed) << "the root page or its first member was not shown";
+  EXPECT_TRUE(quit) << "the client did not end after Quit";
+  EXPECT_TRUE(quit && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the client ended with status " << status << ": " << ReadAll(tmp + "/tolm.log");
 }
 
 }  // namespace
