@@ -200,7 +200,7 @@ void AtomPool::Free(void* p, std::size_t size) noexcept {
 // process also faults in the heap's pages one by one.
 void* AtomPool::AllocateLarge(std::size_t bytes) noexcept {
   if (bytes <= kLargest) return Allocate(bytes);
-  if (bytes > kLargestPiece) return NewRoom(RegionBytes(bytes));
+  if (bytes > kLargestPiece) return bytes <= SIZE_MAX - kHugeBytes ? NewRoom(RegionBytes(bytes)) : nullptr;
   Pool& pool = ThePool();
   const std::size_t k = PieceClassOf(bytes);
   return Take(pool, pool.pieces[k], PieceBytes(k));
