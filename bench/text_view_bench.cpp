@@ -376,9 +376,10 @@ void BM_ColdOpen(benchmark::State& state) {
 // The cold open over the warm one, turn by turn: each turn's fresh process
 // times its first open and the repeat right after it, so the two sides of a
 // turn lie milliseconds apart and a burst of load on the machine seldom
-// falls on one alone; and on this machine two processes doing the same work
-// at times differ by a third. The warm repeats of this long-running process
-// are printed beside ("here"), to show the child's repeat is as warm.
+// falls on one alone; and on this machine one core runs the same work some
+// 60 % slower than the others, and a process keeps to its core. The warm
+// repeats of this long-running process are printed beside ("here"), to
+// show the child's repeat is as warm.
 //
 // This machine's kernel hands memory that lies free back to its host every
 // two seconds or so, and the first process to take it again pays for the
