@@ -13,6 +13,7 @@
 #include "app/shell_state.h"
 #include "app/shell_ui.h"
 #include "app/zemra_app.h"
+#include "core/services/logbook.h"
 #include "framework/progress_reporter.h"
 #include "mfc/app.h"
 
@@ -23,6 +24,18 @@ CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 }  // namespace
 
 void AppShellLink::PushGoto(const Ref<KXObject>& object) { TheCommandQueue().Push(new GotoCommand(object)); }
+
+void AppShellLink::PushGotoName(const char* target) {
+  if (!target || !*target) {
+    TheLogbook().Write("goto command missing parameter (URL or collection name)");
+    return;
+  }
+  TheCommandQueue().Push(new GotoCommand(CString(target)));
+}
+
+void AppShellLink::PushSearch(const char* expression) {
+  TheCommandQueue().Push(new SearchCommand(0, CString(expression ? expression : "")));
+}
 
 void AppShellLink::RunCommandLine(const char* line, const Ref<KXObject>& anchor) {
   const CString context = anchor ? ObjectId(anchor->getObjectId()).Format() : CString();

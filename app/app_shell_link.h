@@ -8,6 +8,8 @@
 class AppShellLink : public ShellLink {
  public:
   void PushGoto(const Ref<KXObject>& object) override;
+  void PushGotoName(const char* target) override;
+  void PushSearch(const char* expression) override;
   void RunCommandLine(const char* line, const Ref<KXObject>& anchor) override;
   void ExecuteAnchorAction(const Ref<KXObject>& anchor) override;
   void PushLoad(LoadKind kind, const Ref<KXObject>& document, LoadTarget* target, const char* name) override;

@@ -42,6 +42,9 @@ void LogMissing(const char* service) {
 
 bool MainWindowClosing() { return TheCommandQueue().IsClosed(); }
 
+// The rules that choose each collection's page.
+constexpr char kRuleFile[] = "tolm.rul";
+
 }  // namespace
 
 void ZemraApp::StartLogbook() {
@@ -62,7 +65,7 @@ void ZemraApp::StartTextViewer() {
 
 void ZemraApp::StartPageServices() {
   LoadStyles();
-  TheRuleSet().load("tolm.rul");
+  TheRuleSet().load(kRuleFile);
 }
 
 void ZemraApp::ReadSessionSettings() {
@@ -100,6 +103,8 @@ BOOL ZemraApp::InitInstance() {
   StartLogbook();
   // Without its home directory the program has nothing to build pages of.
   if (!ViewerApp::InitInstance()) return FALSE;
+  // Without its styles and rules every page would be one without a way out.
+  if (!RequireHomeFiles({kMainStyleFile, kRuleFile})) return FALSE;
 
   InstallObjectFactory();
   // "kxlocal:" addresses open the local database.

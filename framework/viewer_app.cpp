@@ -1,5 +1,10 @@
 #include "framework/viewer_app.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,6 +30,25 @@ void replaceOwned(const char*& slot, const char* value) {
   char* copy = value ? strdup(value) : nullptr;
   std::free(const_cast<char*>(slot));
   slot = copy;
+}
+
+// A path as the user finds it on this machine, not in the program's
+// Windows form.
+CString userPath(const CString& windowsName) {
+  std::string host = win::AbsoluteHostPath(win::HostPath(windowsName.c_str()));
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  return CString(host.empty() ? windowsName.c_str() : host.c_str());
+}
+
+// Why a file that should be read cannot be; "" when it can.
+CString unreadableReason(const std::string& hostPath) {
+  struct stat info {};
+  if (::stat(hostPath.c_str(), &info) != 0) return errno == ENOENT ? "it is missing" : std::strerror(errno);
+  if (S_ISDIR(info.st_mode)) return "it is a folder";
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return {};
 }
 
 }  // namespace
@@ -73,6 +97,7 @@ BOOL ViewerApp::InitInstance() {
   if (iniPath_.IsEmpty() && !SetIniPath(nullptr)) return FALSE;
 
   const char* section = m_pszExeName ? m_pszExeName : "";
+  WarnUnreadableSettings();
   const CString start = currentDirectory();
   CString home = ReadWholeValue(section, "HomeDir", start);
   home.TrimLeft();
@@ -85,8 +110,9 @@ BOOL ViewerApp::InitInstance() {
     // Every file of the program (styles, rules, definitions) lies there:
     // without it no page could be built, not even one with a way out.
     const CString text = "The home directory " + home + " cannot be entered.\nIt is named by HomeDir in section " +
-                         section + " of " + iniPath_ + ".\nThe program ends.";
+                         section + " of " + userPath(iniPath_) + ".\nThe program ends.";
     MessageBox(nullptr, text.c_str(), section, MB_OK | MB_ICONSTOP);
+    startFailed_ = true;
     return FALSE;
   }
 
@@ -102,7 +128,35 @@ int ViewerApp::ExitInstance() {
   replaceOwned(m_pszHelpFilePath, nullptr);
   replaceOwned(m_pszProfileName, nullptr);
   replaceOwned(m_pszExeName, nullptr);
-  return result;
+  return startFailed_ ? 1 : result;
+}
+
+void ViewerApp::WarnUnreadableSettings() {
+  const std::string host = win::HostPath(iniPath_.c_str());
+  struct stat info {};
+  // No settings file at all is a plain start with every default.
+  if (host.empty() || (::lstat(host.c_str(), &info) != 0 && errno == ENOENT)) return;
+  const CString why = unreadableReason(host);
+  if (why.IsEmpty()) return;
+  const CString text = "The settings file " + userPath(iniPath_) + " cannot be read (" + why +
+                       ").\nThe program goes on without its settings.";
+  MessageBox(nullptr, text.c_str(), m_pszExeName ? m_pszExeName : "", MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool ViewerApp::RequireHomeFiles(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const CString file = homeDir_ + name;
+    const CString why = unreadableReason(win::HostPath(file.c_str()));
+    if (why.IsEmpty()) continue;
+    const char* section = m_pszExeName ? m_pszExeName : "";
+    const CString text = CString("The file ") + name + " cannot be read in the home directory " + userPath(homeDir_) +
+                         "/" + " (" + why + ").\nThe home directory is named by HomeDir in section " + section +
+                         " of " + userPath(iniPath_) + ".\nThe program ends.";
+    MessageBox(nullptr, text.c_str(), section, MB_OK | MB_ICONSTOP);
+    startFailed_ = true;
+    return false;
+  }
+  return true;
 }
 
 void ViewerApp::ChangeBusyCount(int delta) {

@@ -9,6 +9,7 @@
 #include "win/types.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class ViewerApp : public CWinApp {
  public:
@@ -23,8 +24,14 @@ class ViewerApp : public CWinApp {
 
   // Settings file, home directory (made current), help file, busy cursor.
   BOOL InitInstance() override;
-  // MFC's exit, then the three path strings this class owns are freed.
+  // MFC's exit, then the three path strings this class owns are freed. A
+  // program whose start failed ends with status 1.
   int ExitInstance() override;
+
+  // Whether every file named can be read in the home directory. The first
+  // that cannot is named in a box, with the folder looked in and the setting
+  // that names it, and the start counts as failed.
+  [[nodiscard]] bool RequireHomeFiles(std::initializer_list<const char*> names);
 
   // The settings file becomes "<current directory>\<name>.ini" and MFC's
   // profile name; `name` (the executable base name when null) becomes the
@@ -56,6 +63,9 @@ class ViewerApp : public CWinApp {
   // The value of a key without the cut of GetProfileString (a path may be
   // longer than a setting); the default when the key is missing.
   CString ReadWholeValue(const char* section, const char* key, const CString& def);
+  // A settings file that is there but cannot be read is named in a box once;
+  // its values are then taken as empty.
+  void WarnUnreadableSettings();
 
   // Grows with the path: a deep start directory must not cut it.
   CString iniPath_;
@@ -64,6 +74,7 @@ class ViewerApp : public CWinApp {
   HCURSOR busyCursor_ = nullptr;
   HCURSOR savedCursor_ = nullptr;
   std::int32_t busyCount_ = 0;
+  bool startFailed_ = false;
 };
 
 // The current application when it is a ViewerApp; null otherwise.

@@ -26,10 +26,12 @@ class ShellLink {
   // that is running).
   virtual void PushGoto(const Ref<KXObject>& object) { (void)object; }
   // Queues a goto of an object named by a name or URL (a navigating push).
-  // A shell without its own goto by name runs the interpreter's "goto".
-  virtual void PushGotoName(const char* target) {
-    RunCommandLine(CString("goto ") + (target ? target : ""), Ref<KXObject>());
-  }
+  // The name is taken whole, never read as command lines: it may come from
+  // a document, a script, a style or the server.
+  virtual void PushGotoName(const char* target) { (void)target; }
+  // Queues a search for the expression (a navigating push), taken whole as
+  // PushGotoName takes its name.
+  virtual void PushSearch(const char* expression) { (void)expression; }
   // Runs one line of the user command interpreter; `anchor` is the anchor
   // the line came from, or null.
   virtual void RunCommandLine(const char* line, const Ref<KXObject>& anchor) { (void)line, (void)anchor; }

@@ -624,7 +624,7 @@ bool FlowAtom::MeasureNaturalSize(LayoutRect& lower, LayoutRect& natural, TextOu
   // leave the right spacing free: both belong to the width.
   natural.right += LeftShift(ctx) + std::max<LONG>(0, Spacing(kSpaceRight, ctx, FirstPosition(), LastPosition(), 1));
   lower = natural;
-  lower.right = lower.left + std::min(narrowest, natural.Width());
+  if (!KeepsOwnLineBreaks()) lower.right = lower.left + std::min(narrowest, natural.Width());
   return true;
 }
 

@@ -133,6 +133,9 @@ class FlowAtom : public Container {
   virtual LONG LineGap(TextOutput* ctx, LayoutLine* previous, LayoutLine* line);
   // The room of the next line within the format's rectangle.
   virtual void LineRect(LayoutRect& working, const LayoutRect& given) { (void)working, (void)given; }
+  // Whether only the text's own breaks end its lines (preformatted text):
+  // then it is never narrower than its widest line.
+  virtual bool KeepsOwnLineBreaks() const { return false; }
 
   LayoutLine* LineAt(const Position& position) const;
   LayoutLine* FirstLine() const { return static_cast<LayoutLine*>(lines_.first()); }

@@ -56,6 +56,7 @@ class ParagraphAtom : public FlowAtom {
   bool Justified() const;
   // False where the style keeps the text's own line breaks and no others.
   bool BreaksLines() const;
+  bool KeepsOwnLineBreaks() const override { return !BreaksLines(); }
   LONG RightEdge() const;
 
   TabSettingsList* tabList_;

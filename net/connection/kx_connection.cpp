@@ -153,16 +153,22 @@ bool KxConnection::handshake(bool distributed, bool compress) {
   const long long left = microsBetween(due, started);
   Dispatcher::instance()->startTimer(static_cast<LONG>(left / kMicro), static_cast<LONG>(left % kMicro),
                                      receiver_.get());
-  const TimeVal deadline = plusSeconds(due, -1);
+  // Started from inside a pass (a timer or a window message), no pass can
+  // be run here: waiting on could only spin.
+  if (Dispatcher::passRunning()) error_ = kx_error::kPriorRequest;
+  bool sayHello = true;
   while (!helloAnswered_ && error_ == 0) {
-    sendHello();
-    bool served = Dispatcher::instance()->dispatch();
-    // While the timer is queued a pass waits in select() until the answer
-    // or the timer comes; one that comes back with neither, long before the
-    // timer is due, was refused because a pass is running already (the
-    // handshake was started from inside one). Waiting on could only spin.
-    if (!served && !helloAnswered_ && error_ == 0 && later(deadline, Dispatcher::now())) {
-      error_ = kx_error::kPriorRequest;
+    // Said again after every pass that served something, until the answer.
+    if (sayHello) sendHello();
+    // Each pass waits at most a moment, so that the user's break is seen
+    // while the server keeps silent.
+    TimeVal slice{static_cast<LONG>(Dispatcher::kIdleWaitMs / 1000),
+                  static_cast<LONG>(Dispatcher::kIdleWaitMs % 1000) * 1000};
+    sayHello = Dispatcher::instance()->dispatch(&slice);
+    if (helloAnswered_ || error_ != 0) break;
+    if (PollUserBreak()) {
+      SetAbortFlag();  // outer waits see the break too
+      error_ = kx_error::kUserBreak;
     }
   }
   if (error_ != kx_error::kTimedOut) Dispatcher::instance()->stopTimer(receiver_.get());

@@ -278,10 +278,13 @@ int FindLineKey(const CString& record, const char* key) {
 
 // The error a failed transfer leaves in the session: a document-cache
 // error (class 4) that names what the data connection did.
+constexpr int kCacheClass = 0x0400;
+// "Document server did not respond": nothing came in time.
+constexpr int kNoServerConnectError = kCacheClass | 24;
+
 int TransferError(const KxContentEntry& entry) {
-  constexpr int kCacheClass = 0x0400;
   if (entry.broken) return kx_error::kUserBreak;
-  if (entry.timedOut) return kCacheClass | 24;  // "Document server did not respond"
+  if (entry.timedOut) return kNoServerConnectError;
   switch (entry.reader ? entry.reader->failure() : KxBodyReader::Failure::kSource) {
     case KxBodyReader::Failure::kShortBody: return kCacheClass | 23;  // "Received too few data"
     case KxBodyReader::Failure::kEmpty: return kCacheClass | 31;      // "Received no data"
@@ -429,10 +432,12 @@ StoreEntry* KxSession::openContent(const Ref<KXObject>& object, const CString& t
   std::unique_ptr<CSocket> socket = std::move(endpoint->accepted);
   endpoint.reset();  // the listening socket goes at once, accepted or not
   if (end == WaitEnd::kBroken) {
+    connection_->setError(kx_error::kUserBreak);
     ShowInfoId(kStrInterrupted);
     return nullptr;
   }
   if (!socket) {
+    connection_->setError(kNoServerConnectError);
     LogTransfer("the server did not connect", *object);
     return nullptr;
   }

@@ -104,7 +104,7 @@ void VRandomImage::Step() {
 void VRandomImage::GoToDestination() {
   if (destination_.IsEmpty()) return;
   running_ = 0;
-  Shell().RunCommandLine(CString("goto ") + destination_, Ref<KXObject>());
+  Shell().PushGotoName(destination_);
 }
 
 void VRandomImage::Start() {

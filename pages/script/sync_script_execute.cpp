@@ -320,9 +320,7 @@ void SyncScript::RunPageCommand() {
   switch (entry_.command) {
     case ScriptCommand::ResetTime: startTick_ = PageTicks(); return;
     case ScriptCommand::TimerInterval: ArmTimer(entry_.timerInterval); return;
-    case ScriptCommand::Search:
-      Shell().RunCommandLine(CString("search ") + entry_.text.c_str(), Ref<KXObject>());
-      return;
+    case ScriptCommand::Search: Shell().PushSearch(entry_.text.c_str()); return;
     case ScriptCommand::Goto: Shell().PushGotoName(entry_.text.c_str()); return;
     case ScriptCommand::ShowCursor:
       while (ShowCursor(TRUE) < 0) {

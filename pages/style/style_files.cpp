@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr char kMainStyle[] = "MAIN.STY";
-
 // The whole file with a NUL after it; empty when it cannot be read.
 bool ReadWholeFile(const char* name, std::string& text) {
   FILE* f = win_fopen(name, "rb");
@@ -49,7 +47,7 @@ void LoadStyleFile(const char* fileName) {
 }
 
 void LoadStyles() {
-  LoadStyleFile(kMainStyle);
+  LoadStyleFile(kMainStyleFile);
   WIN32_FIND_DATA found;
   HANDLE search = FindFirstFile("*.sty", &found);
   if (search == INVALID_HANDLE_VALUE) {
@@ -67,7 +65,7 @@ void LoadStyles() {
   for (const CString& name : names) {
     CString upper = name;
     upper.MakeUpper();
-    if (upper != kMainStyle) files.emplace_back(upper, name);
+    if (upper != kMainStyleFile) files.emplace_back(upper, name);
   }
   std::stable_sort(files.begin(), files.end(),
                    [](const auto& a, const auto& b) { return a.first.str() < b.first.str(); });

@@ -2,6 +2,9 @@
 // directory, read into the style table at start-up and on a reload.
 #pragma once
 
+// The style file every start needs.
+inline constexpr char kMainStyleFile[] = "MAIN.STY";
+
 // Loads MAIN.STY, then every other style file of the current directory
 // (names compared without regard to case, in name order). Only adds to the
 // table: the caller empties it before a reload.

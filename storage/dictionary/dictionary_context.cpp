@@ -209,6 +209,7 @@ int DictionaryContext::openDictionary(const std::string& configFile, int id, boo
   }
   record.id = id;
   recordFiles_.erase(id);
+  incomplete_.erase(id);
   if (existing != dictionaries_.end())
     *existing = std::move(record);
   else
@@ -316,8 +317,16 @@ int DictionaryContext::idOfConfig(const std::string& path) const {
 RecordFile* DictionaryContext::recordFile(int id) {
   const DictionaryRecord* r = dictionary(id);
   if (!r || r->dataFiles.empty()) return nullptr;
+  if (incomplete_.count(r->id)) return nullptr;
   std::unique_ptr<RecordFile>& file = recordFiles_[r->id];
   if (!file) {
+    for (const DictionaryDataFile& d : r->dataFiles) {
+      if (readable(d.path)) continue;
+      recordFiles_.erase(r->id);
+      incomplete_.insert(r->id);
+      showError(kPartsMissing, {r->configPath});
+      return nullptr;
+    }
     file = std::make_unique<RecordFile>();
     int kind = r->numbers[0] > 0 ? r->numbers[0] : RecordFile::kRecordKind;
     int depth = r->numbers[1] > 0 ? std::min(r->numbers[1], static_cast<std::int32_t>(RecordNode::kMaxDepth))

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,7 +64,9 @@ class DictionaryContext {
 
   // The entry tree of a dictionary, read from its first data file (the
   // numbers of its "F" line give the file kind, the depth limit, the fan-out
-  // and the root address); null when it has no data file.
+  // and the root address); null when it has no data file. On first use every
+  // data file must be there: entries whose texts cannot be read are never
+  // listed, so a missing one is said once (string 224) and the tree is null.
   RecordFile* recordFile(int id);
 
   // A name made a path: joined to `directory` when one is given, else the
@@ -81,6 +84,8 @@ class DictionaryContext {
 
   std::vector<DictionaryRecord> dictionaries_;
   std::map<int, std::unique_ptr<RecordFile>> recordFiles_;
+  // Dictionaries found with a data file missing (said once).
+  std::set<int> incomplete_;
   int current_ = kAllDictionaries;
   int direction_ = kForward;
   bool tablesLoaded_ = false;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "framework/app_hooks.h"
 #include "framework/temp_files.h"
@@ -125,6 +126,88 @@ TEST_F(ViewerAppTest, AbsentHomeDirLeavesStartDirectoryCurrentAndAMissingOneEnds
       EXPECT_NE(boxes[0].text.find("HomeDir"), std::string::npos) << boxes[0].text;
     }
     app.ExitInstance();
+  }
+}
+
+// A settings file that is there but cannot be read is named once, as a
+// path the user can open; the program goes on with every default.
+TEST_F(ViewerAppTest, AnUnreadableSettingsFileIsNamedOnce) {
+  const std::string host = dir_.file("Tolm.ini");
+  struct Case {
+    const char* what;
+    bool folder;
+    bool unreadable;
+  };
+  const Case cases[] = {
+      {"a folder of that name", true, true},
+      {"a file without read permission", false, geteuid() != 0},
+      {"a readable file", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(host);
+    if (c.folder) {
+      std::filesystem::create_directories(host);
+    } else {
+      writeIni("[Tolm]\nHomeDir=\n");
+      if (c.unreadable) std::filesystem::permissions(host, std::filesystem::perms::none);
+    }
+    win::ClearMessageBoxLog();
+    ViewerApp app("Tolm");
+    app.SetIniPath("Tolm");
+    EXPECT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.GetHomeDir(), start_ + "\\");
+    const auto& boxes = win::MessageBoxLog();
+    if (c.unreadable) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].text.find(host), std::string::npos) << boxes[0].text;
+      EXPECT_EQ(boxes[0].text.find("C:\\"), std::string::npos) << boxes[0].text;
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+    EXPECT_EQ(app.ExitInstance(), 0);
+    std::filesystem::permissions(host, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+  }
+  std::filesystem::remove_all(host);
+}
+
+// The files a program needs in its home directory: the first that cannot
+// be read is named with the folder, and the program's end says it failed.
+TEST_F(ViewerAppTest, AMissingHomeFileIsNamedAndTheStartFails) {
+  std::filesystem::create_directories(dir_.path() / "home" / "tolm.rul");
+  dir_.write("home/main.sty", "");
+  writeIni("[Tolm]\nHomeDir=" + dir_.file("home") + "\n");
+  struct Case {
+    std::vector<const char*> names;
+    const char* named;  // null: all there
+  };
+  const Case cases[] = {
+      {{"MAIN.STY"}, nullptr},  // found in any letter case
+      {{"MAIN.STY", "other.sty"}, "other.sty"},
+      {{"tolm.rul"}, "tolm.rul"},  // a folder is no file
+  };
+  for (const Case& c : cases) {
+    // Started where the settings file is (a start moves to the home).
+    std::filesystem::current_path(dir_.path());
+    win::ClearMessageBoxLog();
+    ViewerApp app("Tolm");
+    app.SetIniPath("Tolm");
+    ASSERT_TRUE(app.InitInstance());
+    bool ok = true;
+    for (const char* name : c.names) ok = ok && app.RequireHomeFiles({name});
+    const auto& boxes = win::MessageBoxLog();
+    if (!c.named) {
+      EXPECT_TRUE(ok);
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(app.ExitInstance(), 0);
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(boxes.size(), 1u) << c.named;
+    EXPECT_NE(boxes[0].text.find(c.named), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("directory " + dir_.file("home") + "/ "), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(dir_.file("Tolm.ini")), std::string::npos) << boxes[0].text;
+    EXPECT_NE(app.ExitInstance(), 0);
   }
 }
 

@@ -27,12 +27,14 @@ namespace fs = std::filesystem;
 
 class DictionaryPicturesTest : public ClickingShellTest {
  protected:
-  void StartOnTheSampleDatabase() {
+  // `without`: a file of the database that is taken away first.
+  void StartOnTheSampleDatabase(const char* without = nullptr) {
     const fs::path copy = tmp_.file("localdb");
     std::error_code ec;
     fs::copy(BuiltSampleDatabase(), copy, fs::copy_options::recursive, ec);
     ASSERT_FALSE(ec) << ec.message();
     ASSERT_TRUE(fs::exists(copy / "ASTRO.CFG")) << "the build wrote no sample dictionary";
+    if (without) ASSERT_TRUE(fs::remove(copy / without)) << without;
     ini["CONNECT"]["Server"] = "kxlocal:" + (copy / "SAMPLE.CFG").string();
     StartClient();
     ASSERT_TRUE(IdleUntil([] { return bool(TheHistory().Current()); }));
@@ -79,6 +81,24 @@ TEST_F(DictionaryPicturesTest, ALettersListAndAnEntryLookAsKept) {
   if (HasFatalFailure()) return;
   ExpectPicture("glossary_entry");
   EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+}
+
+// The glossary's texts are missing: its first use says the data set is
+// incomplete, once, and it lists no letters that could not be opened.
+TEST_F(DictionaryPicturesTest, AGlossaryWithoutItsTextsSaysSoOnceAndListsNothing) {
+  StartOnTheSampleDatabase("ASTRO.DAT");
+  if (HasFatalFailure()) return;
+  TheCommandQueue().Push(new GotoCommand(CString("glossary @ sample")));
+  ASSERT_TRUE(IdleUntilQueueEmpty());
+  EXPECT_TRUE(Member("A").empty());
+  const auto boxes = BoxTexts();
+  ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+  EXPECT_EQ(boxes[0].rfind("Some part[s] of the local database \"", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find("ASTRO.CFG"), std::string::npos) << boxes[0];
+  // Going there again says nothing more.
+  TheCommandQueue().Push(new GotoCommand(CString("glossary @ sample")));
+  ASSERT_TRUE(IdleUntilQueueEmpty());
+  EXPECT_EQ(BoxTexts().size(), 1u);
 }
 
 }  // namespace

@@ -165,6 +165,19 @@ TEST_F(NavigationTest, HomeOfAnonymousIsTheRootAndAFailedHomeDisablesIt) {
   EXPECT_TRUE(HomeCommand::IsEnabled());
 }
 
+TEST_F(NavigationTest, HomeOfALoggedInUserIsTheHomeHerRecordNames) {
+  ini["CONNECT"]["Login"] = "alice";
+  ini["CONNECT"]["Password"] = "stargazer";
+  StartAndLogIn();
+  Run(new GotoCommand(CString("planets")));
+  ASSERT_NE(CurrentId(), 0x109);
+  EXPECT_TRUE(HomeCommand::IsEnabled());
+  // Her record's Home is the observers' collection.
+  EXPECT_EQ(Run(new HomeCommand), 0x109);
+  EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+  EXPECT_TRUE(HomeCommand::IsEnabled());
+}
+
 TEST_F(NavigationTest, HomeWithoutACurrentObjectDoesNothing) {
   HomeCommand home;
   EXPECT_FALSE(home.Execute());

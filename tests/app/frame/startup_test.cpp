@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/support/shell_fixture.h"
 #include "display/headless.h"
 #include "mfc/app.h"
+#include "win/user.h"
 #include "text/resources/viewer_resources.h"
 
 namespace app_test {
@@ -50,8 +52,11 @@ TEST_F(StartupTest, TheFrameShowsTheStartupPictureCentredOnItsColour) {
 }
 
 TEST_F(StartupTest, WithoutAStartupPictureTheFrameShowsItsColour) {
-  const std::string home = tmp_.file("empty-home");
+  // A home with its styles and rules, and nothing else.
+  const std::string home = tmp_.file("bare-home");
   std::filesystem::create_directories(home);
+  for (const char* name : {"MAIN.STY", "tolm.rul"})
+    std::filesystem::copy_file(DataDir() + "/" + name, home + "/" + name);
   ini["Tolm"]["HomeDir"] = home;
   ini["INIT"]["MainWindowColor"] = "0x102030";
   StartClient();
@@ -71,6 +76,48 @@ TEST_F(StartupTest, TheFilePoolLivesFromStartToExit) {
   EXPECT_EQ(ViewerResources::Shared().Listener(), nullptr);
   EXPECT_EQ(ViewerResources::Shared().Pool(), nullptr);
   EXPECT_EQ(ViewerResources::Shared().Companion(), nullptr);
+}
+
+// A home directory without the files every page needs, or a settings file
+// that names none (the start directory then has none either): one box names
+// the file and the folder, and the program ends with a failure status
+// before any window shows a page without a way out.
+TEST_F(StartupTest, AHomeWithoutStylesOrRulesEndsWithOneBoxNamingTheFile) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> present;  // copied into the home
+    bool emptyIni;
+    std::string missing;
+  };
+  const Case cases[] = {
+      {"no style file", {"tolm.rul"}, false, "MAIN.STY"},
+      {"no rule file", {"MAIN.STY"}, false, "tolm.rul"},
+      {"nothing", {}, false, "MAIN.STY"},
+      {"an empty settings file", {}, true, "MAIN.STY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string home = tmp_.file(std::string("home-") + c.what);
+    std::filesystem::create_directories(home);
+    for (const std::string& name : c.present) std::filesystem::copy_file(DataDir() + "/" + name, home + "/" + name);
+    std::string folder = home + "/";
+    if (c.emptyIni) {
+      ini.clear();
+      folder = runDir_ + "/";
+    } else {
+      ini["Tolm"]["HomeDir"] = home;
+    }
+    win::ClearMessageBoxLog();
+    EXPECT_FALSE(LaunchClient());
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    const auto boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(c.missing), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("directory " + folder + " "), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(runDir_ + "/Tolm.ini"), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0].find("C:\\"), std::string::npos) << boxes[0];
+    EXPECT_NE(ExitClient(), 0);
+  }
 }
 
 }  // namespace

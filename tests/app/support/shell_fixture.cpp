@@ -108,7 +108,9 @@ void ShellTest::StartPeer() {
   ini["CONNECT"]["Server"] = "korvex://127.0.0.1:" + std::to_string(peer_->port()) + "/";
 }
 
-void ShellTest::StartClient() {
+void ShellTest::StartClient() { ASSERT_TRUE(LaunchClient()); }
+
+BOOL ShellTest::LaunchClient() {
   // A program starts with no messages waiting (an earlier client's end in
   // the same test left its quit message).
   MSG msg;
@@ -127,7 +129,7 @@ void ShellTest::StartClient() {
   // The executable's base name, as program start-up fills it in.
   std::free(const_cast<char*>(app_->m_pszExeName));
   app_->m_pszExeName = strdup("Tolm");
-  ASSERT_TRUE(app_->InitInstance());
+  return app_->InitInstance();
 }
 
 bool ShellTest::IdleUntil(const std::function<bool()>& done) {

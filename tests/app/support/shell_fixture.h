@@ -35,6 +35,8 @@ class ShellTest : public ::testing::Test {
   void StartPeer();
   // Writes Tolm.ini and starts the application (InitInstance).
   void StartClient();
+  // The same, for a start that may fail: InitInstance's result.
+  BOOL LaunchClient();
   // Calls the idle processing until `done` holds; false when it does not
   // within the tests' patience.
   bool IdleUntil(const std::function<bool()>& done);

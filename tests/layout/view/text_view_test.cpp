@@ -76,6 +76,43 @@ TEST_F(ViewTest, ANarrowerWindowLaysTheTextOutTallerAndShowsAScrollBar) {
   EXPECT_EQ(view.GetScrollPos(SB_HORZ), 0);
 }
 
+// A preformatted line in a table cell breaks only where the text does: the
+// cell is as wide as its longest line, the view wider than the window, and
+// the horizontal bar reaches the line's end.
+TEST_F(ViewTest, APreformattedLineInATableCellIsScrolledToNotCutOff) {
+  std::string line =
+      "int LindholmFerryDeparture(const char* harbour, int hour, int minute, int tide, char* out, int size);";
+  while (line.size() < 120) line += " /*x*/";
+  line.resize(120);
+  auto table = [](const std::string& pre) {
+    return "<TABLE BORDER=1><TR><TD>Prototype</TD><TD><PRE>" + pre + "</PRE></TD></TR></TABLE>";
+  };
+  constexpr int kWidth = 640;
+  const LONG oneLine = Show(table("int x;"), kWidth, 200).Extent().Height();
+  view_.reset();
+  TextView& view = Show(table(line), kWidth, 200);
+  const LayoutRect extent = view.Extent();
+  ASSERT_TRUE(extent.IsComputed());
+  EXPECT_GT(extent.Width(), kWidth);
+  // Still one line: the table is as high as with a short one.
+  EXPECT_EQ(extent.Height(), oneLine);
+  RECT client{};
+  view.GetClientRect(&client);
+  const int limit = view.GetScrollLimit(SB_HORZ);
+  EXPECT_GE(limit + (client.right - client.left), extent.Width());
+  // Scrolled to its end, the right edge of the window shows text.
+  view.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+  Pump();
+  EXPECT_EQ(view.GetScrollPos(SB_HORZ), limit);
+  auto shot = Shot();
+  ASSERT_NE(shot, nullptr);
+  int inked = 0;
+  for (int y = 0; y < shot->height(); ++y)
+    for (int x = shot->width() / 2; x < shot->width(); ++x)
+      if ((shot->At(x, y) & 0xFFFFFF) == 0) ++inked;
+  EXPECT_GT(inked, 0);
+}
+
 TEST_F(ViewTest, ScrollStepsAreATenthOfTheWindowAndStopAtTheEnds) {
   struct Case {
     int height;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "connection_fixture.h"
+#include "framework/user_break.h"
 #include "net/connection/rpcbuf.h"
 #include "support/patience.h"
 
@@ -203,6 +204,42 @@ TEST_F(OpenOptions, AServerThatNeverAnswersTheHelloTimesOut) {
   EXPECT_TRUE(Requests(peer->log(), "identify").empty());
   // The fired timer is gone; nothing is left queued for the receiver.
   EXPECT_EQ(Dispatcher::instance()->timerCount(), 0);
+}
+
+// The user who presses Esc once the hello is out: the window step that a
+// waiting caller runs sets the break when the peer has logged the hello.
+const PeerProcess*& HelloWatchedPeer() {
+  static const PeerProcess* peer = nullptr;
+  return peer;
+}
+
+void BreakOnceHelloIsOut() {
+  const PeerProcess* peer = HelloWatchedPeer();
+  if (peer && !Events(peer->log(), "hello").empty()) SetAbortFlag();
+}
+
+TEST_F(OpenOptions, TheUserBreaksTheWaitForTheHello) {
+  PeerOptions options;
+  options.misbehave = {"no-hello-reply"};
+  auto peer = StartPeer(options);
+  ASSERT_TRUE(peer->started());
+  HelloWatchedPeer() = peer.get();
+  const MessageStep old = SetMessageStep(&BreakOnceHelloIsOut);
+  for (const bool binary : {false, true}) {
+    SCOPED_TRACE(binary);
+    auto conn = Connect(*peer, binary);
+    EXPECT_EQ(conn->error(), kx_error::kUserBreak);
+    EXPECT_FALSE(conn->helloAnswered());
+    // The break stays set for the waits around this one.
+    EXPECT_TRUE(TestAbortFlag());
+    ClearAbortFlag();
+    // Nothing of the wait is left queued.
+    EXPECT_EQ(Dispatcher::instance()->timerCount(), 0);
+    conn.reset();
+  }
+  SetMessageStep(old);
+  HelloWatchedPeer() = nullptr;
+  EXPECT_TRUE(Requests(peer->log(), "identify").empty());
 }
 
 // Runs a handshake from inside a dispatcher pass (a timer callback).

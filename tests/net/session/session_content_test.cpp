@@ -256,6 +256,25 @@ TEST_F(SessionContent, AServerThatNeverConnectsIsWaitedForBoundedly) {
   EXPECT_EQ(CSocket::LiveCount(), sockets);
 }
 
+// A server that never connects for the data leaves its error in the
+// session as every other failed transfer does.
+TEST_F(SessionContent, AConnectionNeverMadeLeavesItsErrorInTheSession) {
+  PeerOptions options;
+  options.misbehave = {"data-no-connect@36"};
+  Ref<KxSession> s = Start(options);
+  const Ref<KXObject> notes = Object(*s, "0x00000021");
+  // No wait at all for the connection: the server has not made it.
+  KxSession::SetDataWaits(0, 1000);
+  EXPECT_FALSE(ReadContent(*s, notes).opened);
+  KxSession::SetDataWaits(KxSession::kDefaultAcceptWaitMs, KxSession::kDefaultReadWaitMs);
+  EXPECT_EQ(s->getError(), 0x0418);
+  EXPECT_EQ(s->getErrorText(), "Document Cache error: Document server did not respond");
+  // The next request that succeeds clears it.
+  ClearObjectCache();
+  EXPECT_FALSE(s->getRecord("0x00000020").IsEmpty());
+  EXPECT_EQ(s->getError(), 0);
+}
+
 TEST_F(SessionContent, TheUserBreaksTheWaitForTheConnection) {
   PeerOptions options;
   options.misbehave = {"data-no-connect@36"};

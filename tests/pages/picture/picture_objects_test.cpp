@@ -183,6 +183,7 @@ TEST_F(RandomImageTest, CollectionOrderEndsAtTheDestinationOrLoops) {
   for (bool loop : {false, true}) {
     SCOPED_TRACE(loop);
     pictureShell_.lines.clear();
+    pictureShell_.gotos.clear();
     auto show = Show({ServedImage(1), ServedImage(2), ServedImage(3)}, false, loop, "home");
     show->Start();
     EXPECT_EQ(show->Current(), 0);
@@ -195,10 +196,11 @@ TEST_F(RandomImageTest, CollectionOrderEndsAtTheDestinationOrLoops) {
     if (loop) {
       EXPECT_EQ(show->Current(), 0);
       EXPECT_TRUE(show->Running());
-      EXPECT_TRUE(pictureShell_.lines.empty());
+      EXPECT_TRUE(pictureShell_.gotos.empty());
     } else {
       EXPECT_FALSE(show->Running());
-      EXPECT_EQ(pictureShell_.lines, std::vector<std::string>{"goto home"});
+      EXPECT_EQ(pictureShell_.gotos, std::vector<std::string>{"home"});
+      EXPECT_TRUE(pictureShell_.lines.empty());
     }
   }
 }
@@ -225,6 +227,15 @@ TEST_F(RandomImageTest, AFinishedShowStopsAskingEvenWithoutADestination) {
   EXPECT_TRUE(pictureShell_.lines.empty());
   // A click with no destination does nothing.
   show->OnMouseDown(1, 1);
+  EXPECT_TRUE(pictureShell_.lines.empty());
+  EXPECT_TRUE(pictureShell_.gotos.empty());
+}
+
+TEST_F(RandomImageTest, TheDestinationIsANameNeverCommandLines) {
+  auto show = Show({ServedImage(1)}, false, true, "Harbour; end; set Label.caption = x");
+  show->Start();
+  show->OnMouseDown(1, 1);
+  EXPECT_EQ(pictureShell_.gotos, std::vector<std::string>{"Harbour; end; set Label.caption = x"});
   EXPECT_TRUE(pictureShell_.lines.empty());
 }
 

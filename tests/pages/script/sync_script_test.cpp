@@ -237,9 +237,23 @@ TEST_F(SyncScriptTest, NavigationIsQueuedThroughTheShell) {
   Play(
       "0 BACK\n0 FORWARD\n0 NEXT\n0 PREVIOUS\n0 ROOT\n0 HOME\n0 UP\n0 PARENTS\n"
       "0 KORVEXROOT\n0 HISTORY\n0 SEARCH \"comet\"\n0 GOTO \"korvex:/gallery\"\n");
-  EXPECT_EQ(pictureShell_.lines, (Lines{"back", "forward", "next", "previous", "root", "home", "up", "parents",
-                                        "korvexroot", "history", "search comet"}));
+  EXPECT_EQ(pictureShell_.lines,
+            (Lines{"back", "forward", "next", "previous", "root", "home", "up", "parents", "korvexroot", "history"}));
+  EXPECT_EQ(pictureShell_.searches, Lines{"comet"});
   EXPECT_EQ(pictureShell_.gotos, Lines{"korvex:/gallery"});
+}
+
+// What a script names is a name or an expression, whole: no part of it is
+// ever run as a command of its own.
+TEST_F(SyncScriptTest, GotoAndSearchTextsAreNeverCommandLines) {
+  Play(
+      "0 GOTO \"Harbour;end\"\n"
+      "0 SEARCH \"comet; set Label.caption = x; end\"\n"
+      "0 GOTO \"end\"\n"
+      "0 SEARCH \"set\"\n");
+  EXPECT_EQ(pictureShell_.gotos, (Lines{"Harbour;end", "end"}));
+  EXPECT_EQ(pictureShell_.searches, (Lines{"comet; set Label.caption = x; end", "set"}));
+  EXPECT_TRUE(pictureShell_.lines.empty());
 }
 
 TEST_F(SyncScriptTest, AHiddenCursorComesBackWithThePlayer) {

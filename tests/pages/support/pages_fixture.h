@@ -35,6 +35,7 @@ class TestShell : public ShellLink {
   // only recorded (a shell queues them and runs them at idle time).
   void PushGoto(const Ref<KXObject>& object) override { gotoObjects.push_back(object); }
   void PushGotoName(const char* target) override { gotos.push_back(target ? target : ""); }
+  void PushSearch(const char* expression) override { searches.push_back(expression ? expression : ""); }
   void RunCommandLine(const char* line, const Ref<KXObject>&) override { lines.push_back(line ? line : ""); }
   bool CanRunCommand(const char* word) override {
     asked.push_back(word ? word : "");
@@ -55,6 +56,7 @@ class TestShell : public ShellLink {
   Ref<KXObject> current;
   std::vector<Ref<KXObject>> gotoObjects;
   std::vector<std::string> gotos;
+  std::vector<std::string> searches;
   std::vector<std::string> lines;
   std::vector<std::string> asked;
   std::set<std::string> runnable;

@@ -19,6 +19,14 @@ MAX_BODY = 64 * 1024 * 1024
 BASE_FIELDS = {"ObjectID", "Type", "TType"}
 
 
+def home_user(text):
+    """The user of a query that is one name term "Name=~user", or None."""
+    term = text.rstrip("\n")
+    if not term.startswith("Name=~") or any(c in term for c in "|&!()^*\n"):
+        return None
+    return term[len("Name=~"):] or None
+
+
 class StoreError(Exception):
     def __init__(self, status, text=""):
         Exception.__init__(self, text or "status %d" % status)
@@ -201,11 +209,28 @@ class Store:
     def find_by_name(self, name):
         return self.sorted_objects(lambda o: o.record.has("Name", name))
 
+    def home_of(self, user_name):
+        """The ids of a user's home collection: the one their Home value
+        names, by id ("0x...") or by name; none without a user or a Home."""
+        users = self.sorted_objects(
+            lambda o: o.is_user() and o.record.first("UName") == user_name)
+        home = users[0].record.first("Home") if users else ""
+        if not home:
+            return []
+        if home.startswith("0x"):
+            obj = self.get(parse_id(home))
+            return [obj.id] if obj is not None and obj.is_collection() else []
+        return [o.id for o in self.find_by_name(home) if o.is_collection()]
+
     def key_query(self, text, scope=None, limit=0):
         tree = query.parse(text)
         allowed = self.descendants(scope) if scope is not None else None
         hits = [o.id for o in self.sorted_objects(lambda o: tree.matches(o.record))
                 if allowed is None or o.id in allowed]
+        user = home_user(text)
+        if not hits and user is not None:
+            # "~user" names the user's home collection.
+            hits = [h for h in self.home_of(user) if allowed is None or h in allowed]
         if limit and len(hits) > limit:
             raise StoreError(35)
         return hits

@@ -76,6 +76,28 @@ class ReadingTest(PeerCase):
                 self.assertEqual(body.int(), 0)
                 self.assertEqual(body.ids(), hits)
 
+    def test_a_tilde_name_is_the_users_home(self):
+        cases = [
+            ("Name=~alice", [0x10]),         # Home by id
+            ("Name=~alice\n", [0x10]),
+            ("Name=~bob", [0x13]),           # Home by name
+            ("Name=~carol", []),             # no Home
+            ("Name=~nobody", []),            # no such user
+            ("Name=~", []),
+            ("Name=~alice&&Type=Document", []),
+        ]
+        c = self.connect()
+        for text, hits in cases:
+            with self.subTest(query=text):
+                body = c.request(9, text)
+                self.assertEqual(body.int(), 0)
+                self.assertEqual(body.ids(), hits)
+        # Within a scope only what lies below it.
+        body = c.request(10, [0x01], "Name=~alice")
+        self.assertEqual((body.int(), body.ids()), (0, [0x10]))
+        body = c.request(10, [0x11], "Name=~alice")
+        self.assertEqual((body.int(), body.ids()), (0, []))
+
     def test_scoped_and_broken_queries(self):
         c = self.connect()
         body = c.request(10, [0x10], "Author=alice")

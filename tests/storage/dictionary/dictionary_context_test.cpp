@@ -187,4 +187,51 @@ TEST_F(DictionaryFiles, TheEntryTreeComesFromTheFirstDataFile) {
   EXPECT_EQ(context_.recordFile(10), nullptr);
 }
 
+// A dictionary whose texts are missing would list every entry under a
+// made-up title and fail on opening each: its first use says which data set
+// is incomplete, once, and gives no tree to list.
+TEST_F(DictionaryFiles, ADataFileMissingIsSaidOnFirstUseAndNoEntryIsListed) {
+  const std::string record =
+      std::string("\x09\x00\x02", 3) + std::string("\x82\x00\x00\x00", 4) + std::string("\xA4\x00\x00\x00", 4);
+  dir_.write("tree.dat", record);
+  struct Case {
+    const char* config;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"K tree\nD tree.dat 0 100\nD texts.dat 100 200\nF 3 4 2 0\n", false},
+      {"K tree\nD gone.dat 0 100\nD tree.dat 100 200\nF 3 4 2 0\n", false},
+      {"K tree\nD tree.dat 0 100\nF 3 4 2 0\n", true},
+  };
+  int id = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    win::ClearMessageBoxLog();
+    const std::string path = config("set" + std::to_string(id) + ".cfg", c.config);
+    ASSERT_EQ(context_.openDictionary(path, id, false, false), 1);
+    EXPECT_TRUE(win::MessageBoxLog().empty());  // opening reads no data yet
+    for (int use = 0; use < 3; ++use) {
+      RecordFile* file = context_.recordFile(id);
+      EXPECT_EQ(file != nullptr, c.complete);
+      if (file) EXPECT_TRUE(file->root());
+    }
+    if (c.complete) {
+      EXPECT_TRUE(win::MessageBoxLog().empty());
+    } else {
+      ASSERT_EQ(win::MessageBoxLog().size(), 1u);
+      EXPECT_EQ(win::MessageBoxLog()[0].text, "Some part[s] of the local database \"" +
+                                                  upperPath("set" + std::to_string(id) + ".cfg") +
+                                                  "\" couldn't be opened.");
+      EXPECT_EQ(win::MessageBoxLog()[0].caption, "!!! Error !!!");
+    }
+    ++id;
+  }
+  // Once its file is there, reading the configuration again gives the tree.
+  dir_.write("texts.dat", "");
+  win::ClearMessageBoxLog();
+  ASSERT_EQ(context_.openDictionary(dir_.file("set20.cfg"), 20, false, true), 1);
+  EXPECT_NE(context_.recordFile(20), nullptr);
+  EXPECT_TRUE(win::MessageBoxLog().empty());
+}
+
 }  // namespace
