@@ -117,6 +117,25 @@ TEST_F(TextViewE2ETest, AClickOnALinkOfTheWelcomePageGoesToThePlanets) {
   EXPECT_TRUE(IdleUntil([] { return CurrentId() == kPlanets; })) << CurrentId();
 }
 
+// The web page the server fetched for the client links back with a korvex
+// address that names no host: the object of that name on this server.
+TEST_F(TextViewE2ETest, AKorvexLinkWithoutAHostGoesToTheObjectOnThisServer) {
+  StartAndLogIn();
+  constexpr long kWebPage = 0x160;
+  TextView* view = Open(kWebPage);
+  ASSERT_NE(view, nullptr);
+  const AnchorRange* back = nullptr;
+  for (ListElement* e = view->Document()->AnchorRanges().first(); e; e = e->next()) {
+    auto* range = static_cast<AnchorRange*>(e);
+    if (view->Document()->GetLinksAt(range->Lower()).Find("korvex:welcome") >= 0) back = range;
+  }
+  ASSERT_NE(back, nullptr);
+  const POINT p = ScreenPointOf(*view, back->Lower().Number() + 1, back->Upper().Number() - 1);
+  win::headless::Click(p.x, p.y);
+  EXPECT_TRUE(IdleUntil([] { return CurrentId() == kWelcome; })) << CurrentId();
+  EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+}
+
 TEST_F(TextViewE2ETest, TextDraggedOverIsCopiedWithTheKeys) {
   StartAndLogIn();
   TextView* view = Open(kEarth);
