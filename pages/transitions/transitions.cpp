@@ -31,6 +31,10 @@ class Painter {
 
   // Shows the target's window every `copiesPerFrame` copies.
   void ShowFrames(long copiesPerFrame) { copiesPerFrame_ = copiesPerFrame; }
+  // Shows what the copies after the last frame drew.
+  void ShowLastFrame() {
+    if (copiesPerFrame_ <= 0 || copies_ % copiesPerFrame_ != 0) win::FlushDisplayFrame(kFrameMs);
+  }
 
   // The source region (sx, sy, w, h) to (dx, dy) in the target.
   void Copy(int dx, int dy, int w, int h, int sx, int sy) {
@@ -168,14 +172,14 @@ int TransitionFromName(const char* text) {
 }
 
 long PaintTransition(HDC target, HDC source, int left, int top, int right, int bottom, int effect) {
-  // The zoom grows beyond the area and the spiral's last bands fall
-  // outside it when the area is not square: whatever the target's own
-  // clipping, nothing is drawn outside the area.
   if (std::max(left, 0) >= right || std::max(top, 0) >= bottom) return 0;
   if (effect == kTransitionRandom) {
     do effect = win_rand() % 12;
     while (effect == kTransitionRandom);
   }
+  // The zoom grows beyond the area and the spiral's last bands fall
+  // outside it when the area is not square: whatever the target's own
+  // clipping, nothing is drawn outside the area.
   const int saved = SaveDC(target);
   IntersectClipRect(target, std::max(left, 0), std::max(top, 0), right, bottom);
   Painter painter(target, source);
@@ -189,6 +193,6 @@ long PaintTransition(HDC target, HDC source, int left, int top, int right, int b
   }
   painter.Run(left, top, right, bottom, effect);
   RestoreDC(target, saved);
-  if (window) win::FlushDisplayFrame(kFrameMs);
+  if (window) painter.ShowLastFrame();
   return painter.Copies();
 }
