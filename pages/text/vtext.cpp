@@ -109,6 +109,12 @@ const char* VText::GetClassName() const { return "VText"; }
 
 void VText::OnIdle() {
   VObject::OnIdle();
+  // The idle call after the command a followed link queued: had it arrived,
+  // another page would be shown; the page is still here, so it did not.
+  if (linkFollowed_) {
+    linkFollowed_ = false;
+    ReleaseLink();
+  }
   // One picture per idle call: the window stays responsive while a page of
   // pictures arrives.
   ViewerPictureFetcher().RunPending(1);
@@ -333,6 +339,7 @@ void VText::FollowAnchor(const CString& linkText) {
       Ref<KXObject> remote = objectForRecord(record, document_ ? document_->getStore() : Ref<Store>());
       if (remote) {
         CancelPendingLoads();
+        linkFollowed_ = true;
         Shell().PushGoto(remote);
         return;
       }
@@ -365,6 +372,7 @@ void VText::FollowAnchor(const CString& linkText) {
     }
   }
   CancelPendingLoads();
+  linkFollowed_ = true;
   Shell().ExecuteAnchorAction(anchor);
 }
 
@@ -381,6 +389,7 @@ void VText::FollowOwnSourceLink(const AttrRecord& record) {
   if (!name.IsEmpty() && !underLongOperation(false, [&] { target = fetchObject(name, store); })) {
     // A command is running: the name is looked up when the goto runs.
     CancelPendingLoads();
+    linkFollowed_ = true;
     Shell().PushGotoName(name.c_str());
     return;
   }
@@ -390,6 +399,7 @@ void VText::FollowOwnSourceLink(const AttrRecord& record) {
     return;
   }
   CancelPendingLoads();
+  linkFollowed_ = true;
   Shell().PushGoto(target);
 }
 

@@ -126,4 +126,7 @@ class VText : public VObject, public TextViewListener, public PrintablePageObjec
   CString lockedKey_;
   // The file of a form's answer shown (empty: none); this object's own.
   CString answerFile_;
+  // A clicked link was handed to the shell: the next idle call draws it as
+  // before when its page is still shown.
+  bool linkFollowed_ = false;
 };

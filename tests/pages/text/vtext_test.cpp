@@ -311,6 +311,17 @@ TEST_F(VTextLinks, ALinkThatLeadsNowhereIsToldOnceAndDrawnAsBefore) {
   for (size_t i = 0; i < told.size(); ++i) EXPECT_NE(told[i].find(cases[i].address), std::string::npos) << told[i];
 }
 
+// A link handed to the shell stays drawn as clicked while its command
+// runs; when the page is still shown at the next idle call, the command
+// did not arrive (it told the user why) and the link is drawn as before.
+TEST_F(VTextLinks, AFollowedLinkIsDrawnAsBeforeWhenItsPageStays) {
+  ClickFirstLink(Show("korvex://fake/", "<P>See <A HREF=\"http://quay.example/tides.html\">the tides</A>.</P>"));
+  ASSERT_EQ(shell_.gotos.size(), 1u);
+  EXPECT_NE(text_->View()->GetSelectionStart(), text_->View()->GetSelectionEnd());
+  text_->SendIdleEvent();
+  EXPECT_EQ(text_->View()->GetSelectionStart(), text_->View()->GetSelectionEnd());
+}
+
 TEST_F(VTextLinks, AKorvexNameWithoutAHostIsFetchedFromTheTextsOwnServer) {
   MarkupDocument* doc = Show("korvex://fake/", "<P>Back to <A HREF=\"korvex:welcome\">the Observatory</A>.</P>");
   server_->addRecord("welcome", Record(0x120, "Type=Document\nDocumentType=text\nName=welcome\nTitle=en:Welcome\n"));
