@@ -41,9 +41,10 @@ CString UnfollowableLinkReason(const CString& address) {
 
 void ReportUnfollowableLink(const CString& address, const CString& reason) {
   const CString why = reason.IsEmpty() ? UnfollowableLinkReason(address) : reason;
-  const CString text = "Cannot follow the link to \"" + OneLine(address) + "\".\n" + why;
+  const CString link = address.IsEmpty() ? CString("the link") : "the link to \"" + OneLine(address) + "\"";
+  const CString text = "Cannot follow " + link + ".\n" + why;
   MessageBox(nullptr, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
-  TheLogbook().Write(OneLine("Cannot follow the link to " + address + ": " + why));
+  TheLogbook().Write(OneLine("Cannot follow " + link + ": " + why));
 }
 
 void ReportUnfollowableAnchor(const Ref<KXObject>& anchor) {

@@ -286,7 +286,7 @@ TEST_P(SourcesTest, ALinkThatLeavesTheSourceArrivesOrSaysWhyNot) {
             "of other servers only through a Korvex server, and the data source in use is not one.");
   EXPECT_EQ(CurrentName(), "saturn");
   EXPECT_TRUE(
-      LogHas("Cannot follow the link to http://www.example.org/astronomy/index.html: This client fetches "
+      LogHas("Cannot follow the link to \"http://www.example.org/astronomy/index.html\": This client fetches "
              "documents of other servers only through a Korvex server, and the data source in use is not "
              "one."))
       << ::testing::PrintToString(LogLines());

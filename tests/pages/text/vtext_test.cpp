@@ -267,7 +267,7 @@ TEST_F(VTextLinks, ALinkThatLeadsNowhereIsToldOnceAndDrawnAsBefore) {
     const char* source;
     std::string html;
     std::vector<const char*> anchors;
-    const char* address;
+    const char* told;  // the box's first line, the logbook line's start
     const char* reason;
   };
   const Case cases[] = {
@@ -275,13 +275,13 @@ TEST_F(VTextLinks, ALinkThatLeadsNowhereIsToldOnceAndDrawnAsBefore) {
        "kxlocal:/data/SAMPLE.CFG",
        "<P>Rings of ice and rock.</P>",
        {"Type=Anchor\nTAnchor=Src\nHint=URL:http://www.example.org/astronomy/index.html\nPosition=12 24\n"},
-       "http://www.example.org/astronomy/index.html",
+       "Cannot follow the link to \"http://www.example.org/astronomy/index.html\"",
        "only through a Korvex server"},
       {"a name the text's own server does not know",
        "korvex://fake/",
        "<P>Back to <A HREF=\"korvex:nowhere\">the start</A>.</P>",
        {},
-       "korvex:nowhere",
+       "Cannot follow the link to \"korvex:nowhere\"",
        "no object of that name"},
   };
   for (const Case& c : cases) {
@@ -295,20 +295,20 @@ TEST_F(VTextLinks, ALinkThatLeadsNowhereIsToldOnceAndDrawnAsBefore) {
     EXPECT_EQ(text_->View()->GetSelectionStart(), text_->View()->GetSelectionEnd());
     const std::vector<std::string> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find(std::string("\"") + c.address + "\""), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0].substr(0, boxes[0].find('\n')), std::string(c.told) + ".") << boxes[0];
     EXPECT_NE(boxes[0].find(c.reason), std::string::npos) << boxes[0];
     text_.reset();
     ClearObjectCache();
     server_->clearTables();
   }
-  // One line each in the logbook, naming the address; no record lines.
+  // One line each in the logbook; no lines of the link's record.
   std::vector<std::string> told;
   for (const std::string& line : LogLines()) {
     EXPECT_EQ(line.find('='), std::string::npos) << line;
     if (line.find("Cannot follow") != std::string::npos) told.push_back(line);
   }
-  ASSERT_EQ(told.size(), 2u) << ::testing::PrintToString(LogLines());
-  for (size_t i = 0; i < told.size(); ++i) EXPECT_NE(told[i].find(cases[i].address), std::string::npos) << told[i];
+  ASSERT_EQ(told.size(), std::size(cases)) << ::testing::PrintToString(LogLines());
+  for (size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i].find(std::string(cases[i].told) + ": "), 0u) << told[i];
 }
 
 // A link handed to the shell stays drawn as clicked while its command
