@@ -18,6 +18,7 @@
 #include "core/services/logbook.h"
 #include "core/sort/sort_order.h"
 #include "mfc/document.h"
+#include "net/data_connection/content_upload.h"
 #include "net/open/open_by_address.h"
 #include "net/open/references.h"
 #include "pages/picture/dither_table.h"
@@ -110,6 +111,8 @@ BOOL ZemraApp::InitInstance() {
   // "kxlocal:" addresses open the local database.
   InstallLocalDatabaseMaker();
   InstallReferenceServices();
+  // New content of a server's document goes up over a data connection.
+  InstallContentUploadService();
   SetMainWindowClosingTest(&MainWindowClosing);
   TheHistory();
   SetShellLink(&shellLink_);

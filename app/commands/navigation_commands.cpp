@@ -10,6 +10,7 @@
 #include "core/services/logbook.h"
 #include "core/stores/store_registry.h"
 #include "net/open/references.h"
+#include "pages/text/link_failure.h"
 #include "win/user.h"
 
 namespace {
@@ -21,15 +22,18 @@ bool IsSourceAnchor(const Ref<KXObject>& o) {
 }
 
 // Follows source anchors to the object they lead to. A chain that does not
-// end within the bound (anchors leading to each other) gives null.
-Ref<KXObject> FollowAnchors(Ref<KXObject> target) {
+// end within the bound (anchors leading to each other) gives null; so does
+// an anchor whose destination gives no object, which is kept in `lost`.
+Ref<KXObject> FollowAnchors(Ref<KXObject> target, Ref<KXObject>& lost) {
   int links = 0;
   while (IsSourceAnchor(target)) {
     if (links++ == GotoCommand::kMaxAnchorChain) {
       TheLogbook().Write(CString("goto: anchors lead to each other, gave up at ") + describeObject(target));
       return Ref<KXObject>();
     }
-    target = followLink(target);
+    Ref<KXObject> next = followLink(target);
+    if (!next) lost = target;
+    target = next;
   }
   return target;
 }
@@ -61,7 +65,12 @@ BOOL GotoCommand::Execute() {
       break;
     default: return FALSE;
   }
-  target = FollowAnchors(target);
+  Ref<KXObject> lost;
+  target = FollowAnchors(target, lost);
+  if (lost) {
+    ReportUnfollowableAnchor(lost);
+    return FALSE;
+  }
   if (const CString problem = RemoteShowProblem(target); !problem.IsEmpty()) {
     // Arriving would show an empty page and keep it in the history. The
     // viewer the settings configure shows it, if any.

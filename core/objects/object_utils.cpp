@@ -17,17 +17,6 @@ using kxdoc::kNameKey;
 
 bool IsSourceAnchor(KXObject& anchor) { return anchor.getAttribute(kTAnchorKey) == "Src"; }
 
-// The destination a source anchor names: its "Dest=" value, or else the
-// address of a "Hint=" that begins with "URL:" in any letter case.
-CString SourceDestination(KXObject& anchor) {
-  CString dest = anchor.getAttribute(kxobj::kDestKey);
-  if (!dest.IsEmpty()) return dest;
-  const CString hint = anchor.getAttribute(kHintKey);
-  CString prefix = hint.Left(4);
-  prefix.MakeUpper();
-  return prefix == "URL:" ? hint.Mid(4) : CString();
-}
-
 Ref<KXObject> Resolve(const CString& name) {
   if (name.IsEmpty() || !gServices) return Ref<KXObject>();
   return gServices->resolveReference(name);
@@ -47,6 +36,15 @@ Ref<KXObject> FragmentAnchor(const Ref<KXObject>& document, const CString& fragm
 }
 
 }  // namespace
+
+CString SourceDestination(KXObject& anchor) {
+  CString dest = anchor.getAttribute(kxobj::kDestKey);
+  if (!dest.IsEmpty()) return dest;
+  const CString hint = anchor.getAttribute(kHintKey);
+  CString prefix = hint.Left(4);
+  prefix.MakeUpper();
+  return prefix == "URL:" ? hint.Mid(4) : CString();
+}
 
 ObjectUtilityServices::~ObjectUtilityServices() = default;
 

@@ -49,6 +49,9 @@ ObjectUtilityServices* GetObjectUtilityServices();
 bool isDocument(const Ref<KXObject>& h);
 // The object `h` stands for: an anchor's destination, anything else itself.
 Ref<KXObject> followLink(const Ref<KXObject>& h);
+// The destination a source anchor names: its "Dest=" value, or else the
+// address of a "Hint=" that begins with "URL:" in any letter case.
+CString SourceDestination(KXObject& anchor);
 // The class code of the medium an object holds: its own class code, except
 // that a picture, sound or film of another server counts as what it holds.
 // The picture, sound and film classes take no remote record, so such a

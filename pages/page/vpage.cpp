@@ -214,7 +214,15 @@ void VPage::OnDraw(CDC* dc) {
   if (!dc) return;
   RECT clip;
   if (dc->GetClipBox(&clip) == ERROR || IsRectEmpty(&clip)) return;
-  const RECT page = Rect();
+  // A full repaint, as when the page first shows, covers all of the page
+  // that can be seen: the window or the view around it may be smaller than
+  // the page area (a frame's border takes some of it).
+  RECT page = Rect();
+  if (CWnd* window = GetWindow(); window && window->GetSafeHwnd()) {
+    CClientDC whole(window);
+    RECT visible;
+    if (whole.GetClipBox(&visible) != ERROR) IntersectRect(&page, &page, &visible);
+  }
   bool drawn = false;
   if (EffectsEnabled() && GetEffect() > 0 && EqualRect(&clip, &page)) {
     CBitmap* bitmap = OffscreenBitmap(dc);

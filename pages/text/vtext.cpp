@@ -20,6 +20,7 @@
 #include "net/open/references.h"
 #include "pages/shell_link.h"
 #include "pages/style/property_getters.h"
+#include "pages/text/link_failure.h"
 #include "pages/text/shell_picture_fetcher.h"
 #include "text/document/html_document.h"
 #include "text/draw/draw_styles.h"
@@ -108,6 +109,12 @@ const char* VText::GetClassName() const { return "VText"; }
 
 void VText::OnIdle() {
   VObject::OnIdle();
+  // The idle call after the command a followed link queued: had it arrived,
+  // another page would be shown; the page is still here, so it did not.
+  if (linkFollowed_) {
+    linkFollowed_ = false;
+    ReleaseLink();
+  }
   // One picture per idle call: the window stays responsive while a page of
   // pictures arrives.
   ViewerPictureFetcher().RunPending(1);
@@ -318,24 +325,34 @@ void VText::FollowAnchor(const CString& linkText) {
   Ref<KXObject> anchor = FindAnchor(linkText);
   if (!anchor) {
     // A link the document made itself (an address in its text) names no
-    // server anchor: its record describes the remote document to go to.
+    // server anchor: its record describes the remote document to go to,
+    // or names an object of the document's own source.
     const int at = linkText.Find(kLinkEnd);
     const CString record = at > 0 ? linkText.Left(at) + "\n" : CString();
-    if (AttrRecord(record).getAttribute("Type=") == "Document") {
+    const AttrRecord lines(record);
+    const CString type = lines.getAttribute("Type=");
+    if (type == "Anchor") {
+      FollowOwnSourceLink(lines);
+      return;
+    }
+    if (type == "Document") {
       Ref<KXObject> remote = objectForRecord(record, document_ ? document_->getStore() : Ref<Store>());
       if (remote) {
         CancelPendingLoads();
+        linkFollowed_ = true;
         Shell().PushGoto(remote);
         return;
       }
     }
-    log("cannot follow Anchor " + linkText);
+    ReleaseLink();
+    ReportUnfollowableLink(LinkAddress(lines));
     return;
   }
   Ref<KXObject> destination;
   if (!underLongOperation(false, [&] { destination = followLink(anchor); })) destination = anchor;
   if (!destination) {
-    log("cannot follow Anchor " + linkText);
+    ReleaseLink();
+    ReportUnfollowableAnchor(anchor);
     return;
   }
   Ref<KXObject> shown = followLink(document_);
@@ -355,7 +372,41 @@ void VText::FollowAnchor(const CString& linkText) {
     }
   }
   CancelPendingLoads();
+  linkFollowed_ = true;
   Shell().ExecuteAnchorAction(anchor);
+}
+
+CString VText::LinkAddress(const AttrRecord& record) {
+  CString address = record.getAttribute("Hint=");
+  if (address.Left(4).CompareNoCase("URL:") == 0) address = address.Mid(4);
+  return address.IsEmpty() ? record.getAttribute("Dest=") : address;
+}
+
+void VText::FollowOwnSourceLink(const AttrRecord& record) {
+  const CString name = record.getAttribute("Dest=");
+  const Ref<Store> store = document_ ? document_->getStore() : Ref<Store>();
+  Ref<KXObject> target;
+  if (!name.IsEmpty() && !underLongOperation(false, [&] { target = fetchObject(name, store); })) {
+    // A command is running: the name is looked up when the goto runs.
+    CancelPendingLoads();
+    linkFollowed_ = true;
+    Shell().PushGotoName(name.c_str());
+    return;
+  }
+  if (!target) {
+    ReleaseLink();
+    ReportUnfollowableLink(LinkAddress(record));
+    return;
+  }
+  CancelPendingLoads();
+  linkFollowed_ = true;
+  Shell().PushGoto(target);
+}
+
+void VText::ReleaseLink() {
+  if (!view_) return;
+  const LONG end = view_->GetSelectionEnd();
+  if (end >= 0) view_->GoToRange(end, end);
 }
 
 CString VText::SubmissionRecord(const CString& action, const CString& query) {

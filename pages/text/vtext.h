@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/objects/kx_object.h"
+#include "core/records/attr_record.h"
 #include "core/records/objref.h"
 #include "layout/view/text_view_listener.h"
 #include "mfc/cstring.h"
@@ -106,6 +107,13 @@ class VText : public VObject, public TextViewListener, public PrintablePageObjec
   Ref<KXObject> FindAnchor(const CString& linkText);
   void GetAnchorRange(const Ref<KXObject>& anchor, LONG& start, LONG& end);
   void CancelPendingLoads();
+  // The address a link record of the document names (its hint's URL, or
+  // its destination).
+  static CString LinkAddress(const AttrRecord& record);
+  // A link the document made to an object of its own source, by name.
+  void FollowOwnSourceLink(const AttrRecord& record);
+  // A clicked link that leads nowhere is drawn as before the click.
+  void ReleaseLink();
   void createView();
   void dropAnswerFile();
 
@@ -118,4 +126,7 @@ class VText : public VObject, public TextViewListener, public PrintablePageObjec
   CString lockedKey_;
   // The file of a form's answer shown (empty: none); this object's own.
   CString answerFile_;
+  // A clicked link was handed to the shell: the next idle call draws it as
+  // before when its page is still shown.
+  bool linkFollowed_ = false;
 };

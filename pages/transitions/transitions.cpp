@@ -6,6 +6,7 @@
 
 #include "win/gdi.h"
 #include "win/kernel.h"
+#include "win/user.h"
 
 namespace {
 
@@ -17,19 +18,33 @@ constexpr const char* kNames[] = {"NONE",         "PIXELSTORM", "DRAWLEFT",   "D
 constexpr int kStormBlocks = 10000;
 constexpr int kStormBlockSide = 10;
 
+// A window shows the effect as at most this many frames, one every
+// kFrameMs: the copies alone take no visible time on a memory surface, and
+// a frame per copy would make the longer effects last seconds.
+constexpr long kTransitionFrames = 24;
+constexpr DWORD kFrameMs = 10;
+
 class Painter {
  public:
+  // A painter without a target only counts the copies an effect makes.
   Painter(HDC target, HDC source) : target_(target), source_(source) {}
+
+  // Shows the target's window every `copiesPerFrame` copies.
+  void ShowFrames(long copiesPerFrame) { copiesPerFrame_ = copiesPerFrame; }
+  // Shows what the copies after the last frame drew.
+  void ShowLastFrame() {
+    if (copiesPerFrame_ <= 0 || copies_ % copiesPerFrame_ != 0) win::FlushDisplayFrame(kFrameMs);
+  }
 
   // The source region (sx, sy, w, h) to (dx, dy) in the target.
   void Copy(int dx, int dy, int w, int h, int sx, int sy) {
-    BitBlt(target_, dx, dy, w, h, source_, sx, sy, SRCCOPY);
-    ++copies_;
+    if (target_) BitBlt(target_, dx, dy, w, h, source_, sx, sy, SRCCOPY);
+    Copied();
   }
   void CopyInPlace(int x, int y, int w, int h) { Copy(x, y, w, h, x, y); }
   void Stretch(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
-    StretchBlt(target_, dx, dy, dw, dh, source_, sx, sy, sw, sh, SRCCOPY);
-    ++copies_;
+    if (target_) StretchBlt(target_, dx, dy, dw, dh, source_, sx, sy, sw, sh, SRCCOPY);
+    Copied();
   }
   long Copies() const { return copies_; }
 
@@ -37,10 +52,15 @@ class Painter {
 
  private:
   void Rondell(int left, int top, int right, int bottom, int w, int h);
+  void Copied() {
+    ++copies_;
+    if (copiesPerFrame_ > 0 && copies_ % copiesPerFrame_ == 0) win::FlushDisplayFrame(kFrameMs);
+  }
 
   HDC target_;
   HDC source_;
   long copies_ = 0;
+  long copiesPerFrame_ = 0;
 };
 
 void Painter::Run(int left, int top, int right, int bottom, int effect) {
@@ -49,12 +69,12 @@ void Painter::Run(int left, int top, int right, int bottom, int effect) {
   if (right <= left || bottom <= top) return;
   const int w = right - left;
   const int h = bottom - top;
-  if (effect == kTransitionRandom) {
-    do effect = win_rand() % 12;
-    while (effect == kTransitionRandom);
-  }
   switch (effect) {
     case kTransitionPixelStorm:
+      if (!target_) {  // counting: the draws of rand() are left for the real run
+        copies_ += kStormBlocks + 1;
+        break;
+      }
       for (int i = 0; i < kStormBlocks; ++i) {
         const int x = win_rand() % w;
         const int y = win_rand() % h;
@@ -152,13 +172,27 @@ int TransitionFromName(const char* text) {
 }
 
 long PaintTransition(HDC target, HDC source, int left, int top, int right, int bottom, int effect) {
+  if (std::max(left, 0) >= right || std::max(top, 0) >= bottom) return 0;
+  if (effect == kTransitionRandom) {
+    do effect = win_rand() % 12;
+    while (effect == kTransitionRandom);
+  }
   // The zoom grows beyond the area and the spiral's last bands fall
   // outside it when the area is not square: whatever the target's own
   // clipping, nothing is drawn outside the area.
   const int saved = SaveDC(target);
   IntersectClipRect(target, std::max(left, 0), std::max(top, 0), right, bottom);
   Painter painter(target, source);
+  // On a window the steps are seen: a frame every so many copies, spread
+  // over the effect, and the finished picture at once.
+  const bool window = WindowFromDC(target) != nullptr;
+  if (window) {
+    Painter counter(nullptr, nullptr);
+    counter.Run(left, top, right, bottom, effect);
+    if (counter.Copies() > 1) painter.ShowFrames((counter.Copies() + kTransitionFrames - 1) / kTransitionFrames);
+  }
   painter.Run(left, top, right, bottom, effect);
   RestoreDC(target, saved);
+  if (window) painter.ShowLastFrame();
   return painter.Copies();
 }

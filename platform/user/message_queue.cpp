@@ -31,6 +31,7 @@ struct Queue {
   DWORD lastTime = 0;
   InputWaiter waiter = nullptr;
   DWORD lastFlush = 0;
+  DWORD lastFrame = 0;
 };
 
 Queue& queue() {
@@ -234,6 +235,16 @@ LRESULT DispatchMessage(const MSG* msg) {
 namespace win {
 
 void FlushDisplay() { flushDisplay(true); }
+
+void FlushDisplayFrame(DWORD intervalMs) {
+  Queue& q = queue();
+  if (!display::Active().IsHeadless()) {
+    const DWORD since = GetTickCount() - q.lastFrame;
+    if (since < intervalMs) Sleep(intervalMs - since);
+  }
+  q.lastFrame = GetTickCount();
+  flushDisplay(true);
+}
 
 bool RunModalLoop(const std::function<bool()>& done) {
   MSG msg{};

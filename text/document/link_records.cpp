@@ -17,9 +17,8 @@ namespace {
 // count.
 LONG gRemoteLinks = 0;
 
-// The lines a URL link record starts with, from "ObjectID=" to the "Path="
-// line (which only http links have).
-CString remoteLines(const URI& uri, LONG id) {
+// The "ObjectID=" and "RefID=" lines of a link record.
+CString idLines(LONG id) {
   // A link is made for every anchor of a document: the numbers are written
   // directly rather than through a formatter.
   char line[64] = "ObjectID=";
@@ -29,7 +28,21 @@ CString remoteLines(const URI& uri, LONG id) {
   p += 9;
   p = std::to_chars(p, line + sizeof line, static_cast<std::uint32_t>(static_cast<DWORD>(id) + 0x0ffffffeu), 16).ptr;
   *p++ = '\n';
-  CString out(line, static_cast<int>(p - line));
+  return CString(line, static_cast<int>(p - line));
+}
+
+// A korvex address without a host names an object of the server the
+// document came from: the link is a source anchor to it by name, not a
+// document of another server.
+bool namesOwnSourceObject(const URI& uri, bool parsed) {
+  return parsed && uri.scheme == URI::kKorvex && uri.noHost && uri.search.IsEmpty() && !uri.path.IsEmpty() &&
+         uri.path != "/";
+}
+
+// The lines a URL link record starts with, from "ObjectID=" to the "Path="
+// line (which only http links have).
+CString remoteLines(const URI& uri, LONG id) {
+  CString out = idLines(id);
   out += "Type=Document\nDocumentType=Remote\nRemoteType=Remote\n";
   out += "Protocol=" + uri.scheme + "\n";
   if (uri.scheme == URI::kHttp) {
@@ -71,9 +84,10 @@ CString MarkupDocument::MakeUrlLink(const CString& text, const CString& linkType
   CString url = text;
   if (text.Left(4).CompareNoCase("URL:") == 0) url = text.Mid(4);
   URI uri;
-  uri.Parse(url);
+  const bool parsed = uri.Parse(url);
   LONG id = --gRemoteLinks;
-  CString out = remoteLines(uri, id);
+  CString out = namesOwnSourceObject(uri, parsed) ? idLines(id) + "Type=Anchor\nTAnchor=Src\nDest=" + uri.path + "\n"
+                                                  : remoteLines(uri, id);
   if (uri.scheme == URI::kHttp) {
     if (!uri.fragment.IsEmpty()) out += "Fragment=" + uri.fragment + "\n";
     if (!uri.search.IsEmpty()) out += "Search=" + uri.search + "\n";

@@ -956,6 +956,12 @@ bool IsHeadless();
 // sequence that should be seen step by step calls it between the steps.
 void FlushDisplay();
 
+// FlushDisplay for one frame of an animation drawn step by step: the frame
+// goes out no sooner than `intervalMs` after the previous one (the rest is
+// waited out), so that each stays on the screen long enough to be seen.
+// Headless, where nothing is seen, it never waits.
+void FlushDisplayFrame(DWORD intervalMs);
+
 // Sends WM_PALETTECHANGED (wParam: `changer`) to every top-level window;
 // GDI calls it when realizing a palette changed the system palette of a
 // palette display. Broadcasts do not nest more than twice.

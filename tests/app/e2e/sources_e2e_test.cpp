@@ -257,6 +257,41 @@ TEST_P(SourcesTest, RemoteSourcesThatCannotBeShownSaySoAndLeaveNoEmptyPage) {
   }
 }
 
+// Saturn's page has a link to a web page. The server fetches it for the
+// client; the local database cannot, and the user is told where the link
+// leads and why it is not followed, once, and stays where they were.
+TEST_P(SourcesTest, ALinkThatLeavesTheSourceArrivesOrSaysWhyNot) {
+  StartAndOpen();
+  const Ref<KXObject> saturn = Fetch("saturn");
+  auto* document = dynamic_cast<Document*>(saturn.get());
+  ASSERT_NE(document, nullptr);
+  Ref<KXObject> web;
+  const List* anchors = document->getLinkAnchors();
+  for (ListElement* e = anchors ? anchors->first() : nullptr; e; e = e->next())
+    if (!ObjectOf(e)->getAttribute("Hint=").IsEmpty()) web = Ref<KXObject>(ObjectOf(e));
+  ASSERT_TRUE(web);
+  ASSERT_TRUE(Run(new GotoCommand(CString("saturn"))));
+  const size_t boxes = BoxTexts().size();
+  Interpreter::ExecuteAnchorAction(web);
+  ASSERT_TRUE(IdleUntilQueueEmpty());
+  if (GetParam() == DataSource::kPeer) {
+    EXPECT_EQ(BoxTexts().size(), boxes) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(TheHistory().Current()->getAttribute("Host="), "www.example.org");
+    EXPECT_EQ(TheHistory().Current()->getAttribute("Path="), "/astronomy/index.html");
+    return;
+  }
+  ASSERT_EQ(BoxTexts().size(), boxes + 1);
+  EXPECT_EQ(BoxTexts().back(),
+            "Cannot follow the link to \"http://www.example.org/astronomy/index.html\".\nThis client fetches documents "
+            "of other servers only through a Korvex server, and the data source in use is not one.");
+  EXPECT_EQ(CurrentName(), "saturn");
+  EXPECT_TRUE(
+      LogHas("Cannot follow the link to \"http://www.example.org/astronomy/index.html\": This client fetches "
+             "documents of other servers only through a Korvex server, and the data source in use is not "
+             "one."))
+      << ::testing::PrintToString(LogLines());
+}
+
 // A user who ends a run on one source and starts the next on the other, in
 // one process: when the first run ends, every object it fetched (members,
 // pages with their links, search hits) and its store are given back, so

@@ -79,6 +79,19 @@ class TextViewE2ETest : public ShellTest {
     return p;
   }
 
+  // Clicks the middle of the first link whose link text holds `text`;
+  // false when there is none.
+  static bool ClickLinkNaming(TextView& view, const char* text) {
+    for (ListElement* e = view.Document()->AnchorRanges().first(); e; e = e->next()) {
+      auto* range = static_cast<AnchorRange*>(e);
+      if (view.Document()->GetLinksAt(range->Lower()).Find(text) < 0) continue;
+      const POINT p = ScreenPointOf(view, range->Lower().Number() + 1, range->Upper().Number() - 1);
+      win::headless::Click(p.x, p.y);
+      return true;
+    }
+    return false;
+  }
+
   // A copy of the sample web with a page of its own: a form that books a
   // berth.
   void AddBerthForm() {
@@ -106,15 +119,20 @@ TEST_F(TextViewE2ETest, AClickOnALinkOfTheWelcomePageGoesToThePlanets) {
   TextView* view = Open(kWelcome);
   ASSERT_NE(view, nullptr);
   // The anchor on "the planets" (its server record names the positions).
-  const AnchorRange* planets = nullptr;
-  for (ListElement* e = view->Document()->AnchorRanges().first(); e; e = e->next()) {
-    auto* range = static_cast<AnchorRange*>(e);
-    if (view->Document()->GetLinksAt(range->Lower()).Find("0x00000102") >= 0) planets = range;
-  }
-  ASSERT_NE(planets, nullptr);
-  const POINT p = ScreenPointOf(*view, planets->Lower().Number() + 1, planets->Upper().Number() - 1);
-  win::headless::Click(p.x, p.y);
+  ASSERT_TRUE(ClickLinkNaming(*view, "0x00000102"));
   EXPECT_TRUE(IdleUntil([] { return CurrentId() == kPlanets; })) << CurrentId();
+}
+
+// The web page the server fetched for the client links back with a korvex
+// address that names no host: the object of that name on this server.
+TEST_F(TextViewE2ETest, AKorvexLinkWithoutAHostGoesToTheObjectOnThisServer) {
+  StartAndLogIn();
+  constexpr long kWebPage = 0x160;
+  TextView* view = Open(kWebPage);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(ClickLinkNaming(*view, "korvex:welcome"));
+  EXPECT_TRUE(IdleUntil([] { return CurrentId() == kWelcome; })) << CurrentId();
+  EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
 }
 
 TEST_F(TextViewE2ETest, TextDraggedOverIsCopiedWithTheKeys) {

@@ -3,9 +3,11 @@
 // transition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "display/display.h"
 #include "display/headless.h"
 #include "framework/progress_reporter.h"
 #include "pages/page/page_switch.h"
@@ -162,6 +164,54 @@ TEST_F(VPageTest, AFullRepaintWithAnEffectEndsWithTheSamePicture) {
   EXPECT_EQ(differing, 0);
   EXPECT_EQ(plain->At(30, 30), 0x0000FFu);
   EXPECT_EQ(plain->At(5, 5), 0xC0C0C0u);
+}
+
+// The effect is seen on the display as frames when the page is painted
+// whole, as when it first shows, also in a window smaller than the page
+// area (a frame's border takes some of it); a partial repaint is drawn at
+// once.
+TEST_F(VPageTest, AFullRepaintReachesTheDisplayAsFramesOfTheEffect) {
+  page_->AppendChild(new Box("a", 20, 20, 300, 220, RGB(0, 0, 255)));
+  page_->InitializeChildren();
+  page_->SetEffect(2);
+  HWND top = Window();
+  while (GetParent(top)) top = GetParent(top);
+  const RECT area = page_->Rect();
+  const HWND parent = GetParent(Window());
+  RECT parentArea;
+  GetWindowRect(parent, &parentArea);
+  struct Case {
+    const char* name;
+    int shrinkPage;    // pixels the page's window lacks on the right and at the bottom
+    int shrinkParent;  // the same for the window around it
+    RECT invalid;
+    bool frames;
+  };
+  const Case cases[] = {
+      {"windows of the page's size", 0, 0, area, true},
+      {"page window smaller than the page", 4, 0, area, true},
+      {"the window around it smaller than the page", 0, 4, area, true},
+      {"partial repaint", 0, 0, RECT{10, 10, 200, 100}, false},
+  };
+  for (const Case& c : cases) {
+    SetWindowPos(Window(), nullptr, 0, 0, area.right - c.shrinkPage, area.bottom - c.shrinkPage,
+                 SWP_NOZORDER | SWP_NOMOVE);
+    SetWindowPos(parent, nullptr, 0, 0, std::min<LONG>(parentArea.right - parentArea.left, area.right - c.shrinkParent),
+                 std::min<LONG>(parentArea.bottom - parentArea.top, area.bottom - c.shrinkParent),
+                 SWP_NOZORDER | SWP_NOMOVE);
+    Settle();
+    win::display::Active().Flush();
+    win::headless::TakeShown(top);
+    InvalidateRect(Window(), &c.invalid, FALSE);
+    Settle();
+    win::display::Active().Flush();
+    const size_t shown = win::headless::TakeShown(top).size();
+    if (c.frames) {
+      EXPECT_GE(shown, 10u) << c.name;
+    } else {
+      EXPECT_LE(shown, 2u) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -194,6 +194,145 @@ TEST_F(VTextTest, AnchorsByPositionLieOverTheirWordsAndAreFollowed) {
   server->clearTables();
 }
 
+// Links that lead nowhere the client can go, and links to a name on the
+// text's own source. A click selects the link (drawn inverted) before it
+// is followed; a link that leads nowhere is drawn as before, and the user
+// is told once, in a box that names its address and why.
+class VTextLinks : public VTextTest {
+ protected:
+  void SetUp() override {
+    VTextTest::SetUp();
+    Logbook::SetLogging(true);
+    logPath_ = dir_.file("tolm.log");
+    TheLogbook().SetFileName(logPath_.c_str());
+    win::ClearMessageBoxLog();
+  }
+  void TearDown() override {
+    text_.reset();
+    ClearObjectCache();
+    if (server_) server_->clearTables();
+    ResetDefaultScheme();
+    TheLogbook().Close();
+    VTextTest::TearDown();
+  }
+  // Shows `html` as the content of a text of the server, with the anchor
+  // records given (each "Type=Anchor..." lines).
+  MarkupDocument* Show(const char* address, const std::string& html, std::vector<const char*> anchors = {}) {
+    server_ = new FakeStore(address);
+    const Ref<KXObject> doc = objects_.Text(0x60, "MimeType=text/html\n");
+    doc->setStore(Ref<Store>(server_));
+    shell_.files[objectUrl(doc).str()] = dir_.write("page.html", html);
+    std::vector<Ref<KXObject>> made;
+    std::int32_t id = 0x61;
+    for (const char* lines : anchors) {
+      Ref<KXObject> a(TheObjectFactory().createObject(Record(id++, lines)));
+      a->setStore(Ref<Store>(server_));
+      CacheObject(a->getObjectIdText(), a);
+      made.push_back(a);
+    }
+    server_->setResults(kRequestAnchors, doc->getIdentifier(), made);
+    text_ = std::make_unique<HostedText>(&host_, doc);
+    text_->Initialize();
+    win::headless::DispatchPending();
+    return text_->View() ? text_->View()->Document() : nullptr;
+  }
+  // Clicks the first link of the text as the view does: selects it, then
+  // hands its link text over.
+  void ClickFirstLink(MarkupDocument* doc) {
+    ASSERT_NE(doc, nullptr);
+    auto* range = static_cast<AnchorRange*>(doc->AnchorRanges().first());
+    ASSERT_NE(range, nullptr);
+    text_->View()->GoToRange(range->Lower().Number(), range->Upper().Number());
+    ASSERT_NE(text_->View()->GetSelectionStart(), text_->View()->GetSelectionEnd());
+    const CString links = doc->GetLinksAt(range->Lower());
+    ASSERT_FALSE(links.IsEmpty());
+    text_->FollowAnchor(links);
+  }
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> texts;
+    for (const auto& box : win::MessageBoxLog()) texts.push_back(box.text);
+    return texts;
+  }
+  std::vector<std::string> LogLines() const {
+    TheLogbook().Close();
+    return testing_support::FileLines(logPath_);
+  }
+  Ref<FakeStore> server_;
+  std::string logPath_;
+};
+
+TEST_F(VTextLinks, ALinkThatLeadsNowhereIsToldOnceAndDrawnAsBefore) {
+  struct Case {
+    const char* name;
+    const char* source;
+    std::string html;
+    std::vector<const char*> anchors;
+    const char* told;  // the box's first line, the logbook line's start
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a server anchor to a web page, on a local database",
+       "kxlocal:/data/SAMPLE.CFG",
+       "<P>Rings of ice and rock.</P>",
+       {"Type=Anchor\nTAnchor=Src\nHint=URL:http://www.example.org/astronomy/index.html\nPosition=12 24\n"},
+       "Cannot follow the link to \"http://www.example.org/astronomy/index.html\"",
+       "only through a Korvex server"},
+      {"a name the text's own server does not know",
+       "korvex://fake/",
+       "<P>Back to <A HREF=\"korvex:nowhere\">the start</A>.</P>",
+       {},
+       "Cannot follow the link to \"korvex:nowhere\"",
+       "no object of that name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    win::ClearMessageBoxLog();
+    shell_.gotos.clear();
+    shell_.followed.clear();
+    ClickFirstLink(Show(c.source, c.html, c.anchors));
+    EXPECT_TRUE(shell_.gotos.empty());
+    EXPECT_TRUE(shell_.followed.empty());
+    EXPECT_EQ(text_->View()->GetSelectionStart(), text_->View()->GetSelectionEnd());
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].substr(0, boxes[0].find('\n')), std::string(c.told) + ".") << boxes[0];
+    EXPECT_NE(boxes[0].find(c.reason), std::string::npos) << boxes[0];
+    text_.reset();
+    ClearObjectCache();
+    server_->clearTables();
+  }
+  // One line each in the logbook; no lines of the link's record.
+  std::vector<std::string> told;
+  for (const std::string& line : LogLines()) {
+    EXPECT_EQ(line.find('='), std::string::npos) << line;
+    if (line.find("Cannot follow") != std::string::npos) told.push_back(line);
+  }
+  ASSERT_EQ(told.size(), std::size(cases)) << ::testing::PrintToString(LogLines());
+  for (size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i].find(std::string(cases[i].told) + ": "), 0u) << told[i];
+}
+
+// A link handed to the shell stays drawn as clicked while its command
+// runs; when the page is still shown at the next idle call, the command
+// did not arrive (it told the user why) and the link is drawn as before.
+TEST_F(VTextLinks, AFollowedLinkIsDrawnAsBeforeWhenItsPageStays) {
+  ClickFirstLink(Show("korvex://fake/", "<P>See <A HREF=\"http://quay.example/tides.html\">the tides</A>.</P>"));
+  ASSERT_EQ(shell_.gotos.size(), 1u);
+  EXPECT_NE(text_->View()->GetSelectionStart(), text_->View()->GetSelectionEnd());
+  text_->SendIdleEvent();
+  EXPECT_EQ(text_->View()->GetSelectionStart(), text_->View()->GetSelectionEnd());
+}
+
+TEST_F(VTextLinks, AKorvexNameWithoutAHostIsFetchedFromTheTextsOwnServer) {
+  MarkupDocument* doc = Show("korvex://fake/", "<P>Back to <A HREF=\"korvex:welcome\">the Observatory</A>.</P>");
+  server_->addRecord("welcome", Record(0x120, "Type=Document\nDocumentType=text\nName=welcome\nTitle=en:Welcome\n"));
+  ClickFirstLink(doc);
+  EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
+  ASSERT_EQ(shell_.gotos.size(), 1u);
+  ASSERT_TRUE(shell_.gotos[0]);
+  EXPECT_EQ(shell_.gotos[0]->getObjectIdText(), "0x00000120");
+  EXPECT_EQ(shell_.gotos[0]->getStore().get(), server_.get());
+}
+
 TEST_F(VTextTest, AFileNameIsFetchedThroughTheShellAndShown) {
   HostedText& text = Open("harbour.html", "<P>The tide is <B>high</B> at Marrow Bay.</P>");
   ASSERT_NE(text.View(), nullptr);

@@ -6,6 +6,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "display/display.h"
+#include "display/headless.h"
 
 #include "pages/support/pages_fixture.h"
 #include "pages/transitions/transitions.h"
@@ -143,6 +147,61 @@ TEST_F(TransitionsTest, RandomPicksOneOfTheOtherEffects) {
   }
   EXPECT_TRUE(seen.count(1));
   EXPECT_TRUE(seen.count(10001));
+}
+
+// On a window the display is handed the steps as they are drawn, as a few
+// dozen frames at most (each a short wait on a real display), not only the
+// finished picture when the message loop next runs.
+TEST_F(TransitionsTest, OnAWindowTheDisplayShowsTheStepsAsFrames) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "TransitionHost";
+  RegisterClass(&wc);
+  HWND host = CreateWindow("TransitionHost", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_NE(host, nullptr);
+  win::headless::DispatchPending();
+  const RECT area{10, 5, 110, 65};  // 100 x 60
+  // How the frames follow one another: each shows more of the area. A
+  // frame of a strip or line effect is one rectangle; the others show
+  // several at once.
+  enum class Order { Downwards, Rightwards, Any };
+  struct Case {
+    int effect;
+    Order order;
+    size_t fewest;  // rectangles at least
+  };
+  const Case cases[] = {
+      {kTransitionScrollTop, Order::Downwards, 20},
+      {kTransitionDrawTop, Order::Downwards, 20},
+      {kTransitionDrawLeft, Order::Rightwards, 20},
+      {kTransitionPixelStorm, Order::Any, 20},
+      {kTransitionRondell, Order::Any, 20},
+      {kTransitionResize, Order::Any, 10},
+      {kTransitionNone, Order::Any, 1},
+  };
+  for (const Case& c : cases) {
+    HDC dc = GetDC(host);
+    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    win::display::Active().Flush();
+    win::headless::TakeShown(host);
+    PaintTransition(dc, source_->dc, area.left, area.top, area.right, area.bottom, c.effect);
+    ReleaseDC(host, dc);
+    const std::vector<RECT> shown = win::headless::TakeShown(host);
+    EXPECT_GE(shown.size(), c.fewest) << c.effect;
+    // 100 columns or 60 rows, but a few dozen frames: the effect stays short.
+    if (c.order != Order::Any) EXPECT_LE(shown.size(), 26u) << c.effect;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const RECT& r = shown[i];
+      EXPECT_TRUE(r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom)
+          << c.effect << " frame " << i;
+      if (i == 0 || c.order == Order::Any) continue;
+      const RECT& before = shown[i - 1];
+      if (c.order == Order::Downwards) EXPECT_GT(r.bottom, before.bottom) << c.effect << " frame " << i;
+      if (c.order == Order::Rightwards) EXPECT_GE(r.left, before.right) << c.effect << " frame " << i;
+    }
+  }
+  DestroyWindow(host);
 }
 
 TEST(TransitionNames, NamesNumbersAndUnknownTexts) {

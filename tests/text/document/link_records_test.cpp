@@ -80,6 +80,37 @@ TEST_F(LinkRecords, UrlLinkRecordsAndTheirReferrer) {
   }
 }
 
+TEST_F(LinkRecords, AKorvexAddressWithoutAHostLeadsToAnObjectOfTheSameSource) {
+  struct Case {
+    const char* url;
+    const char* dest;  // null: a document of another server
+  };
+  const Case cases[] = {
+      {"korvex:welcome", "welcome"},
+      {"URL:korvex:/welcome", "welcome"},
+      {"korvex:0x00000120", "0x00000120"},
+      {"korvex:welcome#top", "welcome"},
+      {"korvex://far.example/welcome", nullptr},
+      {"korvex:?Title=welcome", nullptr},
+      {"http://www.example.org/korvex", nullptr},
+  };
+  auto d = doc("Title=en:Astronomy on the Web\n");
+  for (const Case& c : cases) {
+    const AttrRecord link(d->MakeUrlLink(c.url, ""));
+    EXPECT_LT(std::atol(link.getAttribute("ObjectID=")), 0) << c.url;
+    EXPECT_EQ(link.getAttribute("Referrer="), "Astronomy on the Web") << c.url;
+    if (!c.dest) {
+      EXPECT_EQ(link.getAttribute("DocumentType="), "Remote") << c.url;
+      continue;
+    }
+    EXPECT_EQ(link.getAttribute("Type="), "Anchor") << c.url;
+    EXPECT_EQ(link.getAttribute("TAnchor="), "Src") << c.url;
+    EXPECT_EQ(link.getAttribute("Dest="), c.dest) << c.url;
+    EXPECT_EQ(link.getAttribute("DocumentType="), "") << c.url;
+    EXPECT_EQ(link.getAttribute("Protocol="), "") << c.url;
+  }
+}
+
 TEST(FormEncoding, ValuesAndLineEnds) {
   struct Case {
     const char* text;
