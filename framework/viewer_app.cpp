@@ -84,8 +84,9 @@ BOOL ViewerApp::InitInstance() {
   if (!SetCurrentDirectory(homeDir_)) {
     // Every file of the program (styles, rules, definitions) lies there:
     // without it no page could be built, not even one with a way out.
+    // The folder as the user wrote it; the settings file as this machine names it.
     const CString text = "The home directory " + home + " cannot be entered.\nIt is named by HomeDir in section " +
-                         section + " of " + iniPath_ + ".\nThe program ends.";
+                         section + " of " + CString(win::ShownPath(iniPath_.str())) + ".\nThe program ends.";
     MessageBox(nullptr, text.c_str(), section, MB_OK | MB_ICONSTOP);
     return FALSE;
   }

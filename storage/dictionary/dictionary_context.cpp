@@ -194,16 +194,16 @@ int DictionaryContext::openDictionary(const std::string& configFile, int id, boo
   }
   if (!parse(record, path, directory.empty() ? directoryOf(path) : directory)) {
     if (directory.empty())
-      showError(kCannotOpen, {path});
+      showError(kCannotOpen, {win::ShownPath(path)});
     else
-      showError(kCannotOpenIn, {directory, configFile});
+      showError(kCannotOpenIn, {win::ShownPath(directory), configFile});
     return 0;
   }
   if (checkMedia) {
     const std::string& data = record.dataFiles.empty() ? record.configPath : record.dataFiles.front().path;
     int kind = driveKind(data.c_str());
     if ((kind == 2 || kind == 3) && !mediaPresent(record)) {
-      showError(kPartsMissing, {record.configPath});
+      showError(kPartsMissing, {win::ShownPath(record.configPath)});
       return 0;
     }
   }
@@ -227,7 +227,7 @@ int DictionaryContext::loadList(const std::string& listFile, const std::string& 
     _lclose(file);
   }
   if (file == HFILE_ERROR) {
-    showError(kCannotOpen, {path});
+    showError(kCannotOpen, {win::ShownPath(path)});
     return 0;
   }
   // Pairs of an id and a configuration name, until a pair cannot be read.
