@@ -29,11 +29,13 @@ std::string lower(std::string s) {
   return s;
 }
 
-// The string's "%s" places filled in turn.
-void showError(UINT id, std::initializer_list<std::string> args) {
+// The string's "%s" places filled in turn. With `oneName`, a folder and its
+// file ("%s\%s") are one place: the whole path, as this machine spells it.
+void showError(UINT id, std::initializer_list<std::string> args, bool oneName = false) {
   // A program without the product's string table has no text for the id.
   const char* resource = win_string_resource(id);
   std::string text = resource ? resource : "";
+  if (const size_t pair = text.find("%s\\%s"); oneName && pair != std::string::npos) text.replace(pair, 5, "%s");
   size_t at = 0;
   for (const std::string& a : args) {
     at = text.find("%s", at);
@@ -196,7 +198,7 @@ int DictionaryContext::openDictionary(const std::string& configFile, int id, boo
     if (directory.empty())
       showError(kCannotOpen, {win::ShownPath(path)});
     else
-      showError(kCannotOpenIn, {win::ShownPath(directory), configFile});
+      showError(kCannotOpenIn, {win::ShownPath(path)}, true);
     return 0;
   }
   if (checkMedia) {
