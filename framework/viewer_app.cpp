@@ -35,7 +35,7 @@ void replaceOwned(const char*& slot, const char* value) {
 // A path as the user finds it on this machine, not in the program's
 // Windows form.
 CString userPath(const CString& windowsName) {
-  std::string host = win::AbsoluteHostPath(win::HostPath(windowsName.c_str()));
+  std::string host = win::AbsoluteHostPath(win::ShownPath(windowsName.str()));
   while (host.size() > 1 && host.back() == '/') host.pop_back();
   return CString(host.empty() ? windowsName.c_str() : host.c_str());
 }
@@ -109,6 +109,7 @@ BOOL ViewerApp::InitInstance() {
   if (!SetCurrentDirectory(homeDir_)) {
     // Every file of the program (styles, rules, definitions) lies there:
     // without it no page could be built, not even one with a way out.
+    // The folder as the user wrote it; the settings file as this machine names it.
     const CString text = "The home directory " + home + " cannot be entered.\nIt is named by HomeDir in section " +
                          section + " of " + userPath(iniPath_) + ".\nThe program ends.";
     MessageBox(nullptr, text.c_str(), section, MB_OK | MB_ICONSTOP);

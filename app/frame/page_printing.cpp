@@ -4,6 +4,7 @@
 #include "mfc/app.h"
 #include "pages/page/page_switch.h"
 #include "pages/page/vpage.h"
+#include "win/path_map.h"
 #include "win/print.h"
 #include "win/user.h"
 
@@ -30,7 +31,7 @@ void PrintCurrentPage() {
   // A document that failed has said so; one cancelled in the dialog never
   // started.
   if (job.number != before && job.finished) {
-    const CString text = "The page's text was printed to " + CString(job.output.c_str()) + ".";
+    const CString text = "The page's text was printed to " + CString(win::ShownPath(job.output)) + ".";
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
   }
 }

@@ -10,6 +10,7 @@
 #include "core/magic/magic_table.h"
 #include "core/services/message_boxes.h"
 #include "win/kernel.h"
+#include "win/path_map.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ bool LoadMagic(const char* path) {
   emptyTable();
   FILE* f = path ? win_fopen(path, "r") : nullptr;
   if (!f) {
-    ShowErrorTexts("Can't read magic file ", path ? path : "");
+    ShowErrorTexts("Can't read magic file ", path ? win::ShownPath(path).c_str() : "");
     return false;
   }
   bool ok = true;

@@ -6,6 +6,7 @@
 #include "framework/app_services.h"
 #include "framework/temp_files.h"
 #include "win/kernel.h"
+#include "win/path_map.h"
 #include "win/user.h"
 
 namespace {
@@ -38,7 +39,7 @@ void Logbook::Open() {
   file_ = win_fopen(fileName_, "a");
   if (!file_) {
     // Reported once: with the name gone no further open is tried.
-    CString message = CString("cannot open logbook ") + fileName_;
+    CString message = CString("cannot open logbook ") + CString(win::ShownPath(fileName_.str()));
     fileName_.Empty();
     AppMessageBox(message, MB_OK);
   }
@@ -68,7 +69,7 @@ void Logbook::Write(const char* text) {
       std::clearerr(file_);
       if (!toldWriteFailure_) {
         toldWriteFailure_ = true;
-        AppMessageBox(CString("cannot write logbook ") + fileName_, MB_OK);
+        AppMessageBox(CString("cannot write logbook ") + CString(win::ShownPath(fileName_.str())), MB_OK);
       }
     }
   } else {

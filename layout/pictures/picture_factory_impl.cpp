@@ -6,6 +6,7 @@
 #include "layout/pictures/dib_picture.h"
 #include "layout/pictures/picture_loader.h"
 #include "pixolt.h"
+#include "win/path_map.h"
 #include "win/user.h"
 
 DibPicture* CreatePictureFromBytes(const void* data, LONG size) {
@@ -25,7 +26,7 @@ DibPicture* SharedDefaultPicture() {
     HGLOBAL dib = PictureLoader::LoadFile(file);
     HPALETTE palette = dib ? CreateDIBPalette(dib) : nullptr;
     if (!dib || !palette) {
-      CString text = "Warning: Couldn't load " + file + "!!!!!";
+      CString text = "Warning: Couldn't load " + CString(win::ShownPath(file.str())) + "!!!!!";
       MessageBox(nullptr, text, nullptr, MB_OK);
     }
     auto* p = new DibPicture(dib, palette);

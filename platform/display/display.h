@@ -28,6 +28,12 @@ class Display {
   // minimized or restacked: make the display match its record.
   virtual void WindowChanged(HWND top) = 0;
   virtual void WindowDestroyed(HWND top) = 0;
+  // The keyboard now goes to the top-level window `top` (it was activated or
+  // given the focus): the display gives it its input focus as well.
+  virtual void FocusTopLevel(HWND /*top*/) {}
+  // Whether `top` can be minimized: false when nothing on the display would
+  // ever show it again (no window manager to restore it).
+  virtual bool CanMinimize(HWND /*top*/) { return true; }
   // Show the changed rectangles of every top-level window's backing store.
   virtual void Flush() = 0;
   // The current cursor or its show count changed.

@@ -183,6 +183,8 @@ std::string AbsoluteHostPath(const std::string& hostPath) {
 
 std::string FullWindowsPath(const char* name) { return WindowsPath(AbsoluteHostPath(HostPath(name))); }
 
+std::string ShownPath(const std::string& name) { return HostPath(name); }
+
 }  // namespace win
 
 DWORD MapPathToHost(LPCSTR name, LPSTR out, DWORD size) {

@@ -7,6 +7,7 @@
 #include "mfc/app.h"
 #include "os_errors.h"
 #include "win/kernel.h"
+#include "win/path_map.h"
 
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
@@ -125,7 +126,7 @@ BOOL CFileException::GetErrorMessage(LPSTR out, UINT size, UINT* helpContext) {
   };
   const int n = static_cast<int>(sizeof kTexts / sizeof kTexts[0]);
   const char* text = (m_cause >= 0 && m_cause < n) ? kTexts[m_cause] : kTexts[generic];
-  return fill(out, size, text, m_strFileName);
+  return fill(out, size, text, CString(win::ShownPath(m_strFileName.str())));
 }
 
 void AfxThrowMemoryException() { throw new CMemoryException(); }

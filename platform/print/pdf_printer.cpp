@@ -3,6 +3,7 @@
 
 #include "gdi/dc.h"
 #include "gdi/dc_internal.h"
+#include "win/path_map.h"
 #include "win/user.h"
 
 namespace win::print {
@@ -84,7 +85,7 @@ void PdfPrinter::EndDoc(bool aborted) {
     last_.finished = true;
     return;
   }
-  const std::string text = "The document could not be printed to " + last_.output + ".\n" + last_.error;
+  const std::string text = "The document could not be printed to " + ShownPath(last_.output) + ".\n" + last_.error;
   MessageBox(GetActiveWindow(), text.c_str(), "Print", MB_OK | MB_ICONEXCLAMATION);
 }
 

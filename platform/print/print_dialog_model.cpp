@@ -52,7 +52,8 @@ HGLOBAL BlockOfSize(HGLOBAL h, std::size_t bytes) {
 PrintDialogState InitialDialogState(const PRINTDLG& pd, const PrinterSetup& setup) {
   PrintDialogState s;
   s.setup = (pd.Flags & PD_PRINTSETUP) != 0;
-  s.output = setup.output;
+  // The file as the user knows it; any spelling typed back is accepted.
+  s.output = ShownPath(setup.output);
   s.pagesEnabled = (pd.Flags & PD_NOPAGENUMS) == 0;
   s.selectionEnabled = (pd.Flags & PD_NOSELECTION) == 0;
   if ((pd.Flags & PD_SELECTION) && s.selectionEnabled) {

@@ -1,4 +1,5 @@
 // Keyboard focus and window activation.
+#include "display/display.h"
 #include "win/kernel.h"
 #include "window_store.h"
 
@@ -43,6 +44,8 @@ HWND SetFocus(HWND wnd) {
   s.focus = wnd;
   if (losing && FindWindow(losing)) SendMessage(losing, WM_KILLFOCUS, reinterpret_cast<WPARAM>(wnd), 0);
   if (wnd && s.focus == wnd && FindWindow(wnd)) SendMessage(wnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(losing), 0);
+  // The display's own keyboard focus follows, as the system's does on Windows.
+  if (wnd && s.focus == wnd && FindWindow(wnd)) win::display::Active().FocusTopLevel(TopLevelOf(wnd));
   return old;
 }
 
@@ -78,6 +81,7 @@ HWND SetActiveWindow(HWND wnd) {
   const WORD minimized = (n->style & WS_MINIMIZE) ? 1 : 0;
   SendMessage(wnd, WM_NCACTIVATE, TRUE, 0);
   if (FindWindow(wnd)) SendMessage(wnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, minimized), reinterpret_cast<LPARAM>(old));
+  if (s.active == wnd && FindWindow(wnd)) win::display::Active().FocusTopLevel(wnd);
   return old;
 }
 

@@ -130,7 +130,12 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
     SetActiveWindow(wnd);
   w = FindWindow(wnd);
   if (!w) return TRUE;
-  if (!showing && !w->isChild() && GetActiveWindow() == wnd) SetActiveWindow(NextTopLevel(wnd));
+  // A hidden active window hands activation on, as on Windows; with no
+  // window to take it (a modal dialog's owner is still disabled) it stays
+  // active until its owner is activated again, rather than leaving the
+  // keyboard with no window at all.
+  if (!showing && !w->isChild() && GetActiveWindow() == wnd)
+    if (const HWND next = NextTopLevel(wnd)) SetActiveWindow(next);
 
   w = FindWindow(wnd);
   if (!w) return TRUE;
@@ -166,7 +171,11 @@ BOOL ShowWindow(HWND wnd, int cmd) {
     case SW_MAXIMIZE: newState = WS_MAXIMIZE; break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
-    case SW_SHOWMINNOACTIVE: newState = WS_MINIMIZE; break;
+    case SW_SHOWMINNOACTIVE:
+      // A top-level window that nothing could bring back (no window manager)
+      // stays as it is, and usable, rather than shown but dead.
+      if (w->isChild() || win::display::Active().CanMinimize(wnd)) newState = WS_MINIMIZE;
+      break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
     case SW_SHOWDEFAULT: newState = 0; break;

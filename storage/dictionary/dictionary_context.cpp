@@ -29,11 +29,13 @@ std::string lower(std::string s) {
   return s;
 }
 
-// The string's "%s" places filled in turn.
-void showError(UINT id, std::initializer_list<std::string> args) {
+// The string's "%s" places filled in turn. With `oneName`, a folder and its
+// file ("%s\%s") are one place: the whole path, as this machine spells it.
+void showError(UINT id, std::initializer_list<std::string> args, bool oneName = false) {
   // A program without the product's string table has no text for the id.
   const char* resource = win_string_resource(id);
   std::string text = resource ? resource : "";
+  if (const size_t pair = text.find("%s\\%s"); oneName && pair != std::string::npos) text.replace(pair, 5, "%s");
   size_t at = 0;
   for (const std::string& a : args) {
     at = text.find("%s", at);
@@ -194,16 +196,16 @@ int DictionaryContext::openDictionary(const std::string& configFile, int id, boo
   }
   if (!parse(record, path, directory.empty() ? directoryOf(path) : directory)) {
     if (directory.empty())
-      showError(kCannotOpen, {path});
+      showError(kCannotOpen, {win::ShownPath(path)});
     else
-      showError(kCannotOpenIn, {directory, configFile});
+      showError(kCannotOpenIn, {win::ShownPath(path)}, true);
     return 0;
   }
   if (checkMedia) {
     const std::string& data = record.dataFiles.empty() ? record.configPath : record.dataFiles.front().path;
     int kind = driveKind(data.c_str());
     if ((kind == 2 || kind == 3) && !mediaPresent(record)) {
-      showError(kPartsMissing, {record.configPath});
+      showError(kPartsMissing, {win::ShownPath(record.configPath)});
       return 0;
     }
   }
@@ -228,7 +230,7 @@ int DictionaryContext::loadList(const std::string& listFile, const std::string& 
     _lclose(file);
   }
   if (file == HFILE_ERROR) {
-    showError(kCannotOpen, {path});
+    showError(kCannotOpen, {win::ShownPath(path)});
     return 0;
   }
   // Pairs of an id and a configuration name, until a pair cannot be read.

@@ -8,6 +8,7 @@
 #include "storage/dictionary/dictionary_writer.h"
 #include "storage/localdb/keyed_store.h"
 #include "win/kernel.h"
+#include "win/path_map.h"
 #include "win/user.h"
 
 namespace {
@@ -47,7 +48,7 @@ void KeyedStore::reportMissing(const std::string& config) {
   const char* resource = win_string_resource(kPartsMissing);
   std::string text = resource ? resource : "";
   const size_t hole = text.find("%s");
-  if (hole != std::string::npos) text.replace(hole, 2, config);
+  if (hole != std::string::npos) text.replace(hole, 2, win::ShownPath(config));
   MessageBox(nullptr, text.c_str(), kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 

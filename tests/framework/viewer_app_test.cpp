@@ -124,6 +124,10 @@ TEST_F(ViewerAppTest, AbsentHomeDirLeavesStartDirectoryCurrentAndAMissingOneEnds
       ASSERT_EQ(boxes.size(), 1u) << c.ini;
       EXPECT_NE(boxes[0].text.find("C:\\no\\such\\place"), std::string::npos) << boxes[0].text;
       EXPECT_NE(boxes[0].text.find("HomeDir"), std::string::npos) << boxes[0].text;
+      // The settings file by the name a user of this machine opens it by.
+      const std::string settings = (std::filesystem::current_path() / "Tolm.ini").string();
+      EXPECT_NE(boxes[0].text.find(" of " + settings + "."), std::string::npos) << boxes[0].text;
+      EXPECT_EQ(boxes[0].text.find(std::string(start_) + "\\Tolm.ini"), std::string::npos) << boxes[0].text;
     }
     app.ExitInstance();
   }

@@ -7,6 +7,7 @@
 #include "text/style/color_table.h"
 #include "win/gdi.h"
 #include "win/kernel.h"
+#include "win/path_map.h"
 #include "win/user.h"
 
 CString TextProfileString(const char* section, const char* key, const char* def) {
@@ -117,7 +118,8 @@ void loadBuiltInEntry(DrawStyle& s, int k) {
 void loadTables(Tables& t) {
   int count = TextProfileInt("Styles", "DrawStyles", 0);
   if (count == 0) {
-    CString text = "Sektion [Styles] in der ini-Datei " + TextProfileFileName() + " nicht gefunden";
+    CString text =
+        "Sektion [Styles] in der ini-Datei " + CString(win::ShownPath(TextProfileFileName().str())) + " nicht gefunden";
     MessageBox(nullptr, text, "Fehler!", MB_OK);
   }
   if (count < 0) count = 0;

@@ -49,6 +49,7 @@ struct XWin {
   ::Window xwin = 0;
   RECT rect{};  // screen rectangle last set or reported
   bool mapped = false;
+  bool viewable = false;  // the server has mapped it (a window manager may map it later)
   bool iconic = false;
   std::string title;
   bool sendAll = false;       // the whole store is to be sent at the next flush
@@ -68,6 +69,8 @@ class X11Display final : public Display {
     wmProtocols_ = XInternAtom(dpy_, "WM_PROTOCOLS", False);
     wmDelete_ = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
     motifHints_ = XInternAtom(dpy_, "_MOTIF_WM_HINTS", False);
+    wmScreenSelection_ = XInternAtom(dpy_, ("WM_S" + std::to_string(screen_)).c_str(), False);
+    wmCheck_ = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
     Bool supported = False;
     XkbSetDetectableAutoRepeat(dpy_, True, &supported);  // repeats without releases
     gc_ = XCreateGC(dpy_, root_, 0, nullptr);
@@ -108,6 +111,7 @@ class X11Display final : public Display {
                     rect.bottom != x.rect.bottom)) {
       const bool sized =
           rect.right - rect.left != x.rect.right - x.rect.left || rect.bottom - rect.top != x.rect.bottom - x.rect.top;
+      if (sized) SetSizeHints(x.xwin, rect, w->style);
       XMoveResizeWindow(dpy_, x.xwin, rect.left, rect.top, static_cast<unsigned>(width), static_cast<unsigned>(height));
       x.rect = rect;
       if (sized) x.sendAll = true;
@@ -139,6 +143,8 @@ class X11Display final : public Display {
   void WindowDestroyed(HWND top) override {
     auto it = wins_.find(top);
     if (it == wins_.end()) return;
+    if (focusWanted_ == top) focusWanted_ = nullptr;
+    if (focused_ == it->second.xwin) focused_ = 0;
     byX_.erase(it->second.xwin);
     XDestroyWindow(dpy_, it->second.xwin);
     wins_.erase(it);
@@ -158,6 +164,29 @@ class X11Display final : public Display {
       sender_.Send(x.xwin, gc_, *s, rects);
     }
     XFlush(dpy_);
+  }
+
+  void FocusTopLevel(HWND top) override {
+    focusWanted_ = top;
+    GiveFocus();
+  }
+
+  bool CanMinimize(HWND) override {
+    // Only a window manager shows a minimized window again (ICCCM: it owns
+    // WM_S<screen>; EWMH: it names its check window on the root).
+    if (XGetSelectionOwner(dpy_, wmScreenSelection_) != 0) return true;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(dpy_, root_, wmCheck_, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+      found = type == XA_WINDOW && format == 32 && count == 1;
+      XFree(data);
+    }
+    return found;
   }
 
   void CursorChanged() override {
@@ -201,6 +230,8 @@ class X11Display final : public Display {
     for (auto& [wnd, x] : wins_) XDestroyWindow(dpy_, x.xwin);
     wins_.clear();
     byX_.clear();
+    focusWanted_ = nullptr;
+    focused_ = 0;
     XSync(dpy_, True);  // and drop the events of the windows just gone
   }
 
@@ -223,13 +254,7 @@ class X11Display final : public Display {
     const long motif[5] = {2 /* decorations given */, 0, 0 /* none */, 0, 0};
     XChangeProperty(dpy_, xwin, motifHints_, motifHints_, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(motif), 5);
-    XSizeHints hints{};
-    hints.flags = USPosition | USSize;
-    hints.x = rect.left;
-    hints.y = rect.top;
-    hints.width = width;
-    hints.height = height;
-    XSetWMNormalHints(dpy_, xwin, &hints);
+    SetSizeHints(xwin, rect, w.style);
     XWMHints wm{};
     wm.flags = InputHint;
     wm.input = True;
@@ -243,6 +268,39 @@ class X11Display final : public Display {
     x.rect = rect;
     byX_[xwin] = top;
     return wins_.emplace(top, std::move(x)).first;
+  }
+
+  // Tells the window manager the window's place and size as we set them,
+  // and that a window without a sizing frame keeps its size.
+  void SetSizeHints(::Window xwin, const RECT& rect, DWORD style) {
+    const int width = std::max<int>(1, rect.right - rect.left), height = std::max<int>(1, rect.bottom - rect.top);
+    XSizeHints hints{};
+    hints.flags = USPosition | PSize;
+    hints.x = rect.left;
+    hints.y = rect.top;
+    hints.width = width;
+    hints.height = height;
+    if (!(style & WS_THICKFRAME)) {
+      hints.flags |= PMinSize | PMaxSize;
+      hints.min_width = hints.max_width = width;
+      hints.min_height = hints.max_height = height;
+    }
+    XSetWMNormalHints(dpy_, xwin, &hints);
+  }
+
+  // The input focus goes to the window the keyboard is for once the server
+  // shows it (focus on a window not yet viewable is an error): when it is
+  // mapped, or, inside a window manager's frame mapped later, when it is
+  // first exposed.
+  void GiveFocus() {
+    auto it = wins_.find(focusWanted_);
+    if (it == wins_.end()) return;
+    XWin& x = it->second;
+    if (!x.viewable || x.iconic || focused_ == x.xwin) return;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(dpy_, x.xwin, &a) || a.map_state != IsViewable) return;
+    XSetInputFocus(dpy_, x.xwin, RevertToParent, CurrentTime);
+    focused_ = x.xwin;
   }
 
   // Our Z order on the X side, for the windows that are mapped.
@@ -297,6 +355,7 @@ class X11Display final : public Display {
       case Expose:
         x.exposed.push_back(
             RECT{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width, ev.xexpose.y + ev.xexpose.height});
+        if (focusWanted_ == top && focused_ != x.xwin) GiveFocus();
         return;
       case ConfigureNotify: {
         // Where the window really is on the root, whatever frame holds it.
@@ -316,6 +375,7 @@ class X11Display final : public Display {
         return;
       }
       case MapNotify:
+        x.viewable = true;
         // Mapped while we thought it minimized: the window manager restored it.
         if (x.iconic) {
           x.iconic = false;
@@ -325,8 +385,11 @@ class X11Display final : public Display {
           in.command = SC_RESTORE;
           user::QueueInput(in);
         }
+        if (focusWanted_ == top) GiveFocus();
         return;
       case UnmapNotify:
+        x.viewable = false;
+        if (focused_ == x.xwin) focused_ = 0;
         // Unmapped while we keep it shown: the window manager minimized it.
         if (x.mapped && !x.iconic) {
           x.iconic = true;
@@ -335,8 +398,13 @@ class X11Display final : public Display {
           user::QueueInput(in);
         }
         return;
+      case FocusOut:
+        if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab || ev.xfocus.detail == NotifyPointer) return;
+        if (focused_ == x.xwin) focused_ = 0;
+        return;
       case FocusIn:
         if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab) return;
+        if (ev.xfocus.detail != NotifyPointer) focused_ = x.xwin;
         in.kind = InputKind::Activate;
         user::QueueInput(in);
         return;
@@ -404,7 +472,9 @@ class X11Display final : public Display {
   int depth_;
   x11::ImageSender sender_;
   GC gc_;
-  Atom wmProtocols_ = 0, wmDelete_ = 0, motifHints_ = 0;
+  Atom wmProtocols_ = 0, wmDelete_ = 0, motifHints_ = 0, wmScreenSelection_ = 0, wmCheck_ = 0;
+  HWND focusWanted_ = nullptr;  // the top-level window the keyboard is for
+  ::Window focused_ = 0;        // the X window that has the input focus, as far as we know
   std::map<HWND, XWin> wins_;
   std::map<::Window, HWND> byX_;
   std::vector<::Window> stacked_;

@@ -35,6 +35,12 @@ std::string AbsoluteHostPath(const std::string& hostPath);
 // The full Windows-form name of `name` (as OpenFile reports it).
 std::string FullWindowsPath(const char* name);
 
+// The file `name` names as a user of this machine would open it, for texts
+// the user reads: its host path ("C:\tmp\A.PDF" -> "/tmp/a.pdf" when the
+// file is spelled so); a relative name stays relative. The Windows form is
+// the program's own. "" for an empty name.
+std::string ShownPath(const std::string& name);
+
 // The current directory as a host path ("" when it cannot be read).
 std::string CurrentHostDirectory();
 

@@ -134,6 +134,21 @@ TEST_F(LogbookTest, CloseAfterWriteReopensForEachLine) {
   EXPECT_EQ(TempDir::read(path), "one\ntwo\n");
 }
 
+// The box names the file as a user of this machine finds it, whatever form
+// the program holds the name in.
+TEST_F(LogbookTest, AFileThatCannotBeOpenedIsNamedByItsPathOnThisMachine) {
+  const std::string host = dir_.file("missing-dir/x.log");
+  std::string windows = "C:" + host;
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  Logbook log;
+  log.SetFileName(windows.c_str());
+  log.Write("first");
+  const auto& boxes = win::MessageBoxLog();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].text, "cannot open logbook " + host);
+}
+
 TEST_F(LogbookTest, FileThatCannotBeOpenedIsReportedOnceThenTextsGoToBoxes) {
   const std::string path = dir_.file("missing-dir/sub/x.log");
   Logbook log;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -47,6 +48,24 @@ TEST_F(PathMapTest, WindowsNamesFindMixedCaseFiles) {
       {winRoot_ + "\\DATA\\sub\\", root_ + "/Data/Sub"},
   };
   for (const auto& c : cases) EXPECT_EQ(win::HostPath(c.name), c.host) << c.name;
+}
+
+// Names in texts a user reads: the file as this machine spells it, so that
+// the user can open it; upper-cased program-internal names included.
+TEST_F(PathMapTest, ShownNamesAreTheFilesOnThisMachine) {
+  std::string upperRoot = winRoot_;
+  for (char& c : upperRoot) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {winRoot_ + "\\Data\\Notes.txt", root_ + "/Data/Notes.txt"},
+      {upperRoot + "\\DATA\\NOTES.TXT", root_ + "/Data/Notes.txt"},
+      {root_ + "/readme.TXT", root_ + "/readme.TXT"},
+      {winRoot_ + "\\Data\\not-yet.pdf", root_ + "/Data/not-yet.pdf"},
+      {"sub\\file.txt", "sub/file.txt"},  // relative: as the user named it, but with slashes
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(win::ShownPath(c.name), c.shown) << c.name;
 }
 
 TEST_F(PathMapTest, ExactSpellingWinsThenByteOrder) {

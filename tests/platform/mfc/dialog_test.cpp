@@ -156,6 +156,47 @@ TEST_F(DialogTest, ModalDataExchangeBothWays) {
   EXPECT_TRUE(win::MessageBoxLog().empty());
 }
 
+// When a modal dialog ends, its owner is the active window again, so that
+// the keyboard reaches it without a click: typed keys go to the owner.
+TEST_F(DialogTest, TheOwnerIsActiveAgainWhenTheDialogEnds) {
+  static std::vector<UINT> keys;
+  keys.clear();
+  WNDCLASS wc{};
+  wc.lpszClassName = "DialogOwner";
+  wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_KEYDOWN) keys.push_back(static_cast<UINT>(wp));
+    return DefWindowProc(w, m, wp, lp);
+  };
+  RegisterClass(&wc);
+  HWND owner =
+      CreateWindow("DialogOwner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  ASSERT_EQ(GetActiveWindow(), owner);
+  const struct {
+    const char* what;
+    UINT command;
+  } endings[] = {{"OK", IDOK}, {"Cancel", IDCANCEL}};
+  for (const auto& e : endings) {
+    FormDlg dlg;
+    dlg.m_pParentWnd = CWnd::FromHandle(owner);
+    HWND during = nullptr;
+    dlg.actions.push_back([&](FormDlg& d) {
+      during = ::GetActiveWindow();
+      d.PostMessage(WM_COMMAND, e.command);
+    });
+    EXPECT_EQ(dlg.DoModal(), static_cast<INT_PTR>(e.command)) << e.what;
+    EXPECT_NE(during, nullptr) << e.what;  // the dialog had the keyboard
+    EXPECT_NE(during, owner) << e.what;
+    EXPECT_EQ(GetActiveWindow(), owner) << e.what;
+    EXPECT_TRUE(IsWindowEnabled(owner)) << e.what;
+    keys.clear();
+    win::headless::TypeKey(VK_F5);
+    win::headless::DispatchPending();
+    EXPECT_EQ(keys, std::vector<UINT>{VK_F5}) << e.what;
+  }
+  DestroyWindow(owner);
+}
+
 TEST_F(DialogTest, InvalidInputIsReportedAndTheDialogStays) {
   struct Case {
     int control;

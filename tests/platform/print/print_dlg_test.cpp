@@ -8,6 +8,7 @@
 
 #include "support/print_fixture.h"
 #include "win/kernel.h"
+#include "win/path_map.h"
 #include "win/print.h"
 #include "win/user.h"
 
@@ -204,6 +205,38 @@ TEST_F(PrintDlgTest, RefusedChoicesShowTheReasonAndTheDialogStays) {
         << c.what << ": " << win::MessageBoxLog()[0].text;
     EXPECT_EQ(win::MessageBoxLog()[0].caption, "Print");
     FreePrintHandles(pd);
+  }
+}
+
+// The dialog proposes the file by the path a user of this machine opens,
+// whatever form the settings name it in; taken as it stands, it is the
+// same file.
+TEST_F(PrintDlgTest, TheProposedFileIsNamedByItsPathOnThisMachine) {
+  std::string backslashed = "C:" + out_;
+  for (char& c : backslashed)
+    if (c == '/') c = '\\';
+  const struct {
+    const char* what;
+    std::string setting;  // Output= ("" for none)
+    std::string file;     // the file it names, as a host path
+  } cases[] = {
+      {"the default", "", win::HostPath(win::PrivateTempWindowsDirectory() + "print.pdf")},
+      {"drive and backslashes", backslashed, out_},
+  };
+  for (const auto& c : cases) {
+    dir_.write("settings.ini", "[Printer]\nPageSize=A4\n" + (c.setting.empty() ? "" : "Output=" + c.setting + "\n"));
+    PrintDialogState shown;
+    win::print::SetPrintDialogHook([&](PrintDialogState& s) {
+      shown = s;
+      return true;
+    });
+    PRINTDLG pd = PrintRequest(PD_NOSELECTION);
+    ASSERT_TRUE(PrintDlg(&pd)) << c.what;
+    EXPECT_EQ(shown.output, c.file) << c.what;
+    EXPECT_EQ(shown.output.find('\\'), std::string::npos) << c.what << ": " << shown.output;
+    EXPECT_EQ(win::HostPath(win::print::CurrentPrinterSetup().output), c.file) << c.what;
+    FreePrintHandles(pd);
+    win::print::ResetPrinterChoices();
   }
 }
 

@@ -128,7 +128,8 @@ TEST_F(DictionaryFiles, AListOpensEveryPairItCanAndTellsOfTheOthers) {
 TEST_F(DictionaryFiles, AConfigurationMissingInAGivenDirectoryNamesBoth) {
   EXPECT_EQ(context_.openDictionary("none.cfg", 7, false, false, "C:\\data"), 0);
   ASSERT_EQ(win::MessageBoxLog().size(), 1u);
-  EXPECT_EQ(win::MessageBoxLog()[0].text, "Couldn't open \"C:\\data\\none.cfg\".");
+  // The folder and the file as one path of this machine.
+  EXPECT_EQ(win::MessageBoxLog()[0].text, "Couldn't open \"/data/none.cfg\".");
 }
 
 TEST_F(DictionaryFiles, SelectionAndDirection) {

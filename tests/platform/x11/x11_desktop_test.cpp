@@ -1,0 +1,245 @@
+// Our windows as the rest of an X desktop sees them (an Xvfb of the test's
+// own, without a window manager unless the test plays one): the size they
+// tell a window manager, who has the keyboard, and minimizing where no one
+// could bring the window back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+#include "support/patience.h"
+#include "support/tools.h"
+#include "win/gdi.h"
+#include "win/kernel.h"
+#include "win/user.h"
+#include "settle.h"
+#include "xvfb_server.h"
+
+// Last: Xlib's macros would clash with the headers above.
+#include "xlib_calls.h"
+
+namespace {
+
+// What reached the windows' procedure.
+struct Seen {
+  HWND wnd;
+  UINT msg;
+  WPARAM wp;
+};
+std::vector<Seen>& seen() {
+  static std::vector<Seen> s;
+  return s;
+}
+
+LRESULT RecordingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_LBUTTONDOWN) seen().push_back(Seen{wnd, msg, wp});
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(wnd, &ps);
+    RECT rc;
+    GetClientRect(wnd, &rc);
+    FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EndPaint(wnd, &ps);
+    return 0;
+  }
+  return DefWindowProc(wnd, msg, wp, lp);
+}
+
+bool Saw(HWND wnd, UINT msg, WPARAM wp) {
+  for (const Seen& s : seen())
+    if (s.wnd == wnd && s.msg == msg && s.wp == wp) return true;
+  return false;
+}
+
+class X11Desktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    if (!server_.Start(640, 480, &error)) GTEST_SKIP() << error;
+    win::ResetUserState();
+    auto x11 = win::display::MakeX11(server_.name().c_str(), &error);
+    ASSERT_NE(x11, nullptr) << error;
+    win::display::Use(std::move(x11));
+    ASSERT_TRUE(x_.Load()) << "libX11 cannot be loaded";
+    dpy_ = x_.OpenDisplay(server_.name().c_str());
+    ASSERT_NE(dpy_, nullptr);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RecordingProc;
+    wc.lpszClassName = "DesktopTest";
+    RegisterClass(&wc);
+    seen().clear();
+  }
+
+  void TearDown() override {
+    if (dpy_) x_.CloseDisplay(dpy_);
+    win::ResetUserState();
+    win::display::Use(win::display::MakeHeadless());
+    server_.Stop();
+    seen().clear();
+  }
+
+  HWND Open(const char* title, DWORD style, int x, int y, int width, int height, HWND owner = nullptr) {
+    return CreateWindow("DesktopTest", title, style, x, y, width, height, owner, nullptr, nullptr, nullptr);
+  }
+
+  // The X window that shows ours (found by its title), or 0.
+  ::Window XWindowOf(const char* title) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (!x_.QueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      char* name = nullptr;
+      if (x_.FetchName(dpy_, children[i], &name) && name) {
+        if (std::string(name) == title) found = children[i];
+        x_.Free(name);
+      }
+    }
+    if (children) x_.Free(children);
+    return found;
+  }
+
+  ::Window FocusOfServer() {
+    ::Window focus = 0;
+    int revert = 0;
+    x_.GetInputFocus(dpy_, &focus, &revert);
+    return focus;
+  }
+
+  // Runs an xdotool command on the test's server.
+  void Xdotool(const std::string& args) {
+    const std::string command = "DISPLAY=" + server_.name() + " xdotool " + args;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  // Takes in and dispatches until `done` holds; false at the deadline.
+  template <typename Done>
+  bool SettleUntil(Done done) {
+    const auto deadline = testing_support::PatienceDeadline();
+    while (std::chrono::steady_clock::now() < deadline) {
+      x11_test::Settle();
+      if (done()) return true;
+      win::display::Active().Wait(50);
+    }
+    return false;
+  }
+
+  x11_test::XvfbServer server_;
+  x11_test::XlibCalls x_;
+  ::Display* dpy_ = nullptr;
+};
+
+// A window manager keeps a window at the size it asks for: the one it has
+// (not the one it was created with), and fixed for a window without a
+// sizing frame.
+TEST_F(X11Desktop, TheSizeHintsAreTheWindowsSizeAndFixedWithoutASizingFrame) {
+  const struct {
+    const char* title;
+    DWORD style;
+    bool fixed;
+  } cases[] = {
+      {"pop-up", WS_POPUP | WS_VISIBLE, true},
+      {"sizeable", WS_OVERLAPPED | WS_THICKFRAME | WS_VISIBLE, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    // Made at one size and placed at another, as the main frame is.
+    HWND w = Open(c.title, c.style, 10, 20, 160, 120);
+    ASSERT_NE(w, nullptr);
+    x11_test::Settle();
+    ASSERT_TRUE(SetWindowPos(w, nullptr, 30, 40, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE));
+    x11_test::Settle();
+    const ::Window xwin = XWindowOf(c.title);
+    ASSERT_NE(xwin, 0u);
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(x_.GetWMNormalHints(dpy_, xwin, &hints, &supplied));
+    EXPECT_TRUE(hints.flags & PSize);
+    EXPECT_FALSE(hints.flags & USSize) << "the program chose the size, not the user";
+    EXPECT_EQ(hints.width, 300);
+    EXPECT_EQ(hints.height, 200);
+    if (c.fixed) {
+      ASSERT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+      EXPECT_EQ(hints.min_width, 300);
+      EXPECT_EQ(hints.min_height, 200);
+      EXPECT_EQ(hints.max_width, 300);
+      EXPECT_EQ(hints.max_height, 200);
+    } else {
+      EXPECT_FALSE(hints.flags & (PMinSize | PMaxSize));
+    }
+    DestroyWindow(w);
+  }
+}
+
+// Without a window manager nobody else sets the input focus: the window
+// that is activated takes it, also when a window above it goes, so the
+// keyboard reaches it wherever the pointer is.
+TEST_F(X11Desktop, TheActivatedWindowTakesTheKeyboardAfterAnotherCloses) {
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("xdotool"), "xdotool is not installed");
+  HWND main = Open("main", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(SettleUntil([&] { return FocusOfServer() == XWindowOf("main"); }))
+      << "focus 0x" << std::hex << FocusOfServer();
+
+  HWND dialog = Open("dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 320, 100, 200, 150, main);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(SettleUntil([&] { return FocusOfServer() == XWindowOf("dialog"); }))
+      << "focus 0x" << std::hex << FocusOfServer();
+  // As a modal dialog ends: it goes, and its owner is activated again.
+  DestroyWindow(dialog);
+  SetActiveWindow(main);
+  EXPECT_TRUE(SettleUntil([&] { return FocusOfServer() == XWindowOf("main"); }))
+      << "focus 0x" << std::hex << FocusOfServer();
+
+  // The pointer where no window of ours is.
+  Xdotool("mousemove 600 450");
+  Xdotool("key F5");
+  EXPECT_TRUE(SettleUntil([&] { return Saw(main, WM_KEYDOWN, VK_F5); })) << "the key did not reach the window";
+}
+
+// Minimizing needs a window manager that shows the window again. Without
+// one the window stays as it was and takes clicks; with one (the test
+// holds the manager's selection) it is minimized.
+TEST_F(X11Desktop, MinimizingWithoutAWindowManagerLeavesTheWindowUsable) {
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("xdotool"), "xdotool is not installed");
+  const struct {
+    const char* title;
+    bool manager;
+  } cases[] = {{"alone", false}, {"managed", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ::Window owner = 0;
+    if (c.manager) {
+      owner = x_.CreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
+      x_.SetSelectionOwner(dpy_, x_.InternAtom(dpy_, "WM_S0", False), owner, CurrentTime);
+      x_.Sync(dpy_, False);
+    }
+    seen().clear();
+    HWND w = Open(c.title, WS_POPUP | WS_VISIBLE, 40, 40, 200, 150);
+    ASSERT_NE(w, nullptr);
+    x11_test::Settle();
+    ShowWindow(w, SW_SHOWMINIMIZED);
+    x11_test::Settle();
+    if (c.manager) {
+      EXPECT_TRUE(IsIconic(w));
+    } else {
+      EXPECT_FALSE(IsIconic(w));
+      EXPECT_TRUE(IsWindowVisible(w));
+      XWindowAttributes a{};
+      ASSERT_TRUE(x_.GetWindowAttributes(dpy_, XWindowOf(c.title), &a));
+      EXPECT_EQ(a.map_state, IsViewable);
+      Xdotool("mousemove 100 100 click 1");
+      EXPECT_TRUE(SettleUntil([&] { return Saw(w, WM_LBUTTONDOWN, MK_LBUTTON); })) << "the click did not arrive";
+    }
+    DestroyWindow(w);
+    if (owner) {
+      x_.DestroyWindow(dpy_, owner);  // and the selection with it
+      x_.Sync(dpy_, False);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// Xlib for a test that looks at its windows as another X client does,
+// opened at run time: the test program itself must not link it (a headless
+// program never loads Xlib, and the test of that runs in the same program).
+// Include after every header of ours: Xlib's macros (None, Bool, Status)
+// would clash with them.
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+
+namespace x11_test {
+
+struct XlibCalls {
+  decltype(&::XOpenDisplay) OpenDisplay = nullptr;
+  decltype(&::XCloseDisplay) CloseDisplay = nullptr;
+  decltype(&::XQueryTree) QueryTree = nullptr;
+  decltype(&::XFetchName) FetchName = nullptr;
+  decltype(&::XFree) Free = nullptr;
+  decltype(&::XGetInputFocus) GetInputFocus = nullptr;
+  decltype(&::XGetWMNormalHints) GetWMNormalHints = nullptr;
+  decltype(&::XGetWindowAttributes) GetWindowAttributes = nullptr;
+  decltype(&::XCreateSimpleWindow) CreateSimpleWindow = nullptr;
+  decltype(&::XDestroyWindow) DestroyWindow = nullptr;
+  decltype(&::XSetSelectionOwner) SetSelectionOwner = nullptr;
+  decltype(&::XInternAtom) InternAtom = nullptr;
+  decltype(&::XSync) Sync = nullptr;
+
+  // False when the library or one of its functions cannot be had.
+  bool Load() {
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    return Find(lib, "XOpenDisplay", OpenDisplay) && Find(lib, "XCloseDisplay", CloseDisplay) &&
+           Find(lib, "XQueryTree", QueryTree) && Find(lib, "XFetchName", FetchName) && Find(lib, "XFree", Free) &&
+           Find(lib, "XGetInputFocus", GetInputFocus) && Find(lib, "XGetWMNormalHints", GetWMNormalHints) &&
+           Find(lib, "XGetWindowAttributes", GetWindowAttributes) &&
+           Find(lib, "XCreateSimpleWindow", CreateSimpleWindow) && Find(lib, "XDestroyWindow", DestroyWindow) &&
+           Find(lib, "XSetSelectionOwner", SetSelectionOwner) && Find(lib, "XInternAtom", InternAtom) &&
+           Find(lib, "XSync", Sync);
+  }
+
+ private:
+  template <typename F>
+  static bool Find(void* lib, const char* name, F& out) {
+    out = reinterpret_cast<F>(dlsym(lib, name));
+    return out != nullptr;
+  }
+};
+
+}  // namespace x11_test
