@@ -19,7 +19,7 @@ namespace {
 
 // The main window: records its commands, and fills and closes the command
 // window when that goes idle the first time.
-class MainWindow : public CWnd {
+class RecordingMainWindow : public CWnd {
  public:
   std::vector<UINT> commands;
   std::string typed;
@@ -65,7 +65,7 @@ class ImmediateStatementsTest : public shell_ui_test::UiTest {
   static int Queued() { return TheCommandQueue().Count(); }
 
   std::unique_ptr<CWinApp> app_;
-  MainWindow main_;
+  RecordingMainWindow main_;
 };
 
 TEST_F(ImmediateStatementsTest, CommandWindowRunsWhatIsAcceptedAndKeepsIt) {

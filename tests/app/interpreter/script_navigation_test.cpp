@@ -14,6 +14,7 @@
 #include "app/commands/navigation_commands.h"
 #include "app/commands/session_commands.h"
 #include "app/dialogs/support/ui_fixture.h"
+#include "app/interpreter/support/command_description.h"
 #include "app/shell_state.h"
 #include "pages/page/vsyncpage.h"
 #include "pages/script/sync_script.h"
@@ -22,22 +23,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string Describe(const Command* c) {
-  if (!c) return "(cancelled)";
-  switch (c->GetType()) {
-    case kCommandGoto: {
-      const auto* g = static_cast<const GotoCommand*>(c);
-      return g->kind == GotoCommand::kName ? "goto '" + g->name.str() + "'" : "goto kind " + std::to_string(g->kind);
-    }
-    case kCommandSearch: {
-      const auto* s = static_cast<const SearchCommand*>(c);
-      return "search mode " + std::to_string(s->mode) + " '" + s->expression.str() + "'";
-    }
-    case kCommandQuit: return "quit";
-    default: return "type " + std::to_string(c->GetType());
-  }
-}
 
 class ScriptNavigationTest : public shell_ui_test::UiTest {
  protected:
