@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,8 +76,27 @@ class KeyedStore {
 
   // An append to the data set's file of `mode` (WriteItem::Mode).
   [[nodiscard]] bool openAppend(int dataSet, int mode, WriteItem& out);
+  // All of the bytes or none: a short write is cut off again, and the
+  // failure is kept (lastFailure) and fails the running operation.
   [[nodiscard]] bool append(WriteItem& item, const char* data, long n);
   void close(WriteItem& item);
+  // Cuts off what the append wrote, when nothing was appended after it:
+  // the bytes of a store that failed take no room on a full disk.
+  void discard(const WriteItem& item);
+
+  // Why the last write failed: the system's error code of the failing
+  // write (0 when it was no system error), whether the index had no block
+  // number left, and the file written.
+  struct WriteFailure {
+    DWORD systemError = 0;
+    bool indexFull = false;
+    int blockSize = 0;  // of the index that was full
+    std::string file;
+  };
+  // Told once of each failed write: when an operation that met it ends (all
+  // of it taken back), or at once for an append outside any operation.
+  using FailureReporter = std::function<void(const WriteFailure&)>;
+  void setFailureReporter(FailureReporter reporter) { reporter_ = std::move(reporter); }
 
   // Keys are upper-cased alike for every operation. A second value of a key
   // joins its chain; with `unique`, a value the key holds live already is
@@ -217,10 +237,11 @@ class KeyedStore {
   // added or removed between the outermost begin and its end belongs to one
   // change of each index it touches, so a process killed in between leaves
   // none of them (the index's journal takes them back on the next open).
-  // Operations nest; the outermost end completes them. False when a change
-  // could not be completed: the journal keeps it, and the next open takes it
-  // back.
-  void beginOperation() { ++operationDepth_; }
+  // Operations nest; the outermost end completes them. A write that failed
+  // within the operation (a key, an append) fails all of it: the end takes
+  // back every change, in memory and on disk, and is false; so is an end
+  // whose change could not be completed.
+  void beginOperation();
   [[nodiscard]] bool endOperation();
   // An operation for the life of a scope; end() reports how it completed.
   class Operation {
@@ -271,6 +292,13 @@ class KeyedStore {
   };
   const DictionaryRecord* record(int dataSet) const;
   IndexFile* index(int dataSet);
+  // Keeps why a write failed (the system's last error now, or the index's
+  // block numbers running out) and fails the running operation.
+  void noteFailure(const std::string& file, IndexFile* index = nullptr);
+  // Drops the index's unfinished change: the file is closed and opened
+  // again, which takes back through the journal what reached the disk.
+  void takeBack(IndexFile& index);
+  std::string indexPath(const IndexFile& index) const;
   // The index's writes join the running operation, if any.
   void joinOperation(IndexFile& index);
   HFILE dataFile(int dataSet, size_t fileIndex);
@@ -284,8 +312,11 @@ class KeyedStore {
   void loadTablesBeside(const std::string& configPath);
   void soundsLike(int dataSet, const std::string& tag, const std::string& word, int language, std::vector<Hit>& out);
   // The live values of a key (or of every key beginning with it) appended
-  // to `out`, up to kMaxHits in all.
+  // to `out`, every one of them: a search cuts its result, not its terms.
   void collectIds(int dataSet, const std::string& key, bool prefix, std::vector<std::uint32_t>& out);
+  // The same in one index: every live value, made distinct and ascending
+  // (from where `out` ended before), with no cap but the index's own size.
+  void keyIds(IndexFile& index, const std::string& key, bool prefix, std::vector<std::uint32_t>& out);
   // A term that found nothing as it stands: its stems, then the words that
   // sound like it (full-text words only).
   void termFallback(int dataSet, const std::string& key, bool prefix, const SearchOptions& options,
@@ -307,4 +338,10 @@ class KeyedStore {
   int cursor_ = 0;
   int operationDepth_ = 0;
   std::vector<IndexFile*> inOperation_;
+  bool operationFailed_ = false;
+  bool hasFailure_ = false;
+  WriteFailure failure_;
+  FailureReporter reporter_;
+  // Tells the reporter of the failure kept, once.
+  void reportFailure();
 };

@@ -9,7 +9,13 @@
 
 namespace localdb_testing {
 
-LocalDb::LocalDb(const std::string& code, const std::string& title) {
+LocalDb::LocalDb(const std::string& code, const std::string& title) { setUp(code, title); }
+
+LocalDb::LocalDb(const std::filesystem::path& base, const std::string& code, const std::string& title) : dir_(base) {
+  setUp(code, title);
+}
+
+void LocalDb::setUp(const std::string& code, const std::string& title) {
   InstallObjectFactory();
   ClearObjectCache();
   win::ClearMessageBoxLog();
@@ -108,8 +114,7 @@ bool LocalDb::storeBody(const Ref<KXObject>& object, const std::string& bytes, s
              static_cast<std::int32_t>(part.size()) &&
          ok;
   }
-  db_->closeRequest(entry);
-  return ok;
+  return db_->closeRequest(entry) && ok;
 }
 
 }  // namespace localdb_testing
