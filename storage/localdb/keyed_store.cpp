@@ -347,6 +347,15 @@ std::string KeyedStore::checkFiles() {
     if (!r || r->indexFiles.empty() || isDictionary(number)) continue;
     IndexFile* idx = index(number);
     if (!idx) return r->indexFiles.front().path;
+    // Every node, the inner ones too: the walk of the keys below reads the
+    // leaves only, and a look-up that goes through a damaged inner node
+    // would miss its keys in silence.
+    BTree shape;
+    shape.bind(&idx->pool());
+    if (!shape.verify()) {
+      damaged_ = true;
+      return r->indexFiles.front().path;
+    }
     if (const DictionaryDataFile* cut = cutDataFile(number, *idx)) return cut->path;
     if (idx->damaged()) return r->indexFiles.front().path;
   }
