@@ -31,8 +31,7 @@ std::string causeOf(const KeyedStore::WriteFailure& failure) {
 }  // namespace
 
 std::string LocalDatabase::writeFailureText(const KeyedStore::WriteFailure& failure) const {
-  std::string text = "The local database " + databaseName() + " could not store the change: " +
-                     causeOf(failure) + ".";
+  std::string text = "The local database " + databaseName() + " could not store the change: " + causeOf(failure) + ".";
   if (!failure.file.empty()) text += "\n(" + failure.file + ")";
   text += "\nIt still holds everything it held before the change.";
   if (failure.indexFull) text += "\nA new data set takes further documents.";

@@ -37,7 +37,8 @@ constexpr long kPage = 4096;
 
 // Mounts made from now on are this process's own and go with it.
 bool PrivateMounts() {
-  static const bool ok = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  static const bool ok =
+      ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   return ok;
 }
 

@@ -83,12 +83,9 @@ Ids hitsOf(LocalDatabase& db, const std::string& text) {
 
 const std::vector<Query>& queries() {
   static const std::vector<Query> q = {
-      {"en:common&rare", {"common", "rare"}, {}, {}},
-      {"en:rare&common", {"common", "rare"}, {}, {}},
-      {"en:common|rare", {}, {"common", "rare"}, {}},
-      {"en:common&!filler", {"common"}, {}, {"filler"}},
-      {"en:comm*&rare", {"comm*", "rare"}, {}, {}},
-      {"en:rare&!common", {"rare"}, {}, {"common"}},
+      {"en:common&rare", {"common", "rare"}, {}, {}}, {"en:rare&common", {"common", "rare"}, {}, {}},
+      {"en:common|rare", {}, {"common", "rare"}, {}}, {"en:common&!filler", {"common"}, {}, {"filler"}},
+      {"en:comm*&rare", {"comm*", "rare"}, {}, {}},   {"en:rare&!common", {"rare"}, {}, {"common"}},
   };
   return q;
 }
