@@ -56,15 +56,25 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 
 KeyedStore::~KeyedStore() { closeAll(); }
 
-std::string KeyedStore::createDataSet(const std::string& directory, const std::string& code, const std::string& title) {
-  if (code.empty() || code.size() > DictionaryRecord::kCodeLength) return {};
+std::string KeyedStore::createDataSet(const std::string& directory, const std::string& code, const std::string& title,
+                                      int indexBlockSize) {
+  if (code.empty() || code.size() > DictionaryRecord::kCodeLength || !BlockPool::validBlockSize(indexBlockSize))
+    return {};
   const std::string base = upper(code);
   std::string config = "K" + code + "\nA" + title + "\n";
   for (const SpaceRange& r : kRanges) {
     if (!writeWhole(joinPath(directory, base + "." + r.extension), {})) return {};
     config += "D" + base + "." + r.extension + " " + std::to_string(r.first) + " " + std::to_string(r.count) + "\n";
   }
-  if (IndexFile::create(joinPath(directory, base + ".IDX").c_str()) != 0) return {};
+  // Made as any index is, then given its larger blocks: the header block
+  // grows to one block of the new size.
+  const std::string indexPath = joinPath(directory, base + ".IDX");
+  if (IndexFile::create(indexPath.c_str()) != 0) return {};
+  IndexHeader header;
+  header.blockSize = static_cast<WORD>(indexBlockSize);
+  std::string headerBlock(static_cast<size_t>(indexBlockSize), '\0');
+  header.encode(reinterpret_cast<BYTE*>(headerBlock.data()));
+  if (!writeWhole(indexPath, headerBlock)) return {};
   config += "I" + base + ".IDX\nE\n";
   const std::string path = joinPath(directory, base + ".CFG");
   return writeWhole(path, config) ? path : std::string();
@@ -294,14 +304,26 @@ IndexFile* KeyedStore::index(int dataSet) {
   if (f.index && f.index->isOpen()) return f.index.get();
   if (f.indexFailed) return nullptr;
   f.index = std::make_unique<IndexFile>();
-  const char* path = r->indexFiles.front().path.c_str();
-  if (f.index->open(path, IndexFile::kReadWrite, kIndexPoolBlocks) != 0 &&
-      f.index->open(path, IndexFile::kReadOnly, kIndexPoolBlocks) != 0) {
+  const std::string& path = r->indexFiles.front().path;
+  if (openIndex(*f.index, path, IndexFile::kReadWrite) != 0 && openIndex(*f.index, path, IndexFile::kReadOnly) != 0) {
     f.indexFailed = true;
     f.index.reset();
     return nullptr;
   }
   return f.index.get();
+}
+
+int KeyedStore::openIndex(IndexFile& idx, const std::string& path, int mode) {
+  // The pool holds so many bytes, whatever the size of the file's blocks.
+  int blockSize = IndexHeader::kCreationBlockSize;
+  const HFILE file = _lopen(path.c_str(), OF_READ);
+  BYTE bytes[IndexHeader::kSize];
+  if (file != HFILE_ERROR && block_io::readAt(file, 0, bytes, IndexHeader::kSize)) {
+    const IndexHeader header = IndexHeader::decode(bytes);
+    if (BlockPool::validBlockSize(header.blockSize)) blockSize = header.blockSize;
+  }
+  if (file != HFILE_ERROR) _lclose(file);
+  return idx.open(path.c_str(), mode, kIndexPoolBytes / blockSize);
 }
 
 void KeyedStore::beginOperation() {

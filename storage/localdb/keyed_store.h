@@ -26,10 +26,15 @@ class KeyedStore {
     kMaxDataSetNumber = 254,  // 255 means "no data set" in a hit
     kMaxKeyBytes = 200,
     kMaxSoundsLikeCandidates = 5000,  // words compared per spelling variant
-    // The blocks of an index kept in memory (16 MB of 1024-byte blocks at
-    // most, taken as they are used): the blocks a search or an insert
-    // walks again and again stay there instead of being read each time.
-    kIndexPoolBlocks = 16384,
+    // The blocks of an index kept in memory (16 MB at most, taken as they
+    // are used): the blocks a search or an insert walks again and again
+    // stay there instead of being read each time.
+    kIndexPoolBytes = 16 * 1024 * 1024,
+    // The blocks of the index of a new data set. Block numbers are 16 bits,
+    // so the block size sets how much an index holds: 65535 blocks of 1024
+    // bytes (the size older data sets have) filled at about 49,000
+    // documents of 30-300 words; blocks of 4096 bytes hold four times that.
+    kNewIndexBlockSize = 4096,
   };
   // One value of a key.
   struct Hit {
@@ -48,10 +53,11 @@ class KeyedStore {
   KeyedStore& operator=(const KeyedStore&) = delete;
   ~KeyedStore();
 
-  // Writes the configuration, the empty data files and the index of a new
-  // data set `code` into `directory`; the configuration's path, or "" when
-  // a file cannot be written.
-  static std::string createDataSet(const std::string& directory, const std::string& code, const std::string& title);
+  // Writes the configuration, the empty data files and the index (of blocks
+  // of `indexBlockSize` bytes) of a new data set `code` into `directory`;
+  // the configuration's path, or "" when a file cannot be written.
+  static std::string createDataSet(const std::string& directory, const std::string& code, const std::string& title,
+                                   int indexBlockSize = kNewIndexBlockSize);
 
   // Opens a data set's configuration under `number` (1..254). The same
   // configuration open already keeps its number, which is returned; -1 when
@@ -292,6 +298,8 @@ class KeyedStore {
   };
   const DictionaryRecord* record(int dataSet) const;
   IndexFile* index(int dataSet);
+  // Opens an index with a pool of kIndexPoolBytes of its blocks.
+  static int openIndex(IndexFile& index, const std::string& path, int mode);
   // Keeps why a write failed (the system's last error now, or the index's
   // block numbers running out) and fails the running operation.
   void noteFailure(const std::string& file, IndexFile* index = nullptr);

@@ -47,7 +47,7 @@ std::vector<IndexFile*> KeyedStore::dictionaryIndexes(int dataSet) {
     const DictionaryRecord* r = record(dataSet);
     for (const DictionaryIndexFile& f : r ? r->indexFiles : std::vector<DictionaryIndexFile>{}) {
       auto index = std::make_unique<IndexFile>();
-      if (index->open(f.path.c_str(), IndexFile::kReadOnly, kIndexPoolBlocks) == 0) {
+      if (openIndex(*index, f.path, IndexFile::kReadOnly) == 0) {
         opened.push_back(std::move(index));
         continue;
       }

@@ -55,10 +55,17 @@ std::string forgedJournal(std::uint32_t blockSize, std::uint32_t length, std::ui
   return head + record;
 }
 
+// The block size an index's header gives.
+std::uint32_t blockSizeOf(const std::string& index) {
+  const std::string head = testing_support::TempDir::read(index);
+  return head.size() < 4 ? 0 : static_cast<std::uint8_t>(head[2]) | static_cast<std::uint8_t>(head[3]) << 8;
+}
+
 void writeJournal(const std::string& index, std::uint32_t block) {
+  const std::uint32_t blockSize = blockSizeOf(index);
   FILE* f = std::fopen(IndexJournal::pathFor(index).c_str(), "wb");
   ASSERT_TRUE(f);
-  const std::string j = forgedJournal(1024, static_cast<std::uint32_t>(std::filesystem::file_size(index)), block);
+  const std::string j = forgedJournal(blockSize, static_cast<std::uint32_t>(std::filesystem::file_size(index)), block);
   std::fwrite(j.data(), 1, j.size(), f);
   std::fclose(f);
 }
@@ -71,19 +78,24 @@ struct Damage {
 
 TEST(LocalDatabaseDamage, DamagedFilesAreRecoveredOrRefusedByName) {
   const Damage cases[] = {
-      {"index cut to its header", "DOVIREV.IDX", [](const std::string& d) { cutFile(d + "/DOVIREV.IDX", 1024); }},
+      {"index cut to its header", "DOVIREV.IDX",
+       [](const std::string& d) { cutFile(d + "/DOVIREV.IDX", blockSizeOf(d + "/DOVIREV.IDX")); }},
       {"index cut in the middle", "DOVIREV.IDX",
        [](const std::string& d) { cutFile(d + "/DOVIREV.IDX", std::filesystem::file_size(d + "/DOVIREV.IDX") / 2); }},
       {"index cut to nothing", "DOVIREV.IDX", [](const std::string& d) { cutFile(d + "/DOVIREV.IDX", 0); }},
       {"record file cut short", "DOVIREV.SDO",
        [](const std::string& d) { cutFile(d + "/DOVIREV.SDO", std::filesystem::file_size(d + "/DOVIREV.SDO") - 20); }},
       {"a block of noise in the tree", "DOVIREV.IDX",
-       [](const std::string& d) { overwrite(d + "/DOVIREV.IDX", 1024, std::string(1024, '\x5A')); }},
+       [](const std::string& d) {
+         const std::uint32_t size = blockSizeOf(d + "/DOVIREV.IDX");
+         overwrite(d + "/DOVIREV.IDX", size, std::string(size, '\x5A'));
+       }},
       {"a forged journal", "DOVIREV.IDX", [](const std::string& d) { writeJournal(d + "/DOVIREV.IDX", 1); }},
-      // 0x400001 blocks of 1024 bytes lie 4 GiB and one block in: in 32 bits,
-      // block 1 again.
+      // 4 GiB and one block in: in 32 bits, block 1 again.
       {"a journal naming a block beyond the index", "DOVIREV.IDX",
-       [](const std::string& d) { writeJournal(d + "/DOVIREV.IDX", 0x400001); }},
+       [](const std::string& d) {
+         writeJournal(d + "/DOVIREV.IDX", (1ull << 32) / blockSizeOf(d + "/DOVIREV.IDX") + 1);
+       }},
   };
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.what);
@@ -122,9 +134,10 @@ using localdb_testing::LocalDb;
 
 constexpr int kDocuments = 2000;
 
-// A database whose index has inner nodes, closed, and its index's bytes.
+// A database whose index has inner nodes, closed, and its index's bytes;
+// of 1024-byte blocks, as older data sets have, for a tree two levels deep.
 struct Built {
-  LocalDb local;
+  LocalDb local{"dovirev", "rootcollection", 1024};
   std::string index;
   std::string bytes;
   Built() {
@@ -148,7 +161,8 @@ void putWord(std::string& bytes, size_t at, WORD value) {
   bytes[at + 1] = static_cast<char>(value >> 8);
 }
 BTreeNode nodeAt(std::string& bytes, WORD block) {
-  return BTreeNode(reinterpret_cast<BYTE*>(bytes.data()) + static_cast<size_t>(block) * 1024, 1024);
+  const int size = wordAt(bytes, 2);
+  return BTreeNode(reinterpret_cast<BYTE*>(bytes.data()) + static_cast<size_t>(block) * size, size);
 }
 
 // Opening either refuses the database naming the index, or serves every
@@ -191,7 +205,7 @@ TEST(LocalDatabaseDamage, ATreeOutOfShapeIsRefusedByName) {
        [root](std::string& b) {
          BTreeNode n = nodeAt(b, root);
          ASSERT_GE(n.count(), 3);
-         const size_t at = static_cast<size_t>(root) * 1024 + static_cast<size_t>(n.entryOffset(2));
+         const size_t at = static_cast<size_t>(root) * wordAt(b, 2) + static_cast<size_t>(n.entryOffset(2));
          putWord(b, at, n.child(3));
        }},
       {"the first leaf's link to the next one cut", [firstLeaf](std::string& b) { nodeAt(b, firstLeaf).setNext(0); }},
@@ -219,12 +233,13 @@ TEST(LocalDatabaseDamage, ATreeOutOfShapeIsRefusedByName) {
 // harmless, never part of the objects in silence.
 TEST(LocalDatabaseDamage, ABlockOfNoiseIsRefusedOrHarmless) {
   Built built;
-  const size_t blocks = built.bytes.size() / 1024;
+  const size_t size = wordAt(built.bytes, 2);
+  const size_t blocks = built.bytes.size() / size;
   std::mt19937 random(20261212);
   for (int trial = 0; trial < 60; ++trial) {
     std::string bytes = built.bytes;
     const size_t block = 1 + random() % (blocks - 1);
-    for (size_t i = 0; i < 1024; ++i) bytes[block * 1024 + i] = static_cast<char>(random());
+    for (size_t i = 0; i < size; ++i) bytes[block * size + i] = static_cast<char>(random());
     SCOPED_TRACE("noise in block " + std::to_string(block));
     built.local.dir().write("DOVIREV.IDX", bytes);
     std::filesystem::remove(IndexJournal::pathFor(built.index));

@@ -13,7 +13,8 @@ namespace localdb_testing {
 
 class LocalDb {
  public:
-  explicit LocalDb(const std::string& code = "dovirev", const std::string& title = "rootcollection");
+  explicit LocalDb(const std::string& code = "dovirev", const std::string& title = "rootcollection",
+                   int indexBlockSize = KeyedStore::kNewIndexBlockSize);
   // The same in a fresh directory under `base`.
   LocalDb(const std::filesystem::path& base, const std::string& code, const std::string& title);
   ~LocalDb();
@@ -45,7 +46,7 @@ class LocalDb {
   bool storeBody(const Ref<KXObject>& object, const std::string& bytes, size_t piece = 1000);
 
  private:
-  void setUp(const std::string& code, const std::string& title);
+  void setUp(const std::string& code, const std::string& title, int indexBlockSize);
   testing_support::TempDir dir_;
   std::string config_;
   Ref<LocalDatabase> db_;
