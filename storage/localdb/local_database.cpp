@@ -80,6 +80,9 @@ bool LocalDatabase::filesSound() {
 
 LocalDatabase::~LocalDatabase() {
   if (gCurrent == this) gCurrent = nullptr;
+  // What the store still writes as it closes is told to no one: this
+  // object is going.
+  if (keyed_) keyed_->setFailureReporter(nullptr);
 }
 
 bool LocalDatabase::isLocalScheme(const CString& s) { return upperCase(s.str()) == upperCase(kStoreName); }
