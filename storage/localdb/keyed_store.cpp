@@ -316,7 +316,7 @@ IndexFile* KeyedStore::index(int dataSet) {
 int KeyedStore::openIndex(IndexFile& idx, const std::string& path, int mode) {
   // The pool holds so many bytes, whatever the size of the file's blocks.
   int blockSize = IndexHeader::kCreationBlockSize;
-  const HFILE file = _lopen(path.c_str(), OF_READ);
+  const HFILE file = _lopen(path.c_str(), OF_READ | OF_SHARE_DENY_NONE);
   BYTE bytes[IndexHeader::kSize];
   if (file != HFILE_ERROR && block_io::readAt(file, 0, bytes, IndexHeader::kSize)) {
     const IndexHeader header = IndexHeader::decode(bytes);
