@@ -33,7 +33,9 @@ class KeyedStore {
     // The blocks of the index of a new data set. Block numbers are 16 bits,
     // so the block size sets how much an index holds: 65535 blocks of 1024
     // bytes (the size older data sets have) filled at about 49,000
-    // documents of 30-300 words; blocks of 4096 bytes hold four times that.
+    // documents of 30-300 words. Blocks of 4096 bytes hold some 1.8 times
+    // as many documents (their chains and nodes fill less of each block;
+    // 2048 gains less, 8192 nothing).
     kNewIndexBlockSize = 4096,
   };
   // One value of a key.
