@@ -462,9 +462,11 @@ bool Document::writeThroughTransfer(int fileHandle, const char* data, std::uint3
       }
     }
   }
-  own->closeRequest(transfer);
+  // Closing completes the store: a local database tells there whether the
+  // content is in place (a failed store keeps the content from before).
+  const bool stored = own->closeRequest(transfer) || own->getScheme() != kLocalScheme;
   invalidate(kRefreshAll);
-  return !failed && done == size;
+  return !failed && done == size && stored;
 }
 
 bool Document::uploadToServer(const CString& fileName, const char* data, std::int32_t length) {

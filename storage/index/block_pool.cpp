@@ -49,7 +49,7 @@ int BlockPool::init(HFILE file, int slotCount, int blockSize, bool writeBack, bo
   fileLength_ = block_io::lengthOf(file);
   if (fileLength_ < 0) return -1;
   file_ = file;
-  broken_ = false;
+  broken_ = full_ = false;
   changeDepth_ = 0;
   computeLastBlock();
   return 0;
@@ -66,7 +66,7 @@ void BlockPool::unbind() {
   journal_ = nullptr;
   changes_ = nullptr;
   changeDepth_ = 0;
-  broken_ = false;
+  broken_ = full_ = false;
 }
 
 void BlockPool::release() {
@@ -247,7 +247,10 @@ int BlockPool::write(WORD& block, const BYTE* data, int length, int weight) {
   if (length < 0 || length > blockSize_ || !bound() || readOnly_) return -1;
   if (block == 0) {
     // Block numbers are 16 bits; the next one after 65535 would be the header.
-    if (lastBlock_ == kHighestBlock) return -1;
+    if (lastBlock_ == kHighestBlock) {
+      full_ = true;
+      return -1;
+    }
     block = static_cast<WORD>(lastBlock_ + 1);
     lastBlock_ = block;
   }
@@ -397,6 +400,9 @@ bool BlockPool::holdsChanges() const {
 int BlockPool::flush() {
   if (!bound()) return -1;
   if (readOnly_) return 0;
+  // A broken pool writes nothing more, not even to the journal: what the
+  // file and the journal hold is the last state to go back to.
+  if (broken_) return -1;
   beginChange();
   int result = writeDirty();
   if (result == 0) result = writeHeader();
@@ -432,6 +438,11 @@ int BlockPool::endChange() {
     return -1;
   }
   return 0;
+}
+
+void BlockPool::abandonChange() {
+  broken_ = true;
+  changeDepth_ = 0;
 }
 
 bool BlockPool::stale() const { return changes_ && *changes_ != seen_; }

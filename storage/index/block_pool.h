@@ -85,6 +85,15 @@ class BlockPool {
   // changed blocks first when the change reached the file already).
   void beginChange();
   int endChange();
+  // Gives up the change under way: nothing more is written, and the blocks
+  // it changed in memory are dropped when the pool is unbound. What reached
+  // the file already is in the journal, which the next open takes back.
+  void abandonChange();
+  // Whether a write failed, leaving the pool refusing writes until it is
+  // bound again.
+  bool broken() const { return broken_; }
+  // Whether a new block was refused because the block numbers ran out.
+  bool full() const { return full_; }
 
   // Another object wrote the file since this pool last looked: the slots are
   // emptied and the header and length read again.
@@ -166,6 +175,7 @@ class BlockPool {
   bool writeBack_ = false;
   bool readOnly_ = false;
   bool broken_ = false;  // a change could not be completed: no more writes
+  bool full_ = false;    // the last block number is taken
   DWORD ageCounter_ = 0;
   WORD lastBlock_ = 0;
   LONG fileLength_ = 0;

@@ -414,3 +414,76 @@ int BTree::split(const std::vector<WORD>& path, int height) {
   if (q) pool_->unlock(q);
   return r;
 }
+
+bool BTree::verify() {
+  if (!pool_) return false;
+  const IndexHeader& h = pool_->header();
+  const WORD top = h.treeRoot();
+  if (!top) return true;
+  if ((h.root != 0) != (h.depth != 0)) {
+    damaged_ = true;
+    return false;
+  }
+  // The nodes of one level, left to right, each with the bounds of its keys
+  // (from `low` on, and before `high` unless it is the last).
+  struct Span {
+    WORD block;
+    std::string low;
+    std::string high;
+    bool bounded;
+  };
+  std::vector<bool> seen(static_cast<size_t>(pool_->lastBlock()) + 1, false);
+  std::vector<Span> level{Span{top, std::string(), std::string(), false}};
+  auto inBounds = [](std::string_view key, const Span& s) {
+    return BTreeNode::compare(key, s.low) >= 0 && (!s.bounded || BTreeNode::compare(key, s.high) < 0);
+  };
+  auto fail = [this] {
+    damaged_ = true;
+    return false;
+  };
+  for (int height = h.root ? h.depth : 0; height > 0; --height) {
+    std::vector<Span> below;
+    for (const Span& s : level) {
+      if (s.block > pool_->lastBlock() || seen[s.block]) return fail();
+      seen[s.block] = true;
+      BYTE* buf = node(s.block, false);
+      if (!buf) return fail();
+      BTreeNode n(buf, blockSize_);
+      const int count = n.count();
+      if (count < 1) return fail();
+      // The keys are copied: reading the next node may reuse this buffer.
+      std::vector<std::string> keys;
+      std::vector<WORD> children;
+      for (int i = 1; i <= count; ++i) {
+        keys.emplace_back(n.key(i));
+        children.push_back(n.child(i));
+      }
+      for (int i = 0; i < count; ++i) {
+        if (i > 0 && !inBounds(keys[static_cast<size_t>(i)], s)) return fail();
+        Span child{children[static_cast<size_t>(i)], i == 0 ? s.low : keys[static_cast<size_t>(i)], s.high, s.bounded};
+        if (i + 1 < count) {
+          child.high = keys[static_cast<size_t>(i) + 1];
+          child.bounded = true;
+        }
+        if (child.block == 0) return fail();
+        below.push_back(std::move(child));
+      }
+    }
+    level = std::move(below);
+  }
+  // The leaves: keys within bounds, and linked in this order.
+  if (level.empty() || level.front().block != h.firstLeaf) return fail();
+  for (size_t i = 0; i < level.size(); ++i) {
+    const Span& s = level[i];
+    if (s.block > pool_->lastBlock() || seen[s.block]) return fail();
+    seen[s.block] = true;
+    BYTE* buf = node(s.block, true);
+    if (!buf) return fail();
+    BTreeNode n(buf, blockSize_);
+    for (int e = 1; e <= n.count(); ++e)
+      if (!inBounds(n.key(e), s)) return fail();
+    const WORD next = n.next();
+    if (next != (i + 1 < level.size() ? level[i + 1].block : 0)) return fail();
+  }
+  return true;
+}

@@ -42,6 +42,13 @@ class BTree {
   // to its chain, or its only value).
   int findNewest(std::string_view key);
 
+  // Reads every node from the root down: each well formed and of the type
+  // its level needs, reached once, its keys within the bounds its parent
+  // gives; and the leaves, in the order the inner nodes give them, are the
+  // chain of leaves from the first one. False (with damaged()) when any of
+  // it does not hold. Reads each block once.
+  bool verify();
+
   bool valid() const { return valid_; }
   const std::string& key() const { return key_; }
   // The value under the cursor, with the index's own flag bits cleared.

@@ -4,7 +4,8 @@
 //   0  u16 type 13     2  u16 slots used k
 //   4 + 6 s  slot s (1..k): u8 flags, u8 high flags, u32 value
 //
-// Slot s exists only while 6 s + 4 is below the block size. A chain is a run
+// Slot s exists only while its six bytes lie within the block (4 + 6 s + 6
+// at most the block size). A chain is a run
 // of slots in insertion order; a slot with the continuation flag sends the
 // walk on to the slot its value names, the slot with the last flag ends it.
 // A chain id is the block number in its low 16 bits, the slot in the high 16.
@@ -26,7 +27,7 @@ class RecordChain {
   enum Offset : int { kTypeAt = 0, kCountAt = 2, kSlotBase = 4, kSlotSize = 6 };
 
   static DWORD makeId(WORD block, int slot) { return block | (static_cast<DWORD>(slot) << 16); }
-  static int slotsPerBlock(int blockSize) { return (blockSize - kSlotBase - 1) / kSlotSize; }
+  static int slotsPerBlock(int blockSize) { return (blockSize - kSlotBase) / kSlotSize - 1; }
   static constexpr size_t kRememberedChains = 1 << 16;
   // Chains shorter than this are walked rather than remembered: walking them
   // costs little, and there are many of them (every record key with a second

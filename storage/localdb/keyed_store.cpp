@@ -56,15 +56,25 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 
 KeyedStore::~KeyedStore() { closeAll(); }
 
-std::string KeyedStore::createDataSet(const std::string& directory, const std::string& code, const std::string& title) {
-  if (code.empty() || code.size() > DictionaryRecord::kCodeLength) return {};
+std::string KeyedStore::createDataSet(const std::string& directory, const std::string& code, const std::string& title,
+                                      int indexBlockSize) {
+  if (code.empty() || code.size() > DictionaryRecord::kCodeLength || !BlockPool::validBlockSize(indexBlockSize))
+    return {};
   const std::string base = upper(code);
   std::string config = "K" + code + "\nA" + title + "\n";
   for (const SpaceRange& r : kRanges) {
     if (!writeWhole(joinPath(directory, base + "." + r.extension), {})) return {};
     config += "D" + base + "." + r.extension + " " + std::to_string(r.first) + " " + std::to_string(r.count) + "\n";
   }
-  if (IndexFile::create(joinPath(directory, base + ".IDX").c_str()) != 0) return {};
+  // Made as any index is, then given its larger blocks: the header block
+  // grows to one block of the new size.
+  const std::string indexPath = joinPath(directory, base + ".IDX");
+  if (IndexFile::create(indexPath.c_str()) != 0) return {};
+  IndexHeader header;
+  header.blockSize = static_cast<WORD>(indexBlockSize);
+  std::string headerBlock(static_cast<size_t>(indexBlockSize), '\0');
+  header.encode(reinterpret_cast<BYTE*>(headerBlock.data()));
+  if (!writeWhole(indexPath, headerBlock)) return {};
   config += "I" + base + ".IDX\nE\n";
   const std::string path = joinPath(directory, base + ".CFG");
   return writeWhole(path, config) ? path : std::string();
@@ -204,13 +214,17 @@ bool KeyedStore::append(WriteItem& item, const char* data, long n) {
                    static_cast<std::uint32_t>(file->second))
     return false;
   const LONG at = item.fileStart + static_cast<LONG>(item.written);
-  if (_llseek(item.file, at, 0) != at) return false;
+  SetLastError(ERROR_SUCCESS);
+  if (_llseek(item.file, at, 0) != at) {
+    noteFailure(file->path);
+    return false;
+  }
   if (n == 0) return true;
   UINT put = _lwrite(item.file, data, static_cast<UINT>(n));
   if (put != static_cast<UINT>(n)) {
+    noteFailure(file->path);
     // Cut what a short write left, so the next append starts clean.
-    _llseek(item.file, at, 0);
-    _lwrite(item.file, "", 0);
+    if (_llseek(item.file, at, 0) == at) (void)_lwrite(item.file, "", 0);
     return false;
   }
   item.written += static_cast<std::uint32_t>(n);
@@ -219,6 +233,63 @@ bool KeyedStore::append(WriteItem& item, const char* data, long n) {
 }
 
 void KeyedStore::close(WriteItem& item) { item.file = HFILE_ERROR; }
+
+void KeyedStore::discard(const WriteItem& item) {
+  const DictionaryRecord* r = record(item.dataSet);
+  const DictionaryDataFile* file = r ? r->dataFileAt(item.position) : nullptr;
+  if (!file) return;
+  HFILE h = dataFile(item.dataSet, static_cast<size_t>(file - r->dataFiles.data()));
+  if (h == HFILE_ERROR || item.fileStart < 0) return;
+  // Only the last append of the file is cut: another's bytes stay.
+  const LONG end = _llseek(h, 0, 2);
+  if (end < item.fileStart ||
+      static_cast<std::uint64_t>(end) > static_cast<std::uint64_t>(item.fileStart) + item.written)
+    return;
+  if (_llseek(h, item.fileStart, 0) == item.fileStart) (void)_lwrite(h, "", 0);
+}
+
+void KeyedStore::noteFailure(const std::string& file, IndexFile* idx) {
+  if (operationDepth_ > 0) operationFailed_ = true;
+  // The first failure is the cause; what fails after it follows from it.
+  if (!hasFailure_) {
+    hasFailure_ = true;
+    failure_.indexFull = idx && idx->pool().full();
+    failure_.systemError = failure_.indexFull ? 0 : GetLastError();
+    failure_.blockSize = idx ? idx->pool().blockSize() : 0;
+    failure_.file = file;
+  }
+  if (operationDepth_ == 0) reportFailure();
+}
+
+void KeyedStore::reportFailure() {
+  if (!hasFailure_) return;
+  const WriteFailure failure = failure_;
+  hasFailure_ = false;
+  failure_ = WriteFailure{};
+  if (reporter_) reporter_(failure);
+}
+
+std::string KeyedStore::indexPath(const IndexFile& idx) const {
+  for (const auto& [n, f] : files_)
+    if (f.index.get() == &idx) {
+      const DictionaryRecord* r = record(n);
+      return r && !r->indexFiles.empty() ? r->indexFiles.front().path : std::string();
+    }
+  return {};
+}
+
+void KeyedStore::takeBack(IndexFile& idx) {
+  for (auto& [n, f] : files_) {
+    if (f.index.get() != &idx) continue;
+    idx.pool().abandonChange();
+    (void)idx.close();
+    f.index.reset();
+    // Opened again now, so that the change is taken back before anything
+    // reads the index; one that cannot be opened is damage.
+    if (!index(n)) damaged_ = true;
+    return;
+  }
+}
 
 std::string KeyedStore::normalKey(std::string_view key) {
   return upper(std::string(key.substr(0, std::min<size_t>(key.size(), kMaxKeyBytes))));
@@ -233,14 +304,34 @@ IndexFile* KeyedStore::index(int dataSet) {
   if (f.index && f.index->isOpen()) return f.index.get();
   if (f.indexFailed) return nullptr;
   f.index = std::make_unique<IndexFile>();
-  const char* path = r->indexFiles.front().path.c_str();
-  if (f.index->open(path, IndexFile::kReadWrite, kIndexPoolBlocks) != 0 &&
-      f.index->open(path, IndexFile::kReadOnly, kIndexPoolBlocks) != 0) {
+  const std::string& path = r->indexFiles.front().path;
+  if (openIndex(*f.index, path, IndexFile::kReadWrite) != 0 && openIndex(*f.index, path, IndexFile::kReadOnly) != 0) {
     f.indexFailed = true;
     f.index.reset();
     return nullptr;
   }
   return f.index.get();
+}
+
+int KeyedStore::openIndex(IndexFile& idx, const std::string& path, int mode) {
+  // The pool holds so many bytes, whatever the size of the file's blocks.
+  int blockSize = IndexHeader::kCreationBlockSize;
+  const HFILE file = _lopen(path.c_str(), OF_READ | OF_SHARE_DENY_NONE);
+  BYTE bytes[IndexHeader::kSize];
+  if (file != HFILE_ERROR && block_io::readAt(file, 0, bytes, IndexHeader::kSize)) {
+    const IndexHeader header = IndexHeader::decode(bytes);
+    if (BlockPool::validBlockSize(header.blockSize)) blockSize = header.blockSize;
+  }
+  if (file != HFILE_ERROR) _lclose(file);
+  return idx.open(path.c_str(), mode, kIndexPoolBytes / blockSize);
+}
+
+void KeyedStore::beginOperation() {
+  if (operationDepth_++ > 0) return;
+  operationFailed_ = false;
+  // A failure reported now is this operation's, not a stale one.
+  hasFailure_ = false;
+  failure_ = WriteFailure{};
 }
 
 void KeyedStore::joinOperation(IndexFile& idx) {
@@ -251,10 +342,24 @@ void KeyedStore::joinOperation(IndexFile& idx) {
 
 bool KeyedStore::endOperation() {
   if (operationDepth_ == 0 || --operationDepth_ > 0) return true;
-  bool ok = true;
-  for (IndexFile* idx : inOperation_) ok = idx->pool().endChange() == 0 && ok;
-  inOperation_.clear();
-  return ok;
+  std::vector<IndexFile*> touched;
+  touched.swap(inOperation_);
+  bool ok = !operationFailed_;
+  if (ok) {
+    for (IndexFile* idx : touched) {
+      SetLastError(ERROR_SUCCESS);
+      if (idx->pool().endChange() == 0) continue;
+      noteFailure(indexPath(*idx), idx);
+      ok = false;
+      break;
+    }
+  }
+  operationFailed_ = false;
+  if (ok) return true;
+  // Every index the operation touched goes back to where it was.
+  for (IndexFile* idx : touched) takeBack(*idx);
+  reportFailure();
+  return false;
 }
 
 std::string KeyedStore::checkFiles() {
@@ -264,6 +369,15 @@ std::string KeyedStore::checkFiles() {
     if (!r || r->indexFiles.empty() || isDictionary(number)) continue;
     IndexFile* idx = index(number);
     if (!idx) return r->indexFiles.front().path;
+    // Every node, the inner ones too: the walk of the keys below reads the
+    // leaves only, and a look-up that goes through a damaged inner node
+    // would miss its keys in silence.
+    BTree shape;
+    shape.bind(&idx->pool());
+    if (!shape.verify()) {
+      damaged_ = true;
+      return r->indexFiles.front().path;
+    }
     if (const DictionaryDataFile* cut = cutDataFile(number, *idx)) return cut->path;
     if (idx->damaged()) return r->indexFiles.front().path;
   }
@@ -304,6 +418,8 @@ const DictionaryDataFile* KeyedStore::cutDataFile(int dataSet, IndexFile& idx) {
 bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind, std::uint32_t value, bool unique) {
   IndexFile* idx = index(dataSet);
   if (!idx || key.empty()) return false;
+  // A key on its own is an operation of its own: whole or taken back.
+  Operation own(*this);
   joinOperation(*idx);
   if (unique) {
     std::vector<Hit> present;
@@ -315,26 +431,32 @@ bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind,
   e.highFlags = kind;
   e.value = value;
   if (kind == DataItem::kDeleted) files_[dataSet].deletions = 1;
+  SetLastError(ERROR_SUCCESS);
   const bool ok = idx->insert(normalKey(key), e, false) == 0;
   damaged_ = damaged_ || idx->damaged();
-  return ok;
+  if (!ok) noteFailure(indexPath(*idx), idx);
+  return own.end() && ok;
 }
 
 bool KeyedStore::removeKey(int dataSet, std::string_view key, std::uint32_t value) {
   IndexFile* idx = index(dataSet);
   if (!idx || key.empty()) return false;
+  Operation own(*this);
   joinOperation(*idx);
   std::string k = normalKey(key);
   k = k.substr(0, std::min<size_t>(k.size(), static_cast<size_t>(idx->maxKeyLength())));
   bool removed = false;
   for (int rc = idx->find(k, BTree::kExact); rc == 0 && idx->key() == k; rc = idx->next(true)) {
     if (idx->entry().value == value) {
+      SetLastError(ERROR_SUCCESS);
       removed = idx->remove() == 0;
+      // A key gone already is no failure; one that could not be marked is.
+      if (!removed) noteFailure(indexPath(*idx), idx);
       break;
     }
   }
   damaged_ = damaged_ || idx->damaged();
-  return removed;
+  return own.end() && removed;
 }
 
 bool KeyedStore::lookupKey(int dataSet, std::string_view key, DataItem& out) {
@@ -359,25 +481,36 @@ int KeyedStore::collect(int dataSet, std::string_view key, bool prefix, std::vec
 void KeyedStore::collectIds(int dataSet, const std::string& key, bool prefix, std::vector<std::uint32_t>& out) {
   IndexFile* idx = index(dataSet);
   if (!idx || key.empty()) return;
+  keyIds(*idx, key, prefix, out);
+}
+
+void KeyedStore::keyIds(IndexFile& idx, const std::string& key, bool prefix, std::vector<std::uint32_t>& out) {
+  if (key.empty()) return;
   // As keySearch, but keeping only the ids: a common word has thousands.
-  // The cap counts objects: the words of a prefix share many, and a search
-  // stopped at so many values would serve fewer objects than it could.
+  // Every id is kept: a term's hits are combined with the others' before
+  // the result is cut to kMaxHits, or an AND would miss objects that lie
+  // beyond the cut of one term. The words of a prefix share many objects,
+  // so the list is made distinct whenever it has doubled since the last
+  // time: it never holds more than twice the objects it names.
   std::string k = normalKey(key);
-  k.resize(std::min<size_t>(k.size(), static_cast<size_t>(std::max(idx->maxKeyLength(), 1))));
-  auto distinct = [&out] {
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out.size() < kMaxHits;
+  k.resize(std::min<size_t>(k.size(), static_cast<size_t>(std::max(idx.maxKeyLength(), 1))));
+  const size_t start = out.size();
+  size_t distinctAt = start + static_cast<size_t>(kMaxHits);
+  auto distinct = [&out, start] {
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+    out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(start), out.end()), out.end());
   };
-  for (int rc = idx->find(k, prefix ? BTree::kAtOrAfter : BTree::kExact); rc == 0; rc = idx->next(true)) {
-    const std::string& found = idx->key();
+  for (int rc = idx.find(k, prefix ? BTree::kAtOrAfter : BTree::kExact); rc == 0; rc = idx.next(true)) {
+    const std::string& found = idx.key();
     if (prefix ? found.compare(0, k.size(), k) != 0 : found != k) break;
-    if (idx->entry().highFlags != DataItem::kDeleted) out.push_back(idx->entry().value);
-    if (out.size() >= 2 * static_cast<size_t>(kMaxHits) && !distinct()) break;
+    if (idx.entry().highFlags != DataItem::kDeleted) out.push_back(idx.entry().value);
+    if (out.size() >= distinctAt) {
+      distinct();
+      distinctAt = start + 2 * std::max(out.size() - start, static_cast<size_t>(kMaxHits));
+    }
   }
   distinct();
-  if (out.size() > kMaxHits) out.resize(kMaxHits);
-  damaged_ = damaged_ || idx->damaged();
+  damaged_ = damaged_ || idx.damaged();
 }
 
 std::vector<std::uint32_t> KeyedStore::termHits(int dataSet, const std::string& term, bool prefix,
@@ -400,9 +533,10 @@ void KeyedStore::termFallback(int dataSet, const std::string& key, bool prefix, 
     std::string word = key.substr(2);
     std::vector<std::string> stems;
     dict_.suffixes().strip(word, -1, -1, options.language ? options.language : kEnglish, &stems);
-    for (const std::string& stem : stems) collect(dataSet, key.substr(0, 2) + stem, true, hits);
+    for (const std::string& stem : stems) collectIds(dataSet, key.substr(0, 2) + stem, true, ids);
+    if (!ids.empty()) return;
   }
-  if (hits.empty() && options.fullText && !prefix && key.size() > 3)
+  if (options.fullText && !prefix && key.size() > 3)
     soundsLike(dataSet, key.substr(0, 2), key.substr(2), options.language ? options.language : kEnglish, hits);
   for (const Hit& h : hits)
     if (h.kind != DataItem::kDeleted) ids.push_back(h.value);
@@ -429,16 +563,24 @@ void KeyedStore::soundsLike(int dataSet, const std::string& tag, const std::stri
 }
 
 std::vector<std::uint32_t> KeyedStore::allObjects(int dataSet) {
-  std::vector<Hit> hits;
-  collect(dataSet, "%O0X", true, hits);
-  std::set<std::uint32_t> ids;
-  for (const Hit& h : hits) {
-    const std::string hex = h.key.substr(4);
+  // Every record key, however many: a NOT is taken from all of them before
+  // the result is cut.
+  std::vector<std::uint32_t> ids;
+  IndexFile* idx = index(dataSet);
+  if (!idx) return ids;
+  const std::string prefix = "%O0X";
+  for (int rc = idx->find(prefix, BTree::kAtOrAfter); rc == 0; rc = idx->next(false)) {
+    const std::string& found = idx->key();
+    if (found.compare(0, prefix.size(), prefix) != 0) break;
+    const std::string hex = found.substr(prefix.size());
     char* end = nullptr;
     unsigned long id = std::strtoul(hex.c_str(), &end, 16);
-    if (hex.size() == 8 && end && *end == '\0') ids.insert(static_cast<std::uint32_t>(id));
+    if (hex.size() == 8 && end && *end == '\0') ids.push_back(static_cast<std::uint32_t>(id));
   }
-  return {ids.begin(), ids.end()};
+  damaged_ = damaged_ || idx->damaged();
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
 }
 
 bool KeyedStore::mayHoldDeleted(int dataSet) {

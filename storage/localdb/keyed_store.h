@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,10 +26,17 @@ class KeyedStore {
     kMaxDataSetNumber = 254,  // 255 means "no data set" in a hit
     kMaxKeyBytes = 200,
     kMaxSoundsLikeCandidates = 5000,  // words compared per spelling variant
-    // The blocks of an index kept in memory (16 MB of 1024-byte blocks at
-    // most, taken as they are used): the blocks a search or an insert
-    // walks again and again stay there instead of being read each time.
-    kIndexPoolBlocks = 16384,
+    // The blocks of an index kept in memory (16 MB at most, taken as they
+    // are used): the blocks a search or an insert walks again and again
+    // stay there instead of being read each time.
+    kIndexPoolBytes = 16 * 1024 * 1024,
+    // The blocks of the index of a new data set. Block numbers are 16 bits,
+    // so the block size sets how much an index holds: 65535 blocks of 1024
+    // bytes (the size older data sets have) filled at about 49,000
+    // documents of 30-300 words. Blocks of 4096 bytes hold some 1.8 times
+    // as many documents (their chains and nodes fill less of each block;
+    // 2048 gains less, 8192 nothing).
+    kNewIndexBlockSize = 4096,
   };
   // One value of a key.
   struct Hit {
@@ -47,10 +55,11 @@ class KeyedStore {
   KeyedStore& operator=(const KeyedStore&) = delete;
   ~KeyedStore();
 
-  // Writes the configuration, the empty data files and the index of a new
-  // data set `code` into `directory`; the configuration's path, or "" when
-  // a file cannot be written.
-  static std::string createDataSet(const std::string& directory, const std::string& code, const std::string& title);
+  // Writes the configuration, the empty data files and the index (of blocks
+  // of `indexBlockSize` bytes) of a new data set `code` into `directory`;
+  // the configuration's path, or "" when a file cannot be written.
+  static std::string createDataSet(const std::string& directory, const std::string& code, const std::string& title,
+                                   int indexBlockSize = kNewIndexBlockSize);
 
   // Opens a data set's configuration under `number` (1..254). The same
   // configuration open already keeps its number, which is returned; -1 when
@@ -75,8 +84,27 @@ class KeyedStore {
 
   // An append to the data set's file of `mode` (WriteItem::Mode).
   [[nodiscard]] bool openAppend(int dataSet, int mode, WriteItem& out);
+  // All of the bytes or none: a short write is cut off again, and the
+  // failure is kept (lastFailure) and fails the running operation.
   [[nodiscard]] bool append(WriteItem& item, const char* data, long n);
   void close(WriteItem& item);
+  // Cuts off what the append wrote, when nothing was appended after it:
+  // the bytes of a store that failed take no room on a full disk.
+  void discard(const WriteItem& item);
+
+  // Why the last write failed: the system's error code of the failing
+  // write (0 when it was no system error), whether the index had no block
+  // number left, and the file written.
+  struct WriteFailure {
+    DWORD systemError = 0;
+    bool indexFull = false;
+    int blockSize = 0;  // of the index that was full
+    std::string file;
+  };
+  // Told once of each failed write: when an operation that met it ends (all
+  // of it taken back), or at once for an append outside any operation.
+  using FailureReporter = std::function<void(const WriteFailure&)>;
+  void setFailureReporter(FailureReporter reporter) { reporter_ = std::move(reporter); }
 
   // Keys are upper-cased alike for every operation. A second value of a key
   // joins its chain; with `unique`, a value the key holds live already is
@@ -217,10 +245,11 @@ class KeyedStore {
   // added or removed between the outermost begin and its end belongs to one
   // change of each index it touches, so a process killed in between leaves
   // none of them (the index's journal takes them back on the next open).
-  // Operations nest; the outermost end completes them. False when a change
-  // could not be completed: the journal keeps it, and the next open takes it
-  // back.
-  void beginOperation() { ++operationDepth_; }
+  // Operations nest; the outermost end completes them. A write that failed
+  // within the operation (a key, an append) fails all of it: the end takes
+  // back every change, in memory and on disk, and is false; so is an end
+  // whose change could not be completed.
+  void beginOperation();
   [[nodiscard]] bool endOperation();
   // An operation for the life of a scope; end() reports how it completed.
   class Operation {
@@ -271,6 +300,15 @@ class KeyedStore {
   };
   const DictionaryRecord* record(int dataSet) const;
   IndexFile* index(int dataSet);
+  // Opens an index with a pool of kIndexPoolBytes of its blocks.
+  static int openIndex(IndexFile& index, const std::string& path, int mode);
+  // Keeps why a write failed (the system's last error now, or the index's
+  // block numbers running out) and fails the running operation.
+  void noteFailure(const std::string& file, IndexFile* index = nullptr);
+  // Drops the index's unfinished change: the file is closed and opened
+  // again, which takes back through the journal what reached the disk.
+  void takeBack(IndexFile& index);
+  std::string indexPath(const IndexFile& index) const;
   // The index's writes join the running operation, if any.
   void joinOperation(IndexFile& index);
   HFILE dataFile(int dataSet, size_t fileIndex);
@@ -284,8 +322,11 @@ class KeyedStore {
   void loadTablesBeside(const std::string& configPath);
   void soundsLike(int dataSet, const std::string& tag, const std::string& word, int language, std::vector<Hit>& out);
   // The live values of a key (or of every key beginning with it) appended
-  // to `out`, up to kMaxHits in all.
+  // to `out`, every one of them: a search cuts its result, not its terms.
   void collectIds(int dataSet, const std::string& key, bool prefix, std::vector<std::uint32_t>& out);
+  // The same in one index: every live value, made distinct and ascending
+  // (from where `out` ended before), with no cap but the index's own size.
+  void keyIds(IndexFile& index, const std::string& key, bool prefix, std::vector<std::uint32_t>& out);
   // A term that found nothing as it stands: its stems, then the words that
   // sound like it (full-text words only).
   void termFallback(int dataSet, const std::string& key, bool prefix, const SearchOptions& options,
@@ -307,4 +348,10 @@ class KeyedStore {
   int cursor_ = 0;
   int operationDepth_ = 0;
   std::vector<IndexFile*> inOperation_;
+  bool operationFailed_ = false;
+  bool hasFailure_ = false;
+  WriteFailure failure_;
+  FailureReporter reporter_;
+  // Tells the reporter of the failure kept, once.
+  void reportFailure();
 };

@@ -47,7 +47,7 @@ std::vector<IndexFile*> KeyedStore::dictionaryIndexes(int dataSet) {
     const DictionaryRecord* r = record(dataSet);
     for (const DictionaryIndexFile& f : r ? r->indexFiles : std::vector<DictionaryIndexFile>{}) {
       auto index = std::make_unique<IndexFile>();
-      if (index->open(f.path.c_str(), IndexFile::kReadOnly, kIndexPoolBlocks) == 0) {
+      if (openIndex(*index, f.path, IndexFile::kReadOnly) == 0) {
         opened.push_back(std::move(index));
         continue;
       }
@@ -212,13 +212,13 @@ std::vector<std::uint32_t> KeyedStore::dictionaryTermHits(int dataSet, const Dic
   std::set<std::uint32_t> found;
   if (r->indexFiles.empty()) {
     std::vector<ScanHit> scanned;
-    scanDataFiles(dataSet, word + (term.prefix ? "*" : ""), scanned, phonetic, language);
+    scanDataFiles(dataSet, word + (term.prefix ? "*" : ""), scanned, phonetic, language, SIZE_MAX);
     if (scanned.empty() && !term.prefix) {
       std::string stem = word;
       std::vector<std::string> stems;
       dict_.suffixes().strip(stem, -1, -1, language, &stems);
-      for (const std::string& s : stems) scanDataFiles(dataSet, s + "*", scanned, false, language);
-      if (scanned.empty() && !phonetic) scanDataFiles(dataSet, word, scanned, true, language);
+      for (const std::string& s : stems) scanDataFiles(dataSet, s + "*", scanned, false, language, SIZE_MAX);
+      if (scanned.empty() && !phonetic) scanDataFiles(dataSet, word, scanned, true, language, SIZE_MAX);
     }
     for (const ScanHit& h : scanned) {
       found.insert(h.entry);
@@ -226,28 +226,35 @@ std::vector<std::uint32_t> KeyedStore::dictionaryTermHits(int dataSet, const Dic
     }
     return {found.begin(), found.end()};
   }
+  // Every hit of the term counts: the query combines its terms before the
+  // result is cut to kMaxHits.
+  constexpr size_t kEvery = SIZE_MAX;
   std::vector<Hit> hits;
+  std::vector<std::uint32_t> ids;
   const std::vector<IndexFile*> indexes = dictionaryIndexes(dataSet);
   for (IndexFile* index : indexes) {
     if (phonetic)
-      phoneticSearch(*index, word, matchMode, language, hits, kMaxHits);
+      phoneticSearch(*index, word, matchMode, language, hits, kEvery);
     else
-      keySearch(*index, word, matchMode, hits, kMaxHits);
+      keyIds(*index, word, term.prefix, ids);
   }
-  if (hits.empty() && !term.prefix) {
+  if (hits.empty() && ids.empty() && !term.prefix) {
     // Other forms of the word: its stems begin indexed words; then words
     // that sound like it.
     std::string stem = word;
     std::vector<std::string> stems;
     dict_.suffixes().strip(stem, -1, -1, language, &stems);
     for (IndexFile* index : indexes) {
-      for (const std::string& s : stems) keySearch(*index, s, 2, hits, kMaxHits);
-      if (!phonetic && hits.empty()) phoneticSearch(*index, word, 1, language, hits, kMaxHits);
+      for (const std::string& s : stems) keyIds(*index, s, true, ids);
+      if (!phonetic && hits.empty() && ids.empty()) phoneticSearch(*index, word, 1, language, hits, kEvery);
     }
   }
   for (const Hit& h : hits)
-    if (h.kind != DataItem::kDeleted && inScope(dataSet, h.value)) found.insert(h.value);
-  return {found.begin(), found.end()};
+    if (h.kind != DataItem::kDeleted) ids.push_back(h.value);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  std::erase_if(ids, [&](std::uint32_t id) { return !inScope(dataSet, id); });
+  return ids;
 }
 
 bool KeyedStore::setScope(int mode, const std::string& name, const DataItem* item) {

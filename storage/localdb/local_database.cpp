@@ -43,6 +43,8 @@ void InstallLocalDatabaseMaker() { SetLocalDatabaseMaker(&MakeLocalDatabase); }
 
 LocalDatabase* LocalDatabase::current() { return gCurrent; }
 
+std::string LocalDatabase::databaseName() const { return fileOfLocation(address.str()); }
+
 LocalDatabase::LocalDatabase(const CString& addressText, int /*flag*/) : Store(addressText) {
   specialRoots_.push_back(SpecialRoot{4, "---- Local Database Root ----", "LOCAL-DB-ROOT", kFirstSpecialId});
   gCurrent = this;
@@ -57,6 +59,7 @@ LocalDatabase::LocalDatabase(const CString& addressText, int /*flag*/) : Store(a
     setError(kStrCannotConnect);
     return;
   }
+  keyed_->setFailureReporter([this](const KeyedStore::WriteFailure& f) { reportWriteFailure(f); });
   login(user, password, 0);
   if (openDataSet(addressText) && filesSound()) {
     identified = true;
@@ -77,6 +80,9 @@ bool LocalDatabase::filesSound() {
 
 LocalDatabase::~LocalDatabase() {
   if (gCurrent == this) gCurrent = nullptr;
+  // What the store still writes as it closes is told to no one: this
+  // object is going.
+  if (keyed_) keyed_->setFailureReporter(nullptr);
 }
 
 bool LocalDatabase::isLocalScheme(const CString& s) { return upperCase(s.str()) == upperCase(kStoreName); }

@@ -47,6 +47,10 @@ class LocalDatabase : public Store, public CollectionCounter {
     kStrSpecialUrl = 229,
     kStrNoRemoteObjects = 230,
     kErrNameTaken = 0xF006,
+    // A change was refused because the index has no block number left; one
+    // that failed without a system error.
+    kErrIndexFull = 0xF007,
+    kErrWriteFailed = 0xF008,
   };
   static constexpr std::int32_t kRootId = 0;
   static constexpr std::int32_t kFirstSpecialId = -2;
@@ -143,6 +147,11 @@ class LocalDatabase : public Store, public CollectionCounter {
   std::int32_t booksCount(const Ref<KXObject>& object);
 
   // --- Writing ---
+  // The message of a change that could not be stored: the database, the
+  // cause, and that nothing of the change was kept.
+  std::string writeFailureText(const KeyedStore::WriteFailure& failure) const;
+  // The path of the database as it was opened.
+  std::string databaseName() const;
   // Appends a record to the data set's record file and adds its record key
   // and its attribute keys; the new object's id, or 0 when something could
   // not be written.
@@ -161,6 +170,9 @@ class LocalDatabase : public Store, public CollectionCounter {
 
  private:
   bool openDataSet(const CString& address);
+  // Sets the error code (the system's, or kErrIndexFull) and text, and
+  // shows the message.
+  void reportWriteFailure(const KeyedStore::WriteFailure& failure);
   bool filesSound();
   std::string homeLine(bool storeRoot);
   std::string recordOfLocation(const std::string& upperName, const std::string& name);

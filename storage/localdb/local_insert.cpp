@@ -150,7 +150,8 @@ bool LocalDatabase::insertDocument(const Ref<KXObject>& object, const Ref<KXObje
   }
   ok = indexRecord(dataSet, id, "ObjectID=" + formatId(id) + "\n" + body, true) && ok;
   ok = operation.end() && ok;
-  adopt(object, dataSet, id);
+  // A failed insert was taken back whole: the object keeps the identity it had.
+  if (ok) adopt(object, dataSet, id);
   return ok;
 }
 
@@ -216,7 +217,8 @@ bool LocalDatabase::insertAnchor(const Ref<KXObject>& object, const Ref<KXObject
   }
   ok = indexRecord(dataSet, id, "ObjectID=" + formatId(id) + "\n" + body, true) && ok;
   ok = operation.end() && ok;
-  adopt(object, dataSet, id);
+  // A failed insert was taken back whole: the object keeps the identity it had.
+  if (ok) adopt(object, dataSet, id);
   return ok;
 }
 

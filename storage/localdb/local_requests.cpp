@@ -69,10 +69,11 @@ StoreEntry* LocalDatabase::openRequest(const Ref<KXObject>& object, std::int32_t
 
 bool LocalDatabase::closeRequest(StoreEntry* entry) {
   if (!entry) return false;
+  bool stored = true;
   if (entry->kind == kRequestWrite)
-    if (auto* request = dynamic_cast<DocumentRequest*>(entry)) finishBody(*request);
+    if (auto* request = dynamic_cast<DocumentRequest*>(entry)) stored = finishBody(*request);
   delete entry;
-  return false;
+  return stored;
 }
 
 List* LocalDatabase::getResults(StoreEntry* entry, std::int32_t n, List* list) {
@@ -277,8 +278,12 @@ int LocalDatabase::storeBody(DocumentRequest& request, const Ref<KXObject>& obje
 
 std::int32_t LocalDatabase::writeRequest(StoreEntry* entry, const char* buffer, std::int32_t size) {
   auto* request = dynamic_cast<DocumentRequest*>(entry);
-  if (!request || !request->writing || size < 0 || (!buffer && size > 0)) return -1;
-  if (!keyed_->append(request->write, buffer, size)) return -1;
+  if (!request || !request->writing || request->failed || size < 0 || (!buffer && size > 0)) return -1;
+  if (!keyed_->append(request->write, buffer, size)) {
+    // The store is off: closing keeps the body that was there before.
+    request->failed = true;
+    return -1;
+  }
   if (request->indexText) {
     std::string piece;
     for (std::int32_t i = 0; i < size; ++i) {
@@ -314,18 +319,28 @@ void LocalDatabase::collectWords(DocumentRequest& request, const std::string& li
 bool LocalDatabase::finishBody(DocumentRequest& request) {
   if (!request.writing) return false;
   request.writing = false;
+  const WriteItem body = request.write;
+  keyed_->close(request.write);
+  // A body with a failed append is not stored at all: no record leads to
+  // the part written, which gives its room back.
+  if (request.failed) {
+    keyed_->discard(body);
+    return false;
+  }
   if (request.indexText && !request.pendingLine.empty()) collectWords(request, request.pendingLine);
   request.pendingLine.clear();
-  keyed_->close(request.write);
   // The body is in place; only now does a record lead to it.
   const int dataSet = request.item.dataSet;
   const std::uint32_t id = request.item.position;
   DataItem current = request.item;
   std::string record;
-  if (!currentVersion(current) || !readStoredRecord(dataSet, current.position, record)) return false;
+  if (!currentVersion(current) || !readStoredRecord(dataSet, current.position, record)) {
+    keyed_->discard(body);
+    return false;
+  }
   record = stripSuffixes(record, "Score");
   char line[64];
-  std::snprintf(line, sizeof line, "Path=LD0x%08x 0x%08x\n", request.write.position, request.write.written);
+  std::snprintf(line, sizeof line, "Path=LD0x%08x 0x%08x\n", body.position, body.written);
   std::string rebuilt;
   bool replaced = false;
   size_t at = 0;
@@ -344,17 +359,23 @@ bool LocalDatabase::finishBody(DocumentRequest& request) {
   if (!replaced) rebuilt += line;
   // The words and the record that leads to the body form one change: a
   // search never finds a document whose record does not lead to its body,
-  // nor misses one whose record does.
-  WriteItem write;
-  if (!keyed_->openAppend(dataSet, WriteItem::kRecords, write)) return false;
-  const std::string stored = rebuilt + "\n";
-  bool ok = keyed_->append(write, stored.data(), static_cast<long>(stored.size()));
-  keyed_->close(write);
-  if (!ok) return false;
+  // nor misses one whose record does. Any part of it that fails takes all
+  // of it back, and the record key still leads to the body from before.
   KeyedStore::Operation operation(*keyed_);
-  // A word that cannot be indexed leaves the body stored but missed by a
-  // search for it: finishing fails.
-  for (const std::string& word : request.words) ok = keyed_->insertKey(dataSet, word, DataItem::kWord, id) && ok;
-  ok = keyed_->insertKey(dataSet, idKey(KeyKind::kRecord, id), DataItem::kText, write.position) && ok;
-  return operation.end() && ok;
+  WriteItem write;
+  bool ok = keyed_->openAppend(dataSet, WriteItem::kRecords, write);
+  const std::string stored = rebuilt + "\n";
+  ok = ok && keyed_->append(write, stored.data(), static_cast<long>(stored.size()));
+  keyed_->close(write);
+  for (const std::string& word : request.words) {
+    if (!ok) break;
+    ok = keyed_->insertKey(dataSet, word, DataItem::kWord, id);
+  }
+  ok = ok && keyed_->insertKey(dataSet, idKey(KeyKind::kRecord, id), DataItem::kText, write.position);
+  ok = operation.end() && ok;
+  if (!ok) {
+    keyed_->discard(write);
+    keyed_->discard(body);
+  }
+  return ok;
 }

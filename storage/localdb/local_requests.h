@@ -20,6 +20,7 @@ struct DocumentRequest : StoreEntry {
   bool hasItem = false;
   DataItem item;
   bool writing = false;
+  bool failed = false;  // an append failed: the body is not stored
   WriteItem write;
   std::string pendingLine;
   bool outsideTag = true;

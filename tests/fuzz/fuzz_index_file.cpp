@@ -1,17 +1,18 @@
 // fuzz-libs: zemra_store
 //
-// Input: a whole index file (header and blocks). Opened read-only, walked
-// from the first key to the last and searched for keys taken from the
-// input; then opened read/write and given new keys and deletions, and
-// walked again. What must hold: no crash or hang; a walk of a file not
-// reported damaged gives keys in strict order; keys never exceed the length
-// limit; a file reported sound after the changes finds every key it took.
+// Input: a whole index file (header and blocks). Opened read-only, its
+// tree checked from the root down (BTree::verify), walked from the first
+// key to the last and searched for keys taken from the input; then opened read/write and given new keys and deletions,
+// and walked again. What must hold: no crash or hang; a walk of a file not reported damaged gives keys in strict order;
+// keys never exceed the length limit; the check fails exactly when it reports damage; a file reported sound after the
+// changes finds every key it took.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "scratch_file.h"
+#include "storage/index/btree.h"
 #include "storage/index/index_file.h"
 
 namespace {
@@ -45,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     IndexFile index;
     if (index.open(file.path(), IndexFile::kReadOnly) != 0) return 0;
+    BTree shape;
+    shape.bind(&index.pool());
+    check(shape.verify() != shape.damaged());
     walk(index);
     for (size_t at = 0; at + 8 <= size && at < 64; at += 8) {
       std::string key = text.substr(at, 1 + data[at] % 7);

@@ -374,6 +374,12 @@ TEST_F(ContentTest, NewContentGoesToALocalStoreInChunks) {
   EXPECT_EQ(local->written("0x00000001").size(), 8192u);
   EXPECT_EQ(local->openHandles(), 0);
 
+  // Every byte taken, but the store could not keep them: a failure.
+  local->storeFailsOnClose = true;
+  EXPECT_FALSE(d->storeContentFromMemory("hello world", 0));
+  EXPECT_EQ(local->openHandles(), 0);
+  local->storeFailsOnClose = false;
+
   // Neither a local nor a server store.
   Ref<FakeStore> other(new FakeStore("ftp://x/"));
   Ref<Document> elsewhere = Make(2, kText, Ref<Store>(other));

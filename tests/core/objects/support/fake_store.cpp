@@ -126,8 +126,11 @@ bool FakeStore::closeRequest(StoreEntry* entry) {
   calls.push_back("closeRequest");
   if (!entry) return false;
   --openHandles_;
+  // A local database says whether a write transfer stored its content; the
+  // server session answers false, and deletes the handle all the same.
+  const bool stored = entry->kind == kRequestWrite && getScheme() == kLocalScheme && !storeFailsOnClose;
   delete entry;
-  return false;  // as the server session: deleted, and false all the same
+  return stored;
 }
 
 std::int32_t FakeStore::readRequest(StoreEntry* entry, char* buffer, std::int32_t size) {

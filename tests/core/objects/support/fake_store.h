@@ -80,6 +80,9 @@ class FakeStore : public Store {
   std::function<void(int batch)> onBatch;
   // readRequest answers -1 once this many bytes have been read (-1: never).
   int readFailAfter = -1;
+  // Closing a write transfer reports the content not stored (as the local
+  // database does when its disk is full).
+  bool storeFailsOnClose = false;
   // The most bytes one readRequest hands out (0: as asked).
   int readChunkLimit = 0;
 

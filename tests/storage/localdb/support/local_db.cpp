@@ -9,11 +9,19 @@
 
 namespace localdb_testing {
 
-LocalDb::LocalDb(const std::string& code, const std::string& title) {
+LocalDb::LocalDb(const std::string& code, const std::string& title, int indexBlockSize) {
+  setUp(code, title, indexBlockSize);
+}
+
+LocalDb::LocalDb(const std::filesystem::path& base, const std::string& code, const std::string& title) : dir_(base) {
+  setUp(code, title, KeyedStore::kNewIndexBlockSize);
+}
+
+void LocalDb::setUp(const std::string& code, const std::string& title, int indexBlockSize) {
   InstallObjectFactory();
   ClearObjectCache();
   win::ClearMessageBoxLog();
-  config_ = KeyedStore::createDataSet(dir_.path().string(), code, title);
+  config_ = KeyedStore::createDataSet(dir_.path().string(), code, title, indexBlockSize);
   // The language tables, where the data set's store finds them.
   for (const char* name : {"SUFFIX.enu", "SUFFIX.deu", "PHONEM.enu", "PHONEM.deu"})
     dir_.write(name, testing_support::TempDir::read(std::string(ZEMRA_SOURCE_DIR "/data/") + name));
@@ -108,8 +116,7 @@ bool LocalDb::storeBody(const Ref<KXObject>& object, const std::string& bytes, s
              static_cast<std::int32_t>(part.size()) &&
          ok;
   }
-  db_->closeRequest(entry);
-  return ok;
+  return db_->closeRequest(entry) && ok;
 }
 
 }  // namespace localdb_testing

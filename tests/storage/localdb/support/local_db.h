@@ -2,6 +2,7 @@
 // collection is named "rootcollection", opened through a "kxlocal:" address.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "core/objects/kx_object.h"
@@ -12,7 +13,10 @@ namespace localdb_testing {
 
 class LocalDb {
  public:
-  explicit LocalDb(const std::string& code = "dovirev", const std::string& title = "rootcollection");
+  explicit LocalDb(const std::string& code = "dovirev", const std::string& title = "rootcollection",
+                   int indexBlockSize = KeyedStore::kNewIndexBlockSize);
+  // The same in a fresh directory under `base`.
+  LocalDb(const std::filesystem::path& base, const std::string& code, const std::string& title);
   ~LocalDb();
 
   LocalDatabase& db() { return *db_; }
@@ -38,9 +42,11 @@ class LocalDb {
   std::vector<std::string> names(const Ref<KXObject>& object, int kind, const std::string& text = {});
   // The body read back through a read request; "<none>" when none opens.
   std::string body(const Ref<KXObject>& object);
+  // True when every piece was taken and closing stored the body.
   bool storeBody(const Ref<KXObject>& object, const std::string& bytes, size_t piece = 1000);
 
  private:
+  void setUp(const std::string& code, const std::string& title, int indexBlockSize);
   testing_support::TempDir dir_;
   std::string config_;
   Ref<LocalDatabase> db_;

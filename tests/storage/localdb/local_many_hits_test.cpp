@@ -1,0 +1,155 @@
+// A search whose terms each find more objects than a result may hold
+// combines them whole and cuts only the result: an AND, OR, AND-NOT or
+// prefix query gives exactly the hits a plain scan of the texts gives (the
+// first kMaxHits of them, in id order), in a data set and in a dictionary.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "storage/dictionary/dictionary_writer.h"
+#include "storage/localdb/local_database.h"
+#include "support/local_db.h"
+
+namespace many_hits {
+
+using localdb_testing::LocalDb;
+using Ids = std::vector<std::uint32_t>;
+
+constexpr int kDocuments = 40000;
+
+// The words of document i: "common" in nine of ten (36,000, beyond the
+// cap), "filler" in all of those but the last ones, "rare" in one of 97,
+// "commerce" in one of 7.
+std::string textOf(int i) {
+  std::string text = "entry";
+  if (i % 10 != 0) text += " common";
+  if (i % 10 != 0 && i < kDocuments - 170) text += " filler";
+  if (i % 97 == 0) text += " rare";
+  if (i % 7 == 0) text += " commerce";
+  return text;
+}
+
+bool hasWord(const std::string& text, const std::string& word, bool prefix) {
+  std::istringstream words(text);
+  for (std::string w; words >> w;)
+    if (prefix ? w.compare(0, word.size(), word) == 0 : w == word) return true;
+  return false;
+}
+
+struct Query {
+  const char* text;  // as the client sends it
+  // What the plain scan keeps: the words each document must have (a
+  // trailing "*" begins words), may have one of, and must not have.
+  std::vector<std::string> all;
+  std::vector<std::string> any;
+  std::vector<std::string> none;
+};
+
+bool matchesWord(const std::string& text, const std::string& word) {
+  const bool prefix = !word.empty() && word.back() == '*';
+  return hasWord(text, prefix ? word.substr(0, word.size() - 1) : word, prefix);
+}
+
+// The positions of the documents a plain scan of the texts selects.
+Ids scan(const std::vector<std::string>& texts, const Ids& positions, const Query& q) {
+  Ids out;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string& t = texts[i];
+    bool keep = std::all_of(q.all.begin(), q.all.end(), [&](const std::string& w) { return matchesWord(t, w); });
+    if (!q.any.empty())
+      keep = keep && std::any_of(q.any.begin(), q.any.end(), [&](const std::string& w) { return matchesWord(t, w); });
+    keep = keep && std::none_of(q.none.begin(), q.none.end(), [&](const std::string& w) { return matchesWord(t, w); });
+    if (keep) out.push_back(positions[i]);
+  }
+  std::sort(out.begin(), out.end());
+  if (out.size() > KeyedStore::kMaxHits) out.resize(KeyedStore::kMaxHits);
+  return out;
+}
+
+Ids hitsOf(LocalDatabase& db, const std::string& text) {
+  Ids out;
+  std::unique_ptr<ResultSet> results = db.query(text, true);
+  EXPECT_TRUE(results) << text;
+  if (!results) return out;
+  for (int i = 1; i <= results->total(); ++i) out.push_back(results->entryAt(i)->pair.value);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+const std::vector<Query>& queries() {
+  static const std::vector<Query> q = {
+      {"en:common&rare", {"common", "rare"}, {}, {}}, {"en:rare&common", {"common", "rare"}, {}, {}},
+      {"en:common|rare", {}, {"common", "rare"}, {}}, {"en:common&!filler", {"common"}, {}, {"filler"}},
+      {"en:comm*&rare", {"comm*", "rare"}, {}, {}},   {"en:rare&!common", {"rare"}, {}, {"common"}},
+  };
+  return q;
+}
+
+void expectScanned(LocalDatabase& db, const std::vector<std::string>& texts, const Ids& positions) {
+  for (const Query& q : queries()) {
+    const Ids expected = scan(texts, positions, q);
+    const Ids got = hitsOf(db, q.text);
+    // Figures for the record: what the scan finds against what the search finds.
+    std::printf("%-22s scan %5zu  search %5zu\n", q.text, expected.size(), got.size());
+    EXPECT_EQ(got.size(), expected.size()) << q.text;
+    EXPECT_TRUE(got == expected) << q.text;
+  }
+}
+
+TEST(LocalManyHits, DataSetTermsCombineBeforeTheCut) {
+  LocalDb local;
+  KeyedStore& store = *local.db().keyedStore();
+  const int dataSet = local.db().defaultDataSet();
+  std::vector<std::string> texts;
+  Ids positions;
+  {
+    // Straight into the index, as storing the bodies would file their
+    // words, in one change.
+    KeyedStore::Operation operation(store);
+    for (int i = 0; i < kDocuments; ++i) {
+      const std::uint32_t id = 0x1000 + static_cast<std::uint32_t>(i) * 16;
+      texts.push_back(textOf(i));
+      positions.push_back(id);
+      std::istringstream words(texts.back());
+      for (std::string w; words >> w;)
+        ASSERT_TRUE(store.insertKey(dataSet, KeyedStore::foldWord("en" + w), DataItem::kWord, id));
+    }
+    ASSERT_TRUE(operation.end());
+  }
+  ASSERT_GT(scan(texts, positions, {"", {"common"}, {}, {}}).size(), 0u);
+  expectScanned(local.db(), texts, positions);
+}
+
+TEST(LocalManyHits, DictionaryTermsCombineBeforeTheCut) {
+  LocalDb local;
+  DictionarySourceEntry root;
+  // Entries grouped 200 to a heading, as a large dictionary nests them.
+  for (int group = 0; group < kDocuments / 200; ++group) {
+    DictionarySourceEntry heading;
+    for (int i = group * 200; i < (group + 1) * 200; ++i) {
+      DictionarySourceEntry leaf;
+      leaf.text = "<H1>e" + std::to_string(i) + "</H1>\n<P>" + textOf(i) + "\n";
+      heading.children.push_back(std::move(leaf));
+    }
+    root.children.push_back(std::move(heading));
+  }
+  DictionaryLayout layout;
+  layout.code = "many";
+  layout.title = "Many";
+  DictionaryWritten w = WriteDictionary(local.dir().path().string(), layout, root);
+  ASSERT_TRUE(w.ok) << w.error;
+  ASSERT_EQ(w.leaves.size(), static_cast<size_t>(kDocuments));
+  const int dataSet = local.db().libraryDataSet("many");
+  ASSERT_GE(dataSet, 0);
+  ASSERT_TRUE(local.db().keyedStore()->setScope(2, "many"));
+  std::vector<std::string> texts;
+  for (int i = 0; i < kDocuments; ++i) texts.push_back("e" + std::to_string(i) + " " + textOf(i));
+  expectScanned(local.db(), texts, w.leaves);
+}
+
+}  // namespace many_hits
