@@ -37,7 +37,8 @@ class KeyedStore {
     // touches twice, whole (the journal's copy, then the block), so larger
     // blocks make building an index dearer: with 4096 bytes it took some
     // 1.5 times as long, past the goal beside SQLite. createDataSet still
-    // takes larger blocks where capacity counts.
+    // takes larger blocks where capacity counts: 4096 holds 1.8 to 4.7
+    // times as many documents.
     kNewIndexBlockSize = 1024,
   };
   // One value of a key.
