@@ -32,11 +32,14 @@ class KeyedStore {
     kIndexPoolBytes = 16 * 1024 * 1024,
     // The blocks of the index of a new data set. Block numbers are 16 bits,
     // so the block size sets how much an index holds: 65535 blocks of 1024
-    // bytes (the size older data sets have) filled at about 49,000
-    // documents of 30-300 words. Blocks of 4096 bytes hold some 1.8 times
-    // as many documents (their chains and nodes fill less of each block;
-    // 2048 gains less, 8192 nothing).
-    kNewIndexBlockSize = 4096,
+    // bytes take some 8,000 to 56,000 documents of 30-300 words (the more
+    // different words, the fewer). Every change writes each block it
+    // touches twice, whole (the journal's copy, then the block), so larger
+    // blocks make building an index dearer: with 4096 bytes it took some
+    // 1.5 times as long, past the goal beside SQLite. createDataSet still
+    // takes larger blocks where capacity counts: 4096 holds 1.8 to 4.7
+    // times as many documents.
+    kNewIndexBlockSize = 1024,
   };
   // One value of a key.
   struct Hit {

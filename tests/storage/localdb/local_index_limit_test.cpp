@@ -23,7 +23,7 @@ std::string manyWords(const std::string& word) {
 }
 
 TEST(LocalIndexLimit, AFullIndexRefusesTheChangeAndKeepsEverything) {
-  for (const int blockSize : {1024, static_cast<int>(KeyedStore::kNewIndexBlockSize)}) {
+  for (const int blockSize : {1024, 4096}) {
     SCOPED_TRACE("blocks of " + std::to_string(blockSize));
     LocalDb local("dovirev", "rootcollection", blockSize);
     Ref<KXObject> shelf = local.collection("shelf", nullptr);
