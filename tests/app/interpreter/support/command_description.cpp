@@ -40,4 +40,3 @@ std::string Describe(const Command* c) {
     default: return "type " + std::to_string(c->GetType());
   }
 }
-
