@@ -6,6 +6,7 @@
 #include "storage/index/block_pool.h"
 #include "storage/localdb/local_database.h"
 #include "win/kernel.h"
+#include "win/path_map.h"
 #include "win/user.h"
 
 namespace {
@@ -32,7 +33,7 @@ std::string causeOf(const KeyedStore::WriteFailure& failure) {
 
 std::string LocalDatabase::writeFailureText(const KeyedStore::WriteFailure& failure) const {
   std::string text = "The local database " + databaseName() + " could not store the change: " + causeOf(failure) + ".";
-  if (!failure.file.empty()) text += "\n(" + failure.file + ")";
+  if (!failure.file.empty()) text += "\n(" + win::ShownPath(failure.file) + ")";
   text += "\nIt still holds everything it held before the change.";
   if (failure.indexFull) text += "\nA new data set takes further documents.";
   return text;

@@ -48,6 +48,8 @@ TEST(LocalIndexLimit, AFullIndexRefusesTheChangeAndKeepsEverything) {
     EXPECT_NE(text.find("index is full"), std::string::npos) << text;
     EXPECT_NE(text.find(local.config()), std::string::npos) << text;
     EXPECT_NE(text.find(std::to_string(blockSize)), std::string::npos) << text;
+    // The file written is named as this machine spells it.
+    EXPECT_NE(text.find(index), std::string::npos) << text;
     ASSERT_EQ(win::MessageBoxLog().size(), 1u);
     EXPECT_EQ(win::MessageBoxLog()[0].text, text);
 
