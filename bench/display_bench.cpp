@@ -10,9 +10,18 @@
 // Goals: start-up under 1 MB, a page switch under 200 KB. When dillo is
 // installed it is started in turns with the client on the root page as
 // plain HTML, and the client's idle peak memory over dillo's is printed
-// (goal: at most 1.2 at the spread's worse end).
+// (goal: at most 1.2 at the spread's worse end), with the memory each holds
+// at rest (VmRSS and Pss) and how often each wakes up at rest (context
+// switches over kRestMs). Then both open a 1 MB HTML text from a page, in
+// alternated turns: the client clicks it on the root collection's page of
+// a sample database that holds it, dillo a link to the same file; the time
+// is from the click to the last byte drawn (goal: at most dillo's at the
+// median). dillo reads its pages over HTTP from a loopback port
+// (HttpFolder). ZEMRA_DISPLAY_OPEN_ONLY=1 runs only the turns of opening.
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -32,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "support/quay_document.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +54,14 @@ constexpr double kStartGoal = 1024.0 * 1024.0, kSwitchGoal = 200.0 * 1024.0;
 // Idle peak memory on the root page against dillo's on the same page.
 constexpr double kMemoryGoal = 1.2;
 constexpr int kMemoryTurns = 3;
+// How long each program is watched at rest.
+constexpr int kRestMs = 5000;
+// Opening a 1 MB HTML text from a page, turns of the client and dillo.
+constexpr long kOpenBytes = 1 << 20;
+constexpr int kOpenTurns = 9;
+// Less than this drawn after the click: the text did not open (pixels go
+// through shared memory: a page's drawing is a few requests).
+constexpr unsigned long long kOpenedBytes = 200;
 // The first link of the sample root page, in screen coordinates.
 constexpr int kLinkX = 150, kLinkY = 92;
 
@@ -81,12 +99,36 @@ void Stop(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-long PeakKb(pid_t pid) {
+long StatusKb(pid_t pid, const char* key) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
   return -1;
+}
+
+long PeakKb(pid_t pid) { return StatusKb(pid, "VmHWM:"); }
+
+long PssKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("Pss:", 0) == 0) return std::atol(line.c_str() + 4);
+  return -1;
+}
+
+// Context switches of all the process's threads: each sleep that ends is one.
+long long ContextSwitches(pid_t pid) {
+  long long sum = 0;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "status");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        sum += std::atoll(line.c_str() + line.find(':') + 1);
+  }
+  return sum;
 }
 
 // The settings file as run-client.sh writes it: the shipped one with this
@@ -139,6 +181,14 @@ class CountingRelay {
   }
   bool ok() const { return listen_ >= 0; }
   unsigned long long written() const { return written_; }
+  // When the client last wrote.
+  std::chrono::steady_clock::time_point lastWrite() const { return lastWrite_; }
+
+  // Relays for `ms`, whatever the client does.
+  void RunFor(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) Step(50);
+  }
 
   // Relays until the client has been quiet for `quietMs` after writing
   // something (or `maxMs` pass, or `alive` says it is gone). False on a
@@ -182,6 +232,7 @@ class CountingRelay {
       if (n <= 0) continue;  // closed: the client is going; nothing more to count
       if (fromClient) {
         written_ += static_cast<unsigned long long>(n);
+        lastWrite_ = std::chrono::steady_clock::now();
         wrote = true;
       }
       for (ssize_t done = 0; done < n;) {
@@ -212,13 +263,27 @@ class CountingRelay {
   int listen_ = -1;
   std::vector<std::pair<int, int>> pairs_;
   unsigned long long written_ = 0;
+  std::chrono::steady_clock::time_point lastWrite_{};
 };
 
 struct Figures {
   double startBytes = 0, switchBytes = 0, peakKb = 0;
-  double idleKb = 0;  // peak memory once settled on the root page, before the switch
+  double idleKb = 0;                    // peak memory once settled on the root page, before the switch
+  double restRssKb = 0, restPssKb = 0;  // held at rest on the root page
+  double wakeupsPerS = 0;               // at rest on the root page
   std::string error;
 };
+
+// What a program settled on its page holds and how often it wakes up over
+// kRestMs, the relay running meanwhile.
+template <typename Relay>
+void MeasureRest(pid_t pid, Relay& relay, Figures& f) {
+  const long long before = ContextSwitches(pid);
+  relay.RunFor(kRestMs);
+  f.wakeupsPerS = static_cast<double>(ContextSwitches(pid) - before) * 1000.0 / kRestMs;
+  f.restRssKb = static_cast<double>(StatusKb(pid, "VmRSS:"));
+  f.restPssKb = static_cast<double>(PssKb(pid));
+}
 
 // Xvfb of its own and the counting relay in front of it, for one program.
 class Display {
@@ -243,18 +308,54 @@ class Display {
   pid_t xvfb_ = -1;
 };
 
-Figures MeasureOnce(const fs::path& build) {
-  Figures f;
-  const fs::path client = build / "bin" / "Tolm";
-  const fs::path database = build / "data" / "localdb" / "SAMPLE.CFG";
-  const fs::path source = ZEMRA_SOURCE_DIR;
-  if (!fs::exists(client) || !fs::exists(database)) {
-    f.error = "no client or sample database in " + build.string() + " (build Tolm and sample_localdb)";
-    return f;
+// A folder served over HTTP on a loopback port (Python's http.server), for
+// dillo: its file: addresses go through a helper daemon that Debian's
+// package lacks, and without it dillo shows an empty page.
+class HttpFolder {
+ public:
+  explicit HttpFolder(const fs::path& dir) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+      port_ = ntohs(a.sin_port);
+    close(s);
+    if (port_ == 0) return;
+    server_ = Spawn(
+        {"python3", "-m", "http.server", "--bind", "127.0.0.1", "--directory", dir.string(), std::to_string(port_)}, {},
+        "");
+    for (int i = 0; i < 100 && !Answers(); ++i) usleep(50000);
   }
-  // A run folder of its own under the temporary directory ($TMPDIR honoured).
-  const testing_support::TempDir folder;
-  const fs::path& run = folder.path();
+  ~HttpFolder() { Stop(server_); }
+  HttpFolder(const HttpFolder&) = delete;
+  HttpFolder& operator=(const HttpFolder&) = delete;
+  std::string Url(const std::string& name) const { return "http://127.0.0.1:" + std::to_string(port_) + "/" + name; }
+
+ private:
+  bool Answers() const {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port_));
+    const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(s);
+    return ok;
+  }
+  int port_ = 0;
+  pid_t server_ = -1;
+};
+
+// A run folder for the client as run-client.sh makes it: a home of the
+// shipped data and the build's plug-ins, and the settings naming the
+// database. An error text, or empty.
+std::string PrepareRun(const fs::path& build, const fs::path& database, const fs::path& run) {
+  const fs::path source = ZEMRA_SOURCE_DIR;
+  if (!fs::exists(build / "bin" / "Tolm") || !fs::exists(database))
+    return "no client or sample database in " + build.string() + " (build Tolm and sample_localdb)";
   const fs::path home = run / "home";
   fs::create_directories(home);
   std::error_code ec;
@@ -262,10 +363,48 @@ Figures MeasureOnce(const fs::path& build) {
     fs::create_symlink(e.path(), home / e.path().filename(), ec);
   for (const auto& e : fs::directory_iterator(build / "bin"))
     if (e.path().extension() == ".so") fs::create_symlink(e.path(), home / e.path().filename(), ec);
-  if (!WriteSettings(source / "data" / "Tolm.ini", run / "Tolm.ini", "kxlocal:" + database.string(), home.string())) {
-    f.error = "the settings cannot be written";
-    return f;
-  }
+  if (!WriteSettings(source / "data" / "Tolm.ini", run / "Tolm.ini", "kxlocal:" + database.string(), home.string()))
+    return "the settings cannot be written";
+  return "";
+}
+
+pid_t StartClient(const fs::path& build, const Display& display, const fs::path& run) {
+  // The build's own libraries, whatever path the client was linked with.
+  return Spawn({(build / "bin" / "Tolm").string()},
+               {"DISPLAY=" + display.relayed(), "LD_LIBRARY_PATH=" + (build / "bin").string()}, run.string());
+}
+
+pid_t Click(const Display& display, int x, int y) {
+  // The click goes to the server directly: only the program is counted.
+  return Spawn({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"},
+               {"DISPLAY=" + display.server()}, "");
+}
+
+double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Clicks at (x, y) and relays until the program has been quiet for
+// `quietMs`: the time from the click to the last byte it drew, or negative
+// when it drew less than kOpenedBytes.
+template <typename Alive>
+double TimedClick(CountingRelay& relay, const Display& display, int x, int y, int quietMs, Alive alive) {
+  const unsigned long long before = relay.written();
+  const auto clicked = std::chrono::steady_clock::now();
+  const pid_t click = Click(display, x, y);
+  const bool settled = relay.RunUntilQuiet(quietMs, kMaxWaitMs, alive);
+  waitpid(click, nullptr, 0);
+  if (!settled || relay.written() - before < kOpenedBytes) return -1;
+  return MsBetween(clicked, relay.lastWrite());
+}
+
+Figures MeasureOnce(const fs::path& build) {
+  Figures f;
+  // A run folder of its own under the temporary directory ($TMPDIR honoured).
+  const testing_support::TempDir folder;
+  const fs::path& run = folder.path();
+  f.error = PrepareRun(build, build / "data" / "localdb" / "SAMPLE.CFG", run);
+  if (!f.error.empty()) return f;
 
   Display display;
   {
@@ -273,20 +412,15 @@ Figures MeasureOnce(const fs::path& build) {
     if (!display.ok() || !relay.ok()) {
       f.error = "Xvfb or the relay did not start";
     } else {
-      // The build's own libraries, whatever path the client was linked with.
-      const pid_t tolm =
-          Spawn({client.string()}, {"DISPLAY=" + display.relayed(), "LD_LIBRARY_PATH=" + (build / "bin").string()},
-                run.string());
+      const pid_t tolm = StartClient(build, display, run);
       auto alive = [&] { return waitpid(tolm, nullptr, WNOHANG) == 0; };
       if (!relay.RunUntilQuiet(kQuietMs, kMaxWaitMs, alive)) {
         f.error = "the client did not settle after starting";
       } else {
         f.startBytes = static_cast<double>(relay.written());
         f.idleKb = static_cast<double>(PeakKb(tolm));
-        // The click goes to the server directly: only the client is counted.
-        const pid_t click =
-            Spawn({"xdotool", "mousemove", std::to_string(kLinkX), std::to_string(kLinkY), "click", "1"},
-                  {"DISPLAY=" + display.server()}, "");
+        MeasureRest(tolm, relay, f);
+        const pid_t click = Click(display, kLinkX, kLinkY);
         if (!relay.RunUntilQuiet(kQuietMs, kMaxWaitMs, alive)) f.error = "the page did not switch";
         waitpid(click, nullptr, 0);
         f.switchBytes = static_cast<double>(relay.written()) - f.startBytes;
@@ -296,6 +430,101 @@ Figures MeasureOnce(const fs::path& build) {
     }
   }
   return f;
+}
+
+// The sample with one more member of its root collection, the generated
+// 1 MB HTML text, whose title sorts first on that collection's page (the
+// first link of the database's root page leads there).
+constexpr char kAlmanacTitle[] = "An almanac of Marrow Bay";
+
+// The sample database with the almanac, made once per run by the build's
+// make_sample_localdb into `dir`; the path of its SAMPLE.CFG, or empty.
+fs::path MakeAlmanacDatabase(const fs::path& build, const fs::path& dir) {
+  const fs::path sample = dir / "data" / "sample";
+  std::error_code ec;
+  fs::create_directories(sample.parent_path(), ec);
+  fs::copy(fs::path(ZEMRA_SOURCE_DIR) / "data" / "sample", sample, fs::copy_options::recursive, ec);
+  for (const char* name : {"SUFFIX.enu", "SUFFIX.deu", "PHONEM.enu", "PHONEM.deu"})
+    fs::copy_file(fs::path(ZEMRA_SOURCE_DIR) / "data" / name, sample.parent_path() / name, ec);
+  std::ofstream(sample / "documents" / "almanac.html.body", std::ios::binary)
+      << bench_support::QuayDocument(kOpenBytes);
+  std::ofstream(sample / "documents" / "almanac.html.rec")
+      << "ObjectID=0x000001f0\nType=Document\nGOid=0x7f000001 0x000001f0\nDocumentType=text\nMimeType=text/html\n"
+         "Name=almanac\nTitle=en:"
+      << kAlmanacTitle << "\nTitle=ge:" << kAlmanacTitle
+      << "\nParent=0x00000101\nAuthor=system\nTimeCreated=96/11/04 20:00:00\n";
+  fs::path maker = build / "tools" / "sample_localdb" / "make_sample_localdb";
+  if (!fs::exists(maker)) maker = build / "bin" / "make_sample_localdb";
+  const fs::path out = dir / "localdb";
+  const pid_t pid = Spawn({maker.string(), sample.string(), out.string()}, {"ZEMRA_HEADLESS=1"}, "");
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(out / "SAMPLE.CFG")) return {};
+  return out / "SAMPLE.CFG";
+}
+
+// The client on that database: the time from the click on the almanac's
+// title on the root collection's page to the last byte it drew. Negative
+// on failure.
+double MeasureOpen(const fs::path& build, const fs::path& database, std::string& error) {
+  const testing_support::TempDir folder;
+  const fs::path& run = folder.path();
+  error = PrepareRun(build, database, run);
+  if (!error.empty()) return -1;
+  double ms = -1;
+  Display display;
+  {
+    CountingRelay relay(display.relayNumber(), display.serverNumber());
+    if (!display.ok() || !relay.ok()) {
+      error = "Xvfb or the relay did not start";
+    } else {
+      const pid_t tolm = StartClient(build, display, run);
+      auto alive = [&] { return waitpid(tolm, nullptr, WNOHANG) == 0; };
+      if (!relay.RunUntilQuiet(kQuietMs, kMaxWaitMs, alive) ||
+          TimedClick(relay, display, kLinkX, kLinkY, kQuietMs, alive) < 0) {
+        error = "the client did not reach the root collection's page";
+      } else {
+        ms = TimedClick(relay, display, kLinkX, kLinkY, kQuietMs, alive);
+        if (ms < 0) error = "the text did not open";
+      }
+      Stop(tolm);
+    }
+  }
+  return ms;
+}
+
+// dillo on a page whose text is all one link to the same file, clicked in
+// the middle: the time from the click to the last byte it drew.
+double MeasureDilloOpen(const fs::path& dir, std::string& error) {
+  const fs::path page = dir / "open.html";
+  if (!fs::exists(page)) {
+    std::ofstream(dir / "almanac.html", std::ios::binary) << bench_support::QuayDocument(kOpenBytes);
+    std::ofstream out(page);
+    out << "<html><body><pre><a href=\"almanac.html\">";
+    for (int line = 0; line < 60; ++line) out << std::string(120, 'O') << "\n";
+    out << "</a></pre></body></html>\n";
+  }
+  double ms = -1;
+  Display display;
+  {
+    CountingRelay relay(display.relayNumber(), display.serverNumber());
+    if (!display.ok() || !relay.ok()) {
+      error = "Xvfb or the relay did not start";
+    } else {
+      const HttpFolder http(dir);
+      const pid_t dillo = Spawn({"dillo", "-g", "800x600", http.Url("open.html")},
+                                {"DISPLAY=" + display.relayed(), "HOME=" + dir.string()}, dir.string());
+      auto alive = [&] { return waitpid(dillo, nullptr, WNOHANG) == 0; };
+      if (!relay.RunUntilQuiet(2 * kQuietMs, kMaxWaitMs, alive)) {
+        error = "dillo did not settle after starting";
+      } else {
+        ms = TimedClick(relay, display, 400, 300, 2 * kQuietMs, alive);
+        if (ms < 0) error = "dillo did not open the text";
+      }
+      Stop(dillo);
+    }
+  }
+  return ms;
 }
 
 // The sample's root page as plain HTML: its title and a link to each member
@@ -333,7 +562,8 @@ Figures MeasureDillo() {
     if (!display.ok() || !relay.ok()) {
       f.error = "Xvfb or the relay did not start";
     } else {
-      const pid_t dillo = Spawn({"dillo", "-g", "800x600", (run / "root.html").string()},
+      const HttpFolder http(run);
+      const pid_t dillo = Spawn({"dillo", "-g", "800x600", http.Url("root.html")},
                                 {"DISPLAY=" + display.relayed(), "HOME=" + run.string()}, run.string());
       auto alive = [&] { return waitpid(dillo, nullptr, WNOHANG) == 0; };
       // dillo pauses between opening its window and drawing the page.
@@ -342,6 +572,7 @@ Figures MeasureDillo() {
       } else {
         f.startBytes = static_cast<double>(relay.written());
         f.idleKb = f.peakKb = static_cast<double>(PeakKb(dillo));
+        MeasureRest(dillo, relay, f);
       }
       Stop(dillo);
     }
@@ -359,9 +590,65 @@ fs::path BuildDir() {
 void Print(const char* name, const Figures& f) {
   std::printf(
       "%s: start-up %.0f bytes to the X server (goal under %.0f: %s), page switch %.0f bytes "
-      "(goal under %.0f: %s), idle peak memory %.0f KB, after the switch %.0f KB\n",
+      "(goal under %.0f: %s), idle peak memory %.0f KB, after the switch %.0f KB\n"
+      "%s at rest: VmRSS %.0f KB, Pss %.0f KB, %.1f wake-ups a second\n",
       name, f.startBytes, kStartGoal, f.startBytes < kStartGoal ? "met" : "missed", f.switchBytes, kSwitchGoal,
-      f.switchBytes < kSwitchGoal ? "met" : "missed", f.idleKb, f.peakKb);
+      f.switchBytes < kSwitchGoal ? "met" : "missed", f.idleKb, f.peakKb, name, f.restRssKb, f.restPssKb,
+      f.wakeupsPerS);
+}
+
+// The median of `ratios` with their spread, and whether the worse end
+// meets `goal` (at most).
+void PrintRatio(const char* what, std::vector<double> ratios, double goal) {
+  if (ratios.empty()) return;
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("%s: %.2f (%.2f-%.2f) over %zu turns (goal at most %.2f: %s)\n", what, ratios[ratios.size() / 2],
+              ratios.front(), ratios.back(), ratios.size(), goal, ratios.back() <= goal ? "met" : "missed");
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Opening the 1 MB text from a page, the client (and the baseline build,
+// when named) and dillo taking turns; each turn's ratio is ours over
+// dillo's time.
+void MeasureOpening(const char* baseline) {
+  const testing_support::TempDir folder;
+  const fs::path database = MakeAlmanacDatabase(BuildDir(), folder.path());
+  if (database.empty()) {
+    std::printf("open: the database with the 1 MB text could not be made\n");
+    return;
+  }
+  const fs::path dilloDir = folder.path() / "dillo";
+  fs::create_directories(dilloDir);
+  std::vector<double> ours, base, theirs, ratios, baseRatios;
+  std::string error;
+  for (int turn = 0; turn < kOpenTurns; ++turn) {
+    const double mine = MeasureOpen(BuildDir(), database, error);
+    const double before = baseline ? MeasureOpen(baseline, database, error) : -1;
+    const double dillo = MeasureDilloOpen(dilloDir, error);
+    if (mine < 0 || dillo <= 0 || (baseline && before < 0)) continue;
+    ours.push_back(mine);
+    theirs.push_back(dillo);
+    ratios.push_back(mine / dillo);
+    if (baseline) {
+      base.push_back(before);
+      baseRatios.push_back(before / dillo);
+    }
+  }
+  if (ratios.empty()) {
+    std::printf("open: %s\n", error.c_str());
+    return;
+  }
+  std::printf("open a 1 MB HTML text from a page, click to last drawing: ours %.0f ms, dillo %.0f ms (medians)\n",
+              Median(ours), Median(theirs));
+  PrintRatio("open, ours over dillo's", ratios, 1.0);
+  if (baseline) {
+    std::printf("open, baseline: %.0f ms (median)\n", Median(base));
+    PrintRatio("open, baseline over dillo's", baseRatios, 1.0);
+  }
 }
 
 // ZEMRA_DISPLAY_BASELINE names another build (an older client) measured in
@@ -373,20 +660,34 @@ void BM_DisplayTraffic(benchmark::State& state) {
   // memory's ratio is the median of the turns' with its spread.
   const bool dillo = HaveDillo();
   const int turns = dillo ? kMemoryTurns : 1;
-  std::vector<double> ratios;
+  std::vector<double> ratios, rssRatios, pssRatios, baseRatios, baseRss, basePss;
   Figures theirs;
   std::string dilloError;
+  // ZEMRA_DISPLAY_OPEN_ONLY: only the turns of opening the text.
+  const bool openOnly = std::getenv("ZEMRA_DISPLAY_OPEN_ONLY") != nullptr;
   for (auto _ : state) {
-    if (baseline) base = MeasureOnce(baseline);
-    for (int turn = 0; turn < turns; ++turn) {
+    for (int turn = 0; turn < turns && !openOnly; ++turn) {
+      if (baseline) base = MeasureOnce(baseline);
       const Figures ours = MeasureOnce(BuildDir());
       if (turn == 0 || (ours.error.empty() && !f.error.empty())) f = ours;
       if (!dillo) continue;
       theirs = MeasureDillo();
       if (!theirs.error.empty()) dilloError = theirs.error;
-      if (ours.error.empty() && theirs.error.empty() && theirs.idleKb > 0)
+      if (ours.error.empty() && theirs.error.empty() && theirs.idleKb > 0) {
         ratios.push_back(ours.idleKb / theirs.idleKb);
+        rssRatios.push_back(ours.restRssKb / theirs.restRssKb);
+        pssRatios.push_back(ours.restPssKb / theirs.restPssKb);
+      }
+      if (baseline && base.error.empty() && theirs.error.empty() && theirs.idleKb > 0) {
+        baseRatios.push_back(base.idleKb / theirs.idleKb);
+        baseRss.push_back(base.restRssKb / theirs.restRssKb);
+        basePss.push_back(base.restPssKb / theirs.restPssKb);
+      }
     }
+  }
+  if (openOnly) {
+    if (dillo) MeasureOpening(baseline);
+    return;
   }
   if (baseline) {
     if (base.error.empty())
@@ -413,10 +714,17 @@ void BM_DisplayTraffic(benchmark::State& state) {
     state.counters["idle_peak_over_dillo"] = median;
     std::printf(
         "dillo on the same page as plain HTML: start-up %.0f bytes to the X server, idle peak memory %.0f KB\n"
+        "dillo at rest: VmRSS %.0f KB, Pss %.0f KB, %.1f wake-ups a second\n"
         "idle peak memory, ours over dillo's: %.2f (%.2f-%.2f) over %d turns (goal at most %.1f: %s)\n",
-        theirs.startBytes, theirs.idleKb, median, low, high, turns, kMemoryGoal,
-        high <= kMemoryGoal ? "met" : "missed");
+        theirs.startBytes, theirs.idleKb, theirs.restRssKb, theirs.restPssKb, theirs.wakeupsPerS, median, low, high,
+        turns, kMemoryGoal, high <= kMemoryGoal ? "met" : "missed");
+    PrintRatio("memory at rest (VmRSS), ours over dillo's", rssRatios, kMemoryGoal);
+    PrintRatio("memory at rest (Pss), ours over dillo's", pssRatios, kMemoryGoal);
+    PrintRatio("baseline: idle peak memory over dillo's", baseRatios, kMemoryGoal);
+    PrintRatio("baseline: memory at rest (VmRSS) over dillo's", baseRss, kMemoryGoal);
+    PrintRatio("baseline: memory at rest (Pss) over dillo's", basePss, kMemoryGoal);
   }
+  if (dillo) MeasureOpening(baseline);
 }
 BENCHMARK(BM_DisplayTraffic)->Iterations(1)->Unit(benchmark::kMillisecond);
 

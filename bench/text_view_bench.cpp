@@ -58,6 +58,7 @@
 #include "mfc/dc.h"
 #include "support/alternation.h"
 #include "support/freetype_canvas.h"
+#include "support/quay_document.h"
 #include "support/spawn.h"
 #include "support/temp_dir.h"
 #include "support/turns.h"
@@ -70,25 +71,6 @@
 #include "win/user.h"
 
 namespace {
-
-// One section of the generated document: about a kilobyte of headings,
-// paragraphs with links and character styles, a list and a small table.
-std::string section(int i) {
-  const std::string n = std::to_string(i);
-  return "<H2>Quay " + n +
-         " of Marrow Bay</H2>\n"
-         "<P>The boats of <A HREF=\"korvex://quay.example/berth" +
-         n + "\">berth " + n +
-         "</A> leave at dawn for <B>Lindholm</B> and <I>Ardmore</I>; the harbour master, Ida Marsh, "
-         "writes their names in the book of the quay and the tide tables of the week.</P>\n"
-         "<UL><LI>salted herring from the north<LI>rope and tar<LI>nets of small mesh</UL>\n"
-         "<TABLE BORDER=1><TR><TD>berth</TD><TD>" +
-         n +
-         "</TD><TD>Heron</TD></TR>"
-         "<TR><TD COLSPAN=2>owner</TD><TD>Tomas Brack</TD></TR></TABLE>\n"
-         "<P>When the wind turns west the ferries wait in the lee of the mole until the water rises "
-         "over the bar, and the market closes early.</P>\n";
-}
 
 // Tables nested `depth` deep, each level's cell holding a long paragraph
 // and a list beside the next table.
@@ -149,15 +131,7 @@ class Harness {
     const std::string path = dir_.file("quay-" + std::to_string(bytes) + ".html");
     std::ifstream probe(path);
     if (probe) return path;
-    std::ofstream out(path, std::ios::binary);
-    out << "<HTML><BODY><H1>The quays of Marrow Bay</H1>\n";
-    long written = 0;
-    for (int i = 0; written < bytes; ++i) {
-      const std::string s = section(i);
-      out << s;
-      written += static_cast<long>(s.size());
-    }
-    out << "</BODY></HTML>\n";
+    std::ofstream(path, std::ios::binary) << bench_support::QuayDocument(bytes);
     return path;
   }
 

@@ -76,6 +76,11 @@ for object in "$build/bin/Tolm" "$build/bin/libzemrawin.so"; do
        { if ($1 in hot) print $2 }' \
     "$work/run.txt" "$work/symbols.txt" pass=1 "$work/symbols.txt" >>"$work/defined.txt"
 done
+# Every static initialiser runs at start-up. A unity build names them after
+# its batches and a build of single files after each file: both names go in,
+# whichever this build was (a name no build has is skipped).
+find "$top"/app "$top"/core "$top"/framework "$top"/net "$top"/pages "$top"/layout "$top"/text "$top"/storage \
+  "$top"/platform "$top"/resources -name '*.cpp' -printf '_GLOBAL__sub_I_%f\n' >>"$work/defined.txt"
 LC_ALL=C sort -u -o "$work/defined.txt" "$work/defined.txt"
 
 out="$top/cmake/startup_order.ld"

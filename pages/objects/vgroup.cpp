@@ -86,6 +86,13 @@ DWORD VGroup::IdleWait() const {
   return wait;
 }
 
+bool VGroup::TakesMemberTimer() const {
+  if (VObject::TakesMemberTimer()) return true;
+  for (const VObject* c = firstChild_; c; c = c->next_)
+    if (c->TakesMemberTimer()) return true;
+  return false;
+}
+
 void VGroup::HandleMouse(int x, int y, PageEvent& event) {
   if (VObject* child = ChildAt(x, y)) {
     SetMouseChild(child);

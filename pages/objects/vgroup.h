@@ -26,6 +26,8 @@ class VGroup : public VObject {
   void HandleEvent(PageEvent& event) override;
   // The soonest of the group's own and those of the objects in it.
   DWORD IdleWait() const override;
+  // Whether the group or an object in it does.
+  bool TakesMemberTimer() const override;
   void HandleMouse(int x, int y, PageEvent& event) override;
   bool Covers(int left, int top, int right, int bottom) const override;
 

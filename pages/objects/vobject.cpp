@@ -97,6 +97,7 @@ void VObject::UpdateCursor() {
 void VObject::OnIdle() {}
 DWORD VObject::IdleWait() const { return kNoIdleWait; }
 void VObject::OnTimer(UINT_PTR) {}
+bool VObject::TakesMemberTimer() const { return false; }
 void VObject::OnCreate() {}
 void VObject::OnClose() {}
 void VObject::OnDestroy() {}

@@ -81,6 +81,10 @@ class VObject {
   // Whether the object needs idle events at all.
   bool WantsIdle() const { return IdleWait() != kNoIdleWait; }
   virtual void OnTimer(UINT_PTR id);
+  // Whether the object acts on the timer a default page runs for its
+  // members (every 100 ms): the page runs it only when one does, so that a
+  // page at rest does not wake the program ten times a second for nothing.
+  virtual bool TakesMemberTimer() const;
   virtual void OnCreate();
   virtual void OnClose();
   virtual void OnDestroy();

@@ -86,6 +86,7 @@ void VDefPage::Initialize() {
   Toolbar();
   Background();
   InitializeChildren();
+  if (!TakesMemberTimer()) return;
   if (CWnd* window = GetWindow()) window->SetTimer(kMemberTimer, kMemberTimerMs);
 }
 

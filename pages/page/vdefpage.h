@@ -3,7 +3,7 @@
 // title list of a collection - in one default rectangle, styled by the
 // page's style and by the style expressions named after the member's kind;
 // then the user-defined objects of the style, the toolbar and the
-// background, and a 100 ms timer for the members.
+// background, and a 100 ms timer for the members that act on it.
 #pragma once
 
 #include "pages/page/vpage.h"

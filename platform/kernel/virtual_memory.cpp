@@ -18,6 +18,23 @@ std::map<void*, std::size_t>& Regions() {
   return regions;
 }
 
+// Committed pages are about to be written: they are faulted in at once,
+// in one call rather than a fault for every 4 KiB page. In small pages, not
+// large ones: a large page needs 2 MiB of free memory in one piece, which a
+// virtual machine's host takes back while it lies free, and a first touch
+// of such memory costs the host's faults as well (a 1 MB text's first open
+// spent 40 % of its time zeroing large pages). Small pages come first from
+// the pieces the guest keeps.
+void Populate(void* p, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  // Only advice: an older kernel faults the pages in as they are touched.
+  (void)madvise(p, bytes, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
 // `bytes` of fresh pages starting on a 2 MiB boundary: the mapping is made
 // one large page longer and what lies outside the aligned room is returned.
 void* MapAligned(std::size_t bytes) {
@@ -28,8 +45,6 @@ void* MapAligned(std::size_t bytes) {
   if (start > at) munmap(raw, start - at);
   if (const std::uintptr_t tail = at + kLargePage - start; tail > 0)
     munmap(reinterpret_cast<void*>(start + bytes), tail);
-  // Only advice: without large pages the region is served in small ones.
-  (void)madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
   return reinterpret_cast<void*>(start);
 }
 
@@ -52,6 +67,7 @@ LPVOID VirtualAlloc(LPVOID address, DWORD_PTR bytes, DWORD type, DWORD protect) 
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
+  Populate(p, bytes);
   std::lock_guard<std::mutex> lock(g_mutex);
   Regions()[p] = bytes;
   return p;

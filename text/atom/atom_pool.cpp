@@ -34,11 +34,11 @@ namespace {
 
 // A small document takes a block of 64 KiB and perhaps one of 128 KiB; a
 // bigger one goes on in blocks of 2 MiB. A first open touches every page
-// of the blocks for the first time, and in 4 KiB pages the faults cost more
-// than the building (a fault each, 512 for every 2 MiB): the big blocks
-// are mapped at 2 MiB boundaries and offered to the kernel for huge pages,
-// one fault each. Small blocks growing up to 1 MiB before the first big
-// one cost a large document some 500 small faults.
+// of the blocks for the first time, and a fault for each 4 KiB page costs
+// more than the building (512 for every 2 MiB): the big blocks are
+// committed regions, whose pages the system brings in with one call each.
+// Small blocks growing up to 1 MiB before the first big one cost a large
+// document some 500 small faults.
 constexpr std::size_t kFirstBlockBytes = 64 * 1024;
 constexpr std::size_t kSmallBlocks = 2;
 constexpr std::size_t kHugeBytes = 2 * 1024 * 1024;
@@ -96,11 +96,11 @@ std::size_t PieceClassOf(std::size_t size) {
   return k;
 }
 std::size_t PieceBytes(std::size_t pieceClass) { return std::size_t{1} << (pieceClass + kFirstPieceShift); }
-// Above kLargestPiece an array has a region of its own, in whole huge pages.
+// Above kLargestPiece an array has a region of its own, in whole blocks.
 std::size_t RegionBytes(std::size_t size) { return (size + kHugeBytes - 1) / kHugeBytes * kHugeBytes; }
 
-// The big blocks come from the system's large-page regions (one fault per
-// 2 MiB rather than 512).
+// The big blocks are the system's committed regions (brought in with one
+// call per 2 MiB rather than 512 faults).
 void* NewRoom(std::size_t bytes) {
   if (bytes < kHugeBytes) return std::malloc(bytes);
   void* room = VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);

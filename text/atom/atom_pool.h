@@ -3,7 +3,7 @@
 // frees them all together when it goes; from the general heap each costs a
 // search on the way in, another on the way out, and a header. The pool
 // cuts them one after the other from blocks (64 KiB growing to 2 MiB, the
-// big ones in huge pages where the kernel has them), so that what is made
+// big ones brought in whole when they are made), so that what is made
 // together (a word and its pieces) lies together, and keeps what is given
 // back on a free list per size (multiples of 8 bytes up to kLargest):
 // taking and giving back is a pointer swap. When the last object is given
@@ -30,8 +30,8 @@ class AtomPool {
 
   // Room for the arrays of a document (a flow's line records): up to
   // kLargest bytes like objects, up to 1 MiB in powers of two from the
-  // pool's blocks, above that a region of its own in whole huge pages; so
-  // a first open faults even its biggest arrays in 2 MiB at a time. Null
+  // pool's blocks, above that a region of its own in whole 2 MiB blocks; so
+  // a first open brings even its biggest arrays in 2 MiB at a time. Null
   // when no memory is left. FreeLarge takes the same size back.
   static void* AllocateLarge(std::size_t bytes) noexcept;
   static void FreeLarge(void* p, std::size_t bytes) noexcept;

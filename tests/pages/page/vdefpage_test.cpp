@@ -1,7 +1,7 @@
 // The default page for a collection, a cluster and a document, drawn
 // headless into the page parent: the page covers the page area with the
 // page background wherever its members leave it open, and the page runs
-// the timer its members see.
+// the timer of its members only for a member that acts on it.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -41,8 +41,9 @@ TEST_F(VDefPageTest, DefaultPagesForCollectionsClustersAndDocuments) {
     EXPECT_STREQ(page->GetClassName(), "VDefPage");
     EXPECT_EQ(page->Object(), c.object) << c.what;
     EXPECT_EQ(page->HistoryEntry(), c.object) << c.what;
-    // The members see the page's 100 ms timer.
-    EXPECT_TRUE(KillTimer(page->GetWindow()->GetSafeHwnd(), VDefPage::kMemberTimer)) << c.what;
+    // None of these members acts on the member timer: the page at rest
+    // does not wake the program every 100 ms for it.
+    EXPECT_FALSE(KillTimer(page->GetWindow()->GetSafeHwnd(), VDefPage::kMemberTimer)) << c.what;
     const auto shown = win::headless::CaptureWindow(page->GetWindow()->GetSafeHwnd());
     ASSERT_TRUE(shown) << c.what;
     ASSERT_EQ(shown->width(), kPageWidth);
@@ -58,6 +59,45 @@ TEST_F(VDefPageTest, DefaultPagesForCollectionsClustersAndDocuments) {
     else
       EXPECT_EQ(other, 0) << c.what;
   }
+}
+
+// A member that acts on the member timer: the ids of the timer events it saw.
+class TimedMember : public VObject {
+ public:
+  explicit TimedMember(std::vector<UINT_PTR>& seen) : VObject(0, 0, 10, 10), seen_(seen) {}
+  bool TakesMemberTimer() const override { return true; }
+  void OnTimer(UINT_PTR id) override { seen_.push_back(id); }
+
+ private:
+  std::vector<UINT_PTR>& seen_;
+};
+
+// A default page given such a member before it is laid out.
+class PageWithTimedMember : public VDefPage {
+ public:
+  explicit PageWithTimedMember(std::vector<UINT_PTR>& seen) { AppendChild(new TimedMember(seen)); }
+};
+
+TEST_F(VDefPageTest, TheMemberTimerRunsForAMemberThatActsOnIt) {
+  shell_.current = objects_.Collection(1, {objects_.Text(2)});
+  std::vector<UINT_PTR> seen;
+  auto* page = new PageWithTimedMember(seen);
+  page->SetState(page->State() | VObject::kHidden);
+  ASSERT_TRUE(page->CreatePage(&parent_));
+  Settle();
+  const HWND window = page->GetWindow()->GetSafeHwnd();
+  SendMessage(window, WM_TIMER, VDefPage::kMemberTimer, 0);
+  EXPECT_EQ(seen, std::vector<UINT_PTR>{VDefPage::kMemberTimer});
+  EXPECT_TRUE(KillTimer(window, VDefPage::kMemberTimer));
+  DestroyPage(page);
+
+  // A group holding such a member, deeper down, counts as acting on it.
+  VGroup group(0, 0, 100, 100);
+  EXPECT_FALSE(group.TakesMemberTimer());
+  auto* inner = new VGroup(0, 0, 50, 50);
+  group.AppendChild(inner);
+  inner->AppendChild(new TimedMember(seen));
+  EXPECT_TRUE(group.TakesMemberTimer());
 }
 
 TEST_F(VDefPageTest, ACollectionHeadIsTheLayoutSource) {
