@@ -35,10 +35,16 @@ class IndexJournal {
   // Whether the journal of `indexName` holds a change that opening the index
   // would take back.
   static bool holdsChange(const std::string& indexName);
-  // Undoes a change left in the journal of `indexName`: 0 when there was none
-  // (or the journal ended before the index was touched), 1 when the index was
-  // restored, -1 when it could not be.
-  static int recover(const std::string& indexName);
+  // Undoes a change left in the journal of `indexName`, through `index`, a
+  // handle that writes the index and keeps every other writer away (the
+  // journal of a live writer is never touched): 0 when there was none (or
+  // the journal ended before the index was touched), 1 when the index was
+  // restored, -1 when it could not be or when the journal does not fit the
+  // index (another block size, a block the index did not have when the change
+  // began, an index shorter than the change began with, or, in this format,
+  // another state of the index): then nothing is written and the journal
+  // stays.
+  static int recover(const std::string& indexName, HFILE index);
 
   IndexJournal() = default;
   IndexJournal(const IndexJournal&) = delete;

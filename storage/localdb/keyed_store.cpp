@@ -182,6 +182,11 @@ bool KeyedStore::openAppend(int dataSet, int mode, WriteItem& out) {
   out = WriteItem{};
   const int fileIndex = fileOfMode(dataSet, mode);
   if (fileIndex < 0) return false;
+  // Appends go where the end of the file is now: only the program that
+  // holds the index for writing may make them, or two would overwrite
+  // each other's records.
+  const IndexFile* idx = index(dataSet);
+  if (!idx || idx->mode() != IndexFile::kReadWrite) return false;
   const DictionaryDataFile& file = record(dataSet)->dataFiles[static_cast<size_t>(fileIndex)];
   HFILE h = dataFile(dataSet, static_cast<size_t>(fileIndex));
   if (h == HFILE_ERROR) return false;
@@ -233,12 +238,21 @@ IndexFile* KeyedStore::index(int dataSet) {
   if (f.index && f.index->isOpen()) return f.index.get();
   if (f.indexFailed) return nullptr;
   f.index = std::make_unique<IndexFile>();
-  const char* path = r->indexFiles.front().path.c_str();
-  if (f.index->open(path, IndexFile::kReadWrite, kIndexPoolBlocks) != 0 &&
-      f.index->open(path, IndexFile::kReadOnly, kIndexPoolBlocks) != 0) {
-    f.indexFailed = true;
-    f.index.reset();
-    return nullptr;
+  const std::string& path = r->indexFiles.front().path;
+  // Read-only only where the file cannot be written: an index another
+  // program writes, or whose journal is not its own, is not opened at all.
+  if (f.index->open(path.c_str(), IndexFile::kReadWrite, kIndexPoolBlocks) != 0) {
+    const IndexFile::Refusal why = f.index->refusal();
+    if (why != IndexFile::kNotRefused || f.index->open(path.c_str(), IndexFile::kReadOnly, kIndexPoolBlocks) != 0) {
+      if (why == IndexFile::kInUse)
+        refusal_ = path + ": the database is in use by another program.";
+      else if (why == IndexFile::kJournalDoesNotFit)
+        refusal_ = IndexJournal::pathFor(path) +
+                   ": the journal is damaged or belongs to another state of the index; nothing was taken back.";
+      f.indexFailed = true;
+      f.index.reset();
+      return nullptr;
+    }
   }
   return f.index.get();
 }
