@@ -332,8 +332,8 @@ TEST(IndexCrash, AJournalThatDoesNotFitTheIndexIsRefusedBeforeAnythingIsWritten)
     IndexFile index;
     EXPECT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), -1);
     EXPECT_EQ(index.refusal(), IndexFile::kJournalDoesNotFit);
-    EXPECT_EQ(index_testing::fileBytes(path), state.index) << "the index was changed";
-    EXPECT_EQ(index_testing::fileBytes(IndexJournal::pathFor(path)), c.journal) << "the journal was not kept";
+    EXPECT_TRUE(index_testing::fileBytes(path) == state.index) << "the index was changed";
+    EXPECT_TRUE(index_testing::fileBytes(IndexJournal::pathFor(path)) == c.journal) << "the journal was not kept";
     // It still reads: every key of the changes that completed is there.
     ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
     ASSERT_TRUE(index_testing::readAll(index, whole));

@@ -178,8 +178,8 @@ TEST_F(IndexSharing, ASecondWriterIsRefusedWhileTheFirstLivesAndChangesNothing) 
     Writer third(path_, ops_, 0);
     EXPECT_FALSE(third.opened());
   }
-  EXPECT_EQ(index_testing::fileBytes(path_), before);
-  EXPECT_EQ(index_testing::fileBytes(IndexJournal::pathFor(path_)), journal);
+  EXPECT_TRUE(index_testing::fileBytes(path_) == before) << "the refused writer changed the index";
+  EXPECT_TRUE(index_testing::fileBytes(IndexJournal::pathFor(path_)) == journal) << "it changed the journal";
   // Beside the writer, a reader is welcome; it sees what the writer did.
   IndexFile reader;
   ASSERT_EQ(reader.open(path_.c_str(), IndexFile::kReadOnly), 0);
@@ -247,7 +247,7 @@ TEST_F(IndexSharing, AReaderWaitsForAChangeInProgressAndSeesItWhole) {
     IndexFile::setReaderPatience(IndexFile::kDefaultPatience);
   }
   ASSERT_TRUE(IndexJournal::holdsChange(path_)) << "a reader removed the journal of a live writer";
-  EXPECT_EQ(index_testing::fileBytes(IndexJournal::pathFor(path_)), journal);
+  EXPECT_TRUE(index_testing::fileBytes(IndexJournal::pathFor(path_)) == journal) << "the reader changed the journal";
   writer.send(kEndChange);
   IndexFile reader;
   ASSERT_EQ(reader.open(path_.c_str(), IndexFile::kReadOnly), 0);

@@ -102,8 +102,8 @@ TEST(LocalDatabaseSharing, ASecondProgramIsRefusedAsInUseAndTheFirstLosesNothing
     EXPECT_FALSE(second->insertObject(doc, nullptr, 0));
     ClearObjectCache();
   }
-  EXPECT_EQ(bytesOf(index), indexBefore);
-  EXPECT_EQ(bytesOf(IndexJournal::pathFor(index)), journalBefore);
+  EXPECT_TRUE(bytesOf(index) == indexBefore) << "the refused program changed the index";
+  EXPECT_TRUE(bytesOf(IndexJournal::pathFor(index)) == journalBefore) << "the refused program changed the journal";
 
   ASSERT_EQ(write(down[1], "g", 1), 1);
   while (std::fgets(line, sizeof line, in))
