@@ -71,7 +71,8 @@ HFILE OpenHandle(const std::string& host, int flags, UINT share, mode_t perms = 
     ::close(fd);
     return HFILE_ERROR;
   }
-  if (truncate && ::ftruncate(fd, 0) != 0) {
+  // Devices (/dev/null, /dev/full) are not cut, as an open would not cut them.
+  if (truncate && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
     win::detail::SetLastErrorFromErrno(errno, host);
     ::close(fd);
     return HFILE_ERROR;

@@ -8,7 +8,7 @@
 // its process dies) on bytes far beyond any data; an open checks the marks of
 // the others. File systems without such locks share everything.
 //
-// Included by the file API's one source only.
+// Included by the sources of the file APIs (the _l* handles, CFile).
 #pragma once
 
 #include <fcntl.h>
@@ -80,9 +80,14 @@ inline void DropMarks(int fd) {
   const UINT deny = share & 0x70;
   const Wants w{reads, writes, deny == OF_SHARE_EXCLUSIVE || deny == OF_SHARE_DENY_READ,
                 deny == OF_SHARE_EXCLUSIVE || deny == OF_SHARE_DENY_WRITE};
-  // Marks are shared locks, which need a descriptor open for reading; one
-  // that only writes shares everything, as before.
-  if (!reads) return true;
+  // Marks are shared locks, which need a descriptor open for reading: one
+  // that only writes is refused where others deny writing, but leaves no
+  // mark of its own for later opens to meet.
+  if (!reads) {
+    if (!Conflicts(fd, w)) return true;
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+  }
   // The marks are set first and the others' looked at after: of two opens at
   // the same moment neither can miss the other. Should both see each other,
   // both step back and look again; one that still meets the other's mark is

@@ -89,6 +89,7 @@ const Pair kPairs[] = {
     {"a reader beside an exclusive one", OF_READ | OF_SHARE_EXCLUSIVE, OF_READ | OF_SHARE_DENY_NONE, false},
     {"a reader beside one that denies reading", OF_READWRITE | OF_SHARE_DENY_READ, OF_READ, false},
     {"a writer beside a reader that denies writing", OF_READ | OF_SHARE_DENY_WRITE, OF_READWRITE, false},
+    {"a write-only open beside a reader that denies writing", OF_READ | OF_SHARE_DENY_WRITE, OF_WRITE, false},
     {"creating a file another handle keeps from writers", OF_READ | OF_SHARE_DENY_WRITE, OF_CREATE | OF_READWRITE,
      false},
 };
