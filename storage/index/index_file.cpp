@@ -132,6 +132,9 @@ int IndexFile::open(const char* name, int mode, int poolBlocks, bool writeBack) 
     // The header too is taken from the last complete change.
     pool_.expectSequence(kNoSequence);
     if (!settle()) return fail(refusal_);
+    // A change left by a writer that died, in a journal of a program that
+    // did not count its changes, is there whatever the number says.
+    if (!otherWriterAlive() && IndexJournal::leftIn(name, file_) > 0) return fail(kBusy);
   }
   if (!headerSound()) return fail();
   if (mode == kReadWrite) {

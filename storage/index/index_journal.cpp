@@ -138,7 +138,11 @@ Records checkRecords(HFILE journal, const Header& h, BYTE* record, size_t record
 
 }  // namespace
 
-int IndexJournal::recover(const std::string& indexName, HFILE index) {
+int IndexJournal::recover(const std::string& indexName, HFILE index) { return takeBack(indexName, index, true); }
+
+int IndexJournal::leftIn(const std::string& indexName, HFILE index) { return takeBack(indexName, index, false); }
+
+int IndexJournal::takeBack(const std::string& indexName, HFILE index, bool write) {
   std::string path = pathFor(indexName);
   HFILE journal = _lopen(path.c_str(), OF_READ);
   if (journal == HFILE_ERROR) return 0;
@@ -147,7 +151,7 @@ int IndexJournal::recover(const std::string& indexName, HFILE index) {
     // The change never reached the index (the journal is written first), or
     // it completed.
     _lclose(journal);
-    removeFile(path);
+    if (write) removeFile(path);
     return 0;
   }
   // Everything is checked against the index before anything is written: a
@@ -175,9 +179,9 @@ int IndexJournal::recover(const std::string& indexName, HFILE index) {
     const bool untouched = (records.count == 0 || now == before) && length == static_cast<LONG>(h.startLength);
     fits = fits && (before & 1) == 0 && (touched || untouched);
   }
-  if (!fits || !record) {
+  if (!fits || !record || !write) {
     _lclose(journal);
-    return -1;
+    return !fits || !record ? -1 : touched ? 1 : 0;
   }
   bool ok = true;
   if (touched) {

@@ -45,6 +45,13 @@ class IndexJournal {
   // another state of the index): then nothing is written and the journal
   // stays.
   static int recover(const std::string& indexName, HFILE index);
+  // What recover would do, through a handle that only reads: 1 when a
+  // change left in the journal reached the index (it is not whole until a
+  // writer takes the change back), 0 when there is none to take back, -1
+  // when the journal does not fit the index (the index is as its last
+  // complete change left it). A journal of a format that does not count
+  // the index's changes is taken to have reached it.
+  static int leftIn(const std::string& indexName, HFILE index);
 
   IndexJournal() = default;
   IndexJournal(const IndexJournal&) = delete;
@@ -84,6 +91,7 @@ class IndexJournal {
   enum : WORD { kNone = 0, kSaved = 0xFFFF };  // a mark is otherwise 1 + the index of the kept copy
   static constexpr size_t kMaxKept = 256;
 
+  static int takeBack(const std::string& indexName, HFILE index, bool write);
   [[nodiscard]] bool open();
   void appendHeader();
   [[nodiscard]] bool appendRecord(WORD block);

@@ -231,6 +231,14 @@ TEST(IndexCrash, AChangeLeftInAJournalOfTheFirstFormatIsTakenBack) {
   for (size_t block = 0; block * 1024 < old.size(); ++block)
     blocks.emplace_back(static_cast<DWORD>(block), old.substr(block * 1024, 1024));
   writeJournal(path, firstFormatJournal(old.size(), blocks));
+  {
+    // Until a writer takes the change back, a reader does not take the file
+    // for whole, and leaves the journal alone.
+    IndexFile reader;
+    EXPECT_EQ(reader.open(path.c_str(), IndexFile::kReadOnly), -1);
+    EXPECT_EQ(reader.refusal(), IndexFile::kBusy);
+    EXPECT_TRUE(IndexJournal::holdsChange(path));
+  }
   IndexFile index;
   ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
   EXPECT_TRUE(index.recovered());
