@@ -63,7 +63,7 @@ void BlockPool::computeLastBlock() {
 void BlockPool::unbind() {
   emptySlots();
   file_ = HFILE_ERROR;
-  sequenced_ = changing_ = verifyReads_ = raced_ = false;
+  sequenced_ = changing_ = verifyReads_ = unverified_ = false;
   journal_ = nullptr;
   changes_ = nullptr;
   changeDepth_ = 0;
@@ -224,14 +224,10 @@ int BlockPool::load(WORD block, int weight) {
       assign(i, 0);
       return -1;
     }
-    // Another process began to change the file: the block may be part old,
-    // part new.
-    std::uint64_t now = 0;
-    if (verifyReads_ && (!readSequence(now) || now != expected_)) {
-      raced_ = true;
-      assign(i, 0);
-      return -1;
-    }
+    // Whether another process began to change the file meanwhile (the
+    // block may then be part old, part new) is asked once the operation
+    // that reads it is over.
+    unverified_ = unverified_ || verifyReads_;
     assign(i, block);
     setLocked(s, false);
     s.dirty = s.checked = false;
@@ -514,5 +510,16 @@ bool BlockPool::finishChanging() {
     broken_ = true;
     return false;
   }
+  return true;
+}
+
+bool BlockPool::raced() {
+  const bool unverified = unverified_ && verifyReads_;
+  unverified_ = false;
+  if (!unverified) return false;
+  std::uint64_t now = 0;
+  if (readSequence(now) && now == expected_) return false;
+  // What was read from the file may belong to no state of it.
+  emptySlots();
   return true;
 }

@@ -104,16 +104,17 @@ class BlockPool {
   // even number to start from.
   [[nodiscard]] bool keepSequence();
   // A reader trusts the blocks it reads from the file only while the file's
-  // sequence is still `expected`: a block read after a writer began a change
-  // is dropped, the read fails and raced() tells why.
+  // sequence is still `expected`.
   void expectSequence(std::uint64_t expected) {
     verifyReads_ = true;
     expected_ = expected;
   }
+  // After an operation: whether a block it read from the file may have been
+  // read after a writer began a change. Then every block is dropped, and
+  // whatever the operation concluded must be forgotten.
+  bool raced();
   void trustReads() { verifyReads_ = false; }
   std::uint64_t expectedSequence() const { return expected_; }
-  bool raced() const { return raced_; }
-  void clearRaced() { raced_ = false; }
   // How often the pool dropped its blocks because another object wrote the
   // file: what its owner knows of the file from before may be out of date.
   std::uint64_t resyncs() const { return resyncs_; }
@@ -210,6 +211,6 @@ class BlockPool {
   bool changing_ = false;   // the file's sequence is odd, set by this pool
   std::uint64_t sequence_ = 0;
   bool verifyReads_ = false;
-  bool raced_ = false;
+  bool unverified_ = false;  // blocks were read from the file since the last look at its sequence
   std::uint64_t expected_ = 0;
 };

@@ -205,7 +205,6 @@ bool IndexFile::settle() {
 
 bool IndexFile::raced() {
   if (!pool_.raced()) return false;
-  pool_.clearRaced();
   tree_.bind(&pool_);
   cursor_ = kSearchFailed;
   return true;
@@ -282,8 +281,13 @@ int IndexFile::next(bool withinKey) {
     lostCursor_ = true;
     return -1;
   }
-  if (tree_.next(withinKey) != 0) {
-    lostCursor_ = raced();
+  const int r = tree_.next(withinKey);
+  if (raced()) {
+    lostCursor_ = true;
+    cursor_ = kSearchFailed;
+    return -1;
+  }
+  if (r != 0) {
     cursor_ = kSearchFailed;
     return -1;
   }
