@@ -16,6 +16,7 @@
 #include <string>
 
 #include "errno_map.h"
+#include "share_modes.h"
 #include "win/file_transfer.h"
 #include "win/kernel.h"
 #include "win/path_map.h"
@@ -45,13 +46,16 @@ int AccessFlags(UINT mode) {
 }
 
 // Opens a regular file (directories are refused, as Windows refuses them)
-// and registers the descriptor.
-HFILE OpenHandle(const std::string& host, int flags, mode_t perms = 0666) {
+// under the share flags `share` (OF_SHARE_*) and registers the descriptor.
+// A file to be truncated is cut only once the open is allowed: a file
+// another handle keeps from writers stays whole.
+HFILE OpenHandle(const std::string& host, int flags, UINT share, mode_t perms = 0666) {
   if (host.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return HFILE_ERROR;
   }
-  int fd = ::open(host.c_str(), flags | O_CLOEXEC, perms);
+  const bool truncate = (flags & O_TRUNC) != 0;
+  int fd = ::open(host.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, perms);
   if (fd < 0) {
     win::detail::SetLastErrorFromErrno(errno, host);
     return HFILE_ERROR;
@@ -60,6 +64,17 @@ HFILE OpenHandle(const std::string& host, int flags, mode_t perms = 0666) {
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
     SetLastError(ERROR_ACCESS_DENIED);
+    return HFILE_ERROR;
+  }
+  const int access = flags & O_ACCMODE;
+  if (!win::detail::TakeShareMode(fd, access != O_WRONLY, access != O_RDONLY, share)) {
+    ::close(fd);
+    return HFILE_ERROR;
+  }
+  // Devices (/dev/null, /dev/full) are not cut, as an open would not cut them.
+  if (truncate && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    win::detail::SetLastErrorFromErrno(errno, host);
+    ::close(fd);
     return HFILE_ERROR;
   }
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -102,13 +117,16 @@ Moved Transfer(int fd, void* buffer, size_t bytes, std::int64_t offset, bool wri
 
 }  // namespace
 
-HFILE _lopen(LPCSTR path, int mode) { return OpenHandle(win::HostPath(path), AccessFlags(static_cast<UINT>(mode))); }
+// The share flags in `mode` hold across processes, as on Windows.
+HFILE _lopen(LPCSTR path, int mode) {
+  return OpenHandle(win::HostPath(path), AccessFlags(static_cast<UINT>(mode)), static_cast<UINT>(mode));
+}
 
 // Creates or truncates, open for reading and writing; attribute 1 makes the
 // new file read-only.
 HFILE _lcreat(LPCSTR path, int attribute) {
   mode_t perms = (attribute & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-  return OpenHandle(win::HostPath(path), O_RDWR | O_CREAT | O_TRUNC, perms);
+  return OpenHandle(win::HostPath(path), O_RDWR | O_CREAT | O_TRUNC, OF_SHARE_COMPAT, perms);
 }
 
 UINT _lread(HFILE file, LPVOID buffer, UINT bytes) {
@@ -223,6 +241,58 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, LPDWORD written, LPOVER
   return TransferFile(file, const_cast<void*>(buffer), bytes, written, at, true);
 }
 
+namespace {
+
+// The range an OVERLAPPED and a count describe, as a lock request; false when
+// it reaches beyond the offsets the host has.
+bool LockRange(HANDLE handle, DWORD bytesLow, DWORD bytesHigh, const OVERLAPPED* at, short type, HFILE& file,
+               struct flock& fl) {
+  file = FileOfHandle(handle);
+  if (file == HFILE_ERROR) return false;
+  const std::uint64_t start = at ? static_cast<std::uint64_t>(OffsetOf(at)) : 0;
+  const std::uint64_t bytes = (static_cast<std::uint64_t>(bytesHigh) << 32) | bytesLow;
+  if (!at || (at->OffsetHigh & 0x80000000u) || bytes == 0 || bytes > static_cast<std::uint64_t>(INT64_MAX) - start) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  fl = {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(start);
+  fl.l_len = static_cast<off_t>(bytes);
+  return true;
+}
+
+}  // namespace
+
+BOOL LockFileEx(HANDLE handle, DWORD flags, DWORD, DWORD bytesLow, DWORD bytesHigh, LPOVERLAPPED at) {
+  HFILE file;
+  struct flock fl;
+  const short type = (flags & LOCKFILE_EXCLUSIVE_LOCK) ? F_WRLCK : F_RDLCK;
+  if (!LockRange(handle, bytesLow, bytesHigh, at, type, file, fl)) return FALSE;
+  const int cmd = (flags & LOCKFILE_FAIL_IMMEDIATELY) ? F_OFD_SETLK : F_OFD_SETLKW;
+  int r;
+  do r = ::fcntl(file, cmd, &fl);
+  while (r != 0 && errno == EINTR);
+  if (r == 0) return TRUE;
+  if (errno == EAGAIN || errno == EACCES)
+    SetLastError(ERROR_LOCK_VIOLATION);
+  else
+    win::detail::SetLastErrorFromErrno(errno);
+  return FALSE;
+}
+
+BOOL UnlockFileEx(HANDLE handle, DWORD, DWORD bytesLow, DWORD bytesHigh, LPOVERLAPPED at) {
+  HFILE file;
+  struct flock fl;
+  if (!LockRange(handle, bytesLow, bytesHigh, at, F_UNLCK, file, fl)) return FALSE;
+  if (::fcntl(file, F_OFD_SETLK, &fl) != 0) {
+    win::detail::SetLastErrorFromErrno(errno);
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HFILE _lclose(HFILE file) {
   {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -236,7 +306,8 @@ HFILE _lclose(HFILE file) {
 }
 
 // OpenFile fills `info` with the full name in Windows form (cut to the
-// structure's 128 bytes) and, on failure, the error code. OF_EXIST and
+// structure's 128 bytes) and, on failure, the error code. Its share flags
+// hold across processes (ERROR_SHARING_VIOLATION). OF_EXIST and
 // OF_DELETE answer a positive value on success; OF_PARSE only fills the name.
 HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
   OFSTRUCT local;
@@ -269,7 +340,7 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
     return 1;
   }
   if (style & OF_EXIST) {
-    HFILE h = OpenHandle(host, O_RDONLY);
+    HFILE h = OpenHandle(host, O_RDONLY, OF_SHARE_DENY_NONE);
     if (h == HFILE_ERROR) return fail();
     _lclose(h);
     return 1;
@@ -279,6 +350,6 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
     if (flags == O_RDONLY) flags = O_RDWR;  // truncating needs write access
     flags |= O_CREAT | O_TRUNC;
   }
-  HFILE h = OpenHandle(host, flags);
+  HFILE h = OpenHandle(host, flags, style);
   return h == HFILE_ERROR ? fail() : h;
 }

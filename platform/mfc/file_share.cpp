@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "kernel/share_modes.h"
+
 namespace zemra_mfc {
 namespace {
 
@@ -45,6 +47,10 @@ bool RegisterShare(const void* owner, int fd, UINT openFlags) {
         (o.reads && !sharesReading(mine.share)) || (o.writes && !sharesWriting(mine.share)))
       return false;
   }
+  // Other programs too, as Windows keeps it; compatibility mode shares
+  // nothing there either.
+  const UINT share = mine.share == 0 ? 0x0010u : mine.share;
+  if (!win::detail::TakeShareMode(fd, mine.reads, mine.writes, share)) return false;
   UnregisterShare(owner);
   opens().push_back(mine);
   return true;

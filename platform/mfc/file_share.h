@@ -1,6 +1,7 @@
-// Windows file sharing among the files this program holds open through
-// CFile: each open registers its access and share mode under the file's
-// identity, and an open that conflicts with a registered one is refused.
+// Windows file sharing among the files held open through CFile: each open
+// registers its access and share mode under the file's identity, and an
+// open that conflicts with a registered one, or with a handle of another
+// program (kernel/share_modes.h), is refused.
 #pragma once
 
 #include "win/types.h"

@@ -63,6 +63,7 @@ void BlockPool::computeLastBlock() {
 void BlockPool::unbind() {
   emptySlots();
   file_ = HFILE_ERROR;
+  sequenced_ = changing_ = verifyReads_ = unverified_ = false;
   journal_ = nullptr;
   changes_ = nullptr;
   changeDepth_ = 0;
@@ -223,6 +224,10 @@ int BlockPool::load(WORD block, int weight) {
       assign(i, 0);
       return -1;
     }
+    // Whether another process began to change the file meanwhile (the
+    // block may then be part old, part new) is asked once the operation
+    // that reads it is over.
+    unverified_ = unverified_ || verifyReads_;
     assign(i, block);
     setLocked(s, false);
     s.dirty = s.checked = false;
@@ -277,7 +282,8 @@ int BlockPool::put(WORD block, const BYTE* data, int length, int weight, bool fo
   const bool deferred = changeDepth_ > 0 && journal_ && journal_->active();
   if ((writeBack_ || deferred) && !force) return 0;
   if (writeSlot(s) != 0) return -1;
-  return writeHeader();
+  if (writeHeader() != 0) return -1;
+  return changeDepth_ == 0 && !finishChanging() ? -1 : 0;
 }
 
 int BlockPool::newNode(WORD type, WORD& block, int weight) {
@@ -329,6 +335,7 @@ void BlockPool::noteOwnWrite() {
 
 bool BlockPool::writeFileAt(WORD block, LONG offset, const BYTE* data, UINT bytes) {
   if (broken_ || readOnly_) return false;
+  if (!startChanging()) return false;
   if (journal_ && !journal_->beforeWrite(block)) return false;
   bool ok = block_io::writeAt(file_, offset, data, bytes);
   if (ok) fileLength_ = std::max(fileLength_, offset + static_cast<LONG>(bytes));
@@ -379,7 +386,7 @@ int BlockPool::writeDirty() {
     // The old contents of all of them go to the journal in one write.
     std::vector<WORD> blocks;
     blocks.reserve(order.size() + 1);
-    if (headerPending()) blocks.push_back(0);
+    if (headerPending() || (sequenced_ && !changing_)) blocks.push_back(0);
     for (int i : order) blocks.push_back(slots_[static_cast<size_t>(i)].block);
     if (!journal_->beforeWrites(blocks.data(), blocks.size())) return -1;
   }
@@ -418,7 +425,7 @@ void BlockPool::beginChange() {
 int BlockPool::endChange() {
   if (changeDepth_ == 0) return 0;
   if (--changeDepth_ > 0) return 0;
-  if (!journal_ || !journal_->active()) return broken_ ? -1 : 0;
+  if (!journal_ || !journal_->active()) return broken_ || !finishChanging() ? -1 : 0;
   int result = broken_ ? -1 : 0;
   if (result == 0 && (journal_->touched() || holdsChanges() || !(header_ == written_))) {
     // Part of the change is in the file: the blocks still held back go too,
@@ -433,7 +440,7 @@ int BlockPool::endChange() {
     broken_ = true;
     return -1;
   }
-  if (!journal_->commit()) {
+  if (!journal_->commit() || !finishChanging()) {
     broken_ = true;
     return -1;
   }
@@ -459,4 +466,71 @@ int BlockPool::resync() {
   computeLastBlock();
   seen_ = changes_ ? *changes_ : 0;
   return 0;
+}
+
+bool BlockPool::readSequence(std::uint64_t& out) const {
+  BYTE bytes[8];
+  if (!bound() || !block_io::readAt(file_, sequenceOffset(blockSize_), bytes, sizeof bytes)) return false;
+  out = 0;
+  for (int i = 7; i >= 0; --i) out = (out << 8) | bytes[i];
+  return true;
+}
+
+bool BlockPool::writeSequence(std::uint64_t value) {
+  BYTE bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<BYTE>(value >> (8 * i));
+  const LONG at = sequenceOffset(blockSize_);
+  if (!block_io::writeAt(file_, at, bytes, sizeof bytes)) return false;
+  fileLength_ = std::max(fileLength_, at + static_cast<LONG>(sizeof bytes));
+  sequence_ = value;
+  return true;
+}
+
+bool BlockPool::keepSequence() {
+  sequenced_ = false;
+  changing_ = false;
+  if (!bound() || readOnly_) return false;
+  // A file that ends within its first block has not counted yet.
+  if (!readSequence(sequence_)) {
+    if (fileLength_ >= sequenceOffset(blockSize_) + 8) return false;
+    sequence_ = 0;
+  }
+  // A writer that died after its change was complete left the number odd.
+  if ((sequence_ & 1) != 0 && !writeSequence(sequence_ + 1)) return false;
+  sequenced_ = true;
+  return true;
+}
+
+bool BlockPool::startChanging() {
+  if (!sequenced_ || changing_) return true;
+  // Block 0 goes to the journal first: taking the change back puts the even
+  // number from before it back.
+  if (journal_ && journal_->active() && !journal_->beforeWrite(0)) return false;
+  if (!writeSequence(sequence_ + 1)) {
+    broken_ = true;
+    return false;
+  }
+  changing_ = true;
+  return true;
+}
+
+bool BlockPool::finishChanging() {
+  if (!changing_ || changeDepth_ > 0) return true;
+  changing_ = false;
+  if (!writeSequence(sequence_ + 1)) {
+    broken_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool BlockPool::raced() {
+  const bool unverified = unverified_ && verifyReads_;
+  unverified_ = false;
+  if (!unverified) return false;
+  std::uint64_t now = 0;
+  if (readSequence(now) && now == expected_) return false;
+  // What was read from the file may belong to no state of it.
+  emptySlots();
+  return true;
 }

@@ -99,6 +99,31 @@ class BlockPool {
   // emptied and the header and length read again.
   bool stale() const;
   int resync();
+
+  // The change sequence of the file, in the last 8 bytes of block 0 (beyond
+  // the header, where the file holds zeros until a writer counts): odd while
+  // a writer is changing the file, even once the change is complete. A
+  // reader in another process compares it to know whether the blocks it
+  // holds are still the file's, and whether the file is whole to read.
+  static LONG sequenceOffset(int blockSize) { return blockSize - 8; }
+  // Reads it from the file; false when it cannot be read.
+  [[nodiscard]] bool readSequence(std::uint64_t& out) const;
+  // A writer keeps the sequence: odd before its first write of a change,
+  // even after the change. False when the file could not be brought to an
+  // even number to start from.
+  [[nodiscard]] bool keepSequence();
+  // A reader trusts the blocks it reads from the file only while the file's
+  // sequence is still `expected`.
+  void expectSequence(std::uint64_t expected) {
+    verifyReads_ = true;
+    expected_ = expected;
+  }
+  // After an operation: whether a block it read from the file may have been
+  // read after a writer began a change. Then every block is dropped, and
+  // whatever the operation concluded must be forgotten.
+  bool raced();
+  void trustReads() { verifyReads_ = false; }
+  std::uint64_t expectedSequence() const { return expected_; }
   // How often the pool dropped its blocks because another object wrote the
   // file: what its owner knows of the file from before may be out of date.
   std::uint64_t resyncs() const { return resyncs_; }
@@ -152,6 +177,11 @@ class BlockPool {
   [[nodiscard]] bool writeFileAt(WORD block, LONG offset, const BYTE* data, UINT bytes);
   void noteOwnWrite();
   void computeLastBlock();
+  [[nodiscard]] bool writeSequence(std::uint64_t value);
+  [[nodiscard]] bool startChanging();
+  // The write that made the sequence odd is over: it becomes even again,
+  // once no change is open.
+  [[nodiscard]] bool finishChanging();
 
   std::vector<Slot> slots_;
   // The slots the pool makes before it reuses one (beyond it only while
@@ -187,4 +217,10 @@ class BlockPool {
   std::uint64_t* changes_ = nullptr;
   std::uint64_t seen_ = 0;
   std::uint64_t resyncs_ = 0;
+  bool sequenced_ = false;  // this pool keeps the file's sequence
+  bool changing_ = false;   // the file's sequence is odd, set by this pool
+  std::uint64_t sequence_ = 0;
+  bool verifyReads_ = false;
+  bool unverified_ = false;  // blocks were read from the file since the last look at its sequence
+  std::uint64_t expected_ = 0;
 };

@@ -2,7 +2,8 @@
 // beside a writer of keys). What the open objects of one file share: a
 // counter that every write raises, so that an object that finds it moved
 // drops the blocks it cached; and the number of objects writing it, so that
-// opening it again never takes the writer's journal for one left by a crash.
+// a second object asking to write reads beside the writer, and readers go by
+// the counter rather than by the change number in the file.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,11 @@
 #include "storage/index/index_file.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "storage/index/block_io.h"
 #include "storage/index/change_counter.h"
+#include "win/file_transfer.h"
 #include "win/kernel.h"
 #include "win/path_map.h"
 
@@ -19,6 +21,25 @@ class QuietErrors {
  private:
   UINT old_;
 };
+
+// The writer holds this byte (far beyond the blocks) for as long as it has
+// the file open: a reader that finds the change sequence odd tells a change
+// in progress from one whose writer died by it.
+constexpr DWORD kWriterByteHigh = 0x7FFFFFFE;
+
+HANDLE handleOf(HFILE file) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(file)); }
+
+bool lockWriterByte(HFILE file, DWORD flags) {
+  OVERLAPPED at{};
+  at.OffsetHigh = kWriterByteHigh;
+  return LockFileEx(handleOf(file), flags, 0, 1, 0, &at) != FALSE;
+}
+
+void unlockWriterByte(HFILE file) {
+  OVERLAPPED at{};
+  at.OffsetHigh = kWriterByteHigh;
+  UnlockFileEx(handleOf(file), 0, 1, 0, &at);
+}
 
 }  // namespace
 
@@ -37,7 +58,8 @@ int IndexFile::create(const char* name) {
   return ok ? 0 : -1;
 }
 
-int IndexFile::fail() {
+int IndexFile::fail(Refusal why) {
+  refusal_ = why;
   if (file_ != HFILE_ERROR) {
     QuietErrors quiet;
     _lclose(file_);
@@ -70,45 +92,122 @@ int IndexFile::open(const char* name, int mode, int poolBlocks, bool writeBack) 
   if (open_ && (mode == kCreateReadWrite || full != path_ || mode != mode_)) close();
   if (open_) return 0;
   index_changes::FileState* shared = index_changes::stateOf(name);
-  // One writer at a time, as the system's sharing rules would have it.
+  // One writer at a time. Within this program a second object that asks to
+  // write may read beside the writer instead (refused without a reason);
+  // another program is refused by the system's share flags.
   if (mode != kReadOnly && shared->writers > 0) return fail();
   if (mode == kCreateReadWrite) {
-    if (create(name) != 0) return fail();
+    if (create(name) != 0) return fail(GetLastError() == ERROR_SHARING_VIOLATION ? kInUse : kNotRefused);
     mode = kReadWrite;
   }
   error_ = recovered_ = false;
-  int recovery;
-  HFILE file;
+  refusal_ = kNotRefused;
+  mode_ = mode;
+  name_ = name;
+  int recovery = 0;
   {
     QuietErrors quiet;
-    // While another object of this program writes the file, its journal is
-    // that object's, not one left by a crash.
-    recovery = shared->writers > 0 ? 0 : IndexJournal::recover(name);
     OFSTRUCT info;
     UINT how = mode == kReadOnly ? OF_READ | OF_SHARE_DENY_NONE : OF_READWRITE | OF_SHARE_DENY_WRITE;
-    file = recovery < 0 ? HFILE_ERROR : OpenFile(name, &info, how);
+    file_ = OpenFile(name, &info, how);
+    if (file_ == HFILE_ERROR) return fail(info.nErrCode == ERROR_SHARING_VIOLATION ? kInUse : kNotRefused);
+    if (mode == kReadWrite) {
+      // Held until the file is closed; a reader only ever holds it for a
+      // look. Where the file system keeps no locks, readers cannot tell a
+      // live writer from a dead one and trust the journal alone.
+      (void)lockWriterByte(file_, LOCKFILE_EXCLUSIVE_LOCK);
+      // Only the writer takes back a change left in the journal: the
+      // journal of a writer that is alive is never another's to touch.
+      recovery = IndexJournal::recover(name, file_);
+      if (recovery < 0) return fail(IndexJournal::holdsChange(name) ? kJournalDoesNotFit : kNotRefused);
+    }
   }
-  if (file == HFILE_ERROR) return fail();
-  file_ = file;
-  mode_ = mode;
   recovered_ = recovery == 1;
   int slots = poolBlocks < 0 ? BlockPool::kDefaultSlots : poolBlocks;
-  if (pool_.readHeader(file) != 0 || pool_.init(file, slots, pool_.header().blockSize, writeBack, false) != 0)
+  shared_ = shared;
+  if (pool_.readHeader(file_) != 0 || pool_.init(file_, slots, pool_.header().blockSize, writeBack, false) != 0)
     return fail();
   pool_.setReadOnly(mode == kReadOnly);
+  if (watchesOthers()) {
+    // The header too is taken from the last complete change.
+    pool_.expectSequence(kNoSequence);
+    if (!settle()) return fail(refusal_);
+    // A change left by a writer that died, in a journal of a program that
+    // did not count its changes, is there whatever the number says.
+    if (!otherWriterAlive() && IndexJournal::leftIn(name, file_) > 0) return fail(kBusy);
+  }
   if (!headerSound()) return fail();
   if (mode == kReadWrite) {
-    journal_.attach(name, file, pool_.blockSize());
+    journal_.attach(name, file_, pool_.blockSize());
     pool_.setJournal(&journal_);
+    if (!pool_.keepSequence()) return fail();
     ++shared->writers;
   }
-  shared_ = shared;
   pool_.setChangeCounter(&shared->changes);
   tree_.bind(&pool_);
   open_ = true;
   path_ = full;
   cursor_ = kNoCursor;
   return 0;
+}
+
+bool IndexFile::watchesOthers() const { return mode_ == kReadOnly && shared_ && shared_->writers == 0; }
+
+bool IndexFile::otherWriterAlive() {
+  if (!lockWriterByte(file_, LOCKFILE_FAIL_IMMEDIATELY)) return GetLastError() == ERROR_LOCK_VIOLATION;
+  unlockWriterByte(file_);
+  return false;
+}
+
+bool IndexFile::settle() {
+  if (!watchesOthers()) {
+    // A writer in this program tells of its changes by the shared counter.
+    pool_.trustReads();
+    return true;
+  }
+  for (int step = 0;; ++step) {
+    std::uint64_t now = 0;
+    // A file shorter than its first block has no sequence yet.
+    if (!pool_.readSequence(now)) now = 0;
+    if ((now & 1) != 0 && otherWriterAlive()) {
+      if (step >= patience_) {
+        refusal_ = kBusy;
+        return false;
+      }
+      Sleep(1);
+      continue;
+    }
+    if ((now & 1) != 0 && IndexJournal::holdsChange(name_)) {
+      // Its writer died in the middle of a change, which the next writer
+      // takes back: until then the file is not whole.
+      refusal_ = kBusy;
+      return false;
+    }
+    // Odd with no writer and no change left: the writer died after its last
+    // change was complete, and the next writer makes it even before it
+    // writes anything else.
+    if (now == pool_.expectedSequence()) return true;
+    if (pool_.resync() != 0 || !headerSound()) return false;
+    tree_.bind(&pool_);
+    cursor_ = kNoCursor;
+    std::uint64_t after = 0;
+    if (!pool_.readSequence(after)) after = 0;
+    if (after == now) {
+      pool_.expectSequence(now);
+      return true;
+    }
+    if (step >= patience_) {
+      refusal_ = kBusy;
+      return false;
+    }
+  }
+}
+
+bool IndexFile::raced() {
+  if (!pool_.raced()) return false;
+  tree_.bind(&pool_);
+  cursor_ = kSearchFailed;
+  return true;
 }
 
 int IndexFile::close() {
@@ -118,6 +217,7 @@ int IndexFile::close() {
   }
   int result = 0;
   if (mode_ == kReadWrite && pool_.flush() != 0) result = -1;
+  if (mode_ == kReadWrite) unlockWriterByte(file_);
   {
     QuietErrors quiet;
     if (_lclose(file_) != 0) result = -1;
@@ -142,23 +242,29 @@ bool IndexFile::refreshIfChanged() {
   return true;
 }
 
-int IndexFile::find(std::string_view key, int searchMode) {
+int IndexFile::search(std::string_view key, int searchMode, bool newest) {
   if (!open_) return -1;
   cursor_ = kSearchFailed;
+  lostCursor_ = false;
+  refusal_ = kNotRefused;
   if (!refreshIfChanged()) return -1;
-  if (tree_.search(key, searchMode) != 0) return -1;
-  cursor_ = kPositioned;
-  return 0;
+  // A search that met a block of a newer change than the one it started
+  // from is made again on the newer state.
+  for (int attempt = 0; attempt < kSearchAttempts; ++attempt) {
+    if (!settle()) return -1;
+    const int r = newest ? tree_.findNewest(key) : tree_.search(key, searchMode);
+    if (raced()) continue;
+    if (r != 0) return -1;
+    cursor_ = kPositioned;
+    return 0;
+  }
+  refusal_ = kBusy;
+  return -1;
 }
 
-int IndexFile::findNewest(std::string_view key) {
-  if (!open_) return -1;
-  cursor_ = kSearchFailed;
-  if (!refreshIfChanged()) return -1;
-  if (tree_.findNewest(key) != 0) return -1;
-  cursor_ = kPositioned;
-  return 0;
-}
+int IndexFile::find(std::string_view key, int searchMode) { return search(key, searchMode, false); }
+
+int IndexFile::findNewest(std::string_view key) { return search(key, BTree::kExact, true); }
 
 int IndexFile::next(bool withinKey) {
   if (!open_ || cursor_ != kPositioned) return -1;
@@ -167,9 +273,21 @@ int IndexFile::next(bool withinKey) {
   if (pool_.stale()) {
     refreshIfChanged();
     cursor_ = kSearchFailed;
+    lostCursor_ = true;
     return -1;
   }
-  if (tree_.next(withinKey) != 0) {
+  if (!settle() || cursor_ != kPositioned) {
+    cursor_ = kSearchFailed;
+    lostCursor_ = true;
+    return -1;
+  }
+  const int r = tree_.next(withinKey);
+  if (raced()) {
+    lostCursor_ = true;
+    cursor_ = kSearchFailed;
+    return -1;
+  }
+  if (r != 0) {
     cursor_ = kSearchFailed;
     return -1;
   }

@@ -7,6 +7,13 @@
 // holds a change takes that change back first. A file whose header or tree
 // is not well formed is refused on open, or, when the damage lies deeper,
 // reported by damaged() and never read as data.
+//
+// One program writes a file at a time, across processes: a writer is refused
+// on open while another program writes the file (refusal() kInUse). Only the writer takes a change back. A
+// read-only file that another process writes reads the state of the last
+// complete change: it waits a moment for a change in progress, drops what it
+// held when the file changed, and reports busy (kBusy) rather than reading a
+// change that was cut short and that no writer has taken back yet.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +29,14 @@ class IndexFile {
  public:
   enum Mode : int { kReadOnlyAsked = 0, kReadWrite = 1, kReadOnly = 2, kCreateReadWrite = 3 };
   enum CursorState : int { kNoCursor = 0, kPositioned = 1, kSearchFailed = 2 };
+  // Why the last open or read failed, beyond the file being missing or
+  // not well formed.
+  enum Refusal : int {
+    kNotRefused = 0,
+    kInUse,              // another program writes the file (or keeps it from writers)
+    kBusy,               // a change in progress, or one cut short, keeps it from being read
+    kJournalDoesNotFit,  // the journal beside it is not one of this file: nothing was taken back
+  };
 
   IndexFile() = default;
   IndexFile(const IndexFile&) = delete;
@@ -66,22 +81,47 @@ class IndexFile {
   bool damaged() const { return tree_.damaged(); }
   // Whether opening the file took back a change cut short.
   bool recovered() const { return recovered_; }
+  Refusal refusal() const { return refusal_; }
+  // The last next() failed because the file changed under the cursor (or
+  // could not be read), not because the keys ended: a walk has to begin
+  // again with a search.
+  bool lostCursor() const { return lostCursor_; }
   const std::string& path() const { return path_; }
   int maxKeyLength() const { return tree_.maxKeyLength(); }
   BlockPool& pool() { return pool_; }
 
+  // How long a reader waits for another program's change to end, in ms.
+  static constexpr int kDefaultPatience = 3000;
+  static void setReaderPatience(int ms) { patience_ = ms; }
+  static constexpr int kSearchAttempts = 100;
+  static constexpr std::uint64_t kNoSequence = ~std::uint64_t{0};  // odd: never a whole state
+
  private:
-  int fail();
+  int fail(Refusal why = kNotRefused);
+  int search(std::string_view key, int searchMode, bool newest);
   bool headerSound() const;
   bool refreshIfChanged();
+  // Reads of a file another process may write.
+  bool watchesOthers() const;
+  // Brings what the pool holds up to the file's last complete change.
+  bool settle();
+  bool otherWriterAlive();
+  // After an operation: whether it met blocks of a newer change than the
+  // one it started from; the tree forgets what it concluded from them.
+  bool raced();
+
+  static inline int patience_ = kDefaultPatience;
 
   HFILE file_ = HFILE_ERROR;
   bool open_ = false;
   int mode_ = 0;
   bool error_ = false;
   bool recovered_ = false;
+  Refusal refusal_ = kNotRefused;
+  bool lostCursor_ = false;
   int cursor_ = kNoCursor;
   std::string path_;
+  std::string name_;  // as the opener gave it
   index_changes::FileState* shared_ = nullptr;
   BlockPool pool_;
   BTree tree_;

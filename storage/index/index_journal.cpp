@@ -16,10 +16,14 @@ namespace {
 // each record the block number, the old contents and a byte-wise check.
 // The journal was emptied when a change completed.
 constexpr BYTE kFirstMagic[4] = {'Z', 'X', 'J', '1'};
-// This one: magic, block size, index length at the start, the change's
+// The second: magic, block size, index length at the start, the change's
 // number, check; each record the block number, the old contents and a check
 // seeded with the change's number. A header of zeros holds no change.
-constexpr BYTE kMagic[4] = {'Z', 'X', 'J', '2'};
+constexpr BYTE kSecondMagic[4] = {'Z', 'X', 'J', '2'};
+// This one is laid out as the second; its first record is always block 0,
+// which holds the index's change sequence from before the change: the index
+// holds that number still (the change wrote nothing) or the odd one after it.
+constexpr BYTE kMagic[4] = {'Z', 'X', 'J', '3'};
 enum JournalLayout : int {
   kFirstHeaderBytes = 16,
   kHeaderBytes = 20,
@@ -33,8 +37,9 @@ void removeFile(const std::string& path) {
 
 // The change a journal's header describes.
 struct Header {
-  bool holds = false;  // a sound header of either format
-  bool first = false;  // of the first format
+  bool holds = false;      // a sound header of any format
+  bool first = false;      // of the first format
+  bool sequenced = false;  // of this format
   DWORD blockSize = 0;
   DWORD startLength = 0;
   DWORD change = 0;
@@ -54,7 +59,8 @@ Header readHeader(HFILE journal) {
     h.holds = journal_check::bytewise(head, 12) == getLongLE(p);
     return h;
   }
-  if (std::memcmp(head, kMagic, 4) != 0 ||
+  h.sequenced = std::memcmp(head, kMagic, 4) == 0;
+  if ((!h.sequenced && std::memcmp(head, kSecondMagic, 4) != 0) ||
       !block_io::readAt(journal, kFirstHeaderBytes, head + kFirstHeaderBytes, kHeaderBytes - kFirstHeaderBytes))
     return h;
   h.change = getLongLE(p);
@@ -83,7 +89,60 @@ bool IndexJournal::holdsChange(const std::string& indexName) {
   return holds;
 }
 
-int IndexJournal::recover(const std::string& indexName) {
+namespace {
+
+std::uint64_t sequenceIn(const BYTE* block0, DWORD blockSize) {
+  const BYTE* p = block0 + BlockPool::sequenceOffset(static_cast<int>(blockSize));
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+// The whole records of the change, checked before any is used: how many
+// there are, and where the one of block 0 lies (0 when none). Empty when a
+// record names a block that was not in the index when the change began, or
+// when the journal's block 0 does not describe an index of that length.
+struct Records {
+  bool sound = false;
+  size_t count = 0;
+  LONG blockZeroAt = 0;
+  std::uint64_t blockZeroSequence = 0;
+};
+
+Records checkRecords(HFILE journal, const Header& h, BYTE* record, size_t recordBytes) {
+  Records r;
+  const DWORD oldBlocks = static_cast<DWORD>((h.startLength + h.blockSize - 1) / h.blockSize);
+  for (LONG at = h.bytes;; at += static_cast<LONG>(recordBytes)) {
+    // A record cut short was being written when the process died, and one
+    // of another change was left from before: the blocks they describe had
+    // not been overwritten by this change.
+    if (!block_io::readAt(journal, at, record, static_cast<UINT>(recordBytes)) || !recordSound(h, record)) break;
+    const BYTE* q = record;
+    const DWORD block = getLongLE(q);
+    if (block >= oldBlocks) return {};
+    if (block == 0) {
+      const IndexHeader old = IndexHeader::decode(q);
+      if (old.blockSize != h.blockSize || old.root >= oldBlocks || old.firstLeaf >= oldBlocks ||
+          old.chainBlock >= oldBlocks)
+        return {};
+      r.blockZeroAt = at;
+      r.blockZeroSequence = sequenceIn(q, h.blockSize);
+    } else if (h.sequenced && r.count == 0) {
+      return {};  // block 0 comes first in this format
+    }
+    ++r.count;
+  }
+  r.sound = true;
+  return r;
+}
+
+}  // namespace
+
+int IndexJournal::recover(const std::string& indexName, HFILE index) { return takeBack(indexName, index, true); }
+
+int IndexJournal::leftIn(const std::string& indexName, HFILE index) { return takeBack(indexName, index, false); }
+
+int IndexJournal::takeBack(const std::string& indexName, HFILE index, bool write) {
   std::string path = pathFor(indexName);
   HFILE journal = _lopen(path.c_str(), OF_READ);
   if (journal == HFILE_ERROR) return 0;
@@ -92,40 +151,57 @@ int IndexJournal::recover(const std::string& indexName) {
     // The change never reached the index (the journal is written first), or
     // it completed.
     _lclose(journal);
-    removeFile(path);
+    if (write) removeFile(path);
     return 0;
   }
-  if (!BlockPool::validBlockSize(static_cast<int>(h.blockSize)) || h.startLength > 0x7FFFFFFFu) {
-    _lclose(journal);
-    return -1;
-  }
-  HFILE index = _lopen(indexName.c_str(), OF_READWRITE);
-  if (index == HFILE_ERROR) {
-    _lclose(journal);
-    return -1;
-  }
-  // A change only lengthens the index, and only blocks that lay within it
-  // when it began are in its journal: a journal that says otherwise is
-  // damaged, and nothing is written after it.
+  // Everything is checked against the index before anything is written: a
+  // journal that does not fit it is refused, and the index stays as it is.
+  BYTE head[IndexHeader::kSize];
   const LONG length = block_io::lengthOf(index);
-  bool ok = length >= static_cast<LONG>(h.startLength);
-  const DWORD oldBlocks = static_cast<DWORD>((h.startLength + h.blockSize - 1) / h.blockSize);
-  size_t recordBytes = h.blockSize + kRecordExtra;
+  bool fits = BlockPool::validBlockSize(static_cast<int>(h.blockSize)) && h.startLength <= 0x7FFFFFFFu &&
+              length >= static_cast<LONG>(h.startLength) && block_io::readAt(index, 0, head, sizeof head) &&
+              IndexHeader::decode(head).blockSize == h.blockSize;
+  const size_t recordBytes = h.blockSize + kRecordExtra;
   std::unique_ptr<BYTE[]> record(new (std::nothrow) BYTE[recordBytes]);
-  ok = ok && record != nullptr;
-  for (LONG at = h.bytes; ok; at += static_cast<LONG>(recordBytes)) {
-    // A record cut short was being written when the process died, and one
-    // of another change was left from before: the blocks they describe had
-    // not been overwritten by this change.
-    if (!block_io::readAt(journal, at, record.get(), static_cast<UINT>(recordBytes))) break;
-    if (!recordSound(h, record.get())) break;
-    const BYTE* q = record.get();
-    const DWORD block = getLongLE(q);
-    ok = block < oldBlocks && block_io::writeAt(index, static_cast<LONG>(block * h.blockSize), q, h.blockSize);
+  Records records;
+  if (fits && record) records = checkRecords(journal, h, record.get(), recordBytes);
+  fits = fits && records.sound;
+  bool touched = true;
+  if (fits && h.sequenced) {
+    // The change made the index's sequence odd before its first write to
+    // it; a journal of another state of the index meets another number.
+    std::uint64_t now = 0;
+    BYTE bytes[8];
+    fits = block_io::readAt(index, BlockPool::sequenceOffset(static_cast<int>(h.blockSize)), bytes, sizeof bytes);
+    for (int i = 7; i >= 0; --i) now = (now << 8) | bytes[i];
+    const std::uint64_t before = records.blockZeroSequence;
+    touched = records.count > 0 && now == before + 1;
+    const bool untouched = (records.count == 0 || now == before) && length == static_cast<LONG>(h.startLength);
+    fits = fits && (before & 1) == 0 && (touched || untouched);
   }
-  if (ok && length > static_cast<LONG>(h.startLength))
-    ok = block_io::truncateTo(index, static_cast<LONG>(h.startLength));
-  ok = _lclose(index) == 0 && ok;
+  if (!fits || !record || !write) {
+    _lclose(journal);
+    return !fits || !record ? -1 : touched ? 1 : 0;
+  }
+  bool ok = true;
+  if (touched) {
+    // Block 0 goes back last: until then the index's sequence stays odd, and
+    // a reader waits rather than taking the half restored file for whole.
+    for (size_t i = 0; ok && i < records.count; ++i) {
+      const LONG at = h.bytes + static_cast<LONG>(i * recordBytes);
+      if (at == records.blockZeroAt) continue;
+      const BYTE* q = record.get();
+      ok = block_io::readAt(journal, at, record.get(), static_cast<UINT>(recordBytes));
+      const DWORD block = getLongLE(q);
+      ok = ok && block_io::writeAt(index, static_cast<LONG>(block * h.blockSize), q, h.blockSize);
+    }
+    if (ok && records.blockZeroAt != 0) {
+      ok = block_io::readAt(journal, records.blockZeroAt, record.get(), static_cast<UINT>(recordBytes)) &&
+           block_io::writeAt(index, 0, record.get() + 4, h.blockSize);
+    }
+    if (ok && length > static_cast<LONG>(h.startLength))
+      ok = block_io::truncateTo(index, static_cast<LONG>(h.startLength));
+  }
   _lclose(journal);
   if (!ok) return -1;
   removeFile(path);

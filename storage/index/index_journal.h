@@ -35,10 +35,23 @@ class IndexJournal {
   // Whether the journal of `indexName` holds a change that opening the index
   // would take back.
   static bool holdsChange(const std::string& indexName);
-  // Undoes a change left in the journal of `indexName`: 0 when there was none
-  // (or the journal ended before the index was touched), 1 when the index was
-  // restored, -1 when it could not be.
-  static int recover(const std::string& indexName);
+  // Undoes a change left in the journal of `indexName`, through `index`, a
+  // handle that writes the index and keeps every other writer away (the
+  // journal of a live writer is never touched): 0 when there was none (or
+  // the journal ended before the index was touched), 1 when the index was
+  // restored, -1 when it could not be or when the journal does not fit the
+  // index (another block size, a block the index did not have when the change
+  // began, an index shorter than the change began with, or, in this format,
+  // another state of the index): then nothing is written and the journal
+  // stays.
+  static int recover(const std::string& indexName, HFILE index);
+  // What recover would do, through a handle that only reads: 1 when a
+  // change left in the journal reached the index (it is not whole until a
+  // writer takes the change back), 0 when there is none to take back, -1
+  // when the journal does not fit the index (the index is as its last
+  // complete change left it). A journal of a format that does not count
+  // the index's changes is taken to have reached it.
+  static int leftIn(const std::string& indexName, HFILE index);
 
   IndexJournal() = default;
   IndexJournal(const IndexJournal&) = delete;
@@ -78,6 +91,7 @@ class IndexJournal {
   enum : WORD { kNone = 0, kSaved = 0xFFFF };  // a mark is otherwise 1 + the index of the kept copy
   static constexpr size_t kMaxKept = 256;
 
+  static int takeBack(const std::string& indexName, HFILE index, bool write);
   [[nodiscard]] bool open();
   void appendHeader();
   [[nodiscard]] bool appendRecord(WORD block);

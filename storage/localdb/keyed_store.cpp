@@ -192,6 +192,11 @@ bool KeyedStore::openAppend(int dataSet, int mode, WriteItem& out) {
   out = WriteItem{};
   const int fileIndex = fileOfMode(dataSet, mode);
   if (fileIndex < 0) return false;
+  // Appends go where the end of the file is now: only the program that
+  // holds the index for writing may make them, or two would overwrite
+  // each other's records.
+  const IndexFile* idx = index(dataSet);
+  if (!idx || idx->mode() != IndexFile::kReadWrite) return false;
   const DictionaryDataFile& file = record(dataSet)->dataFiles[static_cast<size_t>(fileIndex)];
   HFILE h = dataFile(dataSet, static_cast<size_t>(fileIndex));
   if (h == HFILE_ERROR) return false;
@@ -305,10 +310,20 @@ IndexFile* KeyedStore::index(int dataSet) {
   if (f.indexFailed) return nullptr;
   f.index = std::make_unique<IndexFile>();
   const std::string& path = r->indexFiles.front().path;
-  if (openIndex(*f.index, path, IndexFile::kReadWrite) != 0 && openIndex(*f.index, path, IndexFile::kReadOnly) != 0) {
-    f.indexFailed = true;
-    f.index.reset();
-    return nullptr;
+  // Read-only only where the file cannot be written: an index another
+  // program writes, or whose journal is not its own, is not opened at all.
+  if (openIndex(*f.index, path, IndexFile::kReadWrite) != 0) {
+    const IndexFile::Refusal why = f.index->refusal();
+    if (why != IndexFile::kNotRefused || openIndex(*f.index, path, IndexFile::kReadOnly) != 0) {
+      if (why == IndexFile::kInUse)
+        refusal_ = win::ShownPath(path) + ": the database is in use by another program.";
+      else if (why == IndexFile::kJournalDoesNotFit)
+        refusal_ = win::ShownPath(IndexJournal::pathFor(path)) +
+                   ": the journal is damaged or belongs to another state of the index; nothing was taken back.";
+      f.indexFailed = true;
+      f.index.reset();
+      return nullptr;
+    }
   }
   return f.index.get();
 }

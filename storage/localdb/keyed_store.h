@@ -279,6 +279,10 @@ class KeyedStore {
   // not: an index that cannot be opened (missing, cut short, its journal not
   // to be taken back), or a data file shorter than its index says.
   std::string checkFiles();
+  // Why an index was refused, as a sentence that names the file, when the
+  // file itself is sound: another program writes it, or its journal does not
+  // belong to it. Empty otherwise.
+  const std::string& refusal() const { return refusal_; }
 
   // Whether an object of the data set may be marked deleted: false only when
   // every record key was read at open and no deletion was marked since by
@@ -357,4 +361,5 @@ class KeyedStore {
   FailureReporter reporter_;
   // Tells the reporter of the failure kept, once.
   void reportFailure();
+  std::string refusal_;
 };

@@ -73,7 +73,9 @@ bool LocalDatabase::filesSound() {
   const std::string damaged = keyed_->checkFiles();
   if (damaged.empty()) return true;
   setError(kStrCannotConnect);
-  errorText += CString("\n" + damaged + ": the file is damaged or cut short and could not be repaired.");
+  const std::string& refusal = keyed_->refusal();
+  errorText += CString(
+      "\n" + (refusal.empty() ? damaged + ": the file is damaged or cut short and could not be repaired." : refusal));
   keyed_->closeAll();
   return false;
 }

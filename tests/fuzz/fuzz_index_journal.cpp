@@ -6,16 +6,19 @@
 // back, then the index is opened read-only and walked. What must hold: no
 // crash or hang; taking a change back never lengthens the index; a journal
 // taken back, or found to hold no change, is gone afterwards, and one that
-// could not be taken back is left where it was.
+// could not be taken back is left where it was, with the index untouched.
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "scratch_file.h"
 #include "storage/index/index_file.h"
 #include "storage/index/index_journal.h"
+#include "win/kernel.h"
 
 namespace {
 
@@ -26,6 +29,11 @@ void check(bool ok) {
 long long sizeOf(const char* path) {
   struct stat st;
   return stat(path, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+std::string bytesOf(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -39,9 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!index.written() || !journal.written()) return 0;
   check(IndexJournal::pathFor(index.path()) == journal.path());
   const long long before = sizeOf(index.path());
-  const int recovered = IndexJournal::recover(index.path());
+  const std::string old = bytesOf(index.path());
+  OFSTRUCT info;
+  const HFILE handle = OpenFile(index.path(), &info, OF_READWRITE | OF_SHARE_DENY_WRITE);
+  if (handle == HFILE_ERROR) return 0;
+  const int recovered = IndexJournal::recover(index.path(), handle);
+  _lclose(handle);
   check(recovered >= -1 && recovered <= 1);
   check(sizeOf(index.path()) <= before);
+  check(recovered >= 0 || bytesOf(index.path()) == old);
   check((sizeOf(journal.path()) >= 0) == (recovered < 0));
   IndexFile file;
   if (file.open(index.path(), IndexFile::kReadOnly) != 0) return 0;

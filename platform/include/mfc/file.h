@@ -41,7 +41,8 @@ class CFile : public CObject {
   // the Windows error code and the name as given, and returns FALSE.
   // Sharing follows Windows: a second open whose access the first one's
   // share mode denies (or whose share mode denies the first one's access)
-  // fails with sharingViolation while the first is open in this program.
+  // fails with sharingViolation while the first is open, in this program
+  // or another.
   virtual BOOL Open(LPCSTR fileName, UINT openFlags, CFileException* error = nullptr);
 
   // Bytes read; fewer than asked only at the end of the file.

@@ -13,6 +13,9 @@
 #include "win/types.h"
 
 #define ERROR_HANDLE_EOF 38
+#define ERROR_LOCK_VIOLATION 33
+#define LOCKFILE_FAIL_IMMEDIATELY 0x1
+#define LOCKFILE_EXCLUSIVE_LOCK 0x2
 
 struct OVERLAPPED {
   DWORD_PTR Internal;
@@ -25,3 +28,13 @@ using LPOVERLAPPED = OVERLAPPED*;
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes, LPDWORD read, LPOVERLAPPED at);
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, LPDWORD written, LPOVERLAPPED at);
+
+// Locks `bytes` bytes from the OVERLAPPED's offset for this handle, shared or
+// (LOCKFILE_EXCLUSIVE_LOCK) exclusive, across processes. Without
+// LOCKFILE_FAIL_IMMEDIATELY it waits for the range; with it, a range another
+// handle holds answers FALSE with ERROR_LOCK_VIOLATION. A shared lock needs
+// a handle that reads, an exclusive one a handle that writes. The lock goes
+// with the handle's close or its process. UnlockFileEx gives the range back
+// (a range not held is no error here).
+BOOL LockFileEx(HANDLE file, DWORD flags, DWORD reserved, DWORD bytesLow, DWORD bytesHigh, LPOVERLAPPED at);
+BOOL UnlockFileEx(HANDLE file, DWORD reserved, DWORD bytesLow, DWORD bytesHigh, LPOVERLAPPED at);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -137,6 +139,35 @@ TEST(CFileTest, SharingFollowsTheShareModes) {
     if (!c.secondOpens) {
       EXPECT_EQ(error.m_cause, CFileException::sharingViolation) << c.what;
     }
+  }
+  // The same when the first open is another program's.
+  for (const Case& c : cases) {
+    int up[2], down[2];
+    ASSERT_EQ(pipe(up), 0);
+    ASSERT_EQ(pipe(down), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(up[0]);
+      close(down[1]);
+      CFile first;
+      const char opened = first.Open(name.c_str(), c.first) ? 'y' : 'n';
+      char end;
+      if (write(up[1], &opened, 1) != 1 || read(down[0], &end, 1) < 0) _exit(1);
+      _exit(0);
+    }
+    close(up[1]);
+    close(down[0]);
+    char opened = 'n';
+    ASSERT_EQ(read(up[0], &opened, 1), 1);
+    ASSERT_EQ(opened, 'y') << c.what;
+    CFile second;
+    CFileException error;
+    EXPECT_EQ(second.Open(name.c_str(), c.second, &error) != 0, c.secondOpens) << c.what << ", across programs";
+    if (!c.secondOpens) EXPECT_EQ(error.m_cause, CFileException::sharingViolation) << c.what << ", across programs";
+    close(down[1]);
+    close(up[0]);
+    waitpid(child, nullptr, 0);
   }
   // A refused creating open must not have emptied the file.
   CFile holder(name.c_str(), CFile::modeRead | CFile::shareExclusive);

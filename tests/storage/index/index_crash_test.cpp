@@ -14,6 +14,7 @@
 #include "storage/index/block_io.h"
 #include "storage/index/index_file.h"
 #include "storage/index/index_journal.h"
+#include "storage/index/journal_check.h"
 #include "support/index_contents.h"
 #include "support/index_model.h"
 #include "support/temp_dir.h"
@@ -230,6 +231,14 @@ TEST(IndexCrash, AChangeLeftInAJournalOfTheFirstFormatIsTakenBack) {
   for (size_t block = 0; block * 1024 < old.size(); ++block)
     blocks.emplace_back(static_cast<DWORD>(block), old.substr(block * 1024, 1024));
   writeJournal(path, firstFormatJournal(old.size(), blocks));
+  {
+    // Until a writer takes the change back, a reader does not take the file
+    // for whole, and leaves the journal alone.
+    IndexFile reader;
+    EXPECT_EQ(reader.open(path.c_str(), IndexFile::kReadOnly), -1);
+    EXPECT_EQ(reader.refusal(), IndexFile::kBusy);
+    EXPECT_TRUE(IndexJournal::holdsChange(path));
+  }
   IndexFile index;
   ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
   EXPECT_TRUE(index.recovered());
@@ -256,6 +265,88 @@ TEST(IndexCrash, AJournalNamingABlockBeyondTheIndexIsRefusedAndWritesNothing) {
   EXPECT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), -1);
   EXPECT_EQ(index_testing::fileBytes(path), old);
   EXPECT_TRUE(IndexJournal::holdsChange(path));
+}
+
+}  // namespace
+
+namespace {
+
+// A journal as a writer killed in the middle of a change leaves it, beside
+// an index that went on: the change was taken back, and many more changes
+// made the index longer than the journal says it was. The header fields
+// can be altered (its check made again).
+struct JournalOfAnotherState {
+  std::string index;
+  std::string journal;
+};
+
+JournalOfAnotherState journalOfAnotherState(const std::string& path) {
+  JournalOfAnotherState out;
+  if (!insertInOneChange(path, 0, 4, 300)) return out;
+  pid_t child = fork();
+  if (child == 0) {
+    IndexFile index;
+    if (index.open(path.c_str(), IndexFile::kReadWrite) != 0) _exit(2);
+    // The journal, the change's mark in block 0, and one block of the index.
+    gWritesLeft = 3;
+    block_io::setWriteObserver(&killAtLastWrite);
+    insertInOneChange(index, 1, 4, 300);
+    _exit(3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFSIGNALED(status) || !IndexJournal::holdsChange(path)) return out;
+  const std::string journal = index_testing::fileBytes(IndexJournal::pathFor(path));
+  // Taken back, then the index grows well past where the journal began.
+  if (!insertInOneChange(path, 2, 4, 3000)) return out;
+  out.index = index_testing::fileBytes(path);
+  out.journal = journal;
+  return out;
+}
+
+std::string withHeader(std::string journal, DWORD blockSize, DWORD startLength) {
+  std::string head = journal.substr(0, 16);
+  head.replace(4, 4, index_testing::le32(blockSize));
+  head.replace(8, 4, index_testing::le32(startLength));
+  journal.replace(0, 16, head);
+  const DWORD check = journal_check::wordwise(reinterpret_cast<const BYTE*>(journal.data()), 16, 0);
+  journal.replace(16, 4, index_testing::le32(check));
+  return journal;
+}
+
+TEST(IndexCrash, AJournalThatDoesNotFitTheIndexIsRefusedBeforeAnythingIsWritten) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("grown.bof");
+  ASSERT_EQ(IndexFile::create(path.c_str()), 0);
+  const JournalOfAnotherState state = journalOfAnotherState(path);
+  ASSERT_FALSE(state.journal.empty()) << "no journal of a change cut short was made";
+  const DWORD started = static_cast<DWORD>(state.journal[8] & 0xFF) | static_cast<DWORD>(state.journal[9] & 0xFF) << 8 |
+                        static_cast<DWORD>(state.journal[10] & 0xFF) << 16 |
+                        static_cast<DWORD>(state.journal[11] & 0xFF) << 24;
+  ASSERT_LT(started, state.index.size()) << "the index did not grow past the journal's start";
+  struct Case {
+    const char* what;
+    std::string journal;
+  };
+  const Case cases[] = {
+      {"a journal of an earlier state of the index", state.journal},
+      {"a journal of another block size", withHeader(state.journal, 512, started)},
+      {"a journal that began with a longer index", withHeader(state.journal, 1024, 8u << 20)},
+  };
+  Contents whole;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeJournal(path, c.journal);
+    IndexFile index;
+    EXPECT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), -1);
+    EXPECT_EQ(index.refusal(), IndexFile::kJournalDoesNotFit);
+    EXPECT_TRUE(index_testing::fileBytes(path) == state.index) << "the index was changed";
+    EXPECT_TRUE(index_testing::fileBytes(IndexJournal::pathFor(path)) == c.journal) << "the journal was not kept";
+    // It still reads: every key of the changes that completed is there.
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+    ASSERT_TRUE(index_testing::readAll(index, whole));
+    EXPECT_EQ(whole.size(), 3300u);
+  }
 }
 
 }  // namespace
