@@ -208,8 +208,10 @@ TEST_F(TextViewE2ETest, ASubmittedFormReachesThePeerWithItsQuery) {
   // The query is exactly the pairs: the path carries it, and it is the body.
   EXPECT_NE(line.find("Path=/cgi/berth?boat=Grey+Heron\\n"), std::string::npos) << line;
   EXPECT_NE(line.find("\ttext=boat=Grey+Heron\t"), std::string::npos) << line;
-  // The answer's bytes came over the data connection.
-  EXPECT_NE(log.find("data-done", request), std::string::npos) << log;
+  // The answer's bytes came over the data connection. The peer logs that
+  // once its send has returned, which may be after the client has read
+  // them: the line is waited for.
+  EXPECT_TRUE(peer_->waitForLog("data-done", request)) << peer_->log();
 }
 
 // The printer writes each page as a picture, so the PDF has no text layer
@@ -230,7 +232,6 @@ TEST_F(TextViewE2ETest, ThePagePrintsItsDocumentToAPdfWithInkOnItsPage) {
   ASSERT_NE(page, nullptr);
   SendMessage(page, WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
   ASSERT_TRUE(IdleUntil([&] { return win::print::LastPrintJob().finished; })) << win::print::LastPrintJob().error;
-  win::print::SetPrinterProfile(nullptr);
   const std::string prefix = tmp_.file("earth-page");
   ASSERT_EQ(std::system(("pdftoppm -f 1 -l 1 -r 30 -gray '" + pdf + "' '" + prefix + "'").c_str()), 0);
   std::string image;
@@ -307,8 +308,6 @@ TEST_F(TextViewE2ETest, TheAcceleratorAndTheInterpreterPrintThePagesText) {
   Interpreter::Run("printtext");
   ASSERT_EQ(BoxTexts().size(), boxes + 1);
   EXPECT_EQ(BoxTexts().back(), "This page holds no text to print.");
-  win::print::SetPrintDialogHook(nullptr);
-  win::print::SetPrinterProfile(nullptr);
 }
 
 }  // namespace

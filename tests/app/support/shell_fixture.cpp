@@ -28,6 +28,7 @@
 #include "support/patience.h"
 #include "support/temp_dir.h"
 #include "win/gdi.h"
+#include "win/print.h"
 #include "win/user.h"
 
 namespace app_test {
@@ -53,6 +54,12 @@ void FreshProgramState() {
   ReplaceShellUi(ShellUi{});
   SetLoadCache(nullptr);
   win::ClearMessageBoxLog();
+  // What a print dialog chose (its output file lies in an earlier test's
+  // folder), a dialog's stand-in and a settings file of its own would
+  // otherwise print the next test's pages.
+  win::print::SetPrintDialogHook(nullptr);
+  win::print::SetPrinterProfile(nullptr);
+  win::print::ResetPrinterChoices();
 }
 
 }  // namespace

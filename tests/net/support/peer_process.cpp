@@ -123,10 +123,10 @@ void PeerProcess::control(const std::string& lines) const {
   std::rename(temp.c_str(), controlPath_.c_str());
 }
 
-bool PeerProcess::waitForLog(const std::string& text) const {
+bool PeerProcess::waitForLog(const std::string& text, std::size_t from) const {
   const auto deadline = PatienceDeadline();
   do {
-    if (log().find(text) != std::string::npos) return true;
+    if (log().find(text, from) != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   } while (Clock::now() < deadline);
   return false;

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,9 @@ class PeerProcess {
   // A control file the peer re-reads whenever it changes (written to a
   // temporary name and renamed, as the peer wants).
   void control(const std::string& lines) const;
-  // Waits until the log holds `text`; false when it does not within the
-  // tests' patience.
-  bool waitForLog(const std::string& text) const;
+  // Waits until the log holds `text` at or after offset `from`; false when
+  // it does not within the tests' patience.
+  bool waitForLog(const std::string& text, std::size_t from = 0) const;
 
   // SIGTERM, then SIGKILL after 5 s; waits for the process. Idempotent.
   void stop();

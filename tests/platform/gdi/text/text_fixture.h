@@ -47,7 +47,12 @@ class TextTest : public ::testing::Test {
     win::gdi::text::InstallFontTextEngine();
     Open(320, 120);
   }
-  void TearDown() override { Close(); }
+  // Some tests switch the display to a palette: the next test, of whatever
+  // program part, starts on the true-colour display again.
+  void TearDown() override {
+    Close();
+    win::ResetGdiState();
+  }
 
   void Open(int w, int h, int bitsPerPixel = 24) {
     Close();

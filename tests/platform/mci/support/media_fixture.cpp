@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "win/gdi.h"
+
 namespace mci_test {
 
 namespace {
@@ -92,6 +94,9 @@ bool RunQuiet(const std::string& command) { return std::system((command + " >/de
 
 void MediaTest::SetUp() {
   win::mci::ResetMedia();
+  // Frames are read back from the window: a display left on a palette by
+  // an earlier test would show them in its colours.
+  win::ResetGdiState();
   win::ResetUserState();
   clock_.emplace();
   notifications().clear();
@@ -110,6 +115,7 @@ void MediaTest::TearDown() {
   win::mci::ResetMedia();
   clock_.reset();
   win::ResetUserState();
+  win::ResetGdiState();
   unsetenv("ZEMRA_MCI_AUDIO");
   unsetenv("ZEMRA_MCI_FRAMES");
 }
