@@ -29,7 +29,7 @@ struct ComboState {
   int chosen = -1;  // while the list is down: the selection (the list shows the hovered item)
   HFONT font = nullptr;
 };
-using State = std::shared_ptr<ComboState>;
+using ComboStateRef = std::shared_ptr<ComboState>;
 
 PerWindow<ComboState>& States() {
   static PerWindow<ComboState> states(0);
@@ -40,7 +40,7 @@ DWORD Style(HWND cb) { return static_cast<DWORD>(GetWindowLong(cb, GWL_STYLE)); 
 DWORD Kind(HWND cb) { return Style(cb) & 3; }
 bool IsList(HWND cb) { return Kind(cb) == CBS_DROPDOWNLIST; }
 bool IsSimple(HWND cb) { return Kind(cb) == CBS_SIMPLE; }
-int ClosedHeight(const State& s) { return s->itemHeight + 6; }
+int ClosedHeight(const ComboStateRef& s) { return s->itemHeight + 6; }
 
 HWND TopLevel(HWND w) {
   while (w && (GetWindowLong(w, GWL_STYLE) & WS_CHILD)) w = GetParent(w);
@@ -51,20 +51,20 @@ bool OwnEdge(HWND cb) { return !(GetWindowLong(cb, GWL_EXSTYLE) & WS_EX_CLIENTED
 
 // The field's rectangle inside the client area (without the edge) and the
 // drop button's.
-RECT Inner(HWND cb, const State& s) {
+RECT Inner(HWND cb, const ComboStateRef& s) {
   RECT rc;
   GetClientRect(cb, &rc);
   if (IsSimple(cb)) rc.bottom = std::min<LONG>(rc.bottom, ClosedHeight(s));
   if (OwnEdge(cb)) InflateRect(&rc, -2, -2);
   return rc;
 }
-RECT ButtonRect(HWND cb, const State& s) {
+RECT ButtonRect(HWND cb, const ComboStateRef& s) {
   RECT in = Inner(cb, s);
   if (IsSimple(cb)) return RECT{in.right, in.top, in.right, in.bottom};
   in.left = std::max(in.left, in.right - GetSystemMetrics(SM_CXVSCROLL));
   return in;
 }
-RECT FieldRect(HWND cb, const State& s) {
+RECT FieldRect(HWND cb, const ComboStateRef& s) {
   RECT in = Inner(cb, s);
   in.right = ButtonRect(cb, s).left;
   return in;
@@ -72,10 +72,10 @@ RECT FieldRect(HWND cb, const State& s) {
 
 // The selection: the list's, except while it is down and shows the item
 // under the mouse.
-int CurSel(const State& s) {
+int CurSel(const ComboStateRef& s) {
   return s->dropped ? s->chosen : static_cast<int>(SendMessage(s->list, LB_GETCURSEL, 0, 0));
 }
-std::string ItemText(const State& s, int i) {
+std::string ItemText(const ComboStateRef& s, int i) {
   const LRESULT n = SendMessage(s->list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
   if (n < 0) return std::string();
   std::vector<char> buf(static_cast<size_t>(n) + 1);
@@ -83,7 +83,7 @@ std::string ItemText(const State& s, int i) {
   return std::string(buf.data());
 }
 
-void ShowSelection(HWND cb, const State& s) {
+void ShowSelection(HWND cb, const ComboStateRef& s) {
   if (s->edit) {
     const int i = CurSel(s);
     SetWindowText(s->edit, i >= 0 ? ItemText(s, i).c_str() : "");
@@ -92,7 +92,7 @@ void ShowSelection(HWND cb, const State& s) {
   InvalidateRect(cb, nullptr, FALSE);
 }
 
-void Layout(HWND cb, const State& s) {
+void Layout(HWND cb, const ComboStateRef& s) {
   if (s->edit) {
     const RECT f = FieldRect(cb, s);
     MoveWindow(s->edit, f.left + 1, f.top + 1, std::max<LONG>(0, f.right - f.left - 2),
@@ -106,11 +106,11 @@ void Layout(HWND cb, const State& s) {
   }
 }
 
-void Remeasure(HWND cb, const State& s) {
+void Remeasure(HWND cb, const ComboStateRef& s) {
   if (const int h = LineHeightOf(cb, s->font)) s->itemHeight = h;
 }
 
-void Close(HWND cb, const State& s, bool ok) {
+void Close(HWND cb, const ComboStateRef& s, bool ok) {
   if (!s->dropped) return;
   // The list goes back to the selection (the mouse may have moved its highlight).
   SendMessage(s->list, LB_SETCURSEL, static_cast<WPARAM>(s->chosen), 0);
@@ -124,7 +124,7 @@ void Close(HWND cb, const State& s, bool ok) {
   if (IsWindow(cb)) NotifyParent(cb, CBN_CLOSEUP);
 }
 
-void Drop(HWND cb, const State& s) {
+void Drop(HWND cb, const ComboStateRef& s) {
   if (s->dropped || IsSimple(cb) || !IsWindow(s->list)) return;
   NotifyParent(cb, CBN_DROPDOWN);
   if (!IsWindow(cb)) return;
@@ -145,7 +145,7 @@ void Drop(HWND cb, const State& s) {
 }
 
 // The user chose item `i` (by the keyboard, or in the list).
-void Choose(HWND cb, const State& s, int i) {
+void Choose(HWND cb, const ComboStateRef& s, int i) {
   const int count = static_cast<int>(SendMessage(s->list, LB_GETCOUNT, 0, 0));
   if (i < 0 || i >= count) return;
   const bool same = i == CurSel(s);
@@ -161,7 +161,7 @@ void Choose(HWND cb, const State& s, int i) {
 }
 
 // The list's point under a position of the combo box's client area.
-POINT ToList(HWND cb, const State& s, LPARAM lp) {
+POINT ToList(HWND cb, const ComboStateRef& s, LPARAM lp) {
   POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
   MapWindowPoints(cb, s->list, &p, 1);
   return p;
@@ -174,7 +174,7 @@ bool InsideWindow(HWND w, POINT client) {
 }
 
 // Keys the field and the list share; true when taken.
-bool Key(HWND cb, const State& s, WPARAM vk, bool alt) {
+bool Key(HWND cb, const ComboStateRef& s, WPARAM vk, bool alt) {
   const int count = static_cast<int>(SendMessage(s->list, LB_GETCOUNT, 0, 0));
   const int cur = CurSel(s);
   const int page = std::max(1, ListVisibleRows(s->list) - 1);
@@ -211,7 +211,7 @@ bool Key(HWND cb, const State& s, WPARAM vk, bool alt) {
   }
 }
 
-void Paint(HWND cb, const State& s, HDC dc) {
+void Paint(HWND cb, const ComboStateRef& s, HDC dc) {
   RECT rc;
   GetClientRect(cb, &rc);
   const bool disabled = !IsWindowEnabled(cb);
@@ -258,7 +258,7 @@ void Paint(HWND cb, const State& s, HDC dc) {
 }
 
 LRESULT Create(HWND cb, const CREATESTRUCT* cs) {
-  State s = States().Attach(cb);
+  ComboStateRef s = States().Attach(cb);
   Remeasure(cb, s);
   const DWORD style = Style(cb);
   HINSTANCE inst = cs ? cs->hInstance : nullptr;
@@ -293,7 +293,7 @@ LRESULT Create(HWND cb, const CREATESTRUCT* cs) {
   return 0;
 }
 
-LRESULT CbMessage(HWND cb, const State& s, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CbMessage(HWND cb, const ComboStateRef& s, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case CB_ADDSTRING: return SendMessage(s->list, LB_ADDSTRING, wp, lp);
     case CB_INSERTSTRING: return SendMessage(s->list, LB_INSERTSTRING, wp, lp);
@@ -359,7 +359,7 @@ LRESULT CbMessage(HWND cb, const State& s, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-LRESULT Child(HWND cb, const State& s, WPARAM wp, LPARAM lp) {
+LRESULT Child(HWND cb, const ComboStateRef& s, WPARAM wp, LPARAM lp) {
   const HWND from = reinterpret_cast<HWND>(lp);
   const WORD code = HIWORD(wp);
   if (from == s->edit && s->edit) {
@@ -394,7 +394,7 @@ LRESULT Child(HWND cb, const State& s, WPARAM wp, LPARAM lp) {
 
 LRESULT ComboBoxProc(HWND cb, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_CREATE) return Create(cb, reinterpret_cast<const CREATESTRUCT*>(lp));
-  State s = States().Get(cb);
+  ComboStateRef s = States().Get(cb);
   if (!s) return DefWindowProc(cb, msg, wp, lp);
   switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped ? DLGC_WANTALLKEYS : 0);

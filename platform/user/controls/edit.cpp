@@ -12,7 +12,7 @@
 namespace win::user {
 namespace {
 
-using State = std::shared_ptr<EditState>;
+using EditStateRef = std::shared_ptr<EditState>;
 
 bool Shift() { return GetKeyState(VK_SHIFT) < 0; }
 bool Ctrl() { return GetKeyState(VK_CONTROL) < 0; }
@@ -34,7 +34,7 @@ bool InCombo(HWND edit) {
 }
 
 // After the text changed: lay out, show the caret, tell the parent.
-void Changed(HWND edit, const State& s, bool notify = true) {
+void Changed(HWND edit, const EditStateRef& s, bool notify = true) {
   Relayout(edit, *s);
   ScrollToCaret(edit, *s);
   if (notify) NotifyParent(edit, EN_UPDATE);
@@ -43,7 +43,7 @@ void Changed(HWND edit, const State& s, bool notify = true) {
   if (notify) NotifyParent(edit, EN_CHANGE);
 }
 
-void SelectionMoved(HWND edit, const State& s) {
+void SelectionMoved(HWND edit, const EditStateRef& s) {
   ScrollToCaret(edit, *s);
   InvalidateRect(edit, nullptr, FALSE);
 }
@@ -68,7 +68,7 @@ bool Fits(HWND edit, const EditState& s, const EditModel& candidate) {
 }
 
 // Inserts in place of the selection, within the limit and the room.
-void Insert(HWND edit, const State& s, const std::string& raw, bool typing) {
+void Insert(HWND edit, const EditStateRef& s, const std::string& raw, bool typing) {
   const std::string text = Cased(edit, raw);
   EditModel candidate = s->model;
   const ReplaceResult r = candidate.Replace(text, typing);
@@ -84,7 +84,7 @@ void Insert(HWND edit, const State& s, const std::string& raw, bool typing) {
   if (r.cut && IsWindow(edit)) NotifyParent(edit, EN_MAXTEXT);
 }
 
-void Copy(HWND edit, const State& s) {
+void Copy(HWND edit, const EditStateRef& s) {
   if (s->model.selStart() == s->model.selEnd() || (EditStyle(edit) & ES_PASSWORD)) return;
   const std::string piece = s->model.text().substr(s->model.selStart(), s->model.selEnd() - s->model.selStart());
   if (!OpenClipboard(edit)) return;
@@ -101,7 +101,7 @@ void Copy(HWND edit, const State& s) {
   CloseClipboard();
 }
 
-void Paste(HWND edit, const State& s) {
+void Paste(HWND edit, const EditStateRef& s) {
   if (EditStyle(edit) & ES_READONLY) return;
   if (!OpenClipboard(edit)) return;
   std::string text;
@@ -116,14 +116,14 @@ void Paste(HWND edit, const State& s) {
   if (!text.empty()) Insert(edit, s, text, false);
 }
 
-void Clear(HWND edit, const State& s) {
+void Clear(HWND edit, const EditStateRef& s) {
   if (EditStyle(edit) & ES_READONLY) return;
   if (s->model.selStart() == s->model.selEnd()) return;
   s->model.Replace("");
   Changed(edit, s);
 }
 
-void MoveTo(HWND edit, const State& s, size_t pos, bool extend) {
+void MoveTo(HWND edit, const EditStateRef& s, size_t pos, bool extend) {
   if (extend)
     s->model.Select(s->model.anchor(), pos);
   else
@@ -131,7 +131,7 @@ void MoveTo(HWND edit, const State& s, size_t pos, bool extend) {
   SelectionMoved(edit, s);
 }
 
-void KeyDown(HWND edit, const State& s, WPARAM vk, LPARAM lp) {
+void KeyDown(HWND edit, const EditStateRef& s, WPARAM vk, LPARAM lp) {
   EditModel& m = s->model;
   const bool shift = Shift(), ctrl = Ctrl();
   if (InCombo(edit) && (vk == VK_UP || vk == VK_DOWN || vk == VK_PRIOR || vk == VK_NEXT || vk == VK_F4 ||
@@ -182,7 +182,7 @@ void KeyDown(HWND edit, const State& s, WPARAM vk, LPARAM lp) {
   }
 }
 
-void Char(HWND edit, const State& s, WPARAM ch) {
+void Char(HWND edit, const EditStateRef& s, WPARAM ch) {
   const DWORD style = EditStyle(edit);
   const bool readOnly = (style & ES_READONLY) != 0;
   switch (ch) {
@@ -223,7 +223,7 @@ void Char(HWND edit, const State& s, WPARAM ch) {
   Insert(edit, s, std::string(1, static_cast<char>(ch)), true);
 }
 
-LRESULT DlgCode(HWND edit, const State& s, LPARAM lp) {
+LRESULT DlgCode(HWND edit, const EditStateRef& s, LPARAM lp) {
   LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
   const auto* msg = reinterpret_cast<const MSG*>(lp);
   if (msg && s && s->model.multiline() && msg->message == WM_KEYDOWN) {
@@ -236,7 +236,7 @@ LRESULT DlgCode(HWND edit, const State& s, LPARAM lp) {
 }
 
 LRESULT Create(HWND edit, const CREATESTRUCT* cs) {
-  State s = AttachEditState(edit);
+  EditStateRef s = AttachEditState(edit);
   const DWORD style = EditStyle(edit);
   s->model = EditModel((style & ES_MULTILINE) != 0);
   s->font = nullptr;
@@ -247,7 +247,7 @@ LRESULT Create(HWND edit, const CREATESTRUCT* cs) {
   return 0;
 }
 
-LRESULT Scroll(HWND edit, const State& s, int bar, WORD code, int thumb) {
+LRESULT Scroll(HWND edit, const EditStateRef& s, int bar, WORD code, int thumb) {
   EditModel& m = s->model;
   if (bar == SB_VERT && m.multiline()) {
     const long long last = static_cast<long long>(m.lines().size()) - 1;
@@ -287,7 +287,7 @@ LRESULT Scroll(HWND edit, const State& s, int bar, WORD code, int thumb) {
   return 0;
 }
 
-LRESULT EmMessage(HWND edit, const State& s, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT EmMessage(HWND edit, const EditStateRef& s, UINT msg, WPARAM wp, LPARAM lp) {
   EditModel& m = s->model;
   const auto& lines = m.lines();
   switch (msg) {
@@ -421,7 +421,7 @@ LRESULT EmMessage(HWND edit, const State& s, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT EditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_CREATE) return Create(edit, reinterpret_cast<const CREATESTRUCT*>(lp));
-  State s = EditStateOf(edit);
+  EditStateRef s = EditStateOf(edit);
   if (!s) return DefWindowProc(edit, msg, wp, lp);
   EditModel& m = s->model;
   switch (msg) {

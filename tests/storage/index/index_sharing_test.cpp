@@ -59,7 +59,9 @@ class Writer {
   }
   ~Writer() {
     if (pid_ > 0) {
-      send(kQuit);
+      // A refused writer has ended by itself: a word to it would meet a
+      // closed pipe and end this process instead.
+      if (opened_) send(kQuit);
       wait();
     }
     if (in_ >= 0) close(in_);
