@@ -1,6 +1,7 @@
 // The largest coordinate the device context works with, either way from
 // zero: far beyond any surface, yet small enough that sums and products
-// of two coordinates stay within 64 bits.
+// of two coordinates stay within 64 bits. Whoever reckons a position from
+// untrusted numbers keeps it within these bounds too.
 #pragma once
 
 #include <algorithm>
