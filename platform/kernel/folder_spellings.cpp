@@ -88,6 +88,7 @@ class FolderCache {
  public:
   std::string Find(const std::string& dir, const std::string& wanted) {
     std::lock_guard<std::mutex> lock(mutex_);
+    LeaveParentsWatch();
     DropChanged();
     struct stat st;
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
@@ -131,6 +132,20 @@ class FolderCache {
     for (const auto& [watch, key] : watches_) ::inotify_rm_watch(inotify_, watch);
     watches_.clear();
     folders_.clear();
+  }
+
+  // A forked child shares the parent's watch: reading its reports would
+  // take them from the parent, and the parent's reports from the child. The
+  // child forgets what it inherited and watches for itself; it removes no
+  // watch, as those are the parent's too.
+  void LeaveParentsWatch() {
+    if (owner_ == ::getpid()) return;
+    if (inotify_ >= 0) ::close(inotify_);
+    inotify_ = -1;
+    triedInotify_ = false;
+    watches_.clear();
+    folders_.clear();
+    owner_ = ::getpid();
   }
 
   bool Ready() {
@@ -178,6 +193,7 @@ class FolderCache {
   }
 
   std::mutex mutex_;
+  pid_t owner_ = ::getpid();
   int inotify_ = -1;
   bool triedInotify_ = false;
   std::map<FolderKey, Folder> folders_;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -108,6 +110,25 @@ TEST_F(PathMapTest, ChangesToAFolderShowInTheNextLookup) {
     s.change();
     EXPECT_EQ(found(s.asked), s.expected) << s.step;
   }
+}
+
+// A forked child looks names up too: what it changes, and what it reads of
+// the changes, must not keep them from the parent.
+TEST_F(PathMapTest, AChildsChangesShowInTheParent) {
+  const std::string sub = root_ + "/Data/Sub";
+  ASSERT_EQ(win::HostPath(root_ + "/DATA/SUB/MADE.TXT"), sub + "/MADE.TXT");  // kept: none yet
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FILE* f = std::fopen((sub + "/Made.txt").c_str(), "w");
+    if (f) std::fclose(f);
+    const bool seen = win::HostPath(root_ + "/DATA/SUB/MADE.TXT") == sub + "/Made.txt";
+    _exit(f && seen ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(win::HostPath(root_ + "/DATA/SUB/MADE.TXT"), sub + "/Made.txt");
 }
 
 TEST_F(PathMapTest, NewFilesGoUnderTheExistingMixedCaseDirectory) {
