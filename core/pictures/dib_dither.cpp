@@ -1,6 +1,7 @@
 #include "core/pictures/dib_dither.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/pictures/dib_view.h"
 #include "core/pictures/empty_dib.h"
@@ -63,14 +64,20 @@ HGLOBAL DitherIndexedToPalette(HGLOBAL dib) {
   HGLOBAL out = makeResult(src.width(), src.height());
   if (!out) return nullptr;
   DibWriter dst(out);
+  // A pixel's result depends only on its index and its place in the 8 x 8
+  // threshold pattern: reckoned once per index and place, looked up after.
   const RGBQUAD black{0, 0, 0, 0};
+  std::vector<BYTE> pattern(std::size_t{256} * 64);
+  for (int index = 0; index < 256; ++index) {
+    const RGBQUAD& c = index < src.colorCount() ? src.colors()[index] : black;
+    for (int place = 0; place < 64; ++place)
+      pattern[std::size_t(index) * 64 + place] = HalftoneIndex(c.rgbRed, c.rgbGreen, c.rgbBlue, place & 7, place >> 3);
+  }
   for (int y = 0; y < src.height(); ++y) {
     const BYTE* in = src.row(y);
     BYTE* px = dst.row(y);
-    for (int x = 0; x < src.width(); ++x) {
-      const RGBQUAD& c = in[x] < src.colorCount() ? src.colors()[in[x]] : black;
-      px[x] = HalftoneIndex(c.rgbRed, c.rgbGreen, c.rgbBlue, x, y);
-    }
+    const int rowPlace = (y & 7) << 3;
+    for (int x = 0; x < src.width(); ++x) px[x] = pattern[std::size_t(in[x]) * 64 + (rowPlace | (x & 7))];
   }
   return out;
 }

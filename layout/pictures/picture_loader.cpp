@@ -224,7 +224,18 @@ HGLOBAL dither(HGLOBAL dib, LONG* transparent) {
 
 }  // namespace
 
-HGLOBAL FitToScreen(HGLOBAL dib, LONG* transparent) {
+namespace {
+
+// True when making the picture fit the screen would take more than the
+// screen's budget of pixels.
+bool overBudget(const BITMAPINFOHEADER& h, int depth) {
+  const bool reworked = h.biBitCount < 8 || depth == 4 || depth == 8;
+  const std::int64_t w = h.biWidth < 0 ? -std::int64_t{h.biWidth} : h.biWidth;
+  const std::int64_t rows = h.biHeight < 0 ? -std::int64_t{h.biHeight} : h.biHeight;
+  return reworked && w * rows > kMaxScreenPixels;
+}
+
+HGLOBAL fit(HGLOBAL dib, LONG* transparent) {
   BITMAPINFOHEADER h{};
   if (!headerOf(dib, h)) return replaceBy(dib, nullptr);
   // Compressed rows are expanded before anything reads them as pixels.
@@ -232,11 +243,24 @@ HGLOBAL FitToScreen(HGLOBAL dib, LONG* transparent) {
     dib = replaceBy(dib, RLEtoDIB(dib));
     if (!headerOf(dib, h)) return replaceBy(dib, nullptr);
   }
+  const int depth = PictureSettings::ScreenDepth();
+  if (overBudget(h, depth)) {
+    MessageBox(nullptr, "AFX_ERR_OUT_OF_MEM", nullptr, MB_OK);
+    return replaceBy(dib, nullptr);
+  }
   dib = widen(dib, h);
   if (!headerOf(dib, h)) return replaceBy(dib, nullptr);
-  const int depth = PictureSettings::ScreenDepth();
   if (depth == 4 || depth == 8) return dither(dib, transparent);
   return dib;
+}
+
+}  // namespace
+
+HGLOBAL FitToScreen(HGLOBAL dib, LONG* transparent) {
+  HGLOBAL fitted = fit(dib, transparent);
+  // A refused picture has no transparent colour.
+  if (!fitted && transparent) *transparent = -1;
+  return fitted;
 }
 
 namespace {

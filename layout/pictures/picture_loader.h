@@ -7,6 +7,8 @@
 // bits deep) reduced to the dither palette.
 #pragma once
 
+#include <cstdint>
+
 #include "mfc/cstring.h"
 #include "win/types.h"
 
@@ -31,6 +33,10 @@ constexpr int kFileProbe = 512;
 constexpr int kMemoryProbe = 100;
 // Memory images larger than this are refused before anything is read.
 constexpr LONG kMaxImageBytes = 64L * 1024 * 1024;
+// The most pixels a picture may have when it is to be widened to 8 bits or
+// dithered for a palette screen: each makes a byte of every pixel, and a
+// file of a few bytes may declare any size.
+constexpr std::int64_t kMaxScreenPixels = std::int64_t{4096} * 4096;
 
 HGLOBAL LoadFile(const char* fileName);
 // `transparent` becomes the transparent colour index, -1 for none.

@@ -4,6 +4,7 @@
 #include "pages/objects/vlabel.h"
 #include "pages/page/vsyncpage.h"
 #include "pages/picture/vimage.h"
+#include "pages/script/placed_rect.h"
 #include "pages/script/sync_script.h"
 #include "pages/shell_link.h"
 #include "pages/style/style_expressions.h"
@@ -158,14 +159,15 @@ const char* SyncScript::ExecuteOnTarget(VObject* target) {
     case ScriptCommand::MoveTo: {
       RECT r;
       target->GetRect(&r);
-      const int x = entry_.point.x, y = entry_.point.y;
-      target->SetRect(x, y, x + (r.right - r.left), y + (r.bottom - r.top));
+      const RECT moved = PlacedRect(entry_.point.x, entry_.point.y, RectWidth(r), RectHeight(r));
+      target->SetRect(moved.left, moved.top, moved.right, moved.bottom);
       return nullptr;
     }
     case ScriptCommand::Resize: {
       RECT r;
       target->GetRect(&r);
-      target->SetRect(r.left, r.top, r.left + entry_.size.cx, r.top + entry_.size.cy);
+      const RECT sized = PlacedRect(r.left, r.top, entry_.size.cx, entry_.size.cy);
+      target->SetRect(sized.left, sized.top, sized.right, sized.bottom);
       return nullptr;
     }
     case ScriptCommand::SetArea:
@@ -222,8 +224,10 @@ const char* SyncScript::Load(VObject*& slot) {
       auto* image = new VImage(r.left, r.top, r.right, r.bottom, text);
       object = image;
       PlaceHidden(image, "image()");
-      if (r.right - r.left < 2 || r.bottom - r.top < 2)
-        image->SetRect(r.left, r.top, r.left + image->PictureWidth(), r.top + image->PictureHeight());
+      if (RectWidth(r) < 2 || RectHeight(r) < 2) {
+        const RECT fitted = PlacedRect(r.left, r.top, image->PictureWidth(), image->PictureHeight());
+        image->SetRect(fitted.left, fitted.top, fitted.right, fitted.bottom);
+      }
       break;
     }
     case ScriptObject::Sound:
@@ -232,7 +236,7 @@ const char* SyncScript::Load(VObject*& slot) {
       object = MakeMedia(r, text, video);
       if (!object) return nullptr;
       PlaceHidden(object, video ? "movie()" : "sound()");
-      if (video && (r.right - r.left < 2 || r.bottom - r.top < 2)) failure = FitVideo(object);
+      if (video && (RectWidth(r) < 2 || RectHeight(r) < 2)) failure = FitVideo(object);
       break;
     }
     case ScriptObject::Label: {

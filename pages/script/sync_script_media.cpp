@@ -2,6 +2,7 @@
 // paused and stopped by entries.
 #include "pages/media/vmci.h"
 #include "pages/page/vpage.h"
+#include "pages/script/placed_rect.h"
 #include "pages/script/sync_script.h"
 #include "win/kernel.h"
 
@@ -20,7 +21,8 @@ const char* SyncScript::FitVideo(VObject* media) {
   int width = 0, height = 0;
   if (!player || !player->GetSourceSize(&width, &height) || width <= 0 || height <= 0) return kNoVideoSize;
   const RECT& r = entry_.rect;
-  player->SetRect(r.left, r.top, r.left + width, r.top + height);
+  const RECT fitted = PlacedRect(r.left, r.top, width, height);
+  player->SetRect(fitted.left, fitted.top, fitted.right, fitted.bottom);
   return nullptr;
 }
 

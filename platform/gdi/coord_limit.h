@@ -1,15 +1,5 @@
-// The largest coordinate the device context works with, either way from
-// zero: far beyond any surface, yet small enough that sums and products
-// of two coordinates stay within 64 bits.
+// The device context's coordinate limit lives with the public headers, so
+// that callers reckoning positions keep within the same bounds.
 #pragma once
 
-#include <algorithm>
-#include <cstdint>
-
-namespace win::gdi {
-
-inline constexpr std::int64_t kCoordLimit = 1 << 27;
-
-inline int ClampCoord(std::int64_t v) { return int(std::clamp(v, -kCoordLimit, kCoordLimit)); }
-
-}  // namespace win::gdi
+#include "win/coord_limit.h"

@@ -1,7 +1,6 @@
 // Windows names -> host paths and back (see win/path_map.h).
 #include "win/path_map.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/folder_spellings.h"
 #include "win/kernel.h"
 
 namespace win {
@@ -66,22 +66,8 @@ std::string MatchComponent(const std::string& dir, const std::string& wanted) {
   std::string lookIn = dir.empty() ? "." : dir;
   std::string exact = lookIn == "/" ? "/" + wanted : lookIn + "/" + wanted;
   if (EntryExists(exact)) return wanted;
-  DIR* d = ::opendir(lookIn.c_str());
-  if (!d) return wanted;
-  // A directory of thousands of names is read whenever a name does not
-  // exist (a fresh temporary name, say): names of another length are passed
-  // over before anything else is done with them.
-  std::string best;
-  bool found = false;
-  while (dirent* e = ::readdir(d)) {
-    const char* name = e->d_name;
-    if (std::strlen(name) != wanted.size() || _stricmp(name, wanted.c_str()) != 0) continue;
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-    if (!found || best.compare(name) > 0) best = name;
-    found = true;
-  }
-  ::closedir(d);
-  return found ? best : wanted;
+  std::string found = FolderSpelling(lookIn, wanted);
+  return found.empty() ? wanted : found;
 }
 
 // Folds "." and ".." of an already split name without touching the disk.

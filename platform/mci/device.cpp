@@ -39,9 +39,9 @@ std::int64_t Rescale(std::int64_t a, std::int64_t b, std::int64_t c, Round round
   return static_cast<std::int64_t>(q);
 }
 
-std::unique_ptr<AudioSource> OpenSound(const std::string& hostPath) {
+std::unique_ptr<AudioSource> OpenSound(const std::string& hostPath, bool* unplayable = nullptr) {
   const MediaModule* media = Media();
-  return media && media->openAudio ? media->openAudio(hostPath) : nullptr;
+  return media && media->openAudio ? media->openAudio(hostPath, unplayable) : nullptr;
 }
 
 std::unique_ptr<VideoSource> OpenPictures(const std::string& hostPath) {
@@ -55,14 +55,16 @@ MCIERROR Device::Open(DeviceType type, const std::string& hostPath, std::unique_
   std::unique_ptr<Device> d(new Device());
   d->type_ = type;
   switch (type) {
-    case DeviceType::Wave:
-      // No sound device: refused as Windows refuses it, so that the caller
-      // can say why nothing sounds.
+    case DeviceType::Wave: {
+      // No sound device, or a rate no device plays: refused as Windows
+      // refuses it, so that the caller can say why nothing sounds.
       if (!SharedMixer().HasOutput()) return MCIERR_WAVE_OUTPUTSUNSUITABLE;
-      d->audio_ = OpenSound(hostPath);
-      if (!d->audio_) return MCIERR_INVALID_FILE;
+      bool unplayable = false;
+      d->audio_ = OpenSound(hostPath, &unplayable);
+      if (!d->audio_) return unplayable ? MCIERR_WAVE_OUTPUTSUNSUITABLE : MCIERR_INVALID_FILE;
       d->lengthMs_ = d->audio_->LengthFrames() * 1000 / kOutputRate;
       break;
+    }
     case DeviceType::Sequencer:
       if (!MidiAvailable()) return MCIERR_DEVICE_NOT_INSTALLED;
       if (!SharedMixer().HasOutput()) return MCIERR_SEQ_NOMIDIPRESENT;

@@ -48,7 +48,9 @@ class VideoSource {
 // device) cannot be had.
 struct MediaModule {
   // The sound of a media file (a WAV file, or the sound stream of a video).
-  std::unique_ptr<AudioSource> (*openAudio)(const std::string& hostPath);
+  // Null also when its rate is one no sound device plays; `unplayable` then
+  // says so (it is left alone otherwise).
+  std::unique_ptr<AudioSource> (*openAudio)(const std::string& hostPath, bool* unplayable);
   // The pictures of a video file.
   std::unique_ptr<VideoSource> (*openVideo)(const std::string& hostPath);
   // A standard MIDI file (its bytes, and the timing read from them) played

@@ -9,6 +9,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Optional, as with libFuzzer: a target that needs setting up defines it.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 static void runFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -17,9 +19,12 @@ static void runFile(const std::filesystem::path& p) {
 }
 
 int main(int argc, char** argv) {
+  // Named before the target sets up, which may change the current folder.
+  std::vector<std::filesystem::path> inputs;
+  for (int i = 1; i < argc; ++i) inputs.push_back(std::filesystem::absolute(argv[i]));
+  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   int count = 0;
-  for (int i = 1; i < argc; ++i) {
-    std::filesystem::path p(argv[i]);
+  for (const std::filesystem::path& p : inputs) {
     std::error_code ec;
     if (std::filesystem::is_directory(p, ec)) {
       for (const auto& e : std::filesystem::directory_iterator(p))

@@ -12,12 +12,14 @@ std::uint32_t ElfHash(std::string_view key, std::uint32_t h) {
 }
 
 bool ValueTable::Add(const CString& name, const CString& value, BYTE flag) {
+  if (static_cast<size_t>(name.GetLength()) > longestName_) longestName_ = name.GetLength();
   entries_.push_back(std::make_unique<ValueEntry>(ValueEntry{name, value, flag}));
   table_.Insert(name, entries_.back().get());
   return true;
 }
 
 const ValueEntry* ValueTable::Lookup(std::string_view name) const {
+  if (name.size() > longestName_) return nullptr;
   auto* n = table_.Find(name);
   return n ? n->value : nullptr;
 }
@@ -26,4 +28,5 @@ void ValueTable::Clear() {
   if (entries_.empty() && table_.Count() == 0) return;
   table_.Clear();
   entries_.clear();
+  longestName_ = 0;
 }

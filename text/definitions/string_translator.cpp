@@ -24,40 +24,95 @@ struct Name {
   size_t end = 0;
 };
 
-Name ReadName(std::string_view s, size_t at) {
-  Name name;
-  if (at < s.size() && s[at] == '(') {
-    const size_t close = s.find(')', at + 1);
-    name.found = true;
-    name.parenthesised = true;
-    if (close == std::string_view::npos) {
-      name.text = s.substr(at + 1);
-      name.end = s.size();
-    } else {
-      name.text = s.substr(at + 1, close - at - 1);
-      name.end = close + 1;
+// The next place of one character at or after a position. A pass asks from
+// positions that only grow, and an answer stays right for every position up
+// to it, so a text full of markers is searched once, not once per marker.
+class NextOf {
+ public:
+  NextOf(std::string_view s, char c) : s_(s), c_(c) {}
+  size_t From(size_t from) {
+    if (from < searchedFrom_ || from > found_) {
+      found_ = s_.find(c_, from);
+      searchedFrom_ = from;
+    }
+    return found_;
+  }
+
+ private:
+  std::string_view s_;
+  char c_;
+  size_t searchedFrom_ = std::string_view::npos;
+  size_t found_ = 0;
+};
+
+// Reads names from one text. An unresolved reference moves on by one byte,
+// so the names of neighbouring markers overlap (a run of markers, or many
+// "$(" before one ")" or none): the end of the last run and the next ")"
+// are remembered, which keeps a pass linear in the text.
+class NameReader {
+ public:
+  explicit NameReader(std::string_view s) : s_(s), close_(s, ')') {}
+
+  Name Read(size_t at) {
+    Name name;
+    if (at < s_.size() && s_[at] == '(') {
+      const size_t close = close_.From(at + 1);
+      name.found = true;
+      name.parenthesised = true;
+      if (close == std::string_view::npos) {
+        name.text = s_.substr(at + 1);
+        name.end = s_.size();
+      } else {
+        name.text = s_.substr(at + 1, close - at - 1);
+        name.end = close + 1;
+      }
+      return name;
+    }
+    size_t p = at;
+    while (p < s_.size() && IsNameBreak(s_[p])) ++p;
+    const size_t e = RunEnd(p);
+    if (e > p) {
+      name.found = true;
+      name.text = s_.substr(p, e - p);
+      name.end = e;
     }
     return name;
   }
-  size_t p = at;
-  while (p < s.size() && IsNameBreak(s[p])) ++p;
-  size_t e = p;
-  while (e < s.size() && !IsNameBreak(s[e])) ++e;
-  if (e > p) {
-    name.found = true;
-    name.text = s.substr(p, e - p);
-    name.end = e;
+
+ private:
+  // Where the run of name characters from `p` ends.
+  size_t RunEnd(size_t p) {
+    if (p < runStart_ || p > runEnd_) {
+      size_t e = p;
+      while (e < s_.size() && !IsNameBreak(s_[e])) ++e;
+      runStart_ = p;
+      runEnd_ = e;
+    }
+    return runEnd_;
   }
-  return name;
-}
+
+  std::string_view s_;
+  NextOf close_;
+  size_t runStart_ = std::string_view::npos;
+  size_t runEnd_ = 0;
+};
 
 // The value pass looks for "$" first, only then for "^", only then for "?".
-size_t FindValueMarker(std::string_view s, size_t from, bool withTest) {
-  size_t at = s.find(kValueMark, from);
-  if (at == std::string_view::npos) at = s.find(kOnceMark, from);
-  if (at == std::string_view::npos && withTest) at = s.find(kTestMark, from);
-  return at;
-}
+class ValueMarkers {
+ public:
+  explicit ValueMarkers(std::string_view s) : value_(s, kValueMark), once_(s, kOnceMark), test_(s, kTestMark) {}
+  size_t From(size_t from, bool withTest) {
+    size_t at = value_.From(from);
+    if (at == std::string_view::npos) at = once_.From(from);
+    if (at == std::string_view::npos && withTest) at = test_.From(from);
+    return at;
+  }
+
+ private:
+  NextOf value_;
+  NextOf once_;
+  NextOf test_;
+};
 
 struct PassResult {
   bool changed = false;
@@ -72,15 +127,17 @@ bool Full(const std::string& out) { return out.size() >= StringTranslator::kMaxL
 PassResult ValuePass(std::string_view in, std::string& out, const ValueTable& values) {
   PassResult r;
   out.clear();
+  NameReader names(in);
+  ValueMarkers markers(in);
   size_t pos = 0;
   while (!Full(out)) {
-    const size_t at = FindValueMarker(in, pos, true);
+    const size_t at = markers.From(pos, true);
     if (at == std::string_view::npos) break;
     out.append(in.substr(pos, at - pos));
     const char marker = in[at];
     r.metMarker = true;
     r.allowed = marker != kOnceMark;
-    const Name name = ReadName(in, at + 1);
+    const Name name = names.Read(at + 1);
     if (!name.found) {
       out.push_back(marker);
       pos = at + 1;
@@ -106,19 +163,23 @@ PassResult ValuePass(std::string_view in, std::string& out, const ValueTable& va
 bool ListPass(std::string_view in, std::string& out, const TranslationListSource& lists) {
   bool changed = false;
   out.clear();
+  // List names and keys are read apart, each from positions that only grow.
+  NameReader listNames(in);
+  NameReader keys(in);
+  NextOf marks(in, kListMark);
   size_t pos = 0;
   while (!Full(out)) {
-    const size_t at = in.find(kListMark, pos);
+    const size_t at = marks.From(pos);
     if (at == std::string_view::npos) break;
     out.append(in.substr(pos, at - pos));
     pos = at + 1;
-    const Name list = ReadName(in, at + 1);
+    const Name list = listNames.Read(at + 1);
     const TranslationList* table = list.found && !list.parenthesised ? lists.FindList(list.text) : nullptr;
     if (!table) {
       out.push_back(kListMark);
       continue;
     }
-    const Name key = ReadName(in, list.end);
+    const Name key = keys.Read(list.end);
     const CString* value = key.found ? table->Lookup(key.text) : nullptr;
     if (!value) {
       out.push_back(kListMark);
@@ -136,12 +197,14 @@ bool ListPass(std::string_view in, std::string& out, const TranslationListSource
 // keeps the key.
 std::string CleanUp(std::string_view in) {
   std::string phase1;
+  NameReader valueNames(in);
+  ValueMarkers markers(in);
   size_t pos = 0;
   for (;;) {
-    const size_t at = FindValueMarker(in, pos, false);
+    const size_t at = markers.From(pos, false);
     if (at == std::string_view::npos) break;
     phase1.append(in.substr(pos, at - pos));
-    const Name name = ReadName(in, at + 1);
+    const Name name = valueNames.Read(at + 1);
     if (!name.found) {
       phase1.push_back(in[at]);
       pos = at + 1;
@@ -153,15 +216,18 @@ std::string CleanUp(std::string_view in) {
 
   std::string_view s = phase1;
   std::string out;
+  NameReader listNames(s);
+  NameReader keys(s);
+  NextOf marks(s, kListMark);
   pos = 0;
   for (;;) {
-    const size_t at = s.find(kListMark, pos);
+    const size_t at = marks.From(pos);
     if (at == std::string_view::npos) break;
     out.append(s.substr(pos, at - pos));
     // Only "@LIST(key)" is taken for a reference here: any other "@" may be
     // part of a value (an address), which must reach the action whole.
-    const Name list = ReadName(s, at + 1);
-    const Name key = list.found && !list.parenthesised ? ReadName(s, list.end) : Name();
+    const Name list = listNames.Read(at + 1);
+    const Name key = list.found && !list.parenthesised ? keys.Read(list.end) : Name();
     if (!key.parenthesised) {
       out.push_back(kListMark);
       pos = at + 1;

@@ -30,4 +30,7 @@ class ValueTable {
  private:
   StringHashTable<ValueEntry*> table_;
   std::vector<std::unique_ptr<ValueEntry>> entries_;
+  // A name longer than every stored name cannot match; knowing that spares
+  // hashing a reference that runs to the end of a long text.
+  size_t longestName_ = 0;
 };

@@ -17,12 +17,16 @@ constexpr std::int64_t kMaxLengthFrames = std::int64_t{kOutputRate} * 60 * 60 * 
 constexpr int kMaxFramesPerPacket = kOutputRate * 10;
 }  // namespace
 
-std::unique_ptr<FfmpegAudio> FfmpegAudio::Open(const std::string& hostPath) {
+std::unique_ptr<FfmpegAudio> FfmpegAudio::Open(const std::string& hostPath, bool* unplayable) {
   std::unique_ptr<FfmpegAudio> a(new FfmpegAudio());
   a->input_ = FfmpegInput::Open(hostPath, AVMEDIA_TYPE_AUDIO);
   if (!a->input_) return nullptr;
   AVCodecContext* c = a->input_->codec();
   if (c->sample_rate <= 0 || c->ch_layout.nb_channels <= 0) return nullptr;
+  if (c->sample_rate < kMinRate || c->sample_rate > kMaxRate) {
+    if (unplayable) *unplayable = true;
+    return nullptr;
+  }
   a->frame_.reset(av_frame_alloc());
   if (!a->frame_ || !a->StartResampler()) return nullptr;
   const AVStream* s = a->input_->stream();

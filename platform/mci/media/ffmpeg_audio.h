@@ -15,8 +15,14 @@ namespace win::mci::media {
 
 class FfmpegAudio : public AudioSource {
  public:
-  // Null when the file has no sound stream FFmpeg can decode.
-  static std::unique_ptr<FfmpegAudio> Open(const std::string& hostPath);
+  // Rates sound devices play: a rate outside them is a damaged or hostile
+  // header, whose resampling would cost out of all proportion.
+  static constexpr int kMinRate = 100;
+  static constexpr int kMaxRate = 384000;
+
+  // Null when the file has no sound stream FFmpeg can decode, or when its
+  // rate is outside the rates above (`unplayable`, when given, is then set).
+  static std::unique_ptr<FfmpegAudio> Open(const std::string& hostPath, bool* unplayable = nullptr);
   ~FfmpegAudio() override;
 
   std::int64_t LengthFrames() const override { return length_; }

@@ -7,7 +7,9 @@
 namespace win::mci::media {
 namespace {
 
-std::unique_ptr<AudioSource> OpenAudio(const std::string& hostPath) { return FfmpegAudio::Open(hostPath); }
+std::unique_ptr<AudioSource> OpenAudio(const std::string& hostPath, bool* unplayable) {
+  return FfmpegAudio::Open(hostPath, unplayable);
+}
 std::unique_ptr<VideoSource> OpenVideo(const std::string& hostPath) { return FfmpegVideo::Open(hostPath); }
 
 constexpr MediaModule kModule{&OpenAudio, &OpenVideo, &OpenMidiSynth, &OpenAlsa};

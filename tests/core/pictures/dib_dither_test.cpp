@@ -96,6 +96,29 @@ TEST_F(DibDither, IndexedSourceGoesThroughItsColourTable) {
   EXPECT_EQ(out.Colors().size(), 256u);
 }
 
+// Every pixel of an indexed picture wider and taller than the threshold
+// matrix, of colours between the levels, is its colour dithered at its own
+// place.
+TEST_F(DibDither, IndexedPixelsAreDitheredAtTheirPlace) {
+  std::vector<RGBQUAD> table;
+  for (int i = 0; i < 7; ++i)
+    table.push_back(
+        RGBQUAD{static_cast<BYTE>(30 * i + 7), static_cast<BYTE>(200 - 25 * i), static_cast<BYTE>(97 + i), 0});
+  const int width = 19, height = 11;
+  std::vector<BYTE> indexes;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) indexes.push_back(static_cast<BYTE>((x * 3 + y * 5) % 9));  // 7, 8: beyond
+  TestDib src(8, width, height, indexes, table);
+  Owned out(DitherIndexedToPalette(src.get()));
+  ASSERT_TRUE(out);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const BYTE index = indexes[static_cast<size_t>(y * width + x)];
+      const RGBQUAD c = index < table.size() ? table[index] : RGBQUAD{0, 0, 0, 0};
+      EXPECT_EQ(out.Pixel(x, y)[0], HalftoneIndex(c.rgbRed, c.rgbGreen, c.rgbBlue, x, y)) << x << "," << y;
+    }
+}
+
 TEST_F(DibDither, BadHeadersAreRefused) {
   struct Case {
     const char* what;

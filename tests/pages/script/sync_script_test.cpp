@@ -118,6 +118,41 @@ TEST_F(SyncScriptTest, ALoadedPictureWithoutASizeTakesItsOwn) {
   EXPECT_FALSE(Shown(Image(3)));
 }
 
+// Script numbers reach 2^31 - 1: a place plus a size must not overflow, and
+// ends up within the coordinates windows take.
+TEST_F(SyncScriptTest, HugePlacesAndSizesStayWithinTheCoordinateLimit) {
+  constexpr int kLimit = 1 << 27;
+  const std::string moon = Picture("moon.bmp", 64, 48);
+  struct Case {
+    const char* name;
+    std::string entries;
+    RECT expected;
+  };
+  const Case cases[] = {
+      {"moved far", "1 MOVETO IMG 1 \"2147483647 2147483647\"\n", {kLimit, kLimit, kLimit, kLimit}},
+      {"sized far", "1 RESIZE IMG 1 \"2147483647 2147483647\"\n", {10, 20, kLimit, kLimit}},
+      {"made huge then moved",
+       "1 SETAREA IMG 1 \"0 0 2147483647 2147483647\"\n1 MOVETO IMG 1 \"48 48\"\n",
+       {48, 48, kLimit, kLimit}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Play("0 LOAD IMG 1 \"" + moon + "\" \"10 20 74 68\"\n" + c.entries);
+    Run(10);
+    ASSERT_NE(Image(1), nullptr);
+    const RECT r = Image(1)->Rect();
+    EXPECT_EQ(r.left, c.expected.left);
+    EXPECT_EQ(r.top, c.expected.top);
+    EXPECT_EQ(r.right, c.expected.right);
+    EXPECT_EQ(r.bottom, c.expected.bottom);
+  }
+  // A picture taking its own size at the far end.
+  Play("0 LOAD IMG 3 \"" + moon + "\" \"2147483647 2147483647 0 0\"\n");
+  ASSERT_NE(Image(3), nullptr);
+  EXPECT_EQ(Image(3)->Rect().right, kLimit);
+  EXPECT_EQ(Image(3)->Rect().bottom, kLimit);
+}
+
 TEST_F(SyncScriptTest, RunningErrorsAreLoggedAndTheScriptGoesOn) {
   const std::string a = Picture("a.bmp", 8, 8), b = Picture("b.bmp", 8, 8);
   Play("0 LOAD IMG 1 \"" + a +

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "kernel_test_util.h"
@@ -92,6 +95,59 @@ TEST_F(PathMapTest, ANameMatchesOnlyANameOfItsOwnLength) {
       {"/data/SUB/INDEX.IDXX", "/Data/Sub/INDEX.IDXX"},
   };
   for (const auto& c : cases) EXPECT_EQ(win::HostPath(root_ + c.asked), root_ + c.found) << c.asked;
+}
+
+// A folder's names are kept between lookups: every change made since, by
+// any means, shows in the next lookup - made, removed, renamed, a second
+// spelling earlier in byte order, the folder itself replaced.
+TEST_F(PathMapTest, ChangesToAFolderShowInTheNextLookup) {
+  const std::string sub = root_ + "/Data/Sub";
+  auto found = [&](const char* asked) { return win::HostPath(root_ + "/DATA/SUB/" + asked); };
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    const char* asked;
+    std::string expected;
+  } steps[] = {
+      {"kept as it was", [] {}, "INDEX.IDX", sub + "/Index.IDX"},
+      {"not there yet", [] {}, "REPORT.TXT", sub + "/REPORT.TXT"},
+      {"made", [&] { tmp_.write("Data/Sub/Report.txt", "r"); }, "REPORT.TXT", sub + "/Report.txt"},
+      {"a second spelling first in byte order", [&] { tmp_.write("Data/Sub/REPORT.txt", "r"); }, "report.TXT",
+       sub + "/REPORT.txt"},
+      {"removed", [&] { fs::remove(sub + "/REPORT.txt"); }, "report.TXT", sub + "/Report.txt"},
+      {"renamed", [&] { fs::rename(sub + "/Report.txt", sub + "/Summary.txt"); }, "REPORT.TXT", sub + "/REPORT.TXT"},
+      {"renamed in", [] {}, "SUMMARY.TXT", sub + "/Summary.txt"},
+      {"folder replaced",
+       [&] {
+         fs::remove_all(sub);
+         tmp_.write("Data/Sub/Other.IDX", "o");
+       },
+       "OTHER.idx", sub + "/Other.IDX"},
+      {"gone with its folder", [] {}, "INDEX.IDX", sub + "/INDEX.IDX"},
+  };
+  for (const auto& s : steps) {
+    s.change();
+    EXPECT_EQ(found(s.asked), s.expected) << s.step;
+  }
+}
+
+// A forked child looks names up too: what it changes, and what it reads of
+// the changes, must not keep them from the parent.
+TEST_F(PathMapTest, AChildsChangesShowInTheParent) {
+  const std::string sub = root_ + "/Data/Sub";
+  ASSERT_EQ(win::HostPath(root_ + "/DATA/SUB/MADE.TXT"), sub + "/MADE.TXT");  // kept: none yet
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FILE* f = std::fopen((sub + "/Made.txt").c_str(), "w");
+    if (f) std::fclose(f);
+    const bool seen = win::HostPath(root_ + "/DATA/SUB/MADE.TXT") == sub + "/Made.txt";
+    _exit(f && seen ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(win::HostPath(root_ + "/DATA/SUB/MADE.TXT"), sub + "/Made.txt");
 }
 
 TEST_F(PathMapTest, NewFilesGoUnderTheExistingMixedCaseDirectory) {

@@ -211,6 +211,31 @@ TEST_F(MciAudioFile, ADamagedFileDoesNotOpen) {
   EXPECT_EQ(Send("sysinfo all quantity open"), "0");
 }
 
+// A header may declare any rate: one no sound device plays is refused as
+// Windows refuses it, before anything is resampled; the rates devices play
+// open, the lowest and highest among them.
+TEST_F(MciAudio, RatesNoSoundDevicePlaysAreRefusedAndSayWhy) {
+  const struct {
+    int rate;
+    MCIERROR expected;
+  } cases[] = {
+      {654355524, MCIERR_WAVE_OUTPUTSUNSUITABLE},
+      {384001, MCIERR_WAVE_OUTPUTSUNSUITABLE},
+      {99, MCIERR_WAVE_OUTPUTSUNSUITABLE},
+      {100, 0},
+      {8000, 0},
+      {384000, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const std::string path = dir_.file("rate" + std::to_string(c.rate) + ".wav");
+    WriteWav(path, MakePcm(c.rate, 1, 64, Level1000));
+    Send("open " + path + " type waveaudio alias r", c.expected);
+    if (c.expected == 0) Send("close r");
+  }
+  EXPECT_EQ(Send("sysinfo all quantity open"), "0");
+}
+
 TEST_F(MciAudio, TwoSoundsAtOnceAreAddedUpAndOneCanBeSilenced) {
   WriteWav(dir_.file("a.wav"), MakePcm(44100, 2, 4410, Level1000));  // 100 ms
   WriteWav(dir_.file("b.wav"), MakePcm(44100, 2, 4410, Level2000));

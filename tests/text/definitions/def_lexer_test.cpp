@@ -137,4 +137,55 @@ TEST(StringTranslator, SelfReferenceEnds) {
   }
 }
 
+// References that overlap - many "$(" before one ")" or none, runs of
+// markers, a list name that is a run of "@" - resolve as one at a time
+// would: each is read where it starts, however much of the text it spans.
+TEST(StringTranslator, OverlappingReferences) {
+  ValueTable values;
+  values.Add("a", "A", 0);
+  values.Add("b", "B", 0);
+  values.Add("$$a", "D", 0);
+  values.Add("HREF", "$HREF $HREF $(", 0);
+  Lists lists;
+  struct C {
+    const char* in;
+    StringTranslator::Mode mode;
+    bool final;
+    const char* out;
+  };
+  const C cases[] = {
+      {"x $(a $( $(b) $(", StringTranslator::kValues, false, "x $(a $( B $("},
+      {"x $(a $( $(b) $(", StringTranslator::kValues, true, "x "},
+      {"x $(a $( $(b) $(", StringTranslator::kLists, true, "x  "},
+      {"$$$a ^^b ??a", StringTranslator::kBoth, false, "D ^B 0"},
+      {"$$$a ^^b ??a", StringTranslator::kLists, true, "  ??a"},
+      // The link that names itself: it doubles up to the cap, and its first
+      // unclosed "$(" then takes the rest of the text.
+      {"$HREF", StringTranslator::kBoth, true, "  "},
+  };
+  for (const C& c : cases) {
+    CString out;
+    StringTranslator::Instance().Translate(c.in, out, &values, &lists, c.mode, c.final);
+    EXPECT_EQ(out.str(), c.out) << c.in << " mode " << c.mode << (c.final ? " final" : "");
+  }
+  ValueTable none;
+  const struct {
+    const char* in;
+    StringTranslator::Mode mode;
+    bool final;
+    const char* out;
+  } listCases[] = {
+      {"@@L(k) @L(b @L k @L@L k", StringTranslator::kLists, false, "@v @L(b v @Lv"},
+      {"@@L(k) @L(b @L k @L@L k", StringTranslator::kLists, true, "@v b v @Lv"},
+      {"@@L(k) @L(b @L k @L@L k", StringTranslator::kValues, true, "k b @L k @L@L k"},
+  };
+  Lists one;
+  one.list.Set("k", "v");
+  for (const auto& c : listCases) {
+    CString out;
+    StringTranslator::Instance().Translate(c.in, out, &none, &one, c.mode, c.final);
+    EXPECT_EQ(out.str(), c.out) << c.in << (c.final ? " final" : "");
+  }
+}
+
 }  // namespace
