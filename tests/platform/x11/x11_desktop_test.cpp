@@ -58,7 +58,7 @@ class X11Desktop : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!server_.Start(640, 480, &error)) GTEST_SKIP() << error;
+    ZEMRA_SKIP_WITHOUT(server_.Start(640, 480, &error), error);
     win::ResetUserState();
     auto x11 = win::display::MakeX11(server_.name().c_str(), &error);
     ASSERT_NE(x11, nullptr) << error;
