@@ -6,8 +6,10 @@
 // the kernel whole, so that the clients' reading, not the peer's sending,
 // sets the pace. The minimal client does the same work as ours (over one
 // control connection kept throughout, as our session keeps its own; into a
-// file made in the turn when ours writes one; reading the socket in pieces
-// of the size ours is asked for when ours hands the body to a caller), in
+// file made in the turn when ours writes one; when ours hands the body to
+// a caller in small pieces, reading the socket in blocks as large as ours
+// reads ahead and copying the pieces out, else reading the caller's pieces
+// straight from the socket), in
 // turns alternated with ours (see sideBySide) so that both sides see the
 // same load on the machine; "ratio_to_minimal" is the median of the turns'
 // ratios of the minimal client's processor time over ours (goal: at least
@@ -20,8 +22,10 @@
 #include "core/objects/kx_object.h"
 #include "core/stores/store_registry.h"
 #include "net/open/open_by_address.h"
+#include "net/data_connection/kx_body_reader.h"
 #include "net/open/references.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,31 +96,50 @@ std::unique_ptr<bench_support::MinimalClient>& minimalClient() {
 }
 
 // One download's cost on one side: processor time and wall time of its
-// timed part.
+// timed part, and the peer's processor time meanwhile.
 struct Cost {
   double cpu = 0;
   double wall = 0;
+  double peer = 0;
   bool ok = false;
 };
+
+// The peer's processor time so far (all its threads), 0 when it cannot be
+// told. Printed beside each side's own: on loopback the kernel's work of a
+// transfer may be counted to either end, and a client that left more of
+// it to the peer, or made the peer work more, would show there.
+double PeerSeconds() {
+  static const std::optional<clockid_t> clock = []() -> std::optional<clockid_t> {
+    clockid_t c{};
+    if (peer().pid() <= 0 || clock_getcpuclockid(peer().pid(), &c) != 0) return std::nullopt;
+    return c;
+  }();
+  timespec t{};
+  if (!clock || clock_gettime(*clock, &t) != 0) return 0;
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Times from its making to `stop()`.
 class Stopwatch {
  public:
-  Stopwatch() : cpu0_(bench_support::ProcessSeconds()), wall0_(std::chrono::steady_clock::now()) {}
+  Stopwatch()
+      : cpu0_(bench_support::ProcessSeconds()), peer0_(PeerSeconds()), wall0_(std::chrono::steady_clock::now()) {}
   Cost stop() const {
     return {bench_support::ProcessSeconds() - cpu0_,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0_).count(), true};
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0_).count(), PeerSeconds() - peer0_,
+            true};
   }
 
  private:
-  double cpu0_;
+  double cpu0_, peer0_;
   std::chrono::steady_clock::time_point wall0_;
 };
 
 // One fetch of the document by the minimal client, into a file of a
 // temporary folder when `toFile`, reading the socket in pieces of
-// `readSize` bytes; not ok when it failed.
-Cost baselineFetch(bool toFile, size_t readSize = 65536) {
+// `readSize` bytes, handing them out in pieces of `pieceSize` when that is
+// smaller; not ok when it failed.
+Cost baselineFetch(bool toFile, size_t readSize = 65536, size_t pieceSize = 0) {
   if (peer().port() == 0) return {};
   std::unique_ptr<bench_support::MinimalClient>& client = minimalClient();
   if (!client->ok()) return {};
@@ -140,7 +164,7 @@ Cost baselineFetch(bool toFile, size_t readSize = 65536) {
   // Into a file, ours starts from the name alone and fetches the object's
   // record first: so does the minimal client.
   if (toFile && !client->roundTrip(bench_support::MinimalClient::kRecord, kDocumentId)) return fail();
-  const long long got = client->download(kDocumentId, sink, readSize);
+  const long long got = client->download(kDocumentId, sink, readSize, pieceSize);
   if (got != static_cast<long long>(kDocumentBytes)) return fail();
   if (sink >= 0) ::close(sink);
   const Cost cost = watch.stop();
@@ -166,7 +190,10 @@ constexpr int kSlices = 16;
 
 template <class Ours, class Theirs>
 void sideBySide(benchmark::State& state, Ours ours, Theirs theirs) {
-  bench_support::TurnLog cpu, wall;
+  bench_support::TurnLog cpu, wall, peerCpu;
+  // Untimed first: each side's first download pays for its buffers and the
+  // peer's first answer.
+  if (!ours().ok || !theirs().ok) return state.SkipWithError("a download failed before the turns");
   for (auto _ : state) {
     for (int t = 0; t < kTurns; ++t) {
       Cost a, b;
@@ -182,17 +209,23 @@ void sideBySide(benchmark::State& state, Ours ours, Theirs theirs) {
           Cost& sum = isOurs ? a : b;
           sum.cpu += c.cpu;
           sum.wall += c.wall;
+          sum.peer += c.peer;
         }
       }
       cpu.Add(a.cpu / kSlices, b.cpu / kSlices);
       wall.Add(a.wall / kSlices, b.wall / kSlices);
+      peerCpu.Add(a.peer / kSlices, b.peer / kSlices);
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(kDocumentBytes) * kTurns * kSlices * 2);
   state.counters["turns"] = kTurns;
   state.counters["downloads_per_turn"] = kSlices;
-  const bench_support::Alternation c = cpu.Result(true), w = wall.Result(true);
+  const bench_support::Alternation c = cpu.Result(true), w = wall.Result(true), p = peerCpu.Result(true);
   if (!c.ok || !w.ok) return;
+  if (p.ok) {
+    state.counters["peer_ms_beside_ours"] = p.ours * 1e3;
+    state.counters["peer_ms_beside_minimal"] = p.theirs * 1e3;
+  }
   state.counters["ours_ms"] = c.ours * 1e3;
   state.counters["minimal_ms"] = c.theirs * 1e3;
   state.counters["ours_wall_ms"] = w.ours * 1e3;
@@ -232,7 +265,15 @@ void BM_SessionDownload(benchmark::State& state) {
     store->closeRequest(entry);
     return got == kDocumentBytes ? watch.stop() : Cost{};
   };
-  sideBySide(state, ours, [&] { return baselineFetch(false, buffer.size()); });
+  // The fastest plain way to hand a caller small pieces reads the socket
+  // in large blocks and copies the pieces out, as ours does; a socket read
+  // per small piece costs a system call each. Large pieces are read
+  // straight into the caller's buffer, by both.
+  const bool readAhead = buffer.size() < static_cast<size_t>(KxBodyReader::kDirectRead);
+  sideBySide(state, ours, [&] {
+    return readAhead ? baselineFetch(false, KxBodyReader::kReadAhead, buffer.size())
+                     : baselineFetch(false, buffer.size());
+  });
 }
 BENCHMARK(BM_SessionDownload)->Arg(8192)->Arg(65536)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -68,9 +68,10 @@ class MinimalClient {
   // The body of an object over a data connection the peer opens to a port
   // of ours: the bytes after the KXHDR header, or -1 when it failed. With a
   // descriptor `sink` the body is written there as it comes. Each read of
-  // the socket asks for `readSize` bytes, as a caller taking the body in
-  // pieces of that size would.
-  long long download(std::uint32_t object, int sink = -1, size_t readSize = 65536) {
+  // the socket asks for `readSize` bytes. With a `pieceSize` smaller than
+  // that, each read's bytes are then copied out in pieces of that size, as
+  // a client that reads ahead hands them to a caller taking small pieces.
+  long long download(std::uint32_t object, int sink = -1, size_t readSize = 65536, size_t pieceSize = 0) {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a = loopback(0);
     socklen_t n = sizeof a;
@@ -108,6 +109,8 @@ class MinimalClient {
         total = -1;
         break;
       }
+      if (pieceSize > 0 && pieceSize < buffer.size())
+        handOut(buffer.data() + from, static_cast<size_t>(got - from), pieceSize);
       total += got - from;
     }
     ::close(data);
@@ -115,6 +118,16 @@ class MinimalClient {
   }
 
  private:
+  // Copies `n` bytes out in pieces of `pieceSize`, each into the same
+  // caller's buffer, which the compiler must treat as read.
+  void handOut(const char* bytes, size_t n, size_t pieceSize) {
+    piece_.resize(pieceSize);
+    for (size_t at = 0; at < n; at += pieceSize) {
+      std::memcpy(piece_.data(), bytes + at, n - at < pieceSize ? n - at : pieceSize);
+      asm volatile("" : : "r"(piece_.data()) : "memory");
+    }
+  }
+
   static sockaddr_in loopback(int port) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -192,6 +205,7 @@ class MinimalClient {
 
   int fd_ = -1;
   std::uint32_t id_ = 0;
+  std::vector<char> piece_;
 };
 
 }  // namespace bench_support

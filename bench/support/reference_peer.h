@@ -74,6 +74,8 @@ class ReferencePeer {
 
   // 0 when the peer did not start.
   int port() const { return port_; }
+  // The peer's process, -1 when it did not start.
+  pid_t pid() const { return pid_; }
 
  private:
   std::string dir_;
