@@ -9,7 +9,16 @@
 // nothing to the disk (SQLite with "synchronous=OFF", each insert its own
 // transaction; the index file with its pool writing every block at once).
 // The counter "vs_sqlite" is SQLite's time divided by ours (above 1, ours is
-// faster).
+// faster): the median of the turns' ratios, with their spread.
+//
+// A turn opens both files, runs all the keys through each side in
+// alternated slices of 5,000 keys (which side goes first alternating) and
+// closes both; each side's time is its processor time, user and system
+// (both sides make a system call or more per key). Timed whole and on the
+// wall clock, a side's run of 100,000 keys lasted half a second or more:
+// on a loaded machine it waited for the core for as long again, and the
+// two sides of a turn ran on different cores, which here differ in speed
+// by a third. Slices put both sides on the same core and the same load.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -17,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -65,120 +75,178 @@ std::string scratch(const char* name) {
   return path;
 }
 
-double seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+// The keys from..to of Pairs().
+struct Keys {
+  std::size_t from, to;
+};
 
-bool ZemraInsert(const std::string& path) {
-  IndexFile index;
-  if (index.open(path.c_str(), IndexFile::kCreateReadWrite) != 0) return false;
-  for (const Pair& p : Pairs())
-    if (index.insert(p.key, IndexEntry{0, 0, p.value}, false) != 0) return false;
-  return index.close() == 0;
-}
-
-bool ZemraLookup(const std::string& path) {
-  IndexFile index;
-  if (index.open(path.c_str(), IndexFile::kReadOnly) != 0) return false;
-  DWORD sum = 0;
-  for (const Pair& p : Pairs()) {
-    if (index.find(p.key, 1) != 0) return false;
-    sum += index.entry().value;
+// Our side: the index file, opened, fed or asked key by key, closed.
+class OurIndex {
+ public:
+  bool open(const std::string& path, bool create) {
+    return index_.open(path.c_str(), create ? IndexFile::kCreateReadWrite : IndexFile::kReadOnly) == 0;
   }
-  benchmark::DoNotOptimize(sum);
-  return true;
-}
-
-bool SqliteInsert(const std::string& path) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
-  sqlite3_exec(db, "PRAGMA synchronous=OFF; CREATE TABLE k(key TEXT, flags INT, value INT); CREATE INDEX ki ON k(key);",
-               nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO k VALUES(?, 0, ?)", -1, &insert, nullptr);
-  bool ok = insert != nullptr;
-  for (const Pair& p : Pairs()) {
-    if (!ok) break;
-    sqlite3_bind_text(insert, 1, p.key.data(), static_cast<int>(p.key.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(insert, 2, p.value);
-    ok = sqlite3_step(insert) == SQLITE_DONE;
-    sqlite3_reset(insert);
+  bool insert(Keys k) {
+    for (std::size_t i = k.from; i < k.to; ++i)
+      if (index_.insert(Pairs()[i].key, IndexEntry{0, 0, Pairs()[i].value}, false) != 0) return false;
+    return true;
   }
-  sqlite3_finalize(insert);
-  return sqlite3_close(db) == SQLITE_OK && ok;
-}
-
-bool SqliteLookup(const std::string& path) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
-  sqlite3_stmt* select = nullptr;
-  sqlite3_prepare_v2(db, "SELECT flags, value FROM k WHERE key = ? LIMIT 1", -1, &select, nullptr);
-  bool ok = select != nullptr;
-  std::int64_t sum = 0;
-  for (const Pair& p : Pairs()) {
-    if (!ok) break;
-    sqlite3_bind_text(select, 1, p.key.data(), static_cast<int>(p.key.size()), SQLITE_STATIC);
-    ok = sqlite3_step(select) == SQLITE_ROW;
-    if (ok) sum += sqlite3_column_int64(select, 1);
-    sqlite3_reset(select);
+  // The sum of the values found, or -1 when a key was missing.
+  std::int64_t lookup(Keys k) {
+    std::int64_t sum = 0;
+    for (std::size_t i = k.from; i < k.to; ++i) {
+      if (index_.find(Pairs()[i].key, 1) != 0) return -1;
+      sum += index_.entry().value;
+    }
+    return sum;
   }
-  benchmark::DoNotOptimize(sum);
-  sqlite3_finalize(select);
-  return sqlite3_close(db) == SQLITE_OK && ok;
+  bool close() { return index_.close() == 0; }
+
+ private:
+  IndexFile index_;
+};
+
+// SQLite's side: one table with an index on the key.
+class SqliteIndex {
+ public:
+  ~SqliteIndex() { close(); }
+  bool open(const std::string& path, bool create) {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) return false;
+    if (create && sqlite3_exec(db_,
+                               "PRAGMA synchronous=OFF; CREATE TABLE k(key TEXT, flags INT, value INT);"
+                               " CREATE INDEX ki ON k(key);",
+                               nullptr, nullptr, nullptr) != SQLITE_OK)
+      return false;
+    return sqlite3_prepare_v2(db_, "INSERT INTO k VALUES(?, 0, ?)", -1, &insert_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "SELECT flags, value FROM k WHERE key = ? LIMIT 1", -1, &select_, nullptr) ==
+               SQLITE_OK;
+  }
+  bool insert(Keys k) {
+    for (std::size_t i = k.from; i < k.to; ++i) {
+      const Pair& p = Pairs()[i];
+      sqlite3_bind_text(insert_, 1, p.key.data(), static_cast<int>(p.key.size()), SQLITE_STATIC);
+      sqlite3_bind_int64(insert_, 2, p.value);
+      const bool ok = sqlite3_step(insert_) == SQLITE_DONE;
+      sqlite3_reset(insert_);
+      if (!ok) return false;
+    }
+    return true;
+  }
+  std::int64_t lookup(Keys k) {
+    std::int64_t sum = 0;
+    for (std::size_t i = k.from; i < k.to; ++i) {
+      const Pair& p = Pairs()[i];
+      sqlite3_bind_text(select_, 1, p.key.data(), static_cast<int>(p.key.size()), SQLITE_STATIC);
+      const bool found = sqlite3_step(select_) == SQLITE_ROW;
+      if (found) sum += sqlite3_column_int64(select_, 1);
+      sqlite3_reset(select_);
+      if (!found) return -1;
+    }
+    return sum;
+  }
+  bool close() {
+    sqlite3_finalize(insert_);
+    sqlite3_finalize(select_);
+    insert_ = select_ = nullptr;
+    const bool ok = sqlite3_close(db_) == SQLITE_OK;
+    db_ = nullptr;
+    return ok;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* select_ = nullptr;
+};
+
+constexpr int kSlices = 20;  // of 5,000 keys
+
+// One side's time in a turn: processor and wall seconds.
+struct SideTime {
+  double cpu = 0, wall = 0;
+};
+
+// Runs `step` on one side, adding its time to `t`; false when it failed.
+template <class Step>
+bool Timed(SideTime& t, Step step) {
+  const double cpu0 = bench_support::ProcessSeconds();
+  const auto wall0 = std::chrono::steady_clock::now();
+  const bool ok = step();
+  t.cpu += bench_support::ProcessSeconds() - cpu0;
+  t.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  return ok;
 }
 
-// Times `ours` per iteration and `theirs` once per iteration after it,
-// reporting items per second and the ratio: the median of the turns'
-// ratios of SQLite's time over ours, with their spread.
-template <class Ours, class Theirs>
-void Versus(benchmark::State& state, Ours ours, Theirs theirs) {
-  bench_support::TurnLog turns;
+// `turns` turns, each opening both files (made anew when `create`),
+// inserting or looking up every key in alternated slices, and closing
+// them; the counters: "vs_sqlite" (SQLite's processor time over ours, per
+// turn) with its spread, the medians of both sides, and the same on the
+// wall clock beside. A lookup's slice must find the same values on both
+// sides.
+void Versus(benchmark::State& state, int turns, bool create, const std::string& ours, const std::string& theirs) {
+  bench_support::TurnLog cpu, wall;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    if (!ours()) state.SkipWithError("the index failed");
-    const double mine = seconds(t0);
-    state.PauseTiming();
-    t0 = std::chrono::steady_clock::now();
-    if (!theirs()) state.SkipWithError("SQLite failed");
-    turns.Add(mine, seconds(t0));
-    state.ResumeTiming();
+    for (int t = 0; t < turns; ++t) {
+      if (create) {
+        std::filesystem::remove(ours);
+        std::filesystem::remove(theirs);
+      }
+      OurIndex a;
+      SqliteIndex b;
+      SideTime ta, tb;
+      bool ok = true;
+      const bool aFirst = t % 2 == 0;
+      if (aFirst) ok = Timed(ta, [&] { return a.open(ours, create); });
+      ok = Timed(tb, [&] { return b.open(theirs, create); }) && ok;
+      if (!aFirst) ok = Timed(ta, [&] { return a.open(ours, create); }) && ok;
+      for (int s = 0; s < kSlices && ok; ++s) {
+        const Keys k{Pairs().size() * s / kSlices, Pairs().size() * (s + 1) / kSlices};
+        std::int64_t sa = 0, sb = 0;
+        const auto runOurs = [&] { return create ? a.insert(k) : (sa = a.lookup(k)) >= 0; };
+        const auto runTheirs = [&] { return create ? b.insert(k) : (sb = b.lookup(k)) >= 0; };
+        if ((t + s) % 2 == 0)
+          ok = Timed(ta, runOurs) && Timed(tb, runTheirs);
+        else
+          ok = Timed(tb, runTheirs) && Timed(ta, runOurs);
+        if (ok && sa != sb) return state.SkipWithError("the two sides found different values");
+      }
+      ok = ok && Timed(ta, [&] { return a.close(); }) && Timed(tb, [&] { return b.close(); });
+      if (!ok) return state.SkipWithError("a side failed");
+      cpu.Add(ta.cpu, tb.cpu);
+      wall.Add(ta.wall, tb.wall);
+    }
   }
-  state.SetItemsProcessed(state.iterations() * kKeys);
-  const bench_support::Alternation a = turns.Result(true);
-  if (a.ok) {
-    state.counters["sqlite_ms"] = a.theirs * 1000;
-    bench_support::ReportRatio(state, "vs_sqlite", a.ratio);
-  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(turns) * kKeys);
+  const bench_support::Alternation c = cpu.Result(true), w = wall.Result(true);
+  if (!c.ok || !w.ok) return;
+  state.counters["ours_ms"] = c.ours * 1000;
+  state.counters["sqlite_ms"] = c.theirs * 1000;
+  bench_support::ReportRatio(state, "vs_sqlite", c.ratio);
+  bench_support::ReportRatio(state, "wall_vs_sqlite", w.ratio);
 }
 
 void BM_BTreeInsert100k(benchmark::State& state) {
   const std::string ours = scratch("insert.bof");
   const std::string theirs = scratch("insert.sqlite");
-  Versus(
-      state,
-      [&] {
-        std::filesystem::remove(ours);
-        return ZemraInsert(ours);
-      },
-      [&] {
-        std::filesystem::remove(theirs);
-        return SqliteInsert(theirs);
-      });
+  Versus(state, 5, true, ours, theirs);
   state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(ours));
   state.counters["sqlite_bytes"] = static_cast<double>(std::filesystem::file_size(theirs));
 }
-BENCHMARK(BM_BTreeInsert100k)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BTreeInsert100k)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BTreeLookup100k(benchmark::State& state) {
   const std::string ours = scratch("lookup.bof");
   const std::string theirs = scratch("lookup.sqlite");
-  if (!ZemraInsert(ours) || !SqliteInsert(theirs)) {
-    state.SkipWithError("could not build the files");
-    return;
+  // Made once, as a turn of the insert benchmark does.
+  {
+    OurIndex a;
+    SqliteIndex b;
+    const Keys all{0, Pairs().size()};
+    if (!a.open(ours, true) || !a.insert(all) || !a.close() || !b.open(theirs, true) || !b.insert(all) || !b.close())
+      return state.SkipWithError("could not build the files");
   }
-  Versus(
-      state, [&] { return ZemraLookup(ours); }, [&] { return SqliteLookup(theirs); });
+  Versus(state, 15, false, ours, theirs);
 }
-BENCHMARK(BM_BTreeLookup100k)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BTreeLookup100k)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
