@@ -262,9 +262,12 @@ void BM_VsPcre2(benchmark::State& state) {
     theirsRun();
     if (mine != other) return state.SkipWithError("the matches differ");
   }
-  const bench_support::Alternation a = bench_support::SlicedRatio(false, oursRun, theirsRun);
+  const bench_support::SlicedRatios r = bench_support::SlicedRatioWithSwitches(false, oursRun, theirsRun);
+  const bench_support::Alternation& a = r.all;
   if (!a.ok) return;
   bench_support::ReportRatio(state, "ours_over_pcre2", a.ratio);
+  if (r.uninterrupted.ok) bench_support::ReportRatio(state, "uninterrupted", r.uninterrupted.ratio);
+  state.counters["interrupted_share"] = r.interrupted;
   state.counters["ours_us"] = a.ours * 1e6;
   state.counters["pcre2_us"] = a.theirs * 1e6;
 }

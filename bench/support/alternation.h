@@ -6,6 +6,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -132,6 +133,62 @@ template <class Ours, class Theirs>
 Alternation SlicedRatio(bool theirsOverOurs, Ours ours, Theirs theirs) {
   const int reps = RepsFilling(0.0004, ours);
   return InterleavedRatio(kSlicedTurns, kSlicedSlices, reps, theirsOverOurs, ours, theirs);
+}
+
+// Context switches of this thread so far, voluntary or not.
+inline long ThreadSwitches() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_nvcsw + u.ru_nivcsw;
+}
+
+// SlicedRatio's turns, and beside them the same turns counting only the
+// slices in which no other program took the core: after another program
+// ran, the caches and branch predictors hold its state, and the first
+// microseconds of the side that resumes pay to fill them again. Alternation
+// lets both sides meet that equally often, but not at equal cost: a side
+// whose work leans more on warm caches loses more. The pair tells that
+// apart from the work itself; `interrupted` is the share of slices set
+// aside.
+struct SlicedRatios {
+  Alternation all;
+  Alternation uninterrupted;
+  double interrupted = 0;
+};
+
+template <class Ours, class Theirs>
+SlicedRatios SlicedRatioWithSwitches(bool theirsOverOurs, Ours ours, Theirs theirs) {
+  const int reps = RepsFilling(0.0004, ours);
+  TurnLog all, calm;
+  long slicesSetAside = 0, slices = 0;
+  for (int t = 0; t < kSlicedTurns; ++t) {
+    double a = 0, b = 0, calmA = 0, calmB = 0;
+    int calmSlicesA = 0, calmSlicesB = 0;
+    for (int s = 0; s < kSlicedSlices; ++s) {
+      const bool oursFirst = (t + s) % 2 == 0;
+      for (int side = 0; side < 2; ++side) {
+        const bool isOurs = (side == 0) == oursFirst;
+        const long switches = ThreadSwitches();
+        const double t0 = ProcessSeconds();
+        for (int i = 0; i < reps; ++i) isOurs ? ours() : theirs();
+        const double spent = ProcessSeconds() - t0;
+        const bool calmSlice = ThreadSwitches() == switches;
+        (isOurs ? a : b) += spent;
+        ++slices;
+        if (!calmSlice) {
+          ++slicesSetAside;
+          continue;
+        }
+        (isOurs ? calmA : calmB) += spent;
+        ++(isOurs ? calmSlicesA : calmSlicesB);
+      }
+    }
+    const double n = static_cast<double>(kSlicedSlices) * reps;
+    all.Add(a / n, b / n);
+    if (calmSlicesA > 0 && calmSlicesB > 0) calm.Add(calmA / calmSlicesA / reps, calmB / calmSlicesB / reps);
+  }
+  return {all.Result(theirsOverOurs), calm.Result(theirsOverOurs),
+          slices ? static_cast<double>(slicesSetAside) / static_cast<double>(slices) : 0};
 }
 
 // The ratio as three counters: `name` (the median), `name_min`, `name_max`.
