@@ -57,6 +57,7 @@
 #include "mfc/app.h"
 #include "mfc/dc.h"
 #include "support/alternation.h"
+#include "support/command_time.h"
 #include "support/freetype_canvas.h"
 #include "support/quay_document.h"
 #include "support/spawn.h"
@@ -762,21 +763,48 @@ int main(int argc, char** argv) {
   if (HaveW3m()) {
     for (long size : ratioSizes) {
       const std::string path = h.File(size);
-      // Turns taken one after the other and the median of each side, so a
-      // burst of load on the machine lands on both or is outvoted.
-      long theirPeak = 0;
-      h.Show(path);  // warm up
-      const int turns = size > kOneMegabyte ? 3 : 7;
-      bench_support::TurnLog log;
+      // Turns of one load each side, which goes first alternating, each
+      // side in processor time: ours this process's, w3m's its own (from
+      // the kernel's account of that child, started straight, its output
+      // to /dev/null). On the wall clock a loaded machine's waits for a
+      // core decided the ratio; they are printed beside. w3m's peak memory
+      // is taken in a run of its own, through time(1), untimed.
+      const std::vector<std::string> w3m = {"w3m", "-dump", "-T", "text/html", "-cols", "80", path};
+      h.Show(path);  // warm up, both
+      (void)bench_support::CommandSeconds(w3m);
+      const int turns = size > kOneMegabyte ? 3 : 11;
+      bench_support::TurnLog cpu, wall;
       for (int turn = 0; turn < turns; ++turn) {
-        const double ours = Seconds([&] { h.Show(path); }, 1, false);
-        log.Add(ours, Seconds([&] { theirPeak = W3mDump(path); }, 1, false));
+        double ours = -1, theirs = -1, oursWall = -1, theirsWall = -1;
+        const auto runOurs = [&] {
+          const double t0 = bench_support::ProcessSeconds();
+          oursWall = Seconds([&] { h.Show(path); }, 1, false);
+          ours = bench_support::ProcessSeconds() - t0;
+        };
+        const auto runTheirs = [&] {
+          theirsWall = Seconds([&] { theirs = bench_support::CommandSeconds(w3m); }, 1, false);
+        };
+        if (turn % 2 == 0) {
+          runOurs();
+          runTheirs();
+        } else {
+          runTheirs();
+          runOurs();
+        }
+        cpu.Add(ours, theirs);
+        wall.Add(oursWall, theirsWall);
       }
-      const bench_support::Alternation a = log.Result(false);
+      const long theirPeak = W3mDump(path);
+      const bench_support::Alternation a = cpu.Result(false), w = wall.Result(false);
+      if (!a.ok || !w.ok) {
+        std::printf("load, lay out, paint %6ld KB: a turn failed to run, no ratio\n", size >> 10);
+        continue;
+      }
       std::printf(
-          "load, lay out, paint %6ld KB: ours %8.1f ms  w3m -dump %8.1f ms  ratio %.2f (%.2f-%.2f)"
-          "  (peak: ours so far %ld KB, w3m %ld KB)\n",
-          size >> 10, a.ours * 1e3, a.theirs * 1e3, a.ratio.median, a.ratio.low, a.ratio.high, OwnPeakKb(), theirPeak);
+          "load, lay out, paint %6ld KB: ours %8.1f ms  w3m -dump %8.1f ms  ratio %.2f (%.2f-%.2f), processor time;"
+          " wall clock %.2f (%.2f-%.2f)  (peak: ours so far %ld KB, w3m %ld KB)\n",
+          size >> 10, a.ours * 1e3, a.theirs * 1e3, a.ratio.median, a.ratio.low, a.ratio.high, w.ratio.median,
+          w.ratio.low, w.ratio.high, OwnPeakKb(), theirPeak);
     }
   } else {
     std::printf("w3m not found: no load ratios\n");
@@ -795,15 +823,17 @@ int main(int argc, char** argv) {
     }
     OursGlyphs();
     FreeTypeGlyphs();
-    const bench_support::Alternation a = bench_support::SlicedRatio(false, OursGlyphs, FreeTypeGlyphs);
+    const bench_support::SlicedRatios r = bench_support::SlicedRatioWithSwitches(false, OursGlyphs, FreeTypeGlyphs);
+    const bench_support::Alternation& a = r.all;
     if (!a.ok)
       std::printf("text runs: a turn failed to run, no ratio\n");
     else
       std::printf(
           "text runs: ours %.1f us  FreeType %.1f us per line  ratio %.2f (%.2f-%.2f), %d turns of %d alternated "
-          "slices\n",
+          "slices; uninterrupted slices %.2f (%.2f-%.2f), %.0f %% set aside\n",
           a.ours * 1e6, a.theirs * 1e6, a.ratio.median, a.ratio.low, a.ratio.high, bench_support::kSlicedTurns,
-          bench_support::kSlicedSlices);
+          bench_support::kSlicedSlices, r.uninterrupted.ratio.median, r.uninterrupted.ratio.low,
+          r.uninterrupted.ratio.high, r.interrupted * 100);
   }
   return 0;
 }
