@@ -222,7 +222,7 @@ void sideBySide(benchmark::State& state, Ours ours, Theirs theirs) {
   state.counters["downloads_per_turn"] = kSlices;
   const bench_support::Alternation c = cpu.Result(true), w = wall.Result(true), p = peerCpu.Result(true);
   if (!c.ok || !w.ok) return;
-  if (p.ok) {
+  if (p.ok && p.ours > 0 && p.theirs > 0) {
     state.counters["peer_ms_beside_ours"] = p.ours * 1e3;
     state.counters["peer_ms_beside_minimal"] = p.theirs * 1e3;
   }

@@ -763,36 +763,44 @@ int main(int argc, char** argv) {
   if (HaveW3m()) {
     for (long size : ratioSizes) {
       const std::string path = h.File(size);
-      // Turns of one load each side, which goes first alternating, each
-      // side in processor time: ours this process's, w3m's its own (from
-      // the kernel's account of that child, started straight, its output
-      // to /dev/null). On the wall clock a loaded machine's waits for a
-      // core decided the ratio; they are printed beside. w3m's peak memory
-      // is taken in a run of its own, through time(1), untimed.
+      // Turns of three loads a side, one of each in alternation, which
+      // goes first alternating too, each side in processor time: ours this
+      // process's, w3m's its own (from the kernel's account of that child,
+      // started straight, its output to /dev/null). A turn of one load a
+      // side was decided by which core each landed on and what ran beside
+      // it. The wall clock is printed beside. w3m's peak memory is taken
+      // in a run of its own, through time(1), untimed.
       const std::vector<std::string> w3m = {"w3m", "-dump", "-T", "text/html", "-cols", "80", path};
       h.Show(path);  // warm up, both
       (void)bench_support::CommandSeconds(w3m);
       const int turns = size > kOneMegabyte ? 3 : 11;
       bench_support::TurnLog cpu, wall;
+      constexpr int kLoadsPerTurn = 3;
       for (int turn = 0; turn < turns; ++turn) {
-        double ours = -1, theirs = -1, oursWall = -1, theirsWall = -1;
+        double ours = 0, theirs = 0, oursWall = 0, theirsWall = 0;
+        bool ran = true;
         const auto runOurs = [&] {
           const double t0 = bench_support::ProcessSeconds();
-          oursWall = Seconds([&] { h.Show(path); }, 1, false);
-          ours = bench_support::ProcessSeconds() - t0;
+          oursWall += Seconds([&] { h.Show(path); }, 1, false);
+          ours += bench_support::ProcessSeconds() - t0;
         };
         const auto runTheirs = [&] {
-          theirsWall = Seconds([&] { theirs = bench_support::CommandSeconds(w3m); }, 1, false);
+          double s = -1;
+          theirsWall += Seconds([&] { s = bench_support::CommandSeconds(w3m); }, 1, false);
+          theirs += s;
+          ran = ran && s > 0;
         };
-        if (turn % 2 == 0) {
-          runOurs();
-          runTheirs();
-        } else {
-          runTheirs();
-          runOurs();
+        for (int k = 0; k < kLoadsPerTurn; ++k) {
+          if ((turn + k) % 2 == 0) {
+            runOurs();
+            runTheirs();
+          } else {
+            runTheirs();
+            runOurs();
+          }
         }
-        cpu.Add(ours, theirs);
-        wall.Add(oursWall, theirsWall);
+        cpu.Add(ours / kLoadsPerTurn, ran ? theirs / kLoadsPerTurn : -1);
+        wall.Add(oursWall / kLoadsPerTurn, theirsWall / kLoadsPerTurn);
       }
       const long theirPeak = W3mDump(path);
       const bench_support::Alternation a = cpu.Result(false), w = wall.Result(false);
