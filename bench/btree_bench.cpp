@@ -18,7 +18,9 @@
 // wall clock, a side's run of 100,000 keys lasted half a second or more:
 // on a loaded machine it waited for the core for as long again, and the
 // two sides of a turn ran on different cores, which here differ in speed
-// by a third. Slices put both sides on the same core and the same load.
+// by a third. Slices put both sides on the same core and the same load;
+// each turn is kept on one core, the turns going round the cores the
+// program may use.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -187,6 +189,7 @@ void Versus(benchmark::State& state, int turns, bool create, const std::string& 
   bench_support::TurnLog cpu, wall;
   for (auto _ : state) {
     for (int t = 0; t < turns; ++t) {
+      const bench_support::TurnCore core(t);
       if (create) {
         std::filesystem::remove(ours);
         std::filesystem::remove(theirs);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -135,6 +136,40 @@ Alternation SlicedRatio(bool theirsOverOurs, Ours ours, Theirs theirs) {
   return InterleavedRatio(kSlicedTurns, kSlicedSlices, reps, theirsOverOurs, ours, theirs);
 }
 
+// Keeps this thread on one core while it lives: the `turn`-th of the cores
+// it may run on, counting round; put back as it was after. The cores of a
+// shared virtual machine differ (one ran the same work some 60 % slower
+// than the others, and others by a third), and not alike for all work: a
+// ratio taken on whichever core the process landed on moved with it. A
+// turn on one core puts both sides of it there; turns over every core let
+// the median and the spread show the machine rather than one core.
+class TurnCore {
+ public:
+  explicit TurnCore(int turn) {
+    if (sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+    const int count = CPU_COUNT(&saved_);
+    if (count < 2) return;
+    int pick = turn % count;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &saved_) || pick-- > 0) continue;
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+      return;
+    }
+  }
+  ~TurnCore() {
+    if (pinned_) (void)sched_setaffinity(0, sizeof saved_, &saved_);
+  }
+  TurnCore(const TurnCore&) = delete;
+  TurnCore& operator=(const TurnCore&) = delete;
+
+ private:
+  cpu_set_t saved_{};
+  bool pinned_ = false;
+};
+
 // Context switches of this thread so far, voluntary or not.
 inline long ThreadSwitches() {
   rusage u{};
@@ -142,14 +177,14 @@ inline long ThreadSwitches() {
   return u.ru_nvcsw + u.ru_nivcsw;
 }
 
-// SlicedRatio's turns, and beside them the same turns counting only the
-// slices in which no other program took the core: after another program
-// ran, the caches and branch predictors hold its state, and the first
-// microseconds of the side that resumes pay to fill them again. Alternation
-// lets both sides meet that equally often, but not at equal cost: a side
-// whose work leans more on warm caches loses more. The pair tells that
-// apart from the work itself; `interrupted` is the share of slices set
-// aside.
+// SlicedRatio's turns, each on one core, the turns going round the cores
+// this process may use (TurnCore); and beside them the same turns counting
+// only the slices in which no other program took the core. After another
+// program ran, the caches and branch predictors hold its state and the side
+// that resumes pays to fill them again: alternation lets both sides meet
+// that equally often, but not at equal cost when one leans more on warm
+// caches. The pair tells that apart from the work itself; `interrupted` is
+// the share of slices set aside.
 struct SlicedRatios {
   Alternation all;
   Alternation uninterrupted;
@@ -162,6 +197,7 @@ SlicedRatios SlicedRatioWithSwitches(bool theirsOverOurs, Ours ours, Theirs thei
   TurnLog all, calm;
   long slicesSetAside = 0, slices = 0;
   for (int t = 0; t < kSlicedTurns; ++t) {
+    const TurnCore core(t);
     double a = 0, b = 0, calmA = 0, calmB = 0;
     int calmSlicesA = 0, calmSlicesB = 0;
     for (int s = 0; s < kSlicedSlices; ++s) {
