@@ -184,7 +184,8 @@ Cost baselineFetch(bool toFile, size_t readSize = 65536, size_t pieceSize = 0) {
 // writing the file); its waits are for the peer's process to be scheduled,
 // which measures the machine rather than the client. Wall time is reported
 // beside it ("ours_wall_ms", "minimal_wall_ms") so that a client waiting
-// where it need not would still show.
+// where it need not would still show, and so is the peer's processor time
+// during each side's downloads. One download a side goes untimed first.
 constexpr int kTurns = 15;
 constexpr int kSlices = 16;
 

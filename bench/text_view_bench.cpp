@@ -13,7 +13,8 @@
 // ratios, "cold/warm" per turn, and the closing of the document over its
 // warm open). After the benchmarks each
 // pair is timed again and printed as a ratio (ours / theirs; below 1 is
-// faster): the loads as the medians of turns taken one after the other.
+// faster): the loads as the median of turns of alternated loads, each side
+// in processor time, with the spread.
 // `--ratio_sizes_kb=1024,...` limits those turns to the sizes named (to
 // compare two builds quickly, with --benchmark_filter for the rest).
 //
