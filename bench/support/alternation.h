@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,55 +88,6 @@ class TurnLog {
   bool failed_ = false;
 };
 
-// As AlternatedRatio for work timed in this process: each turn is cut in
-// `slices` slices, and in each slice both sides run `reps` times, the side
-// that goes first alternating, each side's processor time summed over the
-// turn. A burst of other work on the machine (a process sharing the core's
-// caches) then lands on both sides of a turn alike instead of on one.
-template <class Ours, class Theirs>
-Alternation InterleavedRatio(int turns, int slices, int reps, bool theirsOverOurs, Ours ours, Theirs theirs) {
-  TurnLog log;
-  for (int t = 0; t < turns; ++t) {
-    double a = 0, b = 0;
-    for (int s = 0; s < slices; ++s) {
-      const bool oursFirst = (t + s) % 2 == 0;
-      for (int side = 0; side < 2; ++side) {
-        const bool isOurs = (side == 0) == oursFirst;
-        const double t0 = ProcessSeconds();
-        for (int i = 0; i < reps; ++i) isOurs ? ours() : theirs();
-        (isOurs ? a : b) += ProcessSeconds() - t0;
-      }
-    }
-    const double n = static_cast<double>(slices) * reps;
-    log.Add(a / n, b / n);
-  }
-  return log.Result(theirsOverOurs);
-}
-
-// How many runs of `f` fill about `seconds` of processor time (at least
-// one): the reps of a slice for work too short to time run by run.
-template <class F>
-int RepsFilling(double seconds, F f) {
-  int n = 0;
-  const double t0 = ProcessSeconds();
-  do {
-    f();
-    ++n;
-  } while (ProcessSeconds() - t0 < seconds && n < (1 << 24));
-  return n;
-}
-
-// The usual comparison of work timed in this process: kSlicedTurns turns
-// of kSlicedSlices alternated slices of some 0.4 ms a side. Slices that
-// short let a burst of another program's work (on the core, or on the
-// cache the two sides share) fall on both sides of a turn alike.
-constexpr int kSlicedTurns = 21, kSlicedSlices = 25;
-template <class Ours, class Theirs>
-Alternation SlicedRatio(bool theirsOverOurs, Ours ours, Theirs theirs) {
-  const int reps = RepsFilling(0.0004, ours);
-  return InterleavedRatio(kSlicedTurns, kSlicedSlices, reps, theirsOverOurs, ours, theirs);
-}
-
 // Keeps this thread on one core while it lives: the `turn`-th of the cores
 // it may run on, counting round; put back as it was after. The cores of a
 // shared virtual machine differ (one ran the same work some 60 % slower
@@ -177,6 +129,70 @@ inline long ThreadSwitches() {
   return u.ru_nvcsw + u.ru_nivcsw;
 }
 
+// Turns of alternated slices: each turn is cut in `slices` slices, and in
+// each slice both sides run `reps` times, the side that goes first
+// alternating. `heard(turn, isOurs, seconds, calm)` is told each side's
+// processor time in each slice, and whether no context switch broke it;
+// with `pinTurns`, each turn runs on one core (TurnCore).
+template <class Ours, class Theirs, class Heard>
+void RunSlicedTurns(int turns, int slices, int reps, bool pinTurns, Ours& ours, Theirs& theirs, Heard heard) {
+  for (int t = 0; t < turns; ++t) {
+    std::optional<TurnCore> core;
+    if (pinTurns) core.emplace(t);
+    for (int s = 0; s < slices; ++s) {
+      const bool oursFirst = (t + s) % 2 == 0;
+      for (int side = 0; side < 2; ++side) {
+        const bool isOurs = (side == 0) == oursFirst;
+        const long switches = ThreadSwitches();
+        const double t0 = ProcessSeconds();
+        for (int i = 0; i < reps; ++i) isOurs ? ours() : theirs();
+        const double spent = ProcessSeconds() - t0;
+        heard(t, isOurs, spent, ThreadSwitches() == switches);
+      }
+    }
+  }
+}
+
+// As AlternatedRatio for work timed in this process, in RunSlicedTurns'
+// turns, each side's processor time summed over the turn. A burst of other
+// work on the machine (a process sharing the core's caches) then lands on
+// both sides of a turn alike instead of on one.
+template <class Ours, class Theirs>
+Alternation InterleavedRatio(int turns, int slices, int reps, bool theirsOverOurs, Ours ours, Theirs theirs) {
+  std::vector<double> a(static_cast<std::size_t>(turns)), b(static_cast<std::size_t>(turns));
+  RunSlicedTurns(turns, slices, reps, false, ours, theirs, [&](int t, bool isOurs, double spent, bool) {
+    (isOurs ? a : b)[static_cast<std::size_t>(t)] += spent;
+  });
+  TurnLog log;
+  const double n = static_cast<double>(slices) * reps;
+  for (int t = 0; t < turns; ++t) log.Add(a[static_cast<std::size_t>(t)] / n, b[static_cast<std::size_t>(t)] / n);
+  return log.Result(theirsOverOurs);
+}
+
+// How many runs of `f` fill about `seconds` of processor time (at least
+// one): the reps of a slice for work too short to time run by run.
+template <class F>
+int RepsFilling(double seconds, F f) {
+  int n = 0;
+  const double t0 = ProcessSeconds();
+  do {
+    f();
+    ++n;
+  } while (ProcessSeconds() - t0 < seconds && n < (1 << 24));
+  return n;
+}
+
+// The usual comparison of work timed in this process: kSlicedTurns turns
+// of kSlicedSlices alternated slices of some 0.4 ms a side. Slices that
+// short let a burst of another program's work (on the core, or on the
+// cache the two sides share) fall on both sides of a turn alike.
+constexpr int kSlicedTurns = 21, kSlicedSlices = 25;
+template <class Ours, class Theirs>
+Alternation SlicedRatio(bool theirsOverOurs, Ours ours, Theirs theirs) {
+  const int reps = RepsFilling(0.0004, ours);
+  return InterleavedRatio(kSlicedTurns, kSlicedSlices, reps, theirsOverOurs, ours, theirs);
+}
+
 // SlicedRatio's turns, each on one core, the turns going round the cores
 // this process may use (TurnCore); and beside them the same turns counting
 // only the slices in which no other program took the core. After another
@@ -194,37 +210,32 @@ struct SlicedRatios {
 template <class Ours, class Theirs>
 SlicedRatios SlicedRatioWithSwitches(bool theirsOverOurs, Ours ours, Theirs theirs) {
   const int reps = RepsFilling(0.0004, ours);
-  TurnLog all, calm;
-  long slicesSetAside = 0, slices = 0;
-  for (int t = 0; t < kSlicedTurns; ++t) {
-    const TurnCore core(t);
+  struct Turn {
     double a = 0, b = 0, calmA = 0, calmB = 0;
     int calmSlicesA = 0, calmSlicesB = 0;
-    for (int s = 0; s < kSlicedSlices; ++s) {
-      const bool oursFirst = (t + s) % 2 == 0;
-      for (int side = 0; side < 2; ++side) {
-        const bool isOurs = (side == 0) == oursFirst;
-        const long switches = ThreadSwitches();
-        const double t0 = ProcessSeconds();
-        for (int i = 0; i < reps; ++i) isOurs ? ours() : theirs();
-        const double spent = ProcessSeconds() - t0;
-        const bool calmSlice = ThreadSwitches() == switches;
-        (isOurs ? a : b) += spent;
-        ++slices;
-        if (!calmSlice) {
-          ++slicesSetAside;
-          continue;
-        }
-        (isOurs ? calmA : calmB) += spent;
-        ++(isOurs ? calmSlicesA : calmSlicesB);
-      }
-    }
-    const double n = static_cast<double>(kSlicedSlices) * reps;
-    all.Add(a / n, b / n);
-    if (calmSlicesA > 0 && calmSlicesB > 0) calm.Add(calmA / calmSlicesA / reps, calmB / calmSlicesB / reps);
+  };
+  std::vector<Turn> turns(kSlicedTurns);
+  long setAside = 0;
+  RunSlicedTurns(kSlicedTurns, kSlicedSlices, reps, true, ours, theirs,
+                 [&](int t, bool isOurs, double spent, bool calm) {
+                   Turn& turn = turns[static_cast<std::size_t>(t)];
+                   (isOurs ? turn.a : turn.b) += spent;
+                   if (!calm) {
+                     ++setAside;
+                     return;
+                   }
+                   (isOurs ? turn.calmA : turn.calmB) += spent;
+                   ++(isOurs ? turn.calmSlicesA : turn.calmSlicesB);
+                 });
+  TurnLog all, calm;
+  const double n = static_cast<double>(kSlicedSlices) * reps;
+  for (const Turn& t : turns) {
+    all.Add(t.a / n, t.b / n);
+    if (t.calmSlicesA > 0 && t.calmSlicesB > 0)
+      calm.Add(t.calmA / t.calmSlicesA / reps, t.calmB / t.calmSlicesB / reps);
   }
-  return {all.Result(theirsOverOurs), calm.Result(theirsOverOurs),
-          slices ? static_cast<double>(slicesSetAside) / static_cast<double>(slices) : 0};
+  const double slices = 2.0 * kSlicedTurns * kSlicedSlices;
+  return {all.Result(theirsOverOurs), calm.Result(theirsOverOurs), static_cast<double>(setAside) / slices};
 }
 
 // The ratio as three counters: `name` (the median), `name_min`, `name_max`.
