@@ -14,7 +14,7 @@
 // A turn opens both files, runs all the keys through each side in
 // alternated slices of 5,000 keys (which side goes first alternating) and
 // closes both; each side's time is its processor time, user and system
-// (both sides make a system call or more per key). Timed whole and on the
+// (both sides spend about half of it in the kernel). Timed whole and on the
 // wall clock, a side's run of 100,000 keys lasted half a second or more:
 // on a loaded machine it waited for the core for as long again, and the
 // two sides of a turn ran on different cores, which here differ in speed
