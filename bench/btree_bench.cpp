@@ -67,9 +67,21 @@ const std::vector<Pair>& Pairs() {
   return pairs;
 }
 
+// This run's folder of files, removed when the program ends.
+const std::filesystem::path& ScratchDir() {
+  static const struct Dir {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zemra_btree_bench_" + std::to_string(getpid()));
+    ~Dir() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } dir;
+  return dir.path;
+}
+
 std::string scratch(const char* name) {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("zemra_btree_bench_" + std::to_string(getpid()));
+  const std::filesystem::path& dir = ScratchDir();
   std::filesystem::create_directories(dir);
   std::string path = (dir / name).string();
   std::filesystem::remove(path);
