@@ -143,7 +143,9 @@ int MarkupDocument::Build(BuildTarget* target, const CString& definitionName, bo
     std::unique_ptr<TokenItem> item = tokens_->NextToken();
     if (!item) break;
     const LONG start = item->start;
-    const LONG next = tokens_->PeekOffset();
+    // Where the next item starts matters only to an insertion still to
+    // come: looking ahead costs the tokenizer a push back for every item.
+    const LONG next = insertions_.isEmpty() ? kNoMoreItems : tokens_->PeekOffset();
     if (ktf) {
       if (item->Kind() == kEventItem && static_cast<TokenEvent*>(item.get())->name == "KTFParagraph") {
         // A paragraph break right after an anchor only separates words.
