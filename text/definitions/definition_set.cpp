@@ -94,6 +94,7 @@ void DefinitionSet::AddAction(const Action& action) {
 
 void DefinitionSet::AddEvent(EventDefinition event) {
   ForgetPlainEvents();
+  if (!event.value.IsEmpty()) valuedAttributes_.insert(event.attribute.str());
   std::string key;
   EventKey(key, event.tag.view(), event.attribute.view(), event.value.view());
   events_.Insert(CString(std::move(key)), std::move(event));
@@ -129,7 +130,7 @@ bool DefinitionSet::FindEventDefinitions(const TokenEvent& event, std::vector<co
   auto each = [&](auto&& visit) {
     for (ListElement* e = event.subItems.first(); e; e = e->next()) {
       auto* pair = static_cast<AttributePair*>(e);
-      if (pair->value.IsEmpty()) {
+      if (pair->value.IsEmpty() || !valuedAttributes_.contains(pair->name.view())) {
         visit(pair->name.view(), std::string_view());
         continue;
       }

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "mfc/cstring.h"
@@ -148,6 +149,10 @@ class DefinitionSet : public TranslationListSource {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
   };
+  // The attribute names that some event definition names with a value: an
+  // attribute of any other name matches no definition by its value, whose
+  // upper-casing and lookups are then spared (a link's address is long).
+  std::unordered_set<std::string, NameHash, std::equal_to<>> valuedAttributes_;
   using PlainEntry = std::optional<std::vector<Action>>;
   mutable std::unordered_map<std::string, PlainEntry, NameHash, std::equal_to<>> plain_;
   // Names asked for before, tried ahead of the map: one slot per cheap hash
