@@ -1,5 +1,7 @@
 #include "text/definitions/definition_set.h"
 
+#include <algorithm>
+
 #include "text/definitions/def_lexer.h"
 #include "text/definitions/string_translator.h"
 #include "text/definitions/value_table.h"
@@ -196,14 +198,19 @@ void DefinitionSet::ForgetPlainEvents() {
 }
 
 size_t DefinitionSet::RecentSlot(std::string_view name) {
-  std::uint32_t h = 2166136261u;  // FNV-1a: event names are short
-  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return h % std::tuple_size_v<decltype(recent_)>;
+  // The length and the two end bytes tell a document's few dozen event
+  // names apart ("P" and "~P", "TD" and "TR", "Word" and "~Word"): every
+  // event is looked up, and a hash of every byte cost more than the rest.
+  if (name.empty()) return 0;
+  const auto first = static_cast<unsigned char>(name.front());
+  const auto last = static_cast<unsigned char>(name.back());
+  return (name.size() * 97 + first * 31 + last) % std::tuple_size_v<decltype(recent_)>;
 }
 
 const std::vector<Action>* DefinitionSet::PlainEventActions(std::string_view name) const {
   RecentName& slot = recent_[RecentSlot(name)];
-  if (slot.entry && slot.name == name) return *slot.entry ? &**slot.entry : nullptr;
+  if (slot.entry && std::ranges::equal(std::string_view(slot.name), name))
+    return *slot.entry ? &**slot.entry : nullptr;
   auto found = plain_.find(name);
   if (found == plain_.end()) {
     const TokenEvent probe(0, CString(name));
