@@ -97,6 +97,8 @@ void DefinitionSet::AddAction(const Action& action) {
 void DefinitionSet::AddEvent(EventDefinition event) {
   ForgetPlainEvents();
   if (!event.value.IsEmpty()) valuedAttributes_.insert(event.attribute.str());
+  for (const Action& action : event.actions)
+    if (action.kind() == Action::kEndAnchorByLink) endsAnchorsByLink_ = true;
   std::string key;
   EventKey(key, event.tag.view(), event.attribute.view(), event.value.view());
   events_.Insert(CString(std::move(key)), std::move(event));

@@ -34,6 +34,8 @@ class Action {
  public:
   static constexpr int kMaxParameters = 13;
   static constexpr int kMaxKind = 36;
+  // The kind that ends an anchor by its link.
+  static constexpr int kEndAnchorByLink = 23;
 
   explicit Action(const CString& name = CString());
 
@@ -94,6 +96,9 @@ class DefinitionSet : public TranslationListSource {
   const Action* FindAction(std::string_view name) const;
   const EventDefinition* FindEvent(std::string_view tag, std::string_view attribute, std::string_view value) const;
   bool IsPreformatted(const CString& tag) const { return preformatted_.count(tag.str()) != 0; }
+  // Whether some event ends an anchor by its link (FUNCT 23): such an end
+  // may come again and move the end of an anchor ended before.
+  bool EndsAnchorsByLink() const { return endsAnchorsByLink_; }
 
   // The style of an explicit colour at a scale, made on first use. Its name
   // keeps the parts apart ("mildawColor_ff0010_100"), so two colours never
@@ -140,6 +145,7 @@ class DefinitionSet : public TranslationListSource {
   StringHashTable<Action> actions_;
   StringHashTable<EventDefinition> events_;
   std::set<std::string> preformatted_;
+  bool endsAnchorsByLink_ = false;
   // Work space of the lookups, kept between events so that dispatch does not
   // allocate for them (the program has one thread).
   mutable std::string key_;
