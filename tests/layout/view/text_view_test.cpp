@@ -463,14 +463,17 @@ TEST_F(ViewTest, LinksTakeTheirStyleWhileTheDocumentIsBuiltAndLookAsIfStyledAtIt
       link + longText(30),
       // A link that ends inside a word, and words that go on after it.
       "<P>At <A HREF=\"korvex://quay.example/b\">berth 7</A>s and <A HREF=\"korvex://quay.example/c\">"
-      "<B>Heron</B></A>, the boats wait.</P>" + longText(30),
+      "<B>Heron</B></A>, the boats wait.</P>" +
+          longText(30),
       // Links in a table cell and a list item, and a list item's label.
       "<TABLE BORDER=1><TR><TD><A HREF=\"korvex://quay.example/d\">berth</A></TD><TD>Heron</TD></TR></TABLE>"
       "<UL><LI>rope and <A HREF=\"korvex://quay.example/e\">tar</A><LI>nets</UL><OL><LI><A "
-      "HREF=\"korvex://quay.example/f\">first</A></OL>" + longText(30),
+      "HREF=\"korvex://quay.example/f\">first</A></OL>" +
+          longText(30),
       // Links inside links, and end tags with no link left to end.
       "<P><A HREF=\"korvex://quay.example/g\">one <A HREF=\"korvex://quay.example/h\">two</A> three</A> and</A> "
-      "more</A></P>" + longText(30),
+      "more</A></P>" +
+          longText(30),
       // A link never ended, after others.
       link + longText(10) + "<P>Last <A HREF=\"korvex://quay.example/i\">of all" + longText(20),
   };
