@@ -75,7 +75,9 @@ Atom* Container::ChildAt(const Position& position) {
   if (children_.isEmpty()) return this;
   LONG n = position.Number();
   if (n == kFirstPositionNumber || n <= start_) return FirstChild();
-  if (n == kLastPositionNumber || n >= end_) return LastChild();
+  // A container still being built (no end yet) holds complete children
+  // before its last one: they are looked for as in a closed one.
+  if (n == kLastPositionNumber || (end_ != -1 && n >= end_)) return LastChild();
   // The first child that reaches the position. Lookups mostly come in
   // document order (a document's anchors, one after the other), so the
   // search starts at the child found last, after stepping back over the

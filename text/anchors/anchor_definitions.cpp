@@ -75,10 +75,21 @@ AnchorRange* AnchorDefinitions::EndNamedAnchor(const Position& end, const CStrin
   return found->second;
 }
 
-void AnchorDefinitions::ApplyAnchorStyles(Atom* target) {
+void AnchorDefinitions::ApplyAnchorStylesAfter(Atom* target, AnchorRange* after) {
   if (!target || !anchors_) return;
-  for (ListElement* e = anchors_->first(); e; e = e->next()) {
+  for (ListElement* e = after ? after->next() : anchors_->first(); e; e = e->next()) {
     auto* range = static_cast<AnchorRange*>(e);
     target->ApplyStyle(range->Start(), range->End(), AnchorStyle(range->StyleNumber()));
   }
+}
+
+AnchorRange* AnchorDefinitions::ApplySettledAnchorStyles(Atom* target, AnchorRange* after, LONG settled) {
+  if (!target || !anchors_) return after;
+  for (ListElement* e = after ? after->next() : anchors_->first(); e && e != anchors_->last(); e = e->next()) {
+    auto* range = static_cast<AnchorRange*>(e);
+    if (range->End().Number() >= settled) break;
+    target->ApplyStyle(range->Start(), range->End(), AnchorStyle(range->StyleNumber()));
+    after = range;
+  }
+  return after;
 }

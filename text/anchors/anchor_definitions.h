@@ -43,7 +43,14 @@ class AnchorDefinitions {
   // Named anchors looked at by EndNamedAnchor, over every document.
   static long NamedAnchorsVisited() { return namedAnchorsVisited_; }
   // Gives each anchor's style to the atoms of its range, in list order.
-  void ApplyAnchorStyles(Atom* target);
+  void ApplyAnchorStyles(Atom* target) { ApplyAnchorStylesAfter(target, nullptr); }
+  // The same for the anchors after `after` (all when null).
+  void ApplyAnchorStylesAfter(Atom* target, AnchorRange* after);
+  // The same while the build goes on, for the anchors after `after` up to
+  // the first that is open, is the last one (an end tag may still end it)
+  // or ends at `settled` or later (its atoms may still change); the last
+  // anchor styled, or `after` when none was.
+  AnchorRange* ApplySettledAnchorStyles(Atom* target, AnchorRange* after, LONG settled);
 
   const List& NamedAnchors() const { return named_; }
   List* Anchors() const { return anchors_; }

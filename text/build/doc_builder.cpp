@@ -1,5 +1,6 @@
 #include "text/build/doc_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -81,6 +82,15 @@ Atom* DocBuilder::Insert(Atom* atom) {
   stack_[size_++] = Entry{atom, nullptr};
   current_ = atom;
   return atom;
+}
+
+LONG DocBuilder::SettledBefore() const {
+  if (!current_ || size_ == 0) return 0;
+  const Entry& top = stack_[size_ - 1];
+  LONG settled = std::min(current_->Start(), (top.lastChild ? top.lastChild : top.atom)->Start());
+  if (holder_) settled = std::min(settled, holder_->Start());
+  if (heldAtom_) settled = std::min(settled, heldAtom_->Start());
+  return settled;
 }
 
 void DocBuilder::ClearHolder() {

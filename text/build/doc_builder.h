@@ -92,6 +92,11 @@ class DocBuilder {
   // background).
   NamedObject* NotifyListener(const CString& name, const CString& argument);
 
+  // Positions before this one lie in atoms the build changes no more: all
+  // but the open ones and the last atom the innermost took (a word space
+  // may still go after it), and a list label not yet handed over.
+  LONG SettledBefore() const;
+
   Atom* Root() const { return root_; }
   Atom* Current() const { return current_; }
   int Depth() const { return static_cast<int>(size_); }

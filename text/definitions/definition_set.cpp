@@ -1,5 +1,7 @@
 #include "text/definitions/definition_set.h"
 
+#include <algorithm>
+
 #include "text/definitions/def_lexer.h"
 #include "text/definitions/string_translator.h"
 #include "text/definitions/value_table.h"
@@ -94,6 +96,9 @@ void DefinitionSet::AddAction(const Action& action) {
 
 void DefinitionSet::AddEvent(EventDefinition event) {
   ForgetPlainEvents();
+  if (!event.value.IsEmpty()) valuedAttributes_.insert(event.attribute.str());
+  for (const Action& action : event.actions)
+    if (action.kind() == Action::kEndAnchorByLink) endsAnchorsByLink_ = true;
   std::string key;
   EventKey(key, event.tag.view(), event.attribute.view(), event.value.view());
   events_.Insert(CString(std::move(key)), std::move(event));
@@ -129,7 +134,7 @@ bool DefinitionSet::FindEventDefinitions(const TokenEvent& event, std::vector<co
   auto each = [&](auto&& visit) {
     for (ListElement* e = event.subItems.first(); e; e = e->next()) {
       auto* pair = static_cast<AttributePair*>(e);
-      if (pair->value.IsEmpty()) {
+      if (pair->value.IsEmpty() || !valuedAttributes_.contains(pair->name.view())) {
         visit(pair->name.view(), std::string_view());
         continue;
       }
@@ -195,14 +200,18 @@ void DefinitionSet::ForgetPlainEvents() {
 }
 
 size_t DefinitionSet::RecentSlot(std::string_view name) {
-  std::uint32_t h = 2166136261u;  // FNV-1a: event names are short
-  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return h % std::tuple_size_v<decltype(recent_)>;
+  // The length and the two end bytes tell a document's few dozen event
+  // names apart ("P" and "~P", "TD" and "TR", "Word" and "~Word"): every
+  // event is looked up, and a hash of every byte cost more than the rest.
+  if (name.empty()) return 0;
+  const auto first = static_cast<unsigned char>(name.front());
+  const auto last = static_cast<unsigned char>(name.back());
+  return (name.size() * 97 + first * 31 + last) % std::tuple_size_v<decltype(recent_)>;
 }
 
 const std::vector<Action>* DefinitionSet::PlainEventActions(std::string_view name) const {
   RecentName& slot = recent_[RecentSlot(name)];
-  if (slot.entry && slot.name == name) return *slot.entry ? &**slot.entry : nullptr;
+  if (slot.entry && std::ranges::equal(std::string_view(slot.name), name)) return *slot.entry ? &**slot.entry : nullptr;
   auto found = plain_.find(name);
   if (found == plain_.end()) {
     const TokenEvent probe(0, CString(name));

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "mfc/cstring.h"
@@ -33,6 +34,8 @@ class Action {
  public:
   static constexpr int kMaxParameters = 13;
   static constexpr int kMaxKind = 36;
+  // The kind that ends an anchor by its link.
+  static constexpr int kEndAnchorByLink = 23;
 
   explicit Action(const CString& name = CString());
 
@@ -93,6 +96,9 @@ class DefinitionSet : public TranslationListSource {
   const Action* FindAction(std::string_view name) const;
   const EventDefinition* FindEvent(std::string_view tag, std::string_view attribute, std::string_view value) const;
   bool IsPreformatted(const CString& tag) const { return preformatted_.count(tag.str()) != 0; }
+  // Whether some event ends an anchor by its link (FUNCT 23): such an end
+  // may come again and move the end of an anchor ended before.
+  bool EndsAnchorsByLink() const { return endsAnchorsByLink_; }
 
   // The style of an explicit colour at a scale, made on first use. Its name
   // keeps the parts apart ("mildawColor_ff0010_100"), so two colours never
@@ -139,6 +145,7 @@ class DefinitionSet : public TranslationListSource {
   StringHashTable<Action> actions_;
   StringHashTable<EventDefinition> events_;
   std::set<std::string> preformatted_;
+  bool endsAnchorsByLink_ = false;
   // Work space of the lookups, kept between events so that dispatch does not
   // allocate for them (the program has one thread).
   mutable std::string key_;
@@ -148,6 +155,10 @@ class DefinitionSet : public TranslationListSource {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
   };
+  // The attribute names that some event definition names with a value: an
+  // attribute of any other name matches no definition by its value, whose
+  // upper-casing and lookups are then spared (a link's address is long).
+  std::unordered_set<std::string, NameHash, std::equal_to<>> valuedAttributes_;
   using PlainEntry = std::optional<std::vector<Action>>;
   mutable std::unordered_map<std::string, PlainEntry, NameHash, std::equal_to<>> plain_;
   // Names asked for before, tried ahead of the map: one slot per cheap hash

@@ -24,8 +24,7 @@ const ValueEntry* ValueTable::Lookup(std::string_view name) const {
   return n ? n->value : nullptr;
 }
 
-void ValueTable::Clear() {
-  if (entries_.empty() && table_.Count() == 0) return;
+void ValueTable::ClearEntries() {
   table_.Clear();
   entries_.clear();
   longestName_ = 0;

@@ -24,10 +24,15 @@ class ValueTable {
 
   bool Add(const CString& name, const CString& value, BYTE flag);
   const ValueEntry* Lookup(std::string_view name) const;
-  void Clear();
+  // Every event is dispatched with a cleared table, most with an empty one.
+  void Clear() {
+    if (!entries_.empty() || table_.Count() != 0) ClearEntries();
+  }
   int Count() const { return static_cast<int>(entries_.size()); }
 
  private:
+  void ClearEntries();
+
   StringHashTable<ValueEntry*> table_;
   std::vector<std::unique_ptr<ValueEntry>> entries_;
   // A name longer than every stored name cannot match; knowing that spares

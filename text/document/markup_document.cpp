@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/records/attr_record.h"
+#include "text/anchors/anchor_definitions.h"
 #include "text/anchors/anchor_range.h"
 #include "text/atom/atom.h"
 #include "text/build/build_listener.h"
@@ -139,11 +140,22 @@ int MarkupDocument::Build(BuildTarget* target, const CString& definitionName, bo
   LONG last = 0;
   LONG lastAnchor = -1;
   LONG nextReport = firstContentReport_;
+  // A document shown while it is built gives its anchors their styles as
+  // their atoms are complete, before a report lays those out: styled only
+  // at the end, every paragraph with a link would be laid out twice. Not
+  // where an anchor ended before may be ended again (by a server's anchor
+  // or an end by link), as its style would then miss the rest.
+  const DefinitionSet* definitions = dispatcher_.Definitions();
+  const bool styleAsBuilt = view_ && insertions_.isEmpty() && definitions && !definitions->EndsAnchorsByLink();
+  AnchorRange* styledThrough = nullptr;
+  AnchorDefinitions& anchors = viewer_.GetAnchorDefinitions();
   for (;;) {
     std::unique_ptr<TokenItem> item = tokens_->NextToken();
     if (!item) break;
     const LONG start = item->start;
-    const LONG next = tokens_->PeekOffset();
+    // Where the next item starts matters only to an insertion still to
+    // come: looking ahead costs the tokenizer a push back for every item.
+    const LONG next = insertions_.isEmpty() ? kNoMoreItems : tokens_->PeekOffset();
     if (ktf) {
       if (item->Kind() == kEventItem && static_cast<TokenEvent*>(item.get())->name == "KTFParagraph") {
         // A paragraph break right after an anchor only separates words.
@@ -169,12 +181,15 @@ int MarkupDocument::Build(BuildTarget* target, const CString& definitionName, bo
     dispatcher_.Dispatch(*item, viewer_, *tokens_, *this, buildTarget, this);
     last = item->start;
     if (view_ && last >= nextReport) {
+      if (styleAsBuilt)
+        styledThrough =
+            anchors.ApplySettledAnchorStyles(viewer_.GetRoot(), styledThrough, viewer_.GetBuilder().SettledBefore());
       view_->ContentAdded(*this, last);
       nextReport = last < kLastContentReport ? 2 * last : 0x7FFFFFFF;
     }
   }
   LONG result = viewer_.EndBuild(last);
-  viewer_.Anchors().ApplyAnchorStyles(viewer_.GetRoot());
+  anchors.ApplyAnchorStylesAfter(viewer_.GetRoot(), styledThrough);
   return static_cast<int>(result);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
+#include <variant>
 
 #include "text/anchors/anchor_record.h"
 #include "text/build/viewer_interfaces.h"
@@ -359,7 +361,12 @@ class Setup : public StyleProperty {
 
 }  // namespace
 
-std::unique_ptr<StyleProperty> CreateStyleProperty(int kind, const PropertyInputs& in) {
+namespace {
+
+// Calls `make` with the property class of a FUNCT number (void for the
+// kinds that are not defined).
+template <typename Make>
+decltype(auto) WithPropertyClass(int kind, Make&& make) {
   switch (kind) {
     case 1:
     case 2:
@@ -370,39 +377,62 @@ std::unique_ptr<StyleProperty> CreateStyleProperty(int kind, const PropertyInput
     case 12:
     case 13:
     case 29:
-    case 33: return std::make_unique<Simple>(kind, in);
-    case 3: return std::make_unique<Table>(kind, in);
-    case 7: return std::make_unique<Picture>(kind, in);
-    case 8: return std::make_unique<FormStart>(kind, in);
-    case 9: return std::make_unique<FormField>(kind, in);
-    case 10: return std::make_unique<Rule>(kind, in);
-    case 14: return std::make_unique<Marker>(kind, in);
+    case 33: return make.template operator()<Simple>();
+    case 3: return make.template operator()<Table>();
+    case 7: return make.template operator()<Picture>();
+    case 8: return make.template operator()<FormStart>();
+    case 9: return make.template operator()<FormField>();
+    case 10: return make.template operator()<Rule>();
+    case 14: return make.template operator()<Marker>();
     case 15:
-    case 16: return std::make_unique<Element>(kind, in);
+    case 16: return make.template operator()<Element>();
     case 17:
     case 18:
     case 19:
-    case 20: return std::make_unique<Counters>(kind, in);
-    case 21: return std::make_unique<Counter>(kind, in);
+    case 20: return make.template operator()<Counters>();
+    case 21: return make.template operator()<Counter>();
     case 22:
     case 23:
     case 24:
     case 35:
-    case 36: return std::make_unique<Anchors>(kind, in);
+    case 36: return make.template operator()<Anchors>();
     case 25:
-    case 26: return std::make_unique<Suspend>(kind, in);
-    case 30: return std::make_unique<TableItem>(kind, in);
+    case 26: return make.template operator()<Suspend>();
+    case 30: return make.template operator()<TableItem>();
     case 31:
     case 32:
-    case 34: return std::make_unique<Setup>(kind, in);
-    default: return nullptr;
+    case 34: return make.template operator()<Setup>();
+    default: return make.template operator()<void>();
   }
+}
+
+// Room for a property of any class: an event's actions make one after the
+// other here rather than on the heap.
+using PropertyRoom = std::variant<std::monostate, Simple, Table, Picture, FormStart, FormField, Rule, Marker, Element,
+                                  Counters, Counter, Anchors, Suspend, TableItem, Setup>;
+
+}  // namespace
+
+std::unique_ptr<StyleProperty> CreateStyleProperty(int kind, const PropertyInputs& in) {
+  return WithPropertyClass(kind, [&]<typename T>() -> std::unique_ptr<StyleProperty> {
+    if constexpr (std::is_void_v<T>)
+      return nullptr;
+    else
+      return std::make_unique<T>(kind, in);
+  });
 }
 
 bool RunActions(const std::vector<Action>& actions, const PropertyInputs& inputs, ViewerFaces& viewer) {
   bool result = true;
+  PropertyRoom room;
   for (const Action& action : actions) {
-    std::unique_ptr<StyleProperty> property = CreateStyleProperty(action.kind(), inputs);
+    const int kind = action.kind();
+    StyleProperty* property = WithPropertyClass(kind, [&]<typename T>() -> StyleProperty* {
+      if constexpr (std::is_void_v<T>)
+        return nullptr;
+      else
+        return &room.emplace<T>(kind, inputs);
+    });
     if (!property) {
       result = false;
       continue;

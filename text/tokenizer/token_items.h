@@ -102,7 +102,7 @@ class TokenEvent : public TokenItem {
   AttributePair* SubItemAt(int index) const;
   // The value of the first pair of that name, or null.
   const CString* FindPair(const char* pairName) const;
-  bool IsEnd() const { return name.GetLength() > 0 && name[0] == '~'; }
+  bool IsEnd() const { return name.view().starts_with('~'); }
 
   // Reads "NAME { key = value, ... }" from a definition file. False when no
   // name or no "{" came first (a separator in the name's place is left).

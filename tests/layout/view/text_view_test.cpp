@@ -444,6 +444,71 @@ TEST_F(ViewTest, LinksShowInTheAnchorColourUnderlinedOverTheBodysBackground) {
   }
 }
 
+// A view that keeps what it showed at the last report of a document being
+// built.
+class LastReportView : public TextView {
+ public:
+  using TextView::TextView;
+  void ContentAdded(MarkupDocument& document, LONG count) override {
+    TextView::ContentAdded(document, count);
+    last = win::headless::CaptureWindow(GetSafeHwnd());
+  }
+  std::unique_ptr<win::gdi::Surface> last;
+};
+
+TEST_F(ViewTest, LinksTakeTheirStyleWhileTheDocumentIsBuiltAndLookAsIfStyledAtItsEnd) {
+  const std::uint32_t anchor = 0xBF0000;
+  const std::string link = "<P>The ferry to <A HREF=\"korvex://quay.example/a\">Lindholm</A> waits.</P>";
+  const std::string cases[] = {
+      link + longText(30),
+      // A link that ends inside a word, and words that go on after it.
+      "<P>At <A HREF=\"korvex://quay.example/b\">berth 7</A>s and <A HREF=\"korvex://quay.example/c\">"
+      "<B>Heron</B></A>, the boats wait.</P>" +
+          longText(30),
+      // Links in a table cell and a list item, and a list item's label.
+      "<TABLE BORDER=1><TR><TD><A HREF=\"korvex://quay.example/d\">berth</A></TD><TD>Heron</TD></TR></TABLE>"
+      "<UL><LI>rope and <A HREF=\"korvex://quay.example/e\">tar</A><LI>nets</UL><OL><LI><A "
+      "HREF=\"korvex://quay.example/f\">first</A></OL>" +
+          longText(30),
+      // Links inside links, and end tags with no link left to end.
+      "<P><A HREF=\"korvex://quay.example/g\">one <A HREF=\"korvex://quay.example/h\">two</A> three</A> and</A> "
+      "more</A></P>" +
+          longText(30),
+      // A link never ended, after others.
+      link + longText(10) + "<P>Last <A HREF=\"korvex://quay.example/i\">of all" + longText(20),
+  };
+  for (const std::string& shown : cases) {
+    // A complete link at the top, whatever follows.
+    const std::string html = link + shown;
+    SCOPED_TRACE(shown.substr(0, 60));
+    RECT r{0, 0, 320, 900};
+    // Reports from the first item on, and none at all.
+    LastReportView built(&listener_);
+    TextView whole(&listener_);
+    ASSERT_TRUE(built.CreateView(WS_CHILD | WS_VISIBLE, r, CWnd::FromHandle(host_)));
+    ASSERT_TRUE(whole.CreateView(WS_CHILD | WS_VISIBLE, r, CWnd::FromHandle(host_)));
+    ASSERT_TRUE(LoadInto(built, html, 1));
+    ASSERT_TRUE(LoadInto(whole, html, 0x40000000));
+    Pump();
+    // What was reported last already shows the links of the top in the
+    // anchor colour.
+    ASSERT_NE(built.last, nullptr);
+    EXPECT_GE(pixelsOf(*built.last, anchor), 30);
+    auto a = win::headless::CaptureWindow(built.GetSafeHwnd());
+    auto b = win::headless::CaptureWindow(whole.GetSafeHwnd());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    int differing = 0;
+    for (int y = 0; y < std::min(a->height(), b->height()); ++y)
+      for (int x = 0; x < std::min(a->width(), b->width()); ++x)
+        differing += (a->At(x, y) & 0xFFFFFF) != (b->At(x, y) & 0xFFFFFF);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GE(pixelsOf(*a, anchor), 30);
+    EXPECT_EQ(built.Extent().Height(), whole.Extent().Height());
+    EXPECT_EQ(built.Extent().Width(), whole.Extent().Width());
+  }
+}
+
 TEST_F(ViewTest, TheBodysBackgroundPictureIsTiledBehindTheWholeView) {
   // Two columns: cyan, then blue, so that the tiling shows.
   const std::string bmp = IndexedBmp(2, 1, {0x00FFFF, 0x0000FF}, {0, 1});

@@ -91,6 +91,18 @@ TEST(DefinitionSet, EventMatchingOrder) {
   found.clear();
   EXPECT_TRUE(set.FindEventDefinitions(emptyValue, found));
   EXPECT_EQ(found.size(), 1u);
+  // An attribute that no definition names with a value matches by name
+  // alone; a definition of its value entered later is found from then on.
+  TokenEvent sized(0, "IMG");
+  sized.AddPair("WIDTH", "50");
+  found.clear();
+  ASSERT_TRUE(set.FindEventDefinitions(sized, found));
+  EXPECT_EQ(found.size(), 1u);
+  Read(set, "ACTION d { FUNCT = 4 } EVENT |WIDTH|50 { d }\n");
+  found.clear();
+  ASSERT_TRUE(set.FindEventDefinitions(sized, found));
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[1]->actions[0].name().str(), "d");
 }
 
 TEST(DefinitionSet, ApplyEventTranslatesCopies) {
