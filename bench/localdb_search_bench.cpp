@@ -285,10 +285,15 @@ int ChildDictionary(int entries, const fs::path& dir) {
 
 // One question asked of a freshly opened side; with `list`, its hits are
 // printed one a line (ours: the object ids; FTS5: the document numbers).
-int AskOnce(const std::string& side, const std::string& where, const std::string& question, bool list) {
+// `askSeconds`: the processor time of the question once the data set is
+// open (for FTS5, once its statement is prepared, which reads the schema
+// and connects the table: SQLite opens a file lazily).
+int AskOnce(const std::string& side, const std::string& where, const std::string& question, bool list,
+            double& askSeconds) {
   if (side == "ours") {
     InstallObjectFactory();
     Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + where)));
+    const double asked = ProcessSeconds();
     StoreEntry* entry = db->openRequest(nullptr, kRequestFullText, nullptr, CString(question));
     if (!entry) return 2;
     if (list) {
@@ -298,6 +303,7 @@ int AskOnce(const std::string& side, const std::string& where, const std::string
         std::printf("%" PRIu32 "\n", request->results->entryAt(i)->pair.value);
     }
     db->closeRequest(entry);
+    askSeconds = ProcessSeconds() - asked;
     return 0;
   }
   sqlite3* db = nullptr;
@@ -308,6 +314,7 @@ int AskOnce(const std::string& side, const std::string& where, const std::string
       "SELECT rowid FROM docs WHERE docs MATCH ? LIMIT " + std::to_string(KeyedStore::kMaxHits);
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return 2;
+  const double asked = ProcessSeconds();
   sqlite3_bind_text(s, 1, question.c_str(), -1, SQLITE_TRANSIENT);
   int rc;
   long count = 0;
@@ -315,6 +322,7 @@ int AskOnce(const std::string& side, const std::string& where, const std::string
     ++count;
     if (list) std::printf("%lld\n", static_cast<long long>(sqlite3_column_int64(s, 0) - 1));
   }
+  askSeconds = ProcessSeconds() - asked;
   sqlite3_finalize(s);
   sqlite3_close(db);
   return rc == SQLITE_DONE && count >= 0 ? 0 : 2;
@@ -329,10 +337,12 @@ long PeakKb() {
   return -1;
 }
 
-// AskOnce; without `list`, the peak memory printed after.
+// AskOnce; without `list`, its peak memory and the question's seconds
+// printed after.
 int ChildSearch(const std::string& side, const std::string& where, const std::string& question, bool list) {
-  const int status = AskOnce(side, where, question, list);
-  if (!list) std::printf("%ld\n", PeakKb());
+  double askSeconds = 0;
+  const int status = AskOnce(side, where, question, list, askSeconds);
+  if (!list) std::printf("%ld %.9f\n", PeakKb(), askSeconds);
   return status;
 }
 
@@ -390,6 +400,9 @@ std::vector<int> Unite(const std::vector<int>& a, const std::vector<int>& b) {
   std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
   return out;
 }
+
+// The questions in the order QuestionsFor gives them.
+constexpr size_t kMostHits = 2, kOpenAlone = 6;
 
 struct Question {
   std::string name;
@@ -544,6 +557,8 @@ std::string Difference(const std::vector<int>& got, const std::vector<int>& want
 
 struct SearchRow {
   Spread ratio;
+  Spread askRatio;  // the question alone, once open
+  double oursAskMs = 0, theirsAskMs = 0;
   double oursMs = 0, theirsMs = 0;
   long oursKb = 0, theirsKb = 0;
   bool ok = false;
@@ -553,7 +568,8 @@ struct SearchRow {
 std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>& questions,
                                      const std::string& ourWhere, const std::string& theirWhere) {
   const size_t n = questions.size();
-  std::vector<std::vector<double>> ratios(n), ours(n), theirs(n), oursKb(n), theirsKb(n);
+  std::vector<std::vector<double>> ratios(n), ours(n), theirs(n), oursKb(n), theirsKb(n), askRatios(n), oursAsk(n),
+      theirsAsk(n);
   std::vector<bool> ran(n, true);
   for (int turn = 0; turn < b.turns; ++turn)
     for (size_t q = 0; q < n; ++q) {
@@ -575,8 +591,19 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
       ratios[q].push_back(mine.seconds / peer.seconds);
       ours[q].push_back(mine.seconds);
       theirs[q].push_back(peer.seconds);
-      oursKb[q].push_back(std::atof(ourPeak.c_str()));
-      theirsKb[q].push_back(std::atof(theirPeak.c_str()));
+      // The child's line: its peak memory, then the question's seconds.
+      double mineKb = 0, peerKb = 0, mineAsk = 0, peerAsk = 0;
+      if (std::sscanf(ourPeak.c_str(), "%lf %lf", &mineKb, &mineAsk) != 2 ||
+          std::sscanf(theirPeak.c_str(), "%lf %lf", &peerKb, &peerAsk) != 2) {
+        ran[q] = false;
+        continue;
+      }
+      oursKb[q].push_back(mineKb);
+      theirsKb[q].push_back(peerKb);
+      oursAsk[q].push_back(mineAsk);
+      theirsAsk[q].push_back(peerAsk);
+      // A question quicker than the clock's grain has no ratio.
+      if (mineAsk > 0 && peerAsk > 0) askRatios[q].push_back(mineAsk / peerAsk);
     }
   std::vector<SearchRow> rows(n);
   for (size_t q = 0; q < n; ++q) {
@@ -587,6 +614,9 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
     rows[q].theirsMs = bench_support::Median(theirs[q]) * 1e3;
     rows[q].oursKb = static_cast<long>(bench_support::Median(oursKb[q]));
     rows[q].theirsKb = static_cast<long>(bench_support::Median(theirsKb[q]));
+    rows[q].askRatio = SpreadOf(askRatios[q]);
+    rows[q].oursAskMs = bench_support::Median(oursAsk[q]) * 1e3;
+    rows[q].theirsAskMs = bench_support::Median(theirsAsk[q]) * 1e3;
   }
   return rows;
 }
@@ -627,19 +657,23 @@ void PrintRows(const std::vector<Question>& questions, const std::vector<SearchR
       std::printf("    %-42s a side failed to run\n", what.c_str());
       continue;
     }
-    std::printf("    %-42s %6zu hits  ours %8.2f ms %7ld KB  FTS5 %8.2f ms %7ld KB  ratio %s%s\n", what.c_str(),
+    std::printf("    %-42s %6zu hits  ours %8.2f ms %7ld KB  FTS5 %6.2f ms %6ld KB  ratio %s%s\n", what.c_str(),
                 question.documents.size(), r.oursMs, r.oursKb, r.theirsMs, r.theirsKb, Figure(r.ratio).c_str(),
                 same[q] ? "" : "  (HITS DIFFER)");
-    if (question.name != "open alone") worst = std::max(worst, r.ratio.high);
+    if (q != kOpenAlone) worst = std::max(worst, r.ratio.high);
   }
   std::printf("    the six questions, worst turn: %.2f (goal: at most 2)\n", worst);
-  // The memory of the search with the most hits and of the opening alone.
-  const SearchRow &most = rows[2], &open = rows[6];
+  std::printf("    the question alone, once open, ours / FTS5 (ms) and ours over FTS5:\n");
+  for (size_t q = 0; q < kOpenAlone; ++q)
+    if (rows[q].ok)
+      std::printf("      %-40s %8.2f / %6.2f  %s\n", questions[q].name.c_str(), rows[q].oursAskMs, rows[q].theirsAskMs,
+                  Figure(rows[q].askRatio).c_str());
+  const SearchRow &most = rows[kMostHits], &open = rows[kOpenAlone];
   if (most.ok && open.ok)
     std::printf(
         "    peak memory of the process: a search with %zu hits, ours %ld KB, FTS5 %ld KB; the data set open,"
         " ours %ld KB, FTS5 %ld KB\n",
-        questions[2].documents.size(), most.oursKb, most.theirsKb, open.oursKb, open.theirsKb);
+        questions[kMostHits].documents.size(), most.oursKb, most.theirsKb, open.oursKb, open.theirsKb);
 }
 
 // ---- The sections ----
