@@ -23,18 +23,24 @@
 // in the figure as it is for a user; which side goes first alternates.
 // Each ratio is ours over FTS5's processor time, the median of the turns
 // with their spread, printed "ratio (low-high)"; the peak resident memory
-// of each side's process beside.
+// of each side's process beside (at 40,000 documents the word with the most
+// hits gives the most a search serves, 32,752). The same processes also
+// time the question alone, once the data set is open, with its own ratio.
 //
 // Dictionary search: the same six kinds of question over a dictionary of
-// 5,000 and 50,000 entries (--entries=) against FTS5 over the same texts;
+// 5,000 and 50,000 entries (--entries=) against FTS5 over the same texts,
+// and over a dictionary of 5,000 entries without a word index (scanned);
 // the hit counts are compared (a dictionary hit is an entry, not a
 // document).
 //
 //   localdb_search_bench [--sizes=1000,10000,40000] [--entries=5000,50000]
-//                        [--turns=11] [--only=build,search,flat,dictionary]
+//                        [--turns=11] [--only=build,search,flat,dictionary,scan]
 //                        [--keep=DIR]
-// --keep builds the data sets in DIR and leaves them there; a later run
-// with the same DIR uses them again without building.
+// --only runs some parts (building is reported with "build"; "search" alone
+// builds what it searches without reporting it). --keep builds the data
+// sets in DIR and leaves them there; a later run with the same DIR uses
+// them again without building. The exit status is 1 when a side's hits
+// differed from the scan's or a step failed.
 #include <malloc.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -78,6 +84,7 @@ using bench_support::SpreadOf;
 constexpr std::uint64_t kSeed = 20261213;
 constexpr int kSlice = 100;  // documents built on one side before the other's turn
 constexpr int kMaxDocuments = 1000000;
+constexpr int kScannedEntries = 5000;  // the dictionary without a word index
 constexpr const char* kChild = "--child";
 constexpr const char* kNowhere = "qqxqqzv";  // a word no generated text holds
 
@@ -240,7 +247,7 @@ int ChildBuild(const std::string& kind, int documents, const fs::path& dir) {
 
 // A dictionary of the corpus's first N texts in DIR/ours (200 groups of 250
 // entries, each entry headed by its number), and FTS5 over the same texts.
-int ChildDictionary(int entries, const fs::path& dir) {
+int ChildDictionary(int entries, bool indexed, const fs::path& dir) {
   const std::vector<std::string> corpus = Corpus("zipf", entries);
   DictionarySourceEntry root;
   constexpr size_t kPerGroup = 250;
@@ -257,7 +264,7 @@ int ChildDictionary(int entries, const fs::path& dir) {
   DictionaryLayout layout;
   layout.code = "corpus";
   layout.title = "Corpus";
-  layout.withIndex = true;
+  layout.withIndex = indexed;
   layout.fanOut = 255;
   const DictionaryWritten written = WriteDictionary((dir / "ours").string(), layout, root);
   if (!written.ok) {
@@ -350,7 +357,7 @@ int Child(int argc, char** argv) {
   const std::vector<std::string> a(argv + 2, argv + argc);
   if (a.size() == 1 && a[0] == "nothing") return 0;
   if (a.size() == 4 && a[0] == "build") return ChildBuild(a[1], std::atoi(a[2].c_str()), a[3]);
-  if (a.size() == 3 && a[0] == "dictionary") return ChildDictionary(std::atoi(a[1].c_str()), a[2]);
+  if (a.size() == 4 && a[0] == "dictionary") return ChildDictionary(std::atoi(a[1].c_str()), a[2] == "indexed", a[3]);
   if (a.size() == 4 && (a[0] == "search" || a[0] == "hits")) return ChildSearch(a[1], a[2], a[3], a[0] == "hits");
   std::fprintf(stderr, "unknown child command\n");
   return 2;
@@ -481,7 +488,7 @@ std::vector<Question> QuestionsFor(const Postings& p, int documents) {
   q.push_back({"OR", "en:" + word(left) + "|en:" + word(right), word(left) + " OR " + word(right),
                Unite(docs[static_cast<size_t>(left)], docs[static_cast<size_t>(right)])});
   q.push_back({"prefix", "en:" + prefix + "*", prefix + "*", byPrefix[prefix]});
-  q.push_back({"open alone", "en:" + std::string(kNowhere), kNowhere, {}});
+  q.push_back({"nowhere (opening)", "en:" + std::string(kNowhere), kNowhere, {}});
   for (Question& each : q)
     if (each.documents.size() > static_cast<size_t>(KeyedStore::kMaxHits))
       each.documents.resize(static_cast<size_t>(KeyedStore::kMaxHits));
@@ -647,7 +654,7 @@ std::vector<bool> CheckHits(Bench& b, const std::vector<Question>& questions, co
 }
 
 void PrintRows(const std::vector<Question>& questions, const std::vector<SearchRow>& rows,
-               const std::vector<bool>& same) {
+               const std::vector<bool>& same, bool goal) {
   double worst = 0;
   for (size_t q = 0; q < questions.size(); ++q) {
     const Question& question = questions[q];
@@ -662,7 +669,7 @@ void PrintRows(const std::vector<Question>& questions, const std::vector<SearchR
                 same[q] ? "" : "  (HITS DIFFER)");
     if (q != kOpenAlone) worst = std::max(worst, r.ratio.high);
   }
-  std::printf("    the six questions, worst turn: %.2f (goal: at most 2)\n", worst);
+  std::printf("    the six questions, worst turn: %.2f%s\n", worst, goal ? " (goal: at most 2)" : "");
   std::printf("    the question alone, once open, ours / FTS5 (ms) and ours over FTS5:\n");
   for (size_t q = 0; q < kOpenAlone; ++q)
     if (rows[q].ok)
@@ -772,17 +779,18 @@ void RunCorpus(Bench& b, const std::string& kind, int documents, bool build, boo
   const std::vector<SearchRow> rows = TimeQuestions(b, questions, built.config, theirs);
   std::printf("  searching, a fresh process per side and turn, %d turns (load %.1f to %.1f):\n", b.turns, load,
               LoadAverage());
-  PrintRows(questions, rows, same);
+  PrintRows(questions, rows, same, true);
 }
 
-void RunDictionary(Bench& b, int entries) {
-  std::printf("\nDictionary of %d entries\n", entries);
-  const fs::path dir = b.work / ("dictionary_" + std::to_string(entries));
+void RunDictionary(Bench& b, int entries, bool indexed) {
+  std::printf("\nDictionary of %d entries, %s\n", entries,
+              indexed ? "through its word index" : "without one (scanned)");
+  const fs::path dir = b.work / ((indexed ? "dictionary_" : "unindexed_") + std::to_string(entries));
   if (!fs::exists(dir / "config.txt")) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string output;
-    if (!b.Capture({"dictionary", std::to_string(entries), dir.string()}, output).ok) {
+    if (!b.Capture({"dictionary", std::to_string(entries), indexed ? "indexed" : "scanned", dir.string()}, output).ok) {
       std::printf("  the dictionary was not written\n");
       b.failed = true;
       return;
@@ -794,7 +802,7 @@ void RunDictionary(Bench& b, int entries) {
   const double load = LoadAverage();
   const std::vector<SearchRow> rows = TimeQuestions(b, questions, config, theirs);
   std::printf("  searching, %d turns (load %.1f to %.1f):\n", b.turns, load, LoadAverage());
-  PrintRows(questions, rows, same);
+  PrintRows(questions, rows, same, indexed);
 }
 
 std::vector<int> Numbers(const std::string& list) {
@@ -834,7 +842,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--sizes=1000,10000,40000] [--entries=5000,50000] [--turns=11]"
-                   " [--only=build,search,flat,dictionary] [--keep=DIR]\n",
+                   " [--only=build,search,flat,dictionary,scan] [--keep=DIR]\n",
                    argv[0]);
       return 2;
     }
@@ -857,7 +865,9 @@ int main(int argc, char** argv) {
     for (int size : sizes) RunCorpus(b, "zipf", size, build, search);
   if (wanted("flat")) RunCorpus(b, "flat40", 10000, build, search);
   if (wanted("dictionary"))
-    for (int n : entries) RunDictionary(b, n);
+    for (int n : entries) RunDictionary(b, n, true);
+  // A dictionary without a word index is searched by scanning its texts.
+  if (wanted("scan")) RunDictionary(b, kScannedEntries, false);
   if (std::find(sizes.begin(), sizes.end(), 100000) == sizes.end())
     std::printf(
         "\n100,000 documents not run (--sizes=100000 tries): our index holds at most 65,535 blocks,"
