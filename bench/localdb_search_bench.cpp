@@ -21,8 +21,9 @@
 // of the texts. Each turn runs every question in a fresh process per side
 // (this program started again, without a fork), so opening the database is
 // in the figure as it is for a user; which side goes first alternates.
-// Each ratio is ours over FTS5's processor time, the median of the turns
-// with their spread, printed "ratio (low-high)"; the peak resident memory
+// A turn is three runs a side (--slices=), which side goes first
+// alternating. Each ratio is ours over FTS5's processor time, the median of
+// the turns with their spread, printed "ratio (low-high)"; the peak resident memory
 // of each side's process beside (at 40,000 documents the word with the most
 // hits gives the most a search serves, 32,752). The same processes also
 // time the question alone, once the data set is open, with its own ratio.
@@ -34,7 +35,8 @@
 // document).
 //
 //   localdb_search_bench [--sizes=1000,10000,40000] [--entries=5000,50000]
-//                        [--turns=11] [--only=build,search,flat,dictionary,scan]
+//                        [--turns=11] [--slices=3]
+//                        [--only=build,search,flat,dictionary,scan]
 //                        [--keep=DIR]
 // --only runs some parts (building is reported with "build"; "search" alone
 // builds what it searches without reporting it). --keep builds the data
@@ -501,6 +503,7 @@ struct Bench {
   std::string self = SelfPath();
   fs::path work;
   int turns = 11;
+  int slices = 3;       // runs a side in a turn
   bool failed = false;  // a side gave other hits than the scan, or a step failed
 
   std::vector<std::string> ChildArgs(std::vector<std::string> words) const {
@@ -578,37 +581,42 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
   std::vector<std::vector<double>> ratios(n), ours(n), theirs(n), oursKb(n), theirsKb(n), askRatios(n), oursAsk(n),
       theirsAsk(n);
   std::vector<bool> ran(n, true);
+  // One fresh process of a side: its processor time, and the peak memory
+  // and question's seconds it printed; false when it failed.
+  auto once = [&](const std::string& side, const std::string& where, const std::string& question, double& seconds,
+                  double& kb, double& ask) {
+    std::string line;
+    const bench_support::CommandUsage usage = b.Capture({"search", side, where, question}, line);
+    seconds = usage.seconds;
+    return usage.ok && seconds > 0 && std::sscanf(line.c_str(), "%lf %lf", &kb, &ask) == 2;
+  };
   for (int turn = 0; turn < b.turns; ++turn)
     for (size_t q = 0; q < n; ++q) {
-      bench_support::CommandUsage mine, peer;
-      std::string ourPeak, theirPeak;
-      auto runOurs = [&] { mine = b.Capture({"search", "ours", ourWhere, questions[q].ours}, ourPeak); };
-      auto runTheirs = [&] { peer = b.Capture({"search", "fts5", theirWhere, questions[q].theirs}, theirPeak); };
-      if ((turn + static_cast<int>(q)) % 2 == 0) {
-        runOurs();
-        runTheirs();
-      } else {
-        runTheirs();
-        runOurs();
+      // A turn is the sum of `slices` runs a side, which side goes first
+      // alternating, so that one burst of other work on the machine
+      // weighs on a turn less.
+      double mine = 0, peer = 0, mineAsk = 0, peerAsk = 0;
+      for (int slice = 0; slice < b.slices && ran[q]; ++slice) {
+        double seconds[2] = {0, 0}, kb[2] = {0, 0}, ask[2] = {0, 0};
+        const bool oursFirst = (turn + static_cast<int>(q) + slice) % 2 == 0;
+        for (int k = 0; k < 2 && ran[q]; ++k) {
+          const int side = (k == 0) == oursFirst ? 0 : 1;
+          ran[q] = side == 0 ? once("ours", ourWhere, questions[q].ours, seconds[0], kb[0], ask[0])
+                             : once("fts5", theirWhere, questions[q].theirs, seconds[1], kb[1], ask[1]);
+        }
+        mine += seconds[0];
+        peer += seconds[1];
+        mineAsk += ask[0];
+        peerAsk += ask[1];
+        oursKb[q].push_back(kb[0]);
+        theirsKb[q].push_back(kb[1]);
       }
-      if (!mine.ok || !peer.ok || mine.seconds <= 0 || peer.seconds <= 0) {
-        ran[q] = false;
-        continue;
-      }
-      ratios[q].push_back(mine.seconds / peer.seconds);
-      ours[q].push_back(mine.seconds);
-      theirs[q].push_back(peer.seconds);
-      // The child's line: its peak memory, then the question's seconds.
-      double mineKb = 0, peerKb = 0, mineAsk = 0, peerAsk = 0;
-      if (std::sscanf(ourPeak.c_str(), "%lf %lf", &mineKb, &mineAsk) != 2 ||
-          std::sscanf(theirPeak.c_str(), "%lf %lf", &peerKb, &peerAsk) != 2) {
-        ran[q] = false;
-        continue;
-      }
-      oursKb[q].push_back(mineKb);
-      theirsKb[q].push_back(peerKb);
-      oursAsk[q].push_back(mineAsk);
-      theirsAsk[q].push_back(peerAsk);
+      if (!ran[q]) continue;
+      ratios[q].push_back(mine / peer);
+      ours[q].push_back(mine / b.slices);
+      theirs[q].push_back(peer / b.slices);
+      oursAsk[q].push_back(mineAsk / b.slices);
+      theirsAsk[q].push_back(peerAsk / b.slices);
       // A question quicker than the clock's grain has no ratio.
       if (mineAsk > 0 && peerAsk > 0) askRatios[q].push_back(mineAsk / peerAsk);
     }
@@ -628,8 +636,8 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
   return rows;
 }
 
-// Compares both sides' hits with the scan's; prints what differs. With
-// `countsOnly` the hits are compared by number (a dictionary's hits are
+// Compares both sides' hits with the scan's; prints what differs. Without
+// `documentOfId` our hits are compared by number (a dictionary's hits are
 // entries, not documents).
 std::vector<bool> CheckHits(Bench& b, const std::vector<Question>& questions, const std::string& ourWhere,
                             const std::string& theirWhere, const std::unordered_map<std::string, int>* documentOfId) {
@@ -777,8 +785,8 @@ void RunCorpus(Bench& b, const std::string& kind, int documents, bool build, boo
   const std::vector<bool> same = CheckHits(b, questions, built.config, theirs, &documentOfId);
   const double load = LoadAverage();
   const std::vector<SearchRow> rows = TimeQuestions(b, questions, built.config, theirs);
-  std::printf("  searching, a fresh process per side and turn, %d turns (load %.1f to %.1f):\n", b.turns, load,
-              LoadAverage());
+  std::printf("  searching, a fresh process a run, %d turns of %d runs a side (load %.1f to %.1f):\n", b.turns,
+              b.slices, load, LoadAverage());
   PrintRows(questions, rows, same, true);
 }
 
@@ -801,7 +809,7 @@ void RunDictionary(Bench& b, int entries, bool indexed) {
   const std::vector<bool> same = CheckHits(b, questions, config, theirs, nullptr);
   const double load = LoadAverage();
   const std::vector<SearchRow> rows = TimeQuestions(b, questions, config, theirs);
-  std::printf("  searching, %d turns (load %.1f to %.1f):\n", b.turns, load, LoadAverage());
+  std::printf("  searching, %d turns of %d runs a side (load %.1f to %.1f):\n", b.turns, b.slices, load, LoadAverage());
   PrintRows(questions, rows, same, indexed);
 }
 
@@ -835,6 +843,8 @@ int main(int argc, char** argv) {
       entries = Numbers(value("--entries"));
     } else if (!value("--turns").empty()) {
       b.turns = std::clamp(std::atoi(value("--turns").c_str()), 1, 101);
+    } else if (!value("--slices").empty()) {
+      b.slices = std::clamp(std::atoi(value("--slices").c_str()), 1, 21);
     } else if (!value("--only").empty()) {
       only = "," + value("--only") + ",";
     } else if (!value("--keep").empty()) {
