@@ -505,6 +505,7 @@ struct Bench {
   int turns = 11;
   int slices = 3;       // runs a side in a turn
   bool failed = false;  // a side gave other hits than the scan, or a step failed
+  int compared = 0;     // questions whose hits were compared
 
   std::vector<std::string> ChildArgs(std::vector<std::string> words) const {
     words.insert(words.begin(), {self, kChild});
@@ -656,6 +657,7 @@ std::vector<bool> CheckHits(Bench& b, const std::vector<Question>& questions, co
       std::printf("    HITS DIFFER, FTS5, %s (%s): %s\n", q.name.c_str(), q.theirs.c_str(),
                   ranTheirs ? Difference(peer, q.documents).c_str() : "the search failed");
     same.push_back(oursRight && theirsRight);
+    ++b.compared;
     if (!(oursRight && theirsRight)) b.failed = true;
   }
   return same;
@@ -715,10 +717,12 @@ Built BuildCorpus(Bench& b, const std::string& kind, int documents, const fs::pa
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("failed", 0) == 0) {
-      std::printf("  building: %s documents: the %s side stopped at document %s (load %.1f)\n",
-                  std::to_string(documents).c_str(), line.substr(7, 4).c_str(), line.substr(12).c_str(), load);
-      if (line.find("ours") != std::string::npos)
-        std::printf("  (the index holds at most 65,535 blocks: about 49,000 documents of this corpus)\n");
+      // A size our index cannot hold is said, not failed.
+      const bool ours = line.rfind("failed ours", 0) == 0;
+      std::printf("  building %d documents: %s side stopped at document %s (load %.1f)%s\n", documents,
+                  ours ? "our" : "FTS5's", line.substr(12).c_str(), load,
+                  ours ? "; our index holds at most 65,535 blocks, some 50,000 documents of this corpus" : "");
+      if (!ours) b.failed = true;
       return built;
     }
     int to = 0;
@@ -881,8 +885,11 @@ int main(int argc, char** argv) {
   if (std::find(sizes.begin(), sizes.end(), 100000) == sizes.end())
     std::printf(
         "\n100,000 documents not run (--sizes=100000 tries): our index holds at most 65,535 blocks,"
-        " about 49,000 documents of this corpus\n");
+        " some 50,000 documents of this corpus\n");
   if (keep.empty()) fs::remove_all(b.work);
-  std::printf("\n%s\n", b.failed ? "FAILED: see the lines above" : "both sides gave the scan's hits everywhere");
+  if (b.failed)
+    std::printf("\nFAILED: see the lines above\n");
+  else
+    std::printf("\nboth sides gave the scan's hits for all %d questions asked\n", b.compared);
   return b.failed ? 1 : 0;
 }
