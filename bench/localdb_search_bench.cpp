@@ -43,9 +43,7 @@
 // sets in DIR and leaves them there; a later run with the same DIR uses
 // them again without building. The exit status is 1 when a side's hits
 // differed from the scan's or a step failed.
-#include <malloc.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -58,7 +56,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
@@ -440,7 +437,6 @@ int Nearest(const Postings& p, double target, Allowed allowed) {
 }
 
 std::vector<Question> QuestionsFor(const Postings& p, int documents) {
-  auto any = [](int) { return true; };
   const auto& docs = p.documents;
   auto size = [&](int w) { return docs[static_cast<size_t>(w)].size(); };
   int most = 0;
@@ -459,7 +455,6 @@ std::vector<Question> QuestionsFor(const Postings& p, int documents) {
   });
   const int left = Nearest(p, documents / 20.0, [&](int w) { return w != common && w != most; });
   const int right = Nearest(p, documents / 20.0, [&](int w) { return w != common && w != most && w != left; });
-  (void)any;
   // The three letters that begin the words of about a tenth of the texts.
   std::map<std::string, std::vector<int>> byPrefix;
   for (size_t w = 0; w < p.words.size(); ++w)
