@@ -455,13 +455,18 @@ std::vector<Question> QuestionsFor(const Postings& p, int documents) {
   });
   const int left = Nearest(p, documents / 20.0, [&](int w) { return w != common && w != most; });
   const int right = Nearest(p, documents / 20.0, [&](int w) { return w != common && w != most && w != left; });
-  // The three letters that begin the words of about a tenth of the texts.
+  // The three letters that begin the words of about a tenth of the texts
+  // (a prefix matches the word it spells, too).
   std::map<std::string, std::vector<int>> byPrefix;
   for (size_t w = 0; w < p.words.size(); ++w)
-    if (p.words[w].size() > 3) {
+    if (p.words[w].size() >= 3) {
       auto& set = byPrefix[p.words[w].substr(0, 3)];
-      set = Unite(set, docs[w]);
+      set.insert(set.end(), docs[w].begin(), docs[w].end());
     }
+  for (auto& [text, set] : byPrefix) {
+    std::sort(set.begin(), set.end());
+    set.erase(std::unique(set.begin(), set.end()), set.end());
+  }
   std::string prefix;
   size_t prefixSize = 0;
   for (const auto& [text, set] : byPrefix) {
