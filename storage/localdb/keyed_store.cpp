@@ -419,7 +419,7 @@ std::string KeyedStore::checkFiles() {
       f.summary = summary;
       // Only the writer keeps it: a reader's keys may be older than the
       // file's state by the time it is written.
-      if (!known && !whole) (void)summary->write(path);
+      f.summaryStored = known || (!whole && summary->write(path));
     }
     if (const DictionaryDataFile* cut = cutDataFile(number, *summary)) return cut->path;
   }
@@ -496,6 +496,7 @@ bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind,
   if (kind == DataItem::kDeleted) files_[dataSet].deletions = 1;
   SetLastError(ERROR_SUCCESS);
   const std::string k = normalKey(key);
+  files_[dataSet].summaryStored = false;
   const bool ok = idx->insert(k, e, false) == 0;
   damaged_ = damaged_ || idx->damaged();
   if (!ok) noteFailure(indexPath(*idx), idx);
@@ -514,6 +515,7 @@ bool KeyedStore::removeKey(int dataSet, std::string_view key, std::uint32_t valu
   for (int rc = idx->find(k, BTree::kExact); rc == 0 && idx->key() == k; rc = idx->next(true)) {
     if (idx->entry().value == value) {
       SetLastError(ERROR_SUCCESS);
+      files_[dataSet].summaryStored = false;
       removed = idx->remove() == 0;
       noteRecordKey(dataSet, k, 0, value, true);
       // A key gone already is no failure; one that could not be marked is.
@@ -703,7 +705,7 @@ void KeyedStore::closeAll() {
     const bool wrote = f.index->mode() == IndexFile::kReadWrite && f.index->close() == 0;
     // Kept for the state the index was closed in: the next open need not
     // read every record key again.
-    if (wrote && large && f.summary) (void)f.summary->write(indexPathOf(n));
+    if (wrote && large && f.summary && !f.summaryStored) (void)f.summary->write(indexPathOf(n));
     if (f.index->isOpen()) f.index->close();
   }
   files_.clear();

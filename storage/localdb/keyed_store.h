@@ -319,6 +319,9 @@ class KeyedStore {
     // What the record keys hold, while it is known for the index as this
     // store writes it: kept beside the index when the store closes it.
     std::optional<IndexSummary> summary;
+    // Whether the summary beside the index is the one kept here, for the
+    // index as it is: nothing to write at close.
+    bool summaryStored = false;
   };
   const DictionaryRecord* record(int dataSet) const;
   IndexFile* index(int dataSet);
