@@ -210,6 +210,17 @@ int BTree::next(bool withinKey) {
   return 0;
 }
 
+int BTree::keyValues(BYTE skippedKind, std::vector<DWORD>& out) {
+  if (!valid_) return -1;
+  if (!chained_) {
+    if (current_.highFlags != skippedKind) out.push_back(current_.value);
+    return 0;
+  }
+  if (chain_.liveValues(chainId_, skippedKind, out) == 0) return 0;
+  damaged_ = true;
+  return -1;
+}
+
 int BTree::findNewest(std::string_view key) {
   if (search(key, kExact) != 0) return -1;
   if (chained_ && chain_.newest(chainId_, current_) != 0) {

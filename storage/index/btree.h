@@ -38,6 +38,10 @@ class BTree {
   int next(bool withinKey);
   int insert(std::string_view key, IndexEntry entry, bool replace);
   int remove();
+  // Every live value of the key under the cursor whose high flags are not
+  // `skippedKind`, appended to `out` in the order they were added; the
+  // cursor stays on the key. 0, or -1 (damaged() when the chain is broken).
+  int keyValues(BYTE skippedKind, std::vector<DWORD>& out);
   // Puts the cursor on the newest live value of the key (the last one added
   // to its chain, or its only value).
   int findNewest(std::string_view key);

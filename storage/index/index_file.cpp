@@ -266,21 +266,26 @@ int IndexFile::find(std::string_view key, int searchMode) { return search(key, s
 
 int IndexFile::findNewest(std::string_view key) { return search(key, BTree::kExact, true); }
 
-int IndexFile::next(bool withinKey) {
-  if (!open_ || cursor_ != kPositioned) return -1;
+bool IndexFile::cursorStillHolds() {
+  if (!open_ || cursor_ != kPositioned) return false;
   // Another writer changed the file under the cursor: it has to be placed
   // again by a search.
   if (pool_.stale()) {
     refreshIfChanged();
     cursor_ = kSearchFailed;
     lostCursor_ = true;
-    return -1;
+    return false;
   }
   if (!settle() || cursor_ != kPositioned) {
     cursor_ = kSearchFailed;
     lostCursor_ = true;
-    return -1;
+    return false;
   }
+  return true;
+}
+
+int IndexFile::next(bool withinKey) {
+  if (!cursorStillHolds()) return -1;
   const int r = tree_.next(withinKey);
   if (raced()) {
     lostCursor_ = true;
@@ -288,6 +293,24 @@ int IndexFile::next(bool withinKey) {
     return -1;
   }
   if (r != 0) {
+    cursor_ = kSearchFailed;
+    return -1;
+  }
+  return 0;
+}
+
+int IndexFile::keyValues(BYTE skippedKind, std::vector<DWORD>& out) {
+  if (!cursorStillHolds()) return -1;
+  const size_t had = out.size();
+  const int r = tree_.keyValues(skippedKind, out);
+  if (raced()) {
+    out.resize(had);
+    lostCursor_ = true;
+    cursor_ = kSearchFailed;
+    return -1;
+  }
+  if (r != 0) {
+    out.resize(had);
     cursor_ = kSearchFailed;
     return -1;
   }

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "storage/index/block_pool.h"
 #include "storage/index/btree.h"
@@ -61,6 +62,12 @@ class IndexFile {
   int find(std::string_view key, int searchMode);
   // The next value: within the key's chain first when asked, else the next key.
   int next(bool withinKey);
+  // Every live value of the key under the cursor whose high flags are not
+  // `skippedKind`, appended to `out`: a whole chain read at once, rather
+  // than a value at a time through next(true). The cursor stays on the key.
+  // -1 as next() fails (lostCursor() when the file changed meanwhile); what
+  // the failed read appended is taken off again.
+  int keyValues(BYTE skippedKind, std::vector<DWORD>& out);
   // With `replace` the key's value is overwritten; without it a second value
   // joins the key's chain (or is ignored when it is the newest already).
   int insert(std::string_view key, const IndexEntry& entry, bool replace);
@@ -101,6 +108,9 @@ class IndexFile {
   int search(std::string_view key, int searchMode, bool newest);
   bool headerSound() const;
   bool refreshIfChanged();
+  // Before a step of the cursor: whether it still stands where the last
+  // search put it (lostCursor() when the file changed under it).
+  bool cursorStillHolds();
   // Reads of a file another process may write.
   bool watchesOthers() const;
   // Brings what the pool holds up to the file's last complete change.

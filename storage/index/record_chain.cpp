@@ -100,6 +100,36 @@ int RecordChain::next(IndexEntry& pair, bool fromCurrent) {
   return 0;
 }
 
+int RecordChain::liveValues(DWORD chainId, BYTE skippedKind, std::vector<DWORD>& out) {
+  broken_ = false;
+  long steps = walkLimit();
+  WORD block = static_cast<WORD>(chainId & 0xFFFF);
+  int slot = static_cast<int>(chainId >> 16);
+  for (;;) {
+    const BYTE* buf = chainBlock(block);
+    if (!buf) return fail();
+    const int used = usedSlots(buf);
+    // The same steps as walk(), without a look-up of the block per slot.
+    for (;;) {
+      if (steps-- <= 0 || slot < 1 || slot > used) return fail();
+      const BYTE* q = slotAt(const_cast<BYTE*>(buf), slot);
+      const BYTE flags = q[0];
+      const DWORD value = static_cast<DWORD>(q[2]) | static_cast<DWORD>(q[3]) << 8 | static_cast<DWORD>(q[4]) << 16 |
+                          static_cast<DWORD>(q[5]) << 24;
+      if (!(flags & IndexEntry::kLast) && !(flags & IndexEntry::kDeleted) && (flags & IndexEntry::kChained)) {
+        const WORD to = static_cast<WORD>(value & 0xFFFF);
+        slot = static_cast<int>(value >> 16);
+        if (to == block) continue;
+        block = to;
+        break;
+      }
+      if (!(flags & IndexEntry::kDeleted) && q[1] != skippedKind) out.push_back(value);
+      if (flags & IndexEntry::kLast) return 0;
+      ++slot;
+    }
+  }
+}
+
 int RecordChain::newest(DWORD chainId, IndexEntry& out) {
   WORD block;
   int slot;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <unordered_map>
+#include <vector>
 
 #include "storage/index/index_entry.h"
 #include "win/types.h"
@@ -50,6 +51,12 @@ class RecordChain {
   // The next live value: from the chain whose id `pair.value` holds, or on
   // from the current slot. -1 at the end.
   int next(IndexEntry& pair, bool fromCurrent);
+  // Every live value of the chain `chainId` whose high flags are not
+  // `skippedKind`, appended to `out` in chain order: the slots of a block
+  // are read in one go, the block fetched once for each run of them. 0, or
+  // -1 (with broken()) when the chain cannot be walked to its end; what was
+  // appended before the break stays. The cursor of next() is left alone.
+  int liveValues(DWORD chainId, BYTE skippedKind, std::vector<DWORD>& out);
   // Marks the current slot deleted.
   int remove();
   // The id of the current slot.

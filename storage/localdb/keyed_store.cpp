@@ -70,6 +70,7 @@ std::string KeyedStore::createDataSet(const std::string& directory, const std::s
   // grows to one block of the new size.
   const std::string indexPath = joinPath(directory, base + ".IDX");
   if (IndexFile::create(indexPath.c_str()) != 0) return {};
+  IndexSummary::remove(indexPath);
   IndexHeader header;
   header.blockSize = static_cast<WORD>(indexBlockSize);
   std::string headerBlock(static_cast<size_t>(indexBlockSize), '\0');
@@ -139,6 +140,11 @@ std::string KeyedStore::dataSetName(int number) const {
 std::string KeyedStore::dataSetTitle(int number) const {
   const DictionaryRecord* r = record(number);
   return r ? r->title() : std::string();
+}
+
+std::string KeyedStore::indexPathOf(int number) const {
+  const DictionaryRecord* r = record(number);
+  return r && !r->indexFiles.empty() ? r->indexFiles.front().path : std::string();
 }
 
 const DictionaryRecord* KeyedStore::record(int dataSet) const {
@@ -276,10 +282,7 @@ void KeyedStore::reportFailure() {
 
 std::string KeyedStore::indexPath(const IndexFile& idx) const {
   for (const auto& [n, f] : files_)
-    if (f.index.get() == &idx) {
-      const DictionaryRecord* r = record(n);
-      return r && !r->indexFiles.empty() ? r->indexFiles.front().path : std::string();
-    }
+    if (f.index.get() == &idx) return indexPathOf(n);
   return {};
 }
 
@@ -289,6 +292,7 @@ void KeyedStore::takeBack(IndexFile& idx) {
     idx.pool().abandonChange();
     (void)idx.close();
     f.index.reset();
+    f.summary.reset();
     // Opened again now, so that the change is taken back before anything
     // reads the index; one that cannot be opened is damage.
     if (!index(n)) damaged_ = true;
@@ -383,51 +387,95 @@ std::string KeyedStore::checkFiles() {
     // A dictionary is read only and holds no records to reach.
     if (!r || r->indexFiles.empty() || isDictionary(number)) continue;
     IndexFile* idx = index(number);
-    if (!idx) return r->indexFiles.front().path;
-    // Every node, the inner ones too: the walk of the keys below reads the
-    // leaves only, and a look-up that goes through a damaged inner node
-    // would miss its keys in silence.
-    BTree shape;
-    shape.bind(&idx->pool());
-    if (!shape.verify()) {
-      damaged_ = true;
-      return r->indexFiles.front().path;
+    const std::string& path = r->indexFiles.front().path;
+    if (!idx) return path;
+    // A small index is read whole now, every node and every chain, so that
+    // damage anywhere shows before anything is served. A larger one is not:
+    // opening it would take as long as reading all of it. Its blocks are
+    // checked as they are first read, and a search that meets damage says
+    // so rather than answering.
+    const bool whole = readWhole(*idx);
+    if (whole) {
+      // Every node, the inner ones too: the walk of the keys below reads
+      // the leaves only, and a look-up that goes through a damaged inner
+      // node would miss its keys in silence.
+      BTree shape;
+      shape.bind(&idx->pool());
+      if (!shape.verify()) {
+        damaged_ = true;
+        return path;
+      }
     }
-    if (const DictionaryDataFile* cut = cutDataFile(number, *idx)) return cut->path;
-    if (idx->damaged()) return r->indexFiles.front().path;
+    // The record keys of a large index lie in chains spread over all of
+    // it: what they hold is kept beside it while the index stays as it was.
+    std::optional<IndexSummary> summary = whole ? std::nullopt : IndexSummary::read(path);
+    const bool known = summary.has_value();
+    if (!known) summary = readRecordKeys(*idx, whole);
+    if (idx->damaged()) return path;
+    Files& f = files_[number];
+    f.deletions = summary->deletions ? 1 : 0;
+    f.deletionsAt = idx->pool().resyncs();
+    if (idx->mode() == IndexFile::kReadWrite) {
+      f.summary = summary;
+      // Only the writer keeps it: a reader's keys may be older than the
+      // file's state by the time it is written.
+      f.summaryStored = known || (!whole && summary->write(path));
+    }
+    if (const DictionaryDataFile* cut = cutDataFile(number, *summary)) return cut->path;
   }
   return {};
 }
 
-const DictionaryDataFile* KeyedStore::cutDataFile(int dataSet, IndexFile& idx) {
-  // Every key is read once, so that a damaged block anywhere in the tree
-  // shows now rather than as missing objects later. Every version of every
-  // record is reached through its record key: the data must reach as far as
-  // the furthest one begins.
+bool KeyedStore::readWhole(IndexFile& idx) {
+  return static_cast<long>(idx.pool().lastBlock()) * idx.pool().blockSize() <= wholeCheckBytes_;
+}
+
+IndexSummary KeyedStore::readRecordKeys(IndexFile& idx, bool everyKey) {
+  // Every version of every record is reached through its record key: the
+  // data must reach as far as the furthest one begins. The record keys lie
+  // together; with `everyKey` the walk reads every other key too, so that a
+  // damaged block anywhere in the tree shows now rather than as missing
+  // objects later.
   const std::string recordPrefix = "%O0X";
-  std::uint32_t furthest = 0;
-  bool any = false;
-  bool deletions = false;
-  for (int rc = idx.find("", BTree::kAtOrAfter); rc == 0; rc = idx.next(true)) {
-    if (idx.key().compare(0, recordPrefix.size(), recordPrefix) != 0) continue;
-    deletions = deletions || idx.entry().highFlags == DataItem::kDeleted;
-    if (idx.entry().highFlags == DataItem::kText && (!any || idx.entry().value > furthest)) {
-      furthest = idx.entry().value;
-      any = true;
+  IndexSummary out;
+  for (int rc = idx.find(everyKey ? "" : recordPrefix, BTree::kAtOrAfter); rc == 0; rc = idx.next(true)) {
+    if (idx.key().compare(0, recordPrefix.size(), recordPrefix) != 0) {
+      if (everyKey) continue;
+      break;
+    }
+    out.deletions = out.deletions || idx.entry().highFlags == DataItem::kDeleted;
+    if (idx.entry().highFlags == DataItem::kText && (!out.anyRecord || idx.entry().value > out.furthestRecord)) {
+      out.furthestRecord = idx.entry().value;
+      out.anyRecord = true;
     }
   }
-  if (!idx.damaged()) {
-    Files& f = files_[dataSet];
-    f.deletions = deletions ? 1 : 0;
-    f.deletionsAt = idx.pool().resyncs();
-  }
+  return out;
+}
+
+const DictionaryDataFile* KeyedStore::cutDataFile(int dataSet, const IndexSummary& summary) {
   const DictionaryRecord* r = record(dataSet);
-  const DictionaryDataFile* file = any && r ? r->dataFileAt(furthest) : nullptr;
+  const DictionaryDataFile* file = summary.anyRecord && r ? r->dataFileAt(summary.furthestRecord) : nullptr;
   if (!file) return nullptr;
   HFILE h = dataFile(dataSet, static_cast<size_t>(file - r->dataFiles.data()));
   const LONG length = h == HFILE_ERROR ? -1 : _llseek(h, 0, 2);
-  const std::uint64_t offset = furthest - static_cast<std::uint32_t>(file->first);
+  const std::uint64_t offset = summary.furthestRecord - static_cast<std::uint32_t>(file->first);
   return length < 0 || offset >= static_cast<std::uint64_t>(length) ? file : nullptr;
+}
+
+void KeyedStore::noteRecordKey(int dataSet, std::string_view key, std::uint8_t kind, std::uint32_t value,
+                               bool removed) {
+  Files& f = files_[dataSet];
+  if (!f.summary || key.compare(0, 4, "%O0X") != 0) return;
+  // A value gone may have been the furthest: no longer known.
+  if (removed) {
+    f.summary.reset();
+    return;
+  }
+  if (kind == DataItem::kDeleted) f.summary->deletions = true;
+  if (kind == DataItem::kText && (!f.summary->anyRecord || value > f.summary->furthestRecord)) {
+    f.summary->furthestRecord = value;
+    f.summary->anyRecord = true;
+  }
 }
 
 bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind, std::uint32_t value, bool unique) {
@@ -447,9 +495,12 @@ bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind,
   e.value = value;
   if (kind == DataItem::kDeleted) files_[dataSet].deletions = 1;
   SetLastError(ERROR_SUCCESS);
-  const bool ok = idx->insert(normalKey(key), e, false) == 0;
+  const std::string k = normalKey(key);
+  files_[dataSet].summaryStored = false;
+  const bool ok = idx->insert(k, e, false) == 0;
   damaged_ = damaged_ || idx->damaged();
   if (!ok) noteFailure(indexPath(*idx), idx);
+  noteRecordKey(dataSet, k, kind, value, !ok);
   return own.end() && ok;
 }
 
@@ -464,7 +515,9 @@ bool KeyedStore::removeKey(int dataSet, std::string_view key, std::uint32_t valu
   for (int rc = idx->find(k, BTree::kExact); rc == 0 && idx->key() == k; rc = idx->next(true)) {
     if (idx->entry().value == value) {
       SetLastError(ERROR_SUCCESS);
+      files_[dataSet].summaryStored = false;
       removed = idx->remove() == 0;
+      noteRecordKey(dataSet, k, 0, value, true);
       // A key gone already is no failure; one that could not be marked is.
       if (!removed) noteFailure(indexPath(*idx), idx);
       break;
@@ -501,24 +554,35 @@ void KeyedStore::collectIds(int dataSet, const std::string& key, bool prefix, st
 
 void KeyedStore::keyIds(IndexFile& idx, const std::string& key, bool prefix, std::vector<std::uint32_t>& out) {
   if (key.empty()) return;
-  // As keySearch, but keeping only the ids: a common word has thousands.
-  // Every id is kept: a term's hits are combined with the others' before
-  // the result is cut to kMaxHits, or an AND would miss objects that lie
-  // beyond the cut of one term. The words of a prefix share many objects,
-  // so the list is made distinct whenever it has doubled since the last
-  // time: it never holds more than twice the objects it names.
+  // As keySearch, but keeping only the ids: a common word has thousands,
+  // read a chain block at a time. Every id is kept: a term's hits are
+  // combined with the others' before the result is cut to kMaxHits, or an
+  // AND would miss objects that lie beyond the cut of one term. The words of
+  // a prefix share many objects, so the list is made distinct whenever it
+  // has doubled since the last time: it never holds more than twice the
+  // objects it names. A chain holds its values in the order they were
+  // added, which for the words of new objects is ascending: the list is
+  // sorted only when it is not so already.
   std::string k = normalKey(key);
   k.resize(std::min<size_t>(k.size(), static_cast<size_t>(std::max(idx.maxKeyLength(), 1))));
   const size_t start = out.size();
   size_t distinctAt = start + static_cast<size_t>(kMaxHits);
-  auto distinct = [&out, start] {
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
-    out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(start), out.end()), out.end());
+  bool ascending = true;
+  auto distinct = [&out, &ascending, start] {
+    const auto from = out.begin() + static_cast<std::ptrdiff_t>(start);
+    if (!ascending) std::sort(from, out.end());
+    out.erase(std::unique(from, out.end()), out.end());
+    ascending = true;
   };
-  for (int rc = idx.find(k, prefix ? BTree::kAtOrAfter : BTree::kExact); rc == 0; rc = idx.next(true)) {
+  for (int rc = idx.find(k, prefix ? BTree::kAtOrAfter : BTree::kExact); rc == 0; rc = idx.next(false)) {
     const std::string& found = idx.key();
     if (prefix ? found.compare(0, k.size(), k) != 0 : found != k) break;
-    if (idx.entry().highFlags != DataItem::kDeleted) out.push_back(idx.entry().value);
+    const size_t had = out.size();
+    if (idx.keyValues(DataItem::kDeleted, out) != 0) break;
+    const auto added = out.begin() + static_cast<std::ptrdiff_t>(had);
+    if (ascending &&
+        ((had > start && added != out.end() && *added < out[had - 1]) || !std::is_sorted(added, out.end())))
+      ascending = false;
     if (out.size() >= distinctAt) {
       distinct();
       distinctAt = start + 2 * std::max(out.size() - start, static_cast<size_t>(kMaxHits));
@@ -532,8 +596,11 @@ std::vector<std::uint32_t> KeyedStore::termHits(int dataSet, const std::string& 
                                                 const SearchOptions& options) {
   std::vector<std::uint32_t> ids;
   std::string key = options.fullText ? foldWord(term) : term;
+  // The ids of one key come distinct and ascending; those of a fallback
+  // are joined from several.
   collectIds(dataSet, key, prefix, ids);
-  if (ids.empty()) termFallback(dataSet, key, prefix, options, ids);
+  if (!ids.empty()) return ids;
+  termFallback(dataSet, key, prefix, options, ids);
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return ids;
@@ -612,6 +679,15 @@ bool KeyedStore::damaged() const {
   return false;
 }
 
+bool KeyedStore::damagedIn(int dataSet) const {
+  const auto f = files_.find(dataSet);
+  if (f != files_.end() && f->second.index && f->second.index->damaged()) return true;
+  const auto d = dictionaryIndexes_.find(dataSet);
+  if (d == dictionaryIndexes_.end()) return false;
+  return std::any_of(d->second.begin(), d->second.end(),
+                     [](const std::unique_ptr<IndexFile>& i) { return i->damaged(); });
+}
+
 void KeyedStore::closeAll() {
   dictionaryIndexes_.clear();
   currentData_ = HFILE_ERROR;
@@ -624,7 +700,13 @@ void KeyedStore::closeAll() {
   for (auto& [n, f] : files_) {
     for (auto& [i, h] : f.data) _lclose(h);
     f.data.clear();
-    if (f.index) f.index->close();
+    if (!f.index) continue;
+    const bool large = !readWhole(*f.index);
+    const bool wrote = f.index->mode() == IndexFile::kReadWrite && f.index->close() == 0;
+    // Kept for the state the index was closed in: the next open need not
+    // read every record key again.
+    if (wrote && large && f.summary && !f.summaryStored) (void)f.summary->write(indexPathOf(n));
+    if (f.index->isOpen()) f.index->close();
   }
   files_.clear();
 }

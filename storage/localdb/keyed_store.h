@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "storage/dictionary/dictionary_context.h"
 #include "storage/index/index_file.h"
 #include "storage/localdb/data_item.h"
+#include "storage/localdb/index_summary.h"
 
 class KeyedStore {
  public:
@@ -77,6 +79,8 @@ class KeyedStore {
   int dataSetNumber(std::string_view name) const;
   std::string dataSetName(int number) const;
   std::string dataSetTitle(int number) const;
+  // The path of the data set's (first) index; empty when it has none.
+  std::string indexPathOf(int number) const;
   DictionaryContext& dictionary() { return dict_; }
 
   // Reads up to `n` bytes at `position` of the data set's data space; the
@@ -284,6 +288,11 @@ class KeyedStore {
   // belong to it. Empty otherwise.
   const std::string& refusal() const { return refusal_; }
 
+  // Up to how large an index checkFiles reads whole (every node, key and
+  // value); a larger one is checked as its blocks are read.
+  static constexpr long kWholeCheckBytes = 1L << 20;
+  static void setWholeCheckBytes(long bytes) { wholeCheckBytes_ = bytes; }
+
   // Whether an object of the data set may be marked deleted: false only when
   // every record key was read at open and no deletion was marked since by
   // this store or, as far as the index shows, by another.
@@ -292,6 +301,9 @@ class KeyedStore {
   // Whether an index met damage (a block that is not what it should be) or
   // could not be opened.
   bool damaged() const;
+  // Whether an index of the data set met damage since it was last opened
+  // or read again.
+  bool damagedIn(int dataSet) const;
   // Writes every index and data file out and closes them.
   void closeAll();
 
@@ -304,6 +316,12 @@ class KeyedStore {
     // the index was when its pool had dropped its blocks `deletionsAt` times.
     int deletions = -1;
     std::uint64_t deletionsAt = 0;
+    // What the record keys hold, while it is known for the index as this
+    // store writes it: kept beside the index when the store closes it.
+    std::optional<IndexSummary> summary;
+    // Whether the summary beside the index is the one kept here, for the
+    // index as it is: nothing to write at close.
+    bool summaryStored = false;
   };
   const DictionaryRecord* record(int dataSet) const;
   IndexFile* index(int dataSet);
@@ -321,7 +339,17 @@ class KeyedStore {
   HFILE dataFile(int dataSet, size_t fileIndex);
   // The data file of the data set that is shorter than a record key says,
   // or null.
-  const DictionaryDataFile* cutDataFile(int dataSet, IndexFile& index);
+  // Whether an index is small enough to be read whole when it is opened.
+  static bool readWhole(IndexFile& index);
+  // What the record keys of the index hold, read from them; with
+  // `everyKey` every other key and value is read too.
+  static IndexSummary readRecordKeys(IndexFile& index, bool everyKey);
+  // The data file of the data set that is shorter than the furthest
+  // record begins, or null.
+  const DictionaryDataFile* cutDataFile(int dataSet, const IndexSummary& summary);
+  // Keeps the summary of a data set's index up to date with a key this
+  // store added or removed.
+  void noteRecordKey(int dataSet, std::string_view key, std::uint8_t kind, std::uint32_t value, bool removed);
   int fileOfMode(int dataSet, int mode) const;
   // The dictionary's message for data it cannot open (string 224).
   static void reportMissing(const std::string& config);
@@ -338,6 +366,8 @@ class KeyedStore {
   // sound like it (full-text words only).
   void termFallback(int dataSet, const std::string& key, bool prefix, const SearchOptions& options,
                     std::vector<std::uint32_t>& ids);
+
+  static inline long wholeCheckBytes_ = kWholeCheckBytes;
 
   DictionaryContext dict_;
   std::map<int, Files> files_;

@@ -74,10 +74,13 @@ bool LocalDatabase::filesSound() {
   if (damaged.empty()) return true;
   setError(kStrCannotConnect);
   const std::string& refusal = keyed_->refusal();
-  errorText += CString(
-      "\n" + (refusal.empty() ? damaged + ": the file is damaged or cut short and could not be repaired." : refusal));
+  errorText += CString("\n" + (refusal.empty() ? damagedText(damaged) : refusal));
   keyed_->closeAll();
   return false;
+}
+
+std::string LocalDatabase::damagedText(const std::string& path) {
+  return path + ": the file is damaged or cut short and could not be repaired.";
 }
 
 LocalDatabase::~LocalDatabase() {

@@ -165,7 +165,9 @@ class LocalDatabase : public Store, public CollectionCounter {
   // Children (2), parents (3), anchors from (4) and to (5) of an object.
   std::unique_ptr<ResultSet> relations(const Ref<KXObject>& object, int kind);
   // Objects matching an attribute query (`fullText` false) or a full-text
-  // search; null when the query cannot be read.
+  // search; null when the query cannot be read or the search met a damaged
+  // index (then the message names the file, and no part of an answer is
+  // given as if it were whole).
   std::unique_ptr<ResultSet> query(const std::string& text, bool fullText, std::string* error = nullptr);
 
  private:
@@ -174,6 +176,8 @@ class LocalDatabase : public Store, public CollectionCounter {
   // shows the message.
   void reportWriteFailure(const KeyedStore::WriteFailure& failure);
   bool filesSound();
+  // The sentence that names a file found damaged.
+  static std::string damagedText(const std::string& path);
   std::string homeLine(bool storeRoot);
   std::string recordOfLocation(const std::string& upperName, const std::string& name);
   bool recordOfId(const std::string& name, std::string& out);

@@ -128,6 +128,16 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
     if (!keyed_->inScope(dataSet)) continue;
     KeyedStore::EntryMatches matches;
     const std::vector<std::uint32_t> ids = evaluate(*keyed_, dataSet, parsed.root.get(), fullText, &matches);
+    // A large index is checked as it is read: damage met now is told, not
+    // served as a shorter answer.
+    if (keyed_->damagedIn(dataSet)) {
+      const std::string message = damagedText(keyed_->indexPathOf(dataSet));
+      if (error)
+        *error = message;
+      else
+        ShowErrorText(message.c_str());
+      return nullptr;
+    }
     // A data set in which no object was ever deleted needs no look-up per hit.
     const bool check = keyed_->mayHoldDeleted(dataSet);
     for (std::uint32_t id : ids) {

@@ -4,8 +4,10 @@
 // tree checked from the root down (BTree::verify), walked from the first
 // key to the last and searched for keys taken from the input; then opened read/write and given new keys and deletions,
 // and walked again. What must hold: no crash or hang; a walk of a file not reported damaged gives keys in strict order;
-// keys never exceed the length limit; the check fails exactly when it reports damage; a file reported sound after the
+// keys never exceed the length limit; a key's values read a chain at a time are those the cursor steps through; the
+// check fails exactly when it reports damage; a file reported sound after the
 // changes finds every key it took.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -36,6 +38,26 @@ std::vector<std::string> walk(IndexFile& index) {
   return keys;
 }
 
+// The values of each of the first keys read a chain at a time are the ones
+// the cursor steps through (first), where neither met damage.
+void compareValues(IndexFile& index, const std::vector<std::string>& keys, BYTE skipped) {
+  for (size_t i = 0; i < keys.size() && i < 64; ++i) {
+    if (index.find(keys[i], 1) != 0) continue;
+    std::vector<DWORD> whole;
+    const int read = index.keyValues(skipped, whole);
+    std::vector<DWORD> stepped;
+    bool stepOk = index.find(keys[i], 1) == 0;
+    for (int steps = 0; stepOk && index.key() == keys[i] && steps < 200000; ++steps) {
+      if (index.entry().highFlags != skipped) stepped.push_back(index.entry().value);
+      if (index.next(true) != 0) break;
+    }
+    // A damaged file may hold a key twice in a row: the cursor then goes on
+    // into the second one's values.
+    if (read == 0 && !index.damaged())
+      check(whole.size() <= stepped.size() && std::equal(whole.begin(), whole.end(), stepped.begin()));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BTree shape;
     shape.bind(&index.pool());
     check(shape.verify() != shape.damaged());
-    walk(index);
+    compareValues(index, walk(index), size > 1 ? data[1] : 0);
     for (size_t at = 0; at + 8 <= size && at < 64; at += 8) {
       std::string key = text.substr(at, 1 + data[at] % 7);
       for (int mode = 1; mode <= 3; ++mode)

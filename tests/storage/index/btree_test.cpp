@@ -239,6 +239,20 @@ TEST(BTreeModel, RandomInsertsChainsAndDeletesMatchAModelAcrossReopens) {
     Contents all;
     ASSERT_TRUE(index_testing::readAll(index, all));
     EXPECT_EQ(all, model.keys);
+    // A key's values read a chain block at a time are the cursor's, in the
+    // same order, whatever kind is left out.
+    for (const BYTE skipped : {BYTE{0}, BYTE{1}, BYTE{0xFF}}) {
+      for (const auto& [key, values] : model.keys) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(index.find(key, BTree::kExact), 0);
+        std::vector<DWORD> read{0xDEADBEEF};
+        ASSERT_EQ(index.keyValues(skipped, read), 0);
+        std::vector<DWORD> expected{0xDEADBEEF};
+        for (const IndexEntry& e : values)
+          if (e.highFlags != skipped) expected.push_back(e.value);
+        EXPECT_EQ(read, expected);
+      }
+    }
     EXPECT_FALSE(index.damaged());
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "storage/index/btree_node.h"
 #include "storage/index/index_file.h"
@@ -80,6 +81,24 @@ TEST(IndexDamage, BrokenBlocksAreReportedNotRead) {
       for (const IndexEntry& e : values) EXPECT_TRUE(e.value < 20 || e.value == 100) << c.what;
     }
   }
+}
+
+// A chain whose first value is sound but whose walk then goes round in a
+// circle: the read of all its values fails as damage and hands out nothing.
+TEST(IndexDamage, AChainBrokenPastItsFirstValueFailsAWholeRead) {
+  testing_support::TempDir dir;
+  Built b = build(dir);
+  // Slot 2 of the chain (the value 100) made a continuation to itself.
+  const long slot2 = 1024L * b.chainBlock + 4 + 6 * 2;
+  index_testing::patchFile(b.path, slot2, std::string("\x02\x00", 2) + le16(b.chainBlock) + le16(2));
+  IndexFile index;
+  ASSERT_EQ(index.open(b.path.c_str(), IndexFile::kReadOnly), 0);
+  ASSERT_EQ(index.find(numberedKey(3, 120), BTree::kExact), 0);
+  EXPECT_EQ(index.entry().value, 3u);
+  std::vector<DWORD> values{7};
+  EXPECT_EQ(index.keyValues(0xFF, values), -1);
+  EXPECT_EQ(values, std::vector<DWORD>{7});
+  EXPECT_TRUE(index.damaged());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -122,6 +123,37 @@ TEST(LocalManyHits, DataSetTermsCombineBeforeTheCut) {
     ASSERT_TRUE(operation.end());
   }
   ASSERT_GT(scan(texts, positions, {"", {"common"}, {}, {}}).size(), 0u);
+  expectScanned(local.db(), texts, positions);
+}
+
+// Words filed for objects in no order of their ids (bodies stored again,
+// objects filed later), some of them twice for one object: each term's
+// hits still come distinct and in order, so that they combine right.
+TEST(LocalManyHits, TermsFiledOutOfIdOrderGiveTheSameHits) {
+  LocalDb local;
+  KeyedStore& store = *local.db().keyedStore();
+  const int dataSet = local.db().defaultDataSet();
+  constexpr int kShuffled = 3000;
+  std::vector<std::string> texts;
+  Ids positions;
+  for (int i = 0; i < kShuffled; ++i) {
+    texts.push_back(textOf(i));
+    positions.push_back(0x1000 + static_cast<std::uint32_t>(i) * 16);
+  }
+  std::vector<int> order(kShuffled);
+  for (int i = 0; i < kShuffled; ++i) order[static_cast<size_t>(i)] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(45));
+  {
+    KeyedStore::Operation operation(store);
+    for (int i : order) {
+      std::istringstream words(texts[static_cast<size_t>(i)]);
+      for (std::string w; words >> w;)
+        for (int twice = 0; twice < (i % 5 == 0 ? 2 : 1); ++twice)
+          ASSERT_TRUE(store.insertKey(dataSet, KeyedStore::foldWord("en" + w), DataItem::kWord,
+                                      positions[static_cast<size_t>(i)]));
+    }
+    ASSERT_TRUE(operation.end());
+  }
   expectScanned(local.db(), texts, positions);
 }
 

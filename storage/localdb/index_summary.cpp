@@ -1,0 +1,110 @@
+#include "storage/localdb/index_summary.h"
+
+#include <cstring>
+#include <vector>
+
+#include "storage/index/block_io.h"
+#include "storage/index/block_pool.h"
+#include "storage/index/index_header.h"
+#include "win/kernel.h"
+
+namespace {
+
+// "ZXS1", the state (a hash of the first block, the file's length), the
+// summary, and a check of all of it.
+constexpr char kMagic[4] = {'Z', 'X', 'S', '1'};
+constexpr size_t kBytes = 4 + 8 + 4 + 4 + 1 + 4;
+constexpr std::uint8_t kAnyRecord = 1;
+constexpr std::uint8_t kDeletions = 2;
+
+std::uint64_t fnv64(const std::uint8_t* p, size_t n, std::uint64_t h = 14695981039346656037ull) {
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+void putLE(std::uint8_t*& p, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) *p++ = static_cast<std::uint8_t>(v >> (8 * i));
+}
+std::uint64_t getLE(const std::uint8_t*& p, int bytes) {
+  std::uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  p += bytes;
+  return v;
+}
+
+struct State {
+  std::uint64_t firstBlock = 0;
+  std::uint32_t length = 0;
+};
+
+// The index's state as its file holds it now; none while a change is in
+// progress (its count odd) or when the file cannot be read.
+std::optional<State> stateOf(const std::string& indexPath) {
+  const HFILE file = _lopen(indexPath.c_str(), OF_READ | OF_SHARE_DENY_NONE);
+  if (file == HFILE_ERROR) return std::nullopt;
+  std::optional<State> out;
+  BYTE head[IndexHeader::kSize];
+  if (block_io::readAt(file, 0, head, sizeof head)) {
+    const int blockSize = IndexHeader::decode(head).blockSize;
+    const LONG length = block_io::lengthOf(file);
+    std::vector<std::uint8_t> block(BlockPool::validBlockSize(blockSize) ? static_cast<size_t>(blockSize) : 0);
+    if (!block.empty() && length >= blockSize &&
+        block_io::readAt(file, 0, block.data(), static_cast<UINT>(block.size())) &&
+        (block[static_cast<size_t>(BlockPool::sequenceOffset(blockSize))] & 1) == 0)
+      out = State{fnv64(block.data(), block.size()), static_cast<std::uint32_t>(length)};
+  }
+  _lclose(file);
+  return out;
+}
+
+}  // namespace
+
+std::string IndexSummary::pathFor(const std::string& indexPath) { return indexPath + ".summary"; }
+
+std::optional<IndexSummary> IndexSummary::read(const std::string& indexPath) {
+  const std::optional<State> now = stateOf(indexPath);
+  if (!now) return std::nullopt;
+  const HFILE file = _lopen(pathFor(indexPath).c_str(), OF_READ | OF_SHARE_DENY_NONE);
+  if (file == HFILE_ERROR) return std::nullopt;
+  std::uint8_t bytes[kBytes + 1];
+  const bool whole = block_io::readAt(file, 0, bytes, kBytes) && block_io::lengthOf(file) == static_cast<LONG>(kBytes);
+  _lclose(file);
+  if (!whole || std::memcmp(bytes, kMagic, 4) != 0) return std::nullopt;
+  const std::uint8_t* p = bytes + 4;
+  const std::uint64_t firstBlock = getLE(p, 8);
+  const std::uint64_t length = getLE(p, 4);
+  IndexSummary s;
+  s.furthestRecord = static_cast<std::uint32_t>(getLE(p, 4));
+  const std::uint8_t flags = *p++;
+  const std::uint64_t check = getLE(p, 4);
+  if (check != (fnv64(bytes, kBytes - 4) & 0xFFFFFFFFu) || firstBlock != now->firstBlock || length != now->length ||
+      (flags & ~(kAnyRecord | kDeletions)) != 0)
+    return std::nullopt;
+  s.anyRecord = (flags & kAnyRecord) != 0;
+  s.deletions = (flags & kDeletions) != 0;
+  return s;
+}
+
+bool IndexSummary::write(const std::string& indexPath) const {
+  const std::optional<State> now = stateOf(indexPath);
+  if (!now) return false;
+  std::uint8_t bytes[kBytes];
+  std::memcpy(bytes, kMagic, 4);
+  std::uint8_t* p = bytes + 4;
+  putLE(p, now->firstBlock, 8);
+  putLE(p, now->length, 4);
+  putLE(p, furthestRecord, 4);
+  *p++ = static_cast<std::uint8_t>((anyRecord ? kAnyRecord : 0) | (deletions ? kDeletions : 0));
+  putLE(p, fnv64(bytes, kBytes - 4) & 0xFFFFFFFFu, 4);
+  const std::string path = pathFor(indexPath);
+  const HFILE file = _lcreat(path.c_str(), 0);
+  if (file == HFILE_ERROR) return false;
+  const bool ok = _lwrite(file, reinterpret_cast<const char*>(bytes), kBytes) == kBytes;
+  if (_lclose(file) == HFILE_ERROR || !ok) {
+    remove(indexPath);
+    return false;
+  }
+  return true;
+}
+
+void IndexSummary::remove(const std::string& indexPath) { (void)DeleteFile(pathFor(indexPath).c_str()); }
