@@ -51,6 +51,7 @@ int BlockPool::init(HFILE file, int slotCount, int blockSize, bool writeBack, bo
   file_ = file;
   broken_ = full_ = false;
   changeDepth_ = 0;
+  ++epoch_;
   computeLastBlock();
   return 0;
 }
@@ -104,6 +105,7 @@ void BlockPool::assign(int slot, WORD block) {
 }
 
 void BlockPool::emptySlots() {
+  ++epoch_;
   for (Slot& s : slots_) s.block = 0, s.dirty = s.locked = s.checked = false;
   std::fill(slotOf_.begin(), slotOf_.end(), -1);
   locked_ = 0;
@@ -240,12 +242,16 @@ BYTE* BlockPool::get(WORD block, int weight) {
   if (block == 0 || !bound() || block > lastBlock_) return nullptr;
   int i = load(block, weight);
   if (i < 0) return nullptr;
-  Slot& s = slots_[static_cast<size_t>(i)];
-  // Whoever asks for a block during a change may alter it in place: while
-  // it is as the file holds it, the journal keeps a copy of it, so that
-  // saving it need not read the file back.
-  if (changeDepth_ > 0 && journal_ && !s.dirty && journal_->wants(block)) journal_->keep(block, s.buffer.get());
-  return s.buffer.get();
+  return slots_[static_cast<size_t>(i)].buffer.get();
+}
+
+void BlockPool::aboutToChange(WORD block) {
+  if (changeDepth_ == 0 || !journal_ || !journal_->wants(block)) return;
+  const int i = findSlot(block);
+  // A changed buffer is no longer what the file holds; that block is read
+  // back from the file when the journal saves it.
+  if (i >= 0 && !slots_[static_cast<size_t>(i)].dirty)
+    journal_->keep(block, slots_[static_cast<size_t>(i)].buffer.get());
 }
 
 int BlockPool::write(WORD& block, const BYTE* data, int length, int weight) {
@@ -448,6 +454,7 @@ int BlockPool::endChange() {
 }
 
 void BlockPool::abandonChange() {
+  ++epoch_;
   broken_ = true;
   changeDepth_ = 0;
 }

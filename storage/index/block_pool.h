@@ -60,6 +60,11 @@ class BlockPool {
   // The block's buffer, read from the file when it is not in a slot; null for
   // block 0, a block beyond the file, or when it cannot be read.
   BYTE* get(WORD block, int weight);
+  // The caller is about to change the block in its buffer (then `put` it):
+  // during a change, while the buffer is still as the file holds it, the
+  // journal keeps a copy of it, so that saving it need not read the file
+  // back. Blocks that are only read are not copied.
+  void aboutToChange(WORD block);
   // Stores `length` bytes (0: a whole block) at the start of the block's
   // buffer. Block 0 allocates the next block and returns its number there.
   int write(WORD& block, const BYTE* data, int length, int weight);
@@ -127,6 +132,11 @@ class BlockPool {
   // How often the pool dropped its blocks because another object wrote the
   // file: what its owner knows of the file from before may be out of date.
   std::uint64_t resyncs() const { return resyncs_; }
+  // Moves whenever the blocks the pool holds may stop being the ones it
+  // handed out: it was bound or unbound, its slots were emptied, or a change
+  // was given up (and will be taken back). What a caller remembers of the
+  // blocks from an earlier epoch may no longer hold.
+  std::uint64_t epoch() const { return epoch_; }
 
   IndexHeader& header() { return header_; }
   const IndexHeader& header() const { return header_; }
@@ -217,6 +227,7 @@ class BlockPool {
   std::uint64_t* changes_ = nullptr;
   std::uint64_t seen_ = 0;
   std::uint64_t resyncs_ = 0;
+  std::uint64_t epoch_ = 0;
   bool sequenced_ = false;  // this pool keeps the file's sequence
   bool changing_ = false;   // the file's sequence is odd, set by this pool
   std::uint64_t sequence_ = 0;

@@ -226,6 +226,7 @@ int BTree::remove() {
   if (!buf) return -1;
   BTreeNode n(buf, blockSize_);
   if (entry_ < 1 || entry_ > n.count()) return -1;
+  pool_->aboutToChange(block_);
   n.setLeafEntry(entry_, static_cast<BYTE>((n.flags(entry_) & 0xF1) | IndexEntry::kDeleted), n.highFlags(entry_),
                  n.value(entry_));
   return putNode(block_, buf, true);
@@ -283,11 +284,13 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
   if (f & IndexEntry::kDeleted) {
     // The entry comes back to life rather than gaining a twin: two entries
     // of one key could end up on both sides of a split, out of reach.
+    pool_->aboutToChange(leaf);
     n.setLeafEntry(at, entry.flags, entry.highFlags, entry.value);
     return putNode(leaf, buf, true);
   }
   if (f & IndexEntry::kChained) {
     if (replace) {
+      pool_->aboutToChange(leaf);
       n.setLeafEntry(at, entry.flags, entry.highFlags, entry.value);
       return putNode(leaf, buf, true);
     }
@@ -309,6 +312,7 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
     int r = chain_.append(IndexEntry{f, high, value}, id);
     if (r == 0 && !(buf = node(leaf, true))) r = -1;
     if (r == 0) {
+      pool_->aboutToChange(leaf);
       BTreeNode(buf, blockSize_).setLeafEntry(at, IndexEntry::kChained, high, id);
       r = putNode(leaf, buf, true);
     }
@@ -317,6 +321,7 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
     return pool_->endChange() == 0 ? r : -1;
   }
   if (!replace && f == entry.flags && high == entry.highFlags) return 0;
+  pool_->aboutToChange(leaf);
   n.setLeafEntry(at, entry.flags, entry.highFlags, entry.value);
   return putNode(leaf, buf, true);
 }
@@ -331,6 +336,7 @@ int BTree::insertAt(int height, std::string_view key, const BYTE* fixed) {
     BYTE* buf = node(block, height == 0);
     BTreeNode n(buf, blockSize_);
     if (n.fits(static_cast<int>(key.size()))) {
+      pool_->aboutToChange(block);
       n.insertEntry(height == 0 ? n.lowerBound(key) : n.lowerBound(key, 2), fixed, key);
       r = putNode(block, buf, height == 0);
       break;
@@ -393,6 +399,7 @@ int BTree::split(const std::vector<WORD>& path, int height) {
     if (!pb || !qb) {
       r = -1;
     } else {
+      pool_->aboutToChange(p);
       BTreeNode pn(pb, blockSize_);
       BTreeNode qn(qb, blockSize_);
       int n = pn.count();
