@@ -43,6 +43,7 @@
 
 #include "support/quay_document.h"
 #include "support/temp_dir.h"
+#include "support/zipf_corpus.h"
 
 namespace fs = std::filesystem;
 
@@ -727,5 +728,173 @@ void BM_DisplayTraffic(benchmark::State& state) {
   if (dillo) MeasureOpening(baseline);
 }
 BENCHMARK(BM_DisplayTraffic)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Start-up on a grown database ----
+// The client's start to its first page (spawn to the last byte drawn before
+// kQuietMs of quiet), its processor time until then and its peak memory, on
+// a local database grown to kGrownDocuments text documents (the generated
+// corpus of localdb_search_bench, kept under a collection of volumes of
+// kGrownPerVolume, as a user files them) against the same on the sample,
+// both made by make_sample_localdb; turns alternated. Goal: the grown
+// database's start and memory within kGrownGoal times the sample's.
+// ZEMRA_DISPLAY_GROWN_DOCUMENTS sets another size.
+constexpr int kGrownDocuments = 40000;
+constexpr int kGrownPerVolume = 1000;
+constexpr int kGrownTurns = 5;
+constexpr double kGrownGoal = 1.5;
+
+// Runs make_sample_localdb on `sample` into `out`; its SAMPLE.CFG, or empty.
+fs::path MakeSampleDatabase(const fs::path& build, const fs::path& sample, const fs::path& out) {
+  fs::path maker = build / "tools" / "sample_localdb" / "make_sample_localdb";
+  if (!fs::exists(maker)) maker = build / "bin" / "make_sample_localdb";
+  const pid_t pid = Spawn({maker.string(), sample.string(), out.string()}, {"ZEMRA_HEADLESS=1"}, "");
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(out / "SAMPLE.CFG")) return {};
+  return out / "SAMPLE.CFG";
+}
+
+// A copy of the sample web in `dir`/data/sample, with the language tables
+// beside it; false when it could not be copied.
+bool CopySample(const fs::path& dir) {
+  const fs::path sample = dir / "data" / "sample";
+  std::error_code ec;
+  fs::create_directories(sample.parent_path(), ec);
+  fs::copy(fs::path(ZEMRA_SOURCE_DIR) / "data" / "sample", sample, fs::copy_options::recursive, ec);
+  for (const char* name : {"SUFFIX.enu", "SUFFIX.deu", "PHONEM.enu", "PHONEM.deu"})
+    fs::copy_file(fs::path(ZEMRA_SOURCE_DIR) / "data" / name, sample.parent_path() / name, ec);
+  return !ec;
+}
+
+std::string GrownRecord(unsigned id, const char* type, const std::string& name, const std::string& title,
+                        unsigned parent) {
+  char ids[64];
+  std::snprintf(ids, sizeof ids, "ObjectID=0x%08x\nType=Document\nGOid=0x7f000001 0x%08x\n", id, id);
+  char parentLine[32];
+  std::snprintf(parentLine, sizeof parentLine, "Parent=0x%08x\n", parent);
+  return std::string(ids) + "DocumentType=" + type + "\n" +
+         (std::strcmp(type, "text") == 0 ? "MimeType=text/html\n" : "") + "Name=" + name + "\nTitle=en:" + title +
+         "\n" + parentLine + "Author=system\nTimeCreated=96/11/04 20:00:00\n";
+}
+
+// The sample web with an archive collection on the root's page holding
+// `documents` generated texts in volumes; the database's SAMPLE.CFG, or
+// empty.
+fs::path MakeGrownDatabase(const fs::path& build, const fs::path& dir, int documents) {
+  if (!CopySample(dir)) return {};
+  const fs::path archive = dir / "data" / "sample" / "archive";
+  fs::create_directories(archive);
+  constexpr unsigned kArchiveId = 0x200, kFirstVolumeId = 0x201, kFirstDocumentId = 0x1000, kRootId = 0x101;
+  std::ofstream(archive / "archive.rec") << GrownRecord(kArchiveId, "collection", "archive", "The archive", kRootId);
+  const bench_support::ZipfCorpus corpus(20261213);
+  for (int d = 0; d < documents; ++d) {
+    const unsigned volume = kFirstVolumeId + static_cast<unsigned>(d / kGrownPerVolume);
+    if (d % kGrownPerVolume == 0)
+      std::ofstream(archive / ("volume" + std::to_string(d / kGrownPerVolume) + ".rec"))
+          << GrownRecord(volume, "collection", "volume" + std::to_string(d / kGrownPerVolume),
+                         "Volume " + std::to_string(d / kGrownPerVolume + 1), kArchiveId);
+    const std::string text = corpus.Document(d);
+    const std::string title = text.substr(0, std::min(text.find('.'), static_cast<size_t>(40)));
+    const std::string name = "note" + std::to_string(d);
+    std::ofstream(archive / (name + ".rec"))
+        << GrownRecord(kFirstDocumentId + static_cast<unsigned>(d), "text", name, title, volume);
+    std::ofstream(archive / (name + ".body"), std::ios::binary) << "<P>" << text;
+  }
+  return MakeSampleDatabase(build, dir / "data" / "sample", dir / "localdb");
+}
+
+struct StartFigures {
+  double ms = -1;     // spawn to the last byte of the first page
+  double cpuMs = -1;  // processor time of all its threads until settled
+  long peakKb = -1;
+  std::string error;
+};
+
+// Processor time of all the process's threads, from the scheduler's account.
+double ProcessorMs(pid_t pid) {
+  double ns = 0;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "schedstat");
+    double onCpu = 0;
+    if (in >> onCpu) ns += onCpu;
+  }
+  return ns / 1e6;
+}
+
+StartFigures MeasureStart(const fs::path& build, const fs::path& database) {
+  StartFigures f;
+  const testing_support::TempDir folder;
+  f.error = PrepareRun(build, database, folder.path());
+  if (!f.error.empty()) return f;
+  Display display;
+  CountingRelay relay(display.relayNumber(), display.serverNumber());
+  if (!display.ok() || !relay.ok()) {
+    f.error = "Xvfb or the relay did not start";
+    return f;
+  }
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t tolm = StartClient(build, display, folder.path());
+  auto alive = [&] { return waitpid(tolm, nullptr, WNOHANG) == 0; };
+  if (!relay.RunUntilQuiet(kQuietMs, kMaxWaitMs, alive)) {
+    f.error = "the client did not reach its first page";
+  } else {
+    f.ms = MsBetween(started, relay.lastWrite());
+    f.cpuMs = ProcessorMs(tolm);
+    f.peakKb = PeakKb(tolm);
+  }
+  Stop(tolm);
+  return f;
+}
+
+void BM_GrownDatabaseStart(benchmark::State& state) {
+  const char* size = std::getenv("ZEMRA_DISPLAY_GROWN_DOCUMENTS");
+  const int documents = size ? std::clamp(std::atoi(size), 1, 200000) : kGrownDocuments;
+  const testing_support::TempDir folder;
+  const fs::path build = BuildDir();
+  fs::path sample, grown;
+  if (CopySample(folder.path() / "plain"))
+    sample =
+        MakeSampleDatabase(build, folder.path() / "plain" / "data" / "sample", folder.path() / "plain" / "localdb");
+  grown = MakeGrownDatabase(build, folder.path() / "grown", documents);
+  if (sample.empty() || grown.empty()) return state.SkipWithError("make_sample_localdb could not make the databases");
+  std::vector<double> ms, cpu, kb, msRatios, cpuRatios, kbRatios, grownMs, grownCpu, grownKb;
+  std::string error;
+  for (auto _ : state)
+    for (int turn = 0; turn < kGrownTurns; ++turn) {
+      StartFigures a, b;
+      if (turn % 2 == 0) {
+        a = MeasureStart(build, sample);
+        b = MeasureStart(build, grown);
+      } else {
+        b = MeasureStart(build, grown);
+        a = MeasureStart(build, sample);
+      }
+      if (!a.error.empty() || !b.error.empty()) {
+        error = a.error.empty() ? b.error : a.error;
+        continue;
+      }
+      ms.push_back(a.ms);
+      cpu.push_back(a.cpuMs);
+      kb.push_back(static_cast<double>(a.peakKb));
+      grownMs.push_back(b.ms);
+      grownCpu.push_back(b.cpuMs);
+      grownKb.push_back(static_cast<double>(b.peakKb));
+      msRatios.push_back(b.ms / a.ms);
+      cpuRatios.push_back(b.cpuMs / a.cpuMs);
+      kbRatios.push_back(static_cast<double>(b.peakKb) / static_cast<double>(a.peakKb));
+    }
+  if (msRatios.empty()) return state.SkipWithError(("no turn ran: " + error).c_str());
+  std::printf(
+      "start to the first page, %d documents against the sample (medians): %.0f against %.0f ms, processor"
+      " %.0f against %.0f ms, peak memory %.0f against %.0f KB\n",
+      documents, Median(grownMs), Median(ms), Median(grownCpu), Median(cpu), Median(grownKb), Median(kb));
+  PrintRatio("start to the first page, grown over sample", msRatios, kGrownGoal);
+  PrintRatio("processor time to the first page, grown over sample", cpuRatios, kGrownGoal);
+  PrintRatio("peak memory on the first page, grown over sample", kbRatios, kGrownGoal);
+  state.counters["grown_start_ratio"] = Median(msRatios);
+  state.counters["grown_memory_ratio"] = Median(kbRatios);
+}
+BENCHMARK(BM_GrownDatabaseStart)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

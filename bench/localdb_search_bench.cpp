@@ -1,45 +1,60 @@
 // bench-libs: zemra_store sqlite3
 //
-// Full-text search of the local database beside SQLite's FTS5 over the same
-// generated corpus: documents of 40 words drawn from an invented vocabulary
-// (a few words common, most rare), stored through the database's own body
-// transfers, and searched for one word, two words together, a word without
-// another, and a prefix. Neither side forces anything to the disk.
+// The local database beside SQLite's FTS5 on text shaped like real text
+// (bench/support/zipf_corpus.h: documents of 30-300 words, a Zipf
+// vocabulary of 50,000 invented words), at 1,000, 10,000 and 40,000
+// documents (--sizes=), and the old corpus of 40-word documents at 10,000.
 //
-// BM_Corpus/N builds both sides to N documents in ten turns taken in
-// alternation, then searches both in turns (the four questions five times
-// each side, in alternation). Times are processor time (user and system),
-// which other work on a shared machine does not lengthen. Counters:
-//   build_ratio, search_ratio: ours over SQLite's, the median of the turns
-//     (_min, _max their spread). Goals: building at most 3, searching at
-//     most 2.
-//   first_turn_us, last_turn_us: our cost per document in the first and last
-//     tenth of the corpus, which should not grow with the database.
-//   bytes, sqlite_bytes: the size of our files and of SQLite's.
-//   peak_kb, sqlite_peak_kb: the most heap each side held (ours sampled after
-//     each turn, SQLite's its own high-water mark).
+// Building: one child process builds both sides to the full size, one
+// document per operation (ours: insertObject, then the body stored through
+// openRequest/writeRequest/closeRequest; FTS5: one transaction per
+// document, WAL, synchronous=NORMAL), in slices of 100 documents taken in
+// alternation, each timed in processor time. A turn is 1,000 documents
+// (100 at 1,000): the ratio ours over FTS5 per turn, median (lowest-
+// highest), and our cost per document in the first and the last thousand.
 //
-// BM_DictionarySearch: the same word query over a dictionary of 5,000 or
-// 50,000 entries of the same corpus, once through its word index and once by
-// scanning its texts (a dictionary without an index), beside FTS5 over the
-// same texts; the two sides take turns, and "ours_over_sqlite" is the
-// median of the turns' ratios with its spread (_min, _max). Goal: at most 2
-// for the indexed search. "result_set_bytes" is the heap a result set of
-// 100,000 hits holds (blocks of 20 entries).
-#include <benchmark/benchmark.h>
+// Searching: six questions chosen by how many documents hold their words
+// (a rare word; a common word, in a fifth of them; the word with the most
+// hits; the common AND the rare word; an OR of two words in a twentieth;
+// a prefix), and the opening alone (a word that is nowhere). Before any
+// timing both sides' hits are compared, as sets of documents, with a scan
+// of the texts. Each turn runs every question in a fresh process per side
+// (this program started again, without a fork), so opening the database is
+// in the figure as it is for a user; which side goes first alternates.
+// Each ratio is ours over FTS5's processor time, the median of the turns
+// with their spread, printed "ratio (low-high)"; the peak resident memory
+// of each side's process beside.
+//
+// Dictionary search: the same six kinds of question over a dictionary of
+// 5,000 and 50,000 entries (--entries=) against FTS5 over the same texts;
+// the hit counts are compared (a dictionary hit is an entry, not a
+// document).
+//
+//   localdb_search_bench [--sizes=1000,10000,40000] [--entries=5000,50000]
+//                        [--turns=11] [--only=build,search,flat,dictionary]
+//                        [--keep=DIR]
+// --keep builds the data sets in DIR and leaves them there; a later run
+// with the same DIR uses them again without building.
 #include <malloc.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
-#include <memory>
+#include <numeric>
 #include <random>
+#include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/search/result_set.h"
@@ -47,8 +62,11 @@
 #include "net/open/open_by_address.h"
 #include "storage/dictionary/dictionary_writer.h"
 #include "storage/localdb/local_database.h"
-#include "support/median.h"
+#include "storage/localdb/local_names.h"
+#include "storage/localdb/local_requests.h"
+#include "support/command_usage.h"
 #include "support/turns.h"
+#include "support/zipf_corpus.h"
 
 namespace {
 
@@ -57,14 +75,24 @@ using bench_support::ProcessSeconds;
 using bench_support::Spread;
 using bench_support::SpreadOf;
 
-std::string Word(int i) {
+constexpr std::uint64_t kSeed = 20261213;
+constexpr int kSlice = 100;  // documents built on one side before the other's turn
+constexpr int kMaxDocuments = 1000000;
+constexpr const char* kChild = "--child";
+constexpr const char* kNowhere = "qqxqqzv";  // a word no generated text holds
+
+// ---- Corpora ----
+
+// The old corpus: 40 words a document from 5,000 words, a few common.
+std::string FlatWord(int i) {
   static const char* syllables[] = {"ka", "lo", "ve", "ri", "tan", "mu", "sel", "or", "pi", "dun", "ga", "ne"};
   std::string w;
   for (int n = i + 1; n > 0; n /= 12) w += syllables[n % 12];
   return w;
 }
 
-std::vector<std::string> Corpus(int documents) {
+std::vector<std::string> Corpus(const std::string& kind, int documents) {
+  if (kind == "zipf") return bench_support::ZipfCorpus(kSeed).Documents(documents);
   std::mt19937 rng(7);
   std::vector<std::string> out;
   for (int d = 0; d < documents; ++d) {
@@ -72,302 +100,769 @@ std::vector<std::string> Corpus(int documents) {
     for (int w = 0; w < 40; ++w) {
       // Squaring a uniform number makes the first words the common ones.
       const double u = std::uniform_real_distribution<double>(0, 1)(rng);
-      text += Word(static_cast<int>(u * u * 5000)) + (w % 10 == 9 ? "\n" : " ");
+      text += FlatWord(static_cast<int>(u * u * 5000)) + (w % 10 == 9 ? "\n" : " ");
     }
     out.push_back(text);
   }
   return out;
 }
 
-std::uintmax_t DirectoryBytes(const fs::path& dir) {
+// ---- Files ----
+
+bool WriteText(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::uintmax_t TreeBytes(const fs::path& at) {
+  std::error_code ec;
+  if (fs::is_regular_file(at, ec)) return fs::file_size(at, ec);
   std::uintmax_t total = 0;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) total += e.file_size();
+  for (const auto& e : fs::recursive_directory_iterator(at, ec))
+    if (e.is_regular_file(ec)) total += e.file_size(ec);
   return total;
 }
 
-// The heap in use: small blocks and mapped ones.
-double HeapBytes() {
-  const struct mallinfo2 m = mallinfo2();
-  return static_cast<double>(m.uordblks + m.hblkhd);
+std::string SelfPath() {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  return n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
 }
 
-struct Ours {
-  fs::path dir;
+// ---- The child processes ----
+
+struct OurDatabase {
   Ref<LocalDatabase> db;
   Ref<KXObject> shelf;
 };
 
-std::unique_ptr<Ours> OpenOurs(const std::string& tag) {
-  auto ours = std::make_unique<Ours>();
-  ours->dir = fs::temp_directory_path() / ("zemra_localdb_bench_" + tag + "_" + std::to_string(getpid()));
-  fs::remove_all(ours->dir);
-  fs::create_directories(ours->dir);
+bool OpenSqlite(const fs::path& file, sqlite3*& db) {
+  if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) return true;
+  std::fprintf(stderr, "%s: %s\n", file.c_str(), sqlite3_errmsg(db));
+  return false;
+}
+
+// Builds both sides in DIR: ours/ (its configuration named in config.txt,
+// the object id of every document in ids.txt) and fts5.db. Prints a line
+// per slice: the documents built so far, our seconds, FTS5's.
+int ChildBuild(const std::string& kind, int documents, const fs::path& dir) {
+  const std::vector<std::string> corpus = Corpus(kind, documents);
+  fs::create_directories(dir / "ours");
   InstallObjectFactory();
-  const std::string config = KeyedStore::createDataSet(ours->dir.string(), "bench", "corpus");
-  ours->db = new LocalDatabase(CString("kxlocal:" + config));
-  ours->shelf = createObject("Type=Document\nDocumentType=collection\nName=corpus\n");
-  ours->shelf->setStore(Ref<Store>(ours->db.get()));
-  if (!ours->db->insertObject(ours->shelf, nullptr, 0)) return nullptr;
-  return ours;
-}
-
-// Stores documents [from, to) of the corpus; false when one is not stored
-// whole (a smaller corpus would time a smaller search).
-bool AddOurs(Ours& ours, const std::vector<std::string>& corpus, size_t from, size_t to) {
-  Ref<Store> store(ours.db.get());
-  for (size_t i = from; i < to; ++i) {
-    Ref<KXObject> doc(createObject(CString("Type=Document\nDocumentType=text\nName=d" + std::to_string(i) + "\n")));
-    doc->setStore(store);
-    if (!ours.db->insertObject(doc, ours.shelf, 0)) return false;
-    StoreEntry* entry = ours.db->openRequest(doc, kRequestWrite, nullptr, CString("0"));
-    if (!entry) return false;
-    const bool written = ours.db->writeRequest(entry, corpus[i].data(), static_cast<std::int32_t>(corpus[i].size())) ==
-                         static_cast<std::int32_t>(corpus[i].size());
-    ours.db->closeRequest(entry);
-    if (!written) return false;
+  const std::string config = KeyedStore::createDataSet((dir / "ours").string(), "bench", "corpus");
+  OurDatabase ours;
+  ours.db = new LocalDatabase(CString("kxlocal:" + config));
+  ours.shelf = createObject("Type=Document\nDocumentType=collection\nName=corpus\n");
+  ours.shelf->setStore(Ref<Store>(ours.db.get()));
+  if (!ours.db->insertObject(ours.shelf, nullptr, 0)) {
+    std::fprintf(stderr, "the collection was not stored\n");
+    return 2;
   }
-  // The client keeps no object it does not show.
-  ClearObjectCache();
-  return true;
-}
-
-void DropOurs(Ours& ours) {
+  sqlite3* theirs = nullptr;
+  sqlite3_stmt* insert = nullptr;
+  if (!OpenSqlite(dir / "fts5.db", theirs) ||
+      sqlite3_exec(theirs,
+                   "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                   "CREATE VIRTUAL TABLE docs USING fts5(body);",
+                   nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(theirs, "INSERT INTO docs(rowid, body) VALUES (?, ?)", -1, &insert, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "FTS5: %s\n", sqlite3_errmsg(theirs));
+    return 2;
+  }
+  std::string ids;
+  Ref<Store> store(ours.db.get());
+  auto addOurs = [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      Ref<KXObject> doc(createObject(CString("Type=Document\nDocumentType=text\nName=d" + std::to_string(i) + "\n")));
+      doc->setStore(store);
+      if (!ours.db->insertObject(doc, ours.shelf, 0)) return i;
+      const std::string& text = corpus[static_cast<size_t>(i)];
+      StoreEntry* entry = ours.db->openRequest(doc, kRequestWrite, nullptr, CString("0"));
+      if (!entry) return i;
+      const auto size = static_cast<std::int32_t>(text.size());
+      const bool written = ours.db->writeRequest(entry, text.data(), size) == size;
+      if (!ours.db->closeRequest(entry) || !written) return i;
+      std::uint32_t id = 0;
+      if (!localdb::parseId(doc->getObjectIdText().str(), id)) return i;
+      ids += std::to_string(id) + "\n";
+    }
+    // The client keeps no object it does not show.
+    ClearObjectCache();
+    return to;
+  };
+  auto addTheirs = [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      const std::string& text = corpus[static_cast<size_t>(i)];
+      sqlite3_bind_int64(insert, 1, i + 1);
+      sqlite3_bind_text(insert, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      const bool ok = sqlite3_step(insert) == SQLITE_DONE;
+      sqlite3_reset(insert);
+      if (!ok) return i;
+    }
+    return to;
+  };
+  for (int from = 0, slice = 0; from < documents; from += kSlice, ++slice) {
+    const int to = std::min(documents, from + kSlice);
+    double ourSeconds = 0, theirSeconds = 0;
+    int ourEnd = 0, theirEnd = 0;
+    for (int side = 0; side < 2; ++side) {
+      const bool oursNow = (side == 0) == (slice % 2 == 0);
+      const double t0 = ProcessSeconds();
+      (oursNow ? ourEnd : theirEnd) = oursNow ? addOurs(from, to) : addTheirs(from, to);
+      (oursNow ? ourSeconds : theirSeconds) = ProcessSeconds() - t0;
+    }
+    if (ourEnd < to) {
+      std::printf("failed ours %d\n", ourEnd);
+      return 3;
+    }
+    if (theirEnd < to) {
+      std::printf("failed fts5 %d %s\n", theirEnd, sqlite3_errmsg(theirs));
+      return 3;
+    }
+    std::printf("%d %.9f %.9f\n", to, ourSeconds, theirSeconds);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_close(theirs);
   ours.shelf = nullptr;
   ours.db = nullptr;
-  fs::remove_all(ours.dir);
+  ClearObjectCache();
+  if (!WriteText(dir / "ids.txt", ids) || !WriteText(dir / "config.txt", config)) return 2;
+  return 0;
 }
 
-struct Theirs {
-  fs::path file;
-  sqlite3* db = nullptr;
-  sqlite3_stmt* insert = nullptr;
-};
-
-Theirs OpenTheirs(const std::string& tag) {
-  Theirs t;
-  t.file = fs::temp_directory_path() / ("zemra_fts5_bench_" + tag + "_" + std::to_string(getpid()) + ".db");
-  fs::remove(t.file);
-  sqlite3_open(t.file.c_str(), &t.db);
-  sqlite3_exec(t.db, "PRAGMA synchronous=OFF; CREATE VIRTUAL TABLE docs USING fts5(body);", nullptr, nullptr, nullptr);
-  sqlite3_prepare_v2(t.db, "INSERT INTO docs(body) VALUES (?)", -1, &t.insert, nullptr);
-  return t;
-}
-
-bool AddTheirs(Theirs& t, const std::vector<std::string>& corpus, size_t from, size_t to) {
-  for (size_t i = from; i < to; ++i) {
-    sqlite3_bind_text(t.insert, 1, corpus[i].c_str(), static_cast<int>(corpus[i].size()), SQLITE_STATIC);
-    const bool ok = sqlite3_step(t.insert) == SQLITE_DONE;
-    sqlite3_reset(t.insert);
-    if (!ok) return false;
-  }
-  return true;
-}
-
-Theirs BuildTheirs(const std::vector<std::string>& corpus, const std::string& tag) {
-  Theirs t = OpenTheirs(tag);
-  AddTheirs(t, corpus, 0, corpus.size());
-  return t;
-}
-
-void DropTheirs(Theirs& t) {
-  sqlite3_finalize(t.insert);
-  sqlite3_close(t.db);
-  fs::remove(t.file);
-}
-
-int CountOurs(LocalDatabase& db, const std::string& query) {
-  StoreEntry* entry = db.openRequest(nullptr, kRequestFullText, nullptr, CString(query));
-  const int n = entry ? entry->announcedSize : 0;
-  if (entry) db.closeRequest(entry);
-  return n;
-}
-
-// At most as many hits as our search serves (KeyedStore::kMaxHits), so
-// that a question most documents answer asks the same work of both.
-int CountTheirs(sqlite3* db, const std::string& match) {
-  sqlite3_stmt* s = nullptr;
-  static const std::string sql = "SELECT count(*) FROM (SELECT rowid FROM docs WHERE docs MATCH ? LIMIT " +
-                                 std::to_string(KeyedStore::kMaxHits) + ")";
-  sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
-  sqlite3_bind_text(s, 1, match.c_str(), -1, SQLITE_TRANSIENT);
-  int n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
-  sqlite3_finalize(s);
-  return n;
-}
-
-// Our query and FTS5's for the same question.
-struct Question {
-  std::string ours;
-  std::string theirs;
-};
-std::vector<Question> Questions() {
-  const std::string common = Word(3), rare = Word(1200), other = Word(40), prefix = Word(7).substr(0, 3);
-  return {{"en:" + rare, rare},
-          {"en:" + common + "&en:" + other, common + " AND " + other},
-          {"en:" + common + "&!en:" + other, common + " NOT " + other},
-          {"en:" + prefix + "*", prefix + "*"}};
-}
-
-void Report(benchmark::State& state, const std::string& name, const std::vector<double>& ratios) {
-  const Spread s = SpreadOf(ratios);
-  state.counters[name] = s.median;
-  state.counters[name + "_min"] = s.low;
-  state.counters[name + "_max"] = s.high;
-}
-
-void BM_Corpus(benchmark::State& state) {
-  const int documents = static_cast<int>(state.range(0));
-  const std::vector<std::string> corpus = Corpus(documents);
-  const std::vector<Question> questions = Questions();
-  constexpr int kBuildTurns = 10, kSearchTurns = 21, kSearchRounds = 5;
-  for (auto _ : state) {
-    sqlite3_memory_highwater(1);
-    const double heapBase = HeapBytes();
-    double peak = 0;
-    auto sample = [&] { peak = std::max(peak, HeapBytes() - heapBase - static_cast<double>(sqlite3_memory_used())); };
-    auto ours = OpenOurs("corpus");
-    Theirs theirs = OpenTheirs("corpus");
-    if (!ours) {
-      state.SkipWithError("the benchmark shelf was not stored");
-      DropTheirs(theirs);
-      return;
-    }
-    std::vector<double> build;
-    double first = 0, last = 0;
-    bool stored = true;
-    for (int turn = 0; turn < kBuildTurns && stored; ++turn) {
-      const size_t from = corpus.size() * static_cast<size_t>(turn) / kBuildTurns;
-      const size_t to = corpus.size() * static_cast<size_t>(turn + 1) / kBuildTurns;
-      const double a = ProcessSeconds();
-      stored = AddOurs(*ours, corpus, from, to);
-      const double b = ProcessSeconds();
-      stored = AddTheirs(theirs, corpus, from, to) && stored;
-      const double c = ProcessSeconds();
-      sample();
-      build.push_back((b - a) / (c - b));
-      const double perDocument = (b - a) * 1e6 / static_cast<double>(to - from);
-      if (turn == 0) first = perDocument;
-      last = perDocument;
-    }
-    if (!stored) {
-      state.SkipWithError("a document was not stored");
-      DropTheirs(theirs);
-      DropOurs(*ours);
-      return;
-    }
-    Report(state, "build_ratio", build);
-    state.counters["first_turn_us"] = first;
-    state.counters["last_turn_us"] = last;
-    state.counters["bytes"] = static_cast<double>(DirectoryBytes(ours->dir));
-    state.counters["sqlite_bytes"] = static_cast<double>(fs::file_size(theirs.file));
-
-    // Both sides answer alike, or the times would compare different work.
-    for (const Question& q : questions) {
-      const int mine = CountOurs(*ours->db, q.ours), peer = CountTheirs(theirs.db, q.theirs);
-      if (mine != peer) {
-        const std::string why = "the hits differ for " + q.theirs + ": " + std::to_string(mine) + " against " +
-                                std::to_string(peer) + " (" + std::to_string(DirectoryBytes(ours->dir)) + " bytes)";
-        state.SkipWithError(why.c_str());
-      }
-    }
-    std::vector<double> search;
-    for (int turn = 0; turn < kSearchTurns; ++turn) {
-      double mine = 0, peer = 0;
-      for (int round = 0; round < kSearchRounds; ++round)
-        for (const Question& q : questions) {
-          const double a = ProcessSeconds();
-          benchmark::DoNotOptimize(CountOurs(*ours->db, q.ours));
-          const double b = ProcessSeconds();
-          benchmark::DoNotOptimize(CountTheirs(theirs.db, q.theirs));
-          const double c = ProcessSeconds();
-          mine += b - a;
-          peer += c - b;
-        }
-      sample();
-      search.push_back(mine / peer);
-    }
-    Report(state, "search_ratio", search);
-    state.counters["peak_kb"] = peak / 1024;
-    state.counters["sqlite_peak_kb"] = static_cast<double>(sqlite3_memory_highwater(0)) / 1024;
-    DropTheirs(theirs);
-    DropOurs(*ours);
-  }
-}
-BENCHMARK(BM_Corpus)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
-// A dictionary of the corpus's texts: 200 groups of 250 entries, each
-// entry headed by its number.
-DictionarySourceEntry DictionaryOf(const std::vector<std::string>& corpus) {
+// A dictionary of the corpus's first N texts in DIR/ours (200 groups of 250
+// entries, each entry headed by its number), and FTS5 over the same texts.
+int ChildDictionary(int entries, const fs::path& dir) {
+  const std::vector<std::string> corpus = Corpus("zipf", entries);
   DictionarySourceEntry root;
-  const size_t perGroup = 250;
-  for (size_t g = 0; g * perGroup < corpus.size(); ++g) {
+  constexpr size_t kPerGroup = 250;
+  for (size_t g = 0; g * kPerGroup < corpus.size(); ++g) {
     DictionarySourceEntry group;
-    for (size_t i = g * perGroup; i < std::min(corpus.size(), (g + 1) * perGroup); ++i) {
+    for (size_t i = g * kPerGroup; i < std::min(corpus.size(), (g + 1) * kPerGroup); ++i) {
       DictionarySourceEntry e;
       e.text = "<H1>Entry " + std::to_string(i) + "</H1>\n<P>" + corpus[i];
       group.children.push_back(std::move(e));
     }
     root.children.push_back(std::move(group));
   }
-  return root;
-}
-
-void BM_DictionarySearch(benchmark::State& state) {
-  const bool indexed = state.range(0) != 0;
-  const std::vector<std::string> corpus = Corpus(static_cast<int>(state.range(1)));
-  const fs::path dir = fs::temp_directory_path() / ("zemra_dictionary_bench_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  fs::create_directories(dir / "ours");
   DictionaryLayout layout;
   layout.code = "corpus";
   layout.title = "Corpus";
-  layout.withIndex = indexed;
+  layout.withIndex = true;
   layout.fanOut = 255;
-  const DictionaryWritten written = WriteDictionary(dir.string(), layout, DictionaryOf(corpus));
+  const DictionaryWritten written = WriteDictionary((dir / "ours").string(), layout, root);
   if (!written.ok) {
-    state.SkipWithError(written.error.c_str());
-    return;
+    std::fprintf(stderr, "the dictionary was not written: %s\n", written.error.c_str());
+    return 2;
   }
-  InstallObjectFactory();
-  Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + written.config)));
-  Theirs theirs = BuildTheirs(corpus, "dictionary");
-  const std::string rare = Word(1200);
-  if (CountOurs(*db, "en:" + rare) != CountTheirs(theirs.db, rare)) state.SkipWithError("the hits differ");
-  std::vector<double> ratios;
-  for (auto _ : state) {
-    auto a = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(CountOurs(*db, "en:" + rare));
-    auto b = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(CountTheirs(theirs.db, rare));
-    auto c = std::chrono::steady_clock::now();
-    ratios.push_back(std::chrono::duration<double>(b - a).count() / std::chrono::duration<double>(c - b).count());
+  sqlite3* theirs = nullptr;
+  sqlite3_stmt* insert = nullptr;
+  if (!OpenSqlite(dir / "fts5.db", theirs) ||
+      sqlite3_exec(theirs, "CREATE VIRTUAL TABLE docs USING fts5(body); BEGIN;", nullptr, nullptr, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_prepare_v2(theirs, "INSERT INTO docs(rowid, body) VALUES (?, ?)", -1, &insert, nullptr) != SQLITE_OK)
+    return 2;
+  for (size_t i = 0; i < corpus.size(); ++i) {
+    sqlite3_bind_int64(insert, 1, static_cast<sqlite3_int64>(i + 1));
+    sqlite3_bind_text(insert, 2, corpus[i].data(), static_cast<int>(corpus[i].size()), SQLITE_STATIC);
+    if (sqlite3_step(insert) != SQLITE_DONE) return 2;
+    sqlite3_reset(insert);
   }
-  if (!ratios.empty()) {
-    state.counters["ours_over_sqlite"] = bench_support::Median(ratios);
-    state.counters["ours_over_sqlite_min"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["ours_over_sqlite_max"] = *std::max_element(ratios.begin(), ratios.end());
-  }
-  state.counters["hits"] = CountTheirs(theirs.db, rare);
-  // The heap a result set of 100,000 hits holds.
-  const size_t before = mallinfo2().uordblks;
-  {
-    ResultSet set;
-    for (std::uint32_t i = 0; i < 100000; ++i) set.Add(ResultSet::Pair{ResultSet::makeKey(1, 16), i});
-    state.counters["result_set_bytes"] = static_cast<double>(mallinfo2().uordblks - before);
-  }
-  DropTheirs(theirs);
-  db = nullptr;
-  ClearObjectCache();
-  fs::remove_all(dir);
+  sqlite3_finalize(insert);
+  const bool committed = sqlite3_exec(theirs, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(theirs);
+  return committed && WriteText(dir / "config.txt", written.config) ? 0 : 2;
 }
-// The word index of 50,000 entries holds some 1.5 million keys.
-BENCHMARK(BM_DictionarySearch)
-    ->Args({1, 5000})
-    ->Args({0, 5000})
-    ->Args({1, 50000})
-    ->Args({0, 50000})
-    ->ArgNames({"indexed", "entries"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
+
+// One question asked of a freshly opened side; with `list`, its hits are
+// printed one a line (ours: the object ids; FTS5: the document numbers).
+// `askSeconds`: the processor time of the question once the data set is
+// open (for FTS5, once its statement is prepared, which reads the schema
+// and connects the table: SQLite opens a file lazily).
+int AskOnce(const std::string& side, const std::string& where, const std::string& question, bool list,
+            double& askSeconds) {
+  if (side == "ours") {
+    InstallObjectFactory();
+    Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + where)));
+    const double asked = ProcessSeconds();
+    StoreEntry* entry = db->openRequest(nullptr, kRequestFullText, nullptr, CString(question));
+    if (!entry) return 2;
+    if (list) {
+      auto* request = dynamic_cast<QueryRequest*>(entry);
+      const int total = request && request->results ? request->results->total() : 0;
+      for (int i = 1; i <= total && i <= KeyedStore::kMaxHits; ++i)
+        std::printf("%" PRIu32 "\n", request->results->entryAt(i)->pair.value);
+    }
+    db->closeRequest(entry);
+    askSeconds = ProcessSeconds() - asked;
+    return 0;
+  }
+  sqlite3* db = nullptr;
+  if (!OpenSqlite(where, db)) return 2;
+  // At most as many hits as our search serves, so that a question most
+  // documents answer asks the same work of both.
+  static const std::string sql =
+      "SELECT rowid FROM docs WHERE docs MATCH ? LIMIT " + std::to_string(KeyedStore::kMaxHits);
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return 2;
+  const double asked = ProcessSeconds();
+  sqlite3_bind_text(s, 1, question.c_str(), -1, SQLITE_TRANSIENT);
+  int rc;
+  long count = 0;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    ++count;
+    if (list) std::printf("%lld\n", static_cast<long long>(sqlite3_column_int64(s, 0) - 1));
+  }
+  askSeconds = ProcessSeconds() - asked;
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return rc == SQLITE_DONE && count >= 0 ? 0 : 2;
+}
+
+// The most memory this process held resident, in KB. The kernel's account
+// of a spawned child (its maximum) would hold the spawning process's too.
+long PeakKb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+// AskOnce; without `list`, its peak memory and the question's seconds
+// printed after.
+int ChildSearch(const std::string& side, const std::string& where, const std::string& question, bool list) {
+  double askSeconds = 0;
+  const int status = AskOnce(side, where, question, list, askSeconds);
+  if (!list) std::printf("%ld %.9f\n", PeakKb(), askSeconds);
+  return status;
+}
+
+int Child(int argc, char** argv) {
+  const std::vector<std::string> a(argv + 2, argv + argc);
+  if (a.size() == 1 && a[0] == "nothing") return 0;
+  if (a.size() == 4 && a[0] == "build") return ChildBuild(a[1], std::atoi(a[2].c_str()), a[3]);
+  if (a.size() == 3 && a[0] == "dictionary") return ChildDictionary(std::atoi(a[1].c_str()), a[2]);
+  if (a.size() == 4 && (a[0] == "search" || a[0] == "hits")) return ChildSearch(a[1], a[2], a[3], a[0] == "hits");
+  std::fprintf(stderr, "unknown child command\n");
+  return 2;
+}
+
+// ---- Questions, chosen from the texts ----
+
+// The words of each document, as numbers, and the documents of each word.
+struct Postings {
+  std::vector<std::string> words;
+  std::vector<std::vector<int>> documents;  // per word, ascending
+};
+
+Postings PostingsOf(const std::vector<std::string>& corpus) {
+  Postings p;
+  std::unordered_map<std::string, int> number;
+  std::vector<int> last;  // the last document each word was counted in
+  for (size_t d = 0; d < corpus.size(); ++d) {
+    const std::string& text = corpus[d];
+    for (size_t i = 0; i < text.size();) {
+      if (!std::isalpha(static_cast<unsigned char>(text[i]))) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      std::string word;
+      while (j < text.size() && std::isalnum(static_cast<unsigned char>(text[j])))
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(text[j++])));
+      i = j;
+      auto [at, added] = number.try_emplace(word, static_cast<int>(p.words.size()));
+      if (added) {
+        p.words.push_back(word);
+        p.documents.emplace_back();
+        last.push_back(-1);
+      }
+      if (last[static_cast<size_t>(at->second)] != static_cast<int>(d)) {
+        last[static_cast<size_t>(at->second)] = static_cast<int>(d);
+        p.documents[static_cast<size_t>(at->second)].push_back(static_cast<int>(d));
+      }
+    }
+  }
+  return p;
+}
+
+std::vector<int> Unite(const std::vector<int>& a, const std::vector<int>& b) {
+  std::vector<int> out;
+  std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+  return out;
+}
+
+// The questions in the order QuestionsFor gives them.
+constexpr size_t kMostHits = 2, kOpenAlone = 6;
+
+struct Question {
+  std::string name;
+  std::string ours;            // our query text
+  std::string theirs;          // FTS5's
+  std::vector<int> documents;  // what a scan of the texts finds, ascending
+};
+
+// The word whose number of documents is nearest `target` (the more
+// frequent of two as near), among those `allowed` accepts.
+template <class Allowed>
+int Nearest(const Postings& p, double target, Allowed allowed) {
+  int best = -1;
+  double bestDistance = 0;
+  for (size_t w = 0; w < p.words.size(); ++w) {
+    if (!allowed(static_cast<int>(w))) continue;
+    const double n = static_cast<double>(p.documents[w].size());
+    const double distance = std::abs(n - target);
+    if (best < 0 || distance < bestDistance ||
+        (distance == bestDistance && n > static_cast<double>(p.documents[static_cast<size_t>(best)].size()))) {
+      best = static_cast<int>(w);
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+std::vector<Question> QuestionsFor(const Postings& p, int documents) {
+  auto any = [](int) { return true; };
+  const auto& docs = p.documents;
+  auto size = [&](int w) { return docs[static_cast<size_t>(w)].size(); };
+  int most = 0;
+  for (size_t w = 0; w < docs.size(); ++w)
+    if (docs[w].size() > docs[static_cast<size_t>(most)].size()) most = static_cast<int>(w);
+  const int common = Nearest(p, documents / 5.0, [&](int w) { return w != most; });
+  // A rare word that stands beside the common one somewhere, so that their
+  // AND finds something.
+  const int rare = Nearest(p, 3, [&](int w) {
+    if (size(w) < 2 || w == common) return false;
+    std::vector<int> both;
+    std::set_intersection(docs[static_cast<size_t>(w)].begin(), docs[static_cast<size_t>(w)].end(),
+                          docs[static_cast<size_t>(common)].begin(), docs[static_cast<size_t>(common)].end(),
+                          std::back_inserter(both));
+    return !both.empty();
+  });
+  const int left = Nearest(p, documents / 20.0, [&](int w) { return w != common && w != most; });
+  const int right = Nearest(p, documents / 20.0, [&](int w) { return w != common && w != most && w != left; });
+  (void)any;
+  // The three letters that begin the words of about a tenth of the texts.
+  std::map<std::string, std::vector<int>> byPrefix;
+  for (size_t w = 0; w < p.words.size(); ++w)
+    if (p.words[w].size() > 3) {
+      auto& set = byPrefix[p.words[w].substr(0, 3)];
+      set = Unite(set, docs[w]);
+    }
+  std::string prefix;
+  size_t prefixSize = 0;
+  for (const auto& [text, set] : byPrefix) {
+    const double distance = std::abs(static_cast<double>(set.size()) - documents / 10.0);
+    if (prefix.empty() || distance < std::abs(static_cast<double>(prefixSize) - documents / 10.0)) {
+      prefix = text;
+      prefixSize = set.size();
+    }
+  }
+  auto word = [&](int w) { return p.words[static_cast<size_t>(w)]; };
+  std::vector<Question> q;
+  q.push_back({"rare word", "en:" + word(rare), word(rare), docs[static_cast<size_t>(rare)]});
+  q.push_back({"common word", "en:" + word(common), word(common), docs[static_cast<size_t>(common)]});
+  q.push_back({"most hits", "en:" + word(most), word(most), docs[static_cast<size_t>(most)]});
+  std::vector<int> both;
+  std::set_intersection(docs[static_cast<size_t>(common)].begin(), docs[static_cast<size_t>(common)].end(),
+                        docs[static_cast<size_t>(rare)].begin(), docs[static_cast<size_t>(rare)].end(),
+                        std::back_inserter(both));
+  q.push_back(
+      {"common AND rare", "en:" + word(common) + "&en:" + word(rare), word(common) + " AND " + word(rare), both});
+  q.push_back({"OR", "en:" + word(left) + "|en:" + word(right), word(left) + " OR " + word(right),
+               Unite(docs[static_cast<size_t>(left)], docs[static_cast<size_t>(right)])});
+  q.push_back({"prefix", "en:" + prefix + "*", prefix + "*", byPrefix[prefix]});
+  q.push_back({"open alone", "en:" + std::string(kNowhere), kNowhere, {}});
+  for (Question& each : q)
+    if (each.documents.size() > static_cast<size_t>(KeyedStore::kMaxHits))
+      each.documents.resize(static_cast<size_t>(KeyedStore::kMaxHits));
+  return q;
+}
+
+// ---- Running the children ----
+
+struct Bench {
+  std::string self = SelfPath();
+  fs::path work;
+  int turns = 11;
+  bool failed = false;  // a side gave other hits than the scan, or a step failed
+
+  std::vector<std::string> ChildArgs(std::vector<std::string> words) const {
+    words.insert(words.begin(), {self, kChild});
+    return words;
+  }
+
+  // The child's standard output, or nothing with ok false when it failed.
+  bench_support::CommandUsage Capture(const std::vector<std::string>& words, std::string& output) const {
+    const fs::path out = work / "child.out";
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return {};
+    const bench_support::CommandUsage usage = bench_support::RunCommand(ChildArgs(words), {.output = fd});
+    ::close(fd);
+    output = ReadText(out);
+    return usage;
+  }
+};
+
+double LoadAverage() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+std::string Figure(const Spread& s) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", s.median, s.low, s.high);
+  return text;
+}
+
+// A side's hits as ascending document numbers; ours arrive as object ids.
+std::vector<int> HitsOf(const Bench& b, const std::string& side, const std::string& where, const std::string& question,
+                        const std::unordered_map<std::string, int>* documentOfId, bool& ran) {
+  std::string output;
+  ran = b.Capture({"hits", side, where, question}, output).ok;
+  std::vector<int> out;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (!documentOfId) {
+      out.push_back(std::atoi(line.c_str()));
+      continue;
+    }
+    const auto at = documentOfId->find(line);
+    out.push_back(at == documentOfId->end() ? -1 : at->second);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string Difference(const std::vector<int>& got, const std::vector<int>& want) {
+  std::vector<int> extra, missing;
+  std::set_difference(got.begin(), got.end(), want.begin(), want.end(), std::back_inserter(extra));
+  std::set_difference(want.begin(), want.end(), got.begin(), got.end(), std::back_inserter(missing));
+  std::string text = std::to_string(got.size()) + " hits against the scan's " + std::to_string(want.size());
+  if (!extra.empty())
+    text += ", " + std::to_string(extra.size()) + " more (first: document " + std::to_string(extra[0]) + ")";
+  if (!missing.empty())
+    text += ", " + std::to_string(missing.size()) + " missing (first: document " + std::to_string(missing[0]) + ")";
+  return text;
+}
+
+struct SearchRow {
+  Spread ratio;
+  Spread askRatio;  // the question alone, once open
+  double oursAskMs = 0, theirsAskMs = 0;
+  double oursMs = 0, theirsMs = 0;
+  long oursKb = 0, theirsKb = 0;
+  bool ok = false;
+};
+
+// Every question in fresh processes, `turns` times, the sides alternating.
+std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>& questions,
+                                     const std::string& ourWhere, const std::string& theirWhere) {
+  const size_t n = questions.size();
+  std::vector<std::vector<double>> ratios(n), ours(n), theirs(n), oursKb(n), theirsKb(n), askRatios(n), oursAsk(n),
+      theirsAsk(n);
+  std::vector<bool> ran(n, true);
+  for (int turn = 0; turn < b.turns; ++turn)
+    for (size_t q = 0; q < n; ++q) {
+      bench_support::CommandUsage mine, peer;
+      std::string ourPeak, theirPeak;
+      auto runOurs = [&] { mine = b.Capture({"search", "ours", ourWhere, questions[q].ours}, ourPeak); };
+      auto runTheirs = [&] { peer = b.Capture({"search", "fts5", theirWhere, questions[q].theirs}, theirPeak); };
+      if ((turn + static_cast<int>(q)) % 2 == 0) {
+        runOurs();
+        runTheirs();
+      } else {
+        runTheirs();
+        runOurs();
+      }
+      if (!mine.ok || !peer.ok || mine.seconds <= 0 || peer.seconds <= 0) {
+        ran[q] = false;
+        continue;
+      }
+      ratios[q].push_back(mine.seconds / peer.seconds);
+      ours[q].push_back(mine.seconds);
+      theirs[q].push_back(peer.seconds);
+      // The child's line: its peak memory, then the question's seconds.
+      double mineKb = 0, peerKb = 0, mineAsk = 0, peerAsk = 0;
+      if (std::sscanf(ourPeak.c_str(), "%lf %lf", &mineKb, &mineAsk) != 2 ||
+          std::sscanf(theirPeak.c_str(), "%lf %lf", &peerKb, &peerAsk) != 2) {
+        ran[q] = false;
+        continue;
+      }
+      oursKb[q].push_back(mineKb);
+      theirsKb[q].push_back(peerKb);
+      oursAsk[q].push_back(mineAsk);
+      theirsAsk[q].push_back(peerAsk);
+      // A question quicker than the clock's grain has no ratio.
+      if (mineAsk > 0 && peerAsk > 0) askRatios[q].push_back(mineAsk / peerAsk);
+    }
+  std::vector<SearchRow> rows(n);
+  for (size_t q = 0; q < n; ++q) {
+    if (!ran[q]) continue;
+    rows[q].ok = true;
+    rows[q].ratio = SpreadOf(ratios[q]);
+    rows[q].oursMs = bench_support::Median(ours[q]) * 1e3;
+    rows[q].theirsMs = bench_support::Median(theirs[q]) * 1e3;
+    rows[q].oursKb = static_cast<long>(bench_support::Median(oursKb[q]));
+    rows[q].theirsKb = static_cast<long>(bench_support::Median(theirsKb[q]));
+    rows[q].askRatio = SpreadOf(askRatios[q]);
+    rows[q].oursAskMs = bench_support::Median(oursAsk[q]) * 1e3;
+    rows[q].theirsAskMs = bench_support::Median(theirsAsk[q]) * 1e3;
+  }
+  return rows;
+}
+
+// Compares both sides' hits with the scan's; prints what differs. With
+// `countsOnly` the hits are compared by number (a dictionary's hits are
+// entries, not documents).
+std::vector<bool> CheckHits(Bench& b, const std::vector<Question>& questions, const std::string& ourWhere,
+                            const std::string& theirWhere, const std::unordered_map<std::string, int>* documentOfId) {
+  std::vector<bool> same;
+  for (const Question& q : questions) {
+    bool ranOurs = false, ranTheirs = false;
+    const std::vector<int> mine = HitsOf(b, "ours", ourWhere, q.ours, documentOfId, ranOurs);
+    const std::vector<int> peer = HitsOf(b, "fts5", theirWhere, q.theirs, nullptr, ranTheirs);
+    const bool oursRight = ranOurs && (documentOfId ? mine == q.documents : mine.size() == q.documents.size());
+    const bool theirsRight = ranTheirs && peer == q.documents;
+    if (!oursRight)
+      std::printf("    HITS DIFFER, ours, %s (%s): %s\n", q.name.c_str(), q.ours.c_str(),
+                  ranOurs ? Difference(documentOfId ? mine : std::vector<int>(mine.size()), q.documents).c_str()
+                          : "the search failed");
+    if (!theirsRight)
+      std::printf("    HITS DIFFER, FTS5, %s (%s): %s\n", q.name.c_str(), q.theirs.c_str(),
+                  ranTheirs ? Difference(peer, q.documents).c_str() : "the search failed");
+    same.push_back(oursRight && theirsRight);
+    if (!(oursRight && theirsRight)) b.failed = true;
+  }
+  return same;
+}
+
+void PrintRows(const std::vector<Question>& questions, const std::vector<SearchRow>& rows,
+               const std::vector<bool>& same) {
+  double worst = 0;
+  for (size_t q = 0; q < questions.size(); ++q) {
+    const Question& question = questions[q];
+    const SearchRow& r = rows[q];
+    std::string what = question.name + " \"" + question.theirs + "\"";
+    if (!r.ok) {
+      std::printf("    %-42s a side failed to run\n", what.c_str());
+      continue;
+    }
+    std::printf("    %-42s %6zu hits  ours %8.2f ms %7ld KB  FTS5 %6.2f ms %6ld KB  ratio %s%s\n", what.c_str(),
+                question.documents.size(), r.oursMs, r.oursKb, r.theirsMs, r.theirsKb, Figure(r.ratio).c_str(),
+                same[q] ? "" : "  (HITS DIFFER)");
+    if (q != kOpenAlone) worst = std::max(worst, r.ratio.high);
+  }
+  std::printf("    the six questions, worst turn: %.2f (goal: at most 2)\n", worst);
+  std::printf("    the question alone, once open, ours / FTS5 (ms) and ours over FTS5:\n");
+  for (size_t q = 0; q < kOpenAlone; ++q)
+    if (rows[q].ok)
+      std::printf("      %-40s %8.2f / %6.2f  %s\n", questions[q].name.c_str(), rows[q].oursAskMs, rows[q].theirsAskMs,
+                  Figure(rows[q].askRatio).c_str());
+  const SearchRow &most = rows[kMostHits], &open = rows[kOpenAlone];
+  if (most.ok && open.ok)
+    std::printf(
+        "    peak memory of the process: a search with %zu hits, ours %ld KB, FTS5 %ld KB; the data set open,"
+        " ours %ld KB, FTS5 %ld KB\n",
+        questions[kMostHits].documents.size(), most.oursKb, most.theirsKb, open.oursKb, open.theirsKb);
+}
+
+// ---- The sections ----
+
+struct Built {
+  bool ok = false;
+  std::string config;
+};
+
+Built BuildCorpus(Bench& b, const std::string& kind, int documents, const fs::path& dir, bool report) {
+  Built built;
+  if (fs::exists(dir / "config.txt") && fs::exists(dir / "ids.txt")) {
+    built.ok = true;
+    built.config = ReadText(dir / "config.txt");
+    if (report) std::printf("  building: the data sets of an earlier run in %s\n", dir.c_str());
+    return built;
+  }
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string output;
+  const double load = LoadAverage();
+  const bench_support::CommandUsage usage = b.Capture({"build", kind, std::to_string(documents), dir.string()}, output);
+  std::vector<std::pair<int, std::pair<double, double>>> slices;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("failed", 0) == 0) {
+      std::printf("  building: %s documents: the %s side stopped at document %s (load %.1f)\n",
+                  std::to_string(documents).c_str(), line.substr(7, 4).c_str(), line.substr(12).c_str(), load);
+      if (line.find("ours") != std::string::npos)
+        std::printf("  (the index holds at most 65,535 blocks: about 49,000 documents of this corpus)\n");
+      return built;
+    }
+    int to = 0;
+    double ours = 0, theirs = 0;
+    if (std::sscanf(line.c_str(), "%d %lf %lf", &to, &ours, &theirs) == 3) slices.push_back({to, {ours, theirs}});
+  }
+  if (!usage.ok || slices.empty()) {
+    std::printf("  building failed\n");
+    b.failed = true;
+    return built;
+  }
+  built.ok = true;
+  built.config = ReadText(dir / "config.txt");
+  if (!report) return built;
+  // Turns of 1,000 documents (a tenth of a smaller corpus).
+  const int turn = std::max(kSlice, std::min(1000, documents / 10));
+  std::vector<double> ratios;
+  double ours = 0, theirs = 0, allOurs = 0, allTheirs = 0;
+  int inTurn = 0, from = 0;
+  std::vector<double> perThousand, theirPerThousand;
+  for (const auto& [to, times] : slices) {
+    ours += times.first;
+    theirs += times.second;
+    allOurs += times.first;
+    allTheirs += times.second;
+    inTurn += to - from;
+    if (inTurn >= turn || to == documents) {
+      if (theirs > 0) ratios.push_back(ours / theirs);
+      perThousand.push_back(ours * 1e6 / inTurn);
+      theirPerThousand.push_back(theirs * 1e6 / inTurn);
+      ours = theirs = 0;
+      inTurn = 0;
+    }
+    from = to;
+  }
+  std::printf(
+      "  building %d documents (load %.1f): ours %.2f s, FTS5 %.2f s; ours over FTS5 per turn of %d: %s"
+      " (goal: at most 3)\n",
+      documents, load, allOurs, allTheirs, turn, Figure(SpreadOf(ratios)).c_str());
+  std::printf(
+      "    ours per document, first / last %d: %.0f / %.0f us, last over first %.2f (goal: at most 1.2);"
+      " FTS5 %.0f / %.0f us\n",
+      turn, perThousand.front(), perThousand.back(), perThousand.back() / perThousand.front(), theirPerThousand.front(),
+      theirPerThousand.back());
+  std::printf("    files: ours %.1f MB, FTS5 %.1f MB\n", static_cast<double>(TreeBytes(dir / "ours")) / 1e6,
+              static_cast<double>(TreeBytes(dir / "fts5.db")) / 1e6);
+  return built;
+}
+
+void RunCorpus(Bench& b, const std::string& kind, int documents, bool build, bool search) {
+  std::printf("\n%s corpus, %d documents\n", kind == "zipf" ? "Zipf" : "40-word", documents);
+  const fs::path dir = b.work / (kind + "_" + std::to_string(documents));
+  const Built built = BuildCorpus(b, kind, documents, dir, build);
+  if (!built.ok || !search) return;
+  const Postings postings = PostingsOf(Corpus(kind, documents));
+  const std::vector<Question> questions = QuestionsFor(postings, documents);
+  std::unordered_map<std::string, int> documentOfId;
+  {
+    std::istringstream lines(ReadText(dir / "ids.txt"));
+    int d = 0;
+    for (std::string line; std::getline(lines, line); ++d) documentOfId[line] = d;
+  }
+  const std::string theirs = (dir / "fts5.db").string();
+  const std::vector<bool> same = CheckHits(b, questions, built.config, theirs, &documentOfId);
+  const double load = LoadAverage();
+  const std::vector<SearchRow> rows = TimeQuestions(b, questions, built.config, theirs);
+  std::printf("  searching, a fresh process per side and turn, %d turns (load %.1f to %.1f):\n", b.turns, load,
+              LoadAverage());
+  PrintRows(questions, rows, same);
+}
+
+void RunDictionary(Bench& b, int entries) {
+  std::printf("\nDictionary of %d entries\n", entries);
+  const fs::path dir = b.work / ("dictionary_" + std::to_string(entries));
+  if (!fs::exists(dir / "config.txt")) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string output;
+    if (!b.Capture({"dictionary", std::to_string(entries), dir.string()}, output).ok) {
+      std::printf("  the dictionary was not written\n");
+      b.failed = true;
+      return;
+    }
+  }
+  const std::string config = ReadText(dir / "config.txt"), theirs = (dir / "fts5.db").string();
+  const std::vector<Question> questions = QuestionsFor(PostingsOf(Corpus("zipf", entries)), entries);
+  const std::vector<bool> same = CheckHits(b, questions, config, theirs, nullptr);
+  const double load = LoadAverage();
+  const std::vector<SearchRow> rows = TimeQuestions(b, questions, config, theirs);
+  std::printf("  searching, %d turns (load %.1f to %.1f):\n", b.turns, load, LoadAverage());
+  PrintRows(questions, rows, same);
+}
+
+std::vector<int> Numbers(const std::string& list) {
+  std::vector<int> out;
+  std::istringstream in(list);
+  for (std::string item; std::getline(in, item, ',');) {
+    const long n = std::strtol(item.c_str(), nullptr, 10);
+    if (n > 0 && n <= kMaxDocuments) out.push_back(static_cast<int>(n));
+  }
+  return out;
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  setenv("ZEMRA_HEADLESS", "1", 0);
+  if (argc >= 3 && std::strcmp(argv[1], kChild) == 0) return Child(argc, argv);
+  Bench b;
+  std::vector<int> sizes = {1000, 10000, 40000}, entries = {5000, 50000};
+  std::string only, keep;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](const char* name) {
+      const std::string prefix = std::string(name) + "=";
+      return arg.rfind(prefix, 0) == 0 ? arg.substr(prefix.size()) : std::string();
+    };
+    if (!value("--sizes").empty()) {
+      sizes = Numbers(value("--sizes"));
+    } else if (!value("--entries").empty()) {
+      entries = Numbers(value("--entries"));
+    } else if (!value("--turns").empty()) {
+      b.turns = std::clamp(std::atoi(value("--turns").c_str()), 1, 101);
+    } else if (!value("--only").empty()) {
+      only = "," + value("--only") + ",";
+    } else if (!value("--keep").empty()) {
+      keep = value("--keep");
+    } else {
+      std::fprintf(stderr,
+                   "usage: %s [--sizes=1000,10000,40000] [--entries=5000,50000] [--turns=11]"
+                   " [--only=build,search,flat,dictionary] [--keep=DIR]\n",
+                   argv[0]);
+      return 2;
+    }
+  }
+  auto wanted = [&](const char* part) {
+    return only.empty() || only.find("," + std::string(part) + ",") != std::string::npos;
+  };
+  b.work =
+      keep.empty() ? fs::temp_directory_path() / ("zemra_localdb_bench_" + std::to_string(getpid())) : fs::path(keep);
+  fs::create_directories(b.work);
+  std::printf("Local database beside SQLite FTS5 (processor time; load average %.1f at the start)\n", LoadAverage());
+  {
+    std::vector<double> starts;
+    for (int i = 0; i < b.turns; ++i) starts.push_back(bench_support::RunCommand(b.ChildArgs({"nothing"})).seconds);
+    std::printf("a process of this program that does nothing: %.2f ms (in each side's figure)\n",
+                bench_support::Median(starts) * 1e3);
+  }
+  const bool build = wanted("build"), search = wanted("search");
+  if (build || search)
+    for (int size : sizes) RunCorpus(b, "zipf", size, build, search);
+  if (wanted("flat")) RunCorpus(b, "flat40", 10000, build, search);
+  if (wanted("dictionary"))
+    for (int n : entries) RunDictionary(b, n);
+  if (std::find(sizes.begin(), sizes.end(), 100000) == sizes.end())
+    std::printf(
+        "\n100,000 documents not run (--sizes=100000 tries): our index holds at most 65,535 blocks,"
+        " about 49,000 documents of this corpus\n");
+  if (keep.empty()) fs::remove_all(b.work);
+  std::printf("\n%s\n", b.failed ? "FAILED: see the lines above" : "both sides gave the scan's hits everywhere");
+  return b.failed ? 1 : 0;
+}
