@@ -34,6 +34,8 @@ void BTree::bind(BlockPool* pool) {
   blockSize_ = pool->blockSize();
   maxKey_ = BTreeNode::maxKeyLength(blockSize_);
   chain_.bind(pool);
+  chainKeys_.clear();
+  keysEpoch_ = pool->epoch();
   valid_ = chained_ = damaged_ = false;
   block_ = 0;
   lastLeaf_ = 0;
@@ -252,6 +254,12 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
   entry.flags &= 0xFC;
   BYTE fixed[BTreeNode::kLeafFixed];
   leafFixed(fixed, entry);
+  if (pool_->epoch() != keysEpoch_) {
+    chainKeys_.clear();
+    keysEpoch_ = pool_->epoch();
+  }
+  DWORD known = 0;
+  if (!replace && chainKeys_.find(key, known)) return appendToChain(known, entry);
 
   if (pool_->header().treeRoot() == 0) {
     pool_->beginChange();
@@ -290,33 +298,30 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
   }
   if (f & IndexEntry::kChained) {
     if (replace) {
+      chainKeys_.forget(key);
       pool_->aboutToChange(leaf);
       n.setLeafEntry(at, entry.flags, entry.highFlags, entry.value);
       return putNode(leaf, buf, true);
     }
-    IndexEntry newest;
-    if (chain_.newest(value, newest) == 0 && sameValue(newest, entry)) return 0;
-    if (chain_.broken()) {
-      damaged_ = true;
-      return -1;
-    }
-    DWORD id = value;
-    return chain_.append(entry, id);
+    chainKeys_.remember(key, value);
+    return appendToChain(value, entry);
   }
   if (!replace && value != entry.value) {
     // A second value: the entry becomes a chain holding the old value, and
     // the new one is added after it.
     pool_->beginChange();
     pool_->lock(leaf);
-    DWORD id = 0;
-    int r = chain_.append(IndexEntry{f, high, value}, id);
+    DWORD head = 0;
+    int r = chain_.append(IndexEntry{f, high, value}, head);
     if (r == 0 && !(buf = node(leaf, true))) r = -1;
     if (r == 0) {
       pool_->aboutToChange(leaf);
-      BTreeNode(buf, blockSize_).setLeafEntry(at, IndexEntry::kChained, high, id);
+      BTreeNode(buf, blockSize_).setLeafEntry(at, IndexEntry::kChained, high, head);
       r = putNode(leaf, buf, true);
     }
+    DWORD id = head;
     if (r == 0) r = chain_.append(entry, id);
+    if (r == 0) chainKeys_.remember(key, head);
     pool_->unlock(leaf);
     return pool_->endChange() == 0 ? r : -1;
   }
@@ -324,6 +329,16 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
   pool_->aboutToChange(leaf);
   n.setLeafEntry(at, entry.flags, entry.highFlags, entry.value);
   return putNode(leaf, buf, true);
+}
+
+int BTree::appendToChain(DWORD chain, const IndexEntry& entry) {
+  IndexEntry newest;
+  if (chain_.newest(chain, newest) == 0 && sameValue(newest, entry)) return 0;
+  if (chain_.broken()) {
+    damaged_ = true;
+    return -1;
+  }
+  return chain_.append(entry, chain);
 }
 
 int BTree::insertAt(int height, std::string_view key, const BYTE* fixed) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "storage/index/chain_ends.h"
+#include "storage/index/chain_keys.h"
 #include "storage/index/index_file.h"
 #include "support/index_contents.h"
 #include "support/index_model.h"
@@ -23,7 +24,8 @@ using index_testing::IndexOp;
 // Keys of very different frequencies, as the words of a text index: the
 // first few take most values, so their chains run over many chain blocks,
 // while the others start chains beside them. Values mostly grow, as ids
-// do, and now and then repeat the key's last value or remove its first.
+// do, and now and then repeat the key's last value, remove its first, or
+// replace them all.
 std::vector<IndexOp> changeOps(std::mt19937& rng, int count, DWORD& nextValue) {
   std::vector<IndexOp> ops;
   for (int i = 0; i < count; ++i) {
@@ -33,6 +35,9 @@ std::vector<IndexOp> changeOps(std::mt19937& rng, int count, DWORD& nextValue) {
     op.key = "W" + std::to_string(key);
     const unsigned what = rng() % 40;
     op.remove = what == 0;
+    // The key goes back to a single value, and a later value starts a new
+    // chain for it (not the most common keys, whose chains grow long).
+    op.replace = what == 2 && key >= 10;
     op.entry = IndexEntry{0x10, static_cast<BYTE>(1 + what % 2), what == 1 ? nextValue : ++nextValue};
     ops.push_back(op);
   }
@@ -146,6 +151,33 @@ TEST(ChainEnds, MoreChainsThanTheTableHoldsNeverGiveAnotherChainsEnd) {
   DWORD end = 0;
   ASSERT_TRUE(ends.find(1, end));
   EXPECT_EQ(end, 10u);
+}
+
+TEST(ChainEnds, MoreKeysThanTheTableHoldsNeverGiveAnotherKeysChain) {
+  ChainKeys keys;
+  const int count = static_cast<int>(ChainKeys::kSets * ChainKeys::kWays * 2);
+  auto keyOf = [](int n) { return "KEY" + std::to_string(n); };
+  for (int n = 1; n <= count; ++n) keys.remember(keyOf(n), static_cast<DWORD>(n));
+  // Too long to be kept: looked up in the tree each time.
+  const std::string longKey(ChainKeys::kMaxKey + 1, 'L');
+  keys.remember(longKey, 7);
+  int found = 0;
+  for (int n = 1; n <= count; ++n) {
+    DWORD chain = 0;
+    if (!keys.find(keyOf(n), chain)) continue;
+    ASSERT_EQ(chain, static_cast<DWORD>(n)) << n;
+    ++found;
+  }
+  EXPECT_GT(found, count / 4);
+  DWORD chain = 0;
+  EXPECT_FALSE(keys.find(longKey, chain));
+  // A key shorter or longer by a letter is another key.
+  keys.clear();
+  keys.remember("WORD", 5);
+  EXPECT_FALSE(keys.find("WOR", chain));
+  EXPECT_FALSE(keys.find("WORDS", chain));
+  keys.forget("WORD");
+  EXPECT_FALSE(keys.find("WORD", chain));
 }
 
 }  // namespace
