@@ -340,9 +340,13 @@ void BlockPool::noteOwnWrite() {
 }
 
 bool BlockPool::writeFileAt(WORD block, LONG offset, const BYTE* data, UINT bytes) {
+  return writeFileAt(&block, 1, offset, data, bytes);
+}
+
+bool BlockPool::writeFileAt(const WORD* blocks, size_t count, LONG offset, const BYTE* data, UINT bytes) {
   if (broken_ || readOnly_) return false;
   if (!startChanging()) return false;
-  if (journal_ && !journal_->beforeWrite(block)) return false;
+  if (journal_ && !journal_->beforeWrites(blocks, count)) return false;
   bool ok = block_io::writeAt(file_, offset, data, bytes);
   if (ok) fileLength_ = std::max(fileLength_, offset + static_cast<LONG>(bytes));
   noteOwnWrite();
@@ -356,6 +360,22 @@ int BlockPool::writeSlot(Slot& slot) {
   LONG offset = static_cast<LONG>(slot.block) * blockSize_;
   if (!writeFileAt(slot.block, offset, slot.buffer.get(), static_cast<UINT>(blockSize_))) return -1;
   slot.dirty = false;
+  return 0;
+}
+
+int BlockPool::writeRun(const int* run, size_t count) {
+  if (count == 1) return writeSlot(slots_[static_cast<size_t>(run[0])]);
+  const size_t size = static_cast<size_t>(blockSize_);
+  std::vector<WORD> blocks(count);
+  run_.resize(count * size);
+  for (size_t i = 0; i < count; ++i) {
+    const Slot& s = slots_[static_cast<size_t>(run[i])];
+    blocks[i] = s.block;
+    std::memcpy(run_.data() + i * size, s.buffer.get(), size);
+  }
+  const LONG offset = static_cast<LONG>(blocks[0]) * blockSize_;
+  if (!writeFileAt(blocks.data(), count, offset, run_.data(), static_cast<UINT>(run_.size()))) return -1;
+  for (size_t i = 0; i < count; ++i) slots_[static_cast<size_t>(run[i])].dirty = false;
   return 0;
 }
 
@@ -396,9 +416,17 @@ int BlockPool::writeDirty() {
     for (int i : order) blocks.push_back(slots_[static_cast<size_t>(i)].block);
     if (!journal_->beforeWrites(blocks.data(), blocks.size())) return -1;
   }
-  for (int i : order)
+  // Blocks that follow each other in the file go in one write: a system
+  // call costs about as much as the bytes of a few blocks.
+  const size_t longest = std::max<size_t>(1, kMaxRunBytes / static_cast<size_t>(blockSize_));
+  auto blockAt = [this, &order](size_t i) { return slots_[static_cast<size_t>(order[i])].block; };
+  for (size_t at = 0; at < order.size();) {
+    size_t end = at + 1;
+    while (end < order.size() && end - at < longest && blockAt(end) == blockAt(end - 1) + 1) ++end;
     // A place that cannot be reached fails the write at once.
-    if (writeSlot(slots_[static_cast<size_t>(i)]) != 0) return -1;
+    if (writeRun(order.data() + at, end - at) != 0) return -1;
+    at = end;
+  }
   dirty_.clear();
   return 0;
 }

@@ -34,6 +34,8 @@ class BlockPool {
     kMaxSlots = 16384,
     kMaxWeight = 1000,
     kDefaultSlots = 10,
+    // Neighbouring changed blocks are written together up to this many bytes.
+    kMaxRunBytes = 64 * 1024,
   };
   static constexpr WORD kHighestBlock = 0xFFFF;
   static constexpr BYTE kFill = 0xA1;  // what a new block holds before it is written
@@ -178,13 +180,18 @@ class BlockPool {
   int load(WORD block, int weight);
   void touch(Slot& slot, int weight);
   int writeSlot(Slot& slot);
-  // Writes every changed slot, in block order.
+  // Writes the changed slots `run`, whose blocks follow each other in the
+  // file, in one write.
+  int writeRun(const int* run, size_t count);
+  // Writes every changed slot, in block order, neighbours together.
   int writeDirty();
   bool holdsChanges() const;
   // Whether the header has to be written: it changed, or the file is
   // shorter than its block.
   bool headerPending() const;
   [[nodiscard]] bool writeFileAt(WORD block, LONG offset, const BYTE* data, UINT bytes);
+  // The same for bytes that cover the `count` blocks `blocks`.
+  [[nodiscard]] bool writeFileAt(const WORD* blocks, size_t count, LONG offset, const BYTE* data, UINT bytes);
   void noteOwnWrite();
   void computeLastBlock();
   [[nodiscard]] bool writeSequence(std::uint64_t value);
@@ -209,6 +216,8 @@ class BlockPool {
   std::priority_queue<Queued, std::vector<Queued>, std::greater<Queued>> ages_;
   // Slots that were made dirty since the last write of them all.
   std::vector<int> dirty_;
+  // Neighbouring blocks gathered for one write (at most kMaxRunBytes).
+  std::vector<BYTE> run_;
   size_t locked_ = 0;    // slots locked
   size_t buffered_ = 0;  // slots with a buffer
   int blockSize_ = 0;
