@@ -433,6 +433,29 @@ Figures MeasureOnce(const fs::path& build) {
   return f;
 }
 
+// Runs make_sample_localdb on `sample` into `out`; its SAMPLE.CFG, or empty.
+fs::path MakeSampleDatabase(const fs::path& build, const fs::path& sample, const fs::path& out) {
+  fs::path maker = build / "tools" / "sample_localdb" / "make_sample_localdb";
+  if (!fs::exists(maker)) maker = build / "bin" / "make_sample_localdb";
+  const pid_t pid = Spawn({maker.string(), sample.string(), out.string()}, {"ZEMRA_HEADLESS=1"}, "");
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(out / "SAMPLE.CFG")) return {};
+  return out / "SAMPLE.CFG";
+}
+
+// A copy of the sample web in `dir`/data/sample, with the language tables
+// beside it; false when it could not be copied.
+bool CopySample(const fs::path& dir) {
+  const fs::path sample = dir / "data" / "sample";
+  std::error_code ec;
+  fs::create_directories(sample.parent_path(), ec);
+  fs::copy(fs::path(ZEMRA_SOURCE_DIR) / "data" / "sample", sample, fs::copy_options::recursive, ec);
+  for (const char* name : {"SUFFIX.enu", "SUFFIX.deu", "PHONEM.enu", "PHONEM.deu"})
+    fs::copy_file(fs::path(ZEMRA_SOURCE_DIR) / "data" / name, sample.parent_path() / name, ec);
+  return !ec;
+}
+
 // The sample with one more member of its root collection, the generated
 // 1 MB HTML text, whose title sorts first on that collection's page (the
 // first link of the database's root page leads there).
@@ -441,12 +464,8 @@ constexpr char kAlmanacTitle[] = "An almanac of Marrow Bay";
 // The sample database with the almanac, made once per run by the build's
 // make_sample_localdb into `dir`; the path of its SAMPLE.CFG, or empty.
 fs::path MakeAlmanacDatabase(const fs::path& build, const fs::path& dir) {
+  if (!CopySample(dir)) return {};
   const fs::path sample = dir / "data" / "sample";
-  std::error_code ec;
-  fs::create_directories(sample.parent_path(), ec);
-  fs::copy(fs::path(ZEMRA_SOURCE_DIR) / "data" / "sample", sample, fs::copy_options::recursive, ec);
-  for (const char* name : {"SUFFIX.enu", "SUFFIX.deu", "PHONEM.enu", "PHONEM.deu"})
-    fs::copy_file(fs::path(ZEMRA_SOURCE_DIR) / "data" / name, sample.parent_path() / name, ec);
   std::ofstream(sample / "documents" / "almanac.html.body", std::ios::binary)
       << bench_support::QuayDocument(kOpenBytes);
   std::ofstream(sample / "documents" / "almanac.html.rec")
@@ -454,14 +473,7 @@ fs::path MakeAlmanacDatabase(const fs::path& build, const fs::path& dir) {
          "Name=almanac\nTitle=en:"
       << kAlmanacTitle << "\nTitle=ge:" << kAlmanacTitle
       << "\nParent=0x00000101\nAuthor=system\nTimeCreated=96/11/04 20:00:00\n";
-  fs::path maker = build / "tools" / "sample_localdb" / "make_sample_localdb";
-  if (!fs::exists(maker)) maker = build / "bin" / "make_sample_localdb";
-  const fs::path out = dir / "localdb";
-  const pid_t pid = Spawn({maker.string(), sample.string(), out.string()}, {"ZEMRA_HEADLESS=1"}, "");
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(out / "SAMPLE.CFG")) return {};
-  return out / "SAMPLE.CFG";
+  return MakeSampleDatabase(build, sample, dir / "localdb");
 }
 
 // The client on that database: the time from the click on the almanac's
@@ -742,29 +754,6 @@ constexpr int kGrownDocuments = 40000;
 constexpr int kGrownPerVolume = 1000;
 constexpr int kGrownTurns = 5;
 constexpr double kGrownGoal = 1.5;
-
-// Runs make_sample_localdb on `sample` into `out`; its SAMPLE.CFG, or empty.
-fs::path MakeSampleDatabase(const fs::path& build, const fs::path& sample, const fs::path& out) {
-  fs::path maker = build / "tools" / "sample_localdb" / "make_sample_localdb";
-  if (!fs::exists(maker)) maker = build / "bin" / "make_sample_localdb";
-  const pid_t pid = Spawn({maker.string(), sample.string(), out.string()}, {"ZEMRA_HEADLESS=1"}, "");
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(out / "SAMPLE.CFG")) return {};
-  return out / "SAMPLE.CFG";
-}
-
-// A copy of the sample web in `dir`/data/sample, with the language tables
-// beside it; false when it could not be copied.
-bool CopySample(const fs::path& dir) {
-  const fs::path sample = dir / "data" / "sample";
-  std::error_code ec;
-  fs::create_directories(sample.parent_path(), ec);
-  fs::copy(fs::path(ZEMRA_SOURCE_DIR) / "data" / "sample", sample, fs::copy_options::recursive, ec);
-  for (const char* name : {"SUFFIX.enu", "SUFFIX.deu", "PHONEM.enu", "PHONEM.deu"})
-    fs::copy_file(fs::path(ZEMRA_SOURCE_DIR) / "data" / name, sample.parent_path() / name, ec);
-  return !ec;
-}
 
 std::string GrownRecord(unsigned id, const char* type, const std::string& name, const std::string& title,
                         unsigned parent) {

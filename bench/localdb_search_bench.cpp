@@ -21,20 +21,28 @@
 // of the texts. Each turn runs every question in a fresh process per side
 // (this program started again, without a fork), so opening the database is
 // in the figure as it is for a user; which side goes first alternates.
-// Each ratio is ours over FTS5's processor time, the median of the turns
-// with their spread, printed "ratio (low-high)"; the peak resident memory
-// of each side's process beside.
+// A turn is three runs a side (--slices=), which side goes first
+// alternating. Each ratio is ours over FTS5's processor time, the median of
+// the turns with their spread, printed "ratio (low-high)"; the peak resident memory
+// of each side's process beside (at 40,000 documents the word with the most
+// hits gives the most a search serves, 32,752). The same processes also
+// time the question alone, once the data set is open, with its own ratio.
 //
 // Dictionary search: the same six kinds of question over a dictionary of
-// 5,000 and 50,000 entries (--entries=) against FTS5 over the same texts;
+// 5,000 and 50,000 entries (--entries=) against FTS5 over the same texts,
+// and over a dictionary of 5,000 entries without a word index (scanned);
 // the hit counts are compared (a dictionary hit is an entry, not a
 // document).
 //
 //   localdb_search_bench [--sizes=1000,10000,40000] [--entries=5000,50000]
-//                        [--turns=11] [--only=build,search,flat,dictionary]
+//                        [--turns=11] [--slices=3]
+//                        [--only=build,search,flat,dictionary,scan]
 //                        [--keep=DIR]
-// --keep builds the data sets in DIR and leaves them there; a later run
-// with the same DIR uses them again without building.
+// --only runs some parts (building is reported with "build"; "search" alone
+// builds what it searches without reporting it). --keep builds the data
+// sets in DIR and leaves them there; a later run with the same DIR uses
+// them again without building. The exit status is 1 when a side's hits
+// differed from the scan's or a step failed.
 #include <malloc.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -78,6 +86,7 @@ using bench_support::SpreadOf;
 constexpr std::uint64_t kSeed = 20261213;
 constexpr int kSlice = 100;  // documents built on one side before the other's turn
 constexpr int kMaxDocuments = 1000000;
+constexpr int kScannedEntries = 5000;  // the dictionary without a word index
 constexpr const char* kChild = "--child";
 constexpr const char* kNowhere = "qqxqqzv";  // a word no generated text holds
 
@@ -240,7 +249,7 @@ int ChildBuild(const std::string& kind, int documents, const fs::path& dir) {
 
 // A dictionary of the corpus's first N texts in DIR/ours (200 groups of 250
 // entries, each entry headed by its number), and FTS5 over the same texts.
-int ChildDictionary(int entries, const fs::path& dir) {
+int ChildDictionary(int entries, bool indexed, const fs::path& dir) {
   const std::vector<std::string> corpus = Corpus("zipf", entries);
   DictionarySourceEntry root;
   constexpr size_t kPerGroup = 250;
@@ -257,7 +266,7 @@ int ChildDictionary(int entries, const fs::path& dir) {
   DictionaryLayout layout;
   layout.code = "corpus";
   layout.title = "Corpus";
-  layout.withIndex = true;
+  layout.withIndex = indexed;
   layout.fanOut = 255;
   const DictionaryWritten written = WriteDictionary((dir / "ours").string(), layout, root);
   if (!written.ok) {
@@ -350,7 +359,7 @@ int Child(int argc, char** argv) {
   const std::vector<std::string> a(argv + 2, argv + argc);
   if (a.size() == 1 && a[0] == "nothing") return 0;
   if (a.size() == 4 && a[0] == "build") return ChildBuild(a[1], std::atoi(a[2].c_str()), a[3]);
-  if (a.size() == 3 && a[0] == "dictionary") return ChildDictionary(std::atoi(a[1].c_str()), a[2]);
+  if (a.size() == 4 && a[0] == "dictionary") return ChildDictionary(std::atoi(a[1].c_str()), a[2] == "indexed", a[3]);
   if (a.size() == 4 && (a[0] == "search" || a[0] == "hits")) return ChildSearch(a[1], a[2], a[3], a[0] == "hits");
   std::fprintf(stderr, "unknown child command\n");
   return 2;
@@ -481,7 +490,7 @@ std::vector<Question> QuestionsFor(const Postings& p, int documents) {
   q.push_back({"OR", "en:" + word(left) + "|en:" + word(right), word(left) + " OR " + word(right),
                Unite(docs[static_cast<size_t>(left)], docs[static_cast<size_t>(right)])});
   q.push_back({"prefix", "en:" + prefix + "*", prefix + "*", byPrefix[prefix]});
-  q.push_back({"open alone", "en:" + std::string(kNowhere), kNowhere, {}});
+  q.push_back({"nowhere (opening)", "en:" + std::string(kNowhere), kNowhere, {}});
   for (Question& each : q)
     if (each.documents.size() > static_cast<size_t>(KeyedStore::kMaxHits))
       each.documents.resize(static_cast<size_t>(KeyedStore::kMaxHits));
@@ -494,6 +503,7 @@ struct Bench {
   std::string self = SelfPath();
   fs::path work;
   int turns = 11;
+  int slices = 3;       // runs a side in a turn
   bool failed = false;  // a side gave other hits than the scan, or a step failed
 
   std::vector<std::string> ChildArgs(std::vector<std::string> words) const {
@@ -571,37 +581,42 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
   std::vector<std::vector<double>> ratios(n), ours(n), theirs(n), oursKb(n), theirsKb(n), askRatios(n), oursAsk(n),
       theirsAsk(n);
   std::vector<bool> ran(n, true);
+  // One fresh process of a side: its processor time, and the peak memory
+  // and question's seconds it printed; false when it failed.
+  auto once = [&](const std::string& side, const std::string& where, const std::string& question, double& seconds,
+                  double& kb, double& ask) {
+    std::string line;
+    const bench_support::CommandUsage usage = b.Capture({"search", side, where, question}, line);
+    seconds = usage.seconds;
+    return usage.ok && seconds > 0 && std::sscanf(line.c_str(), "%lf %lf", &kb, &ask) == 2;
+  };
   for (int turn = 0; turn < b.turns; ++turn)
     for (size_t q = 0; q < n; ++q) {
-      bench_support::CommandUsage mine, peer;
-      std::string ourPeak, theirPeak;
-      auto runOurs = [&] { mine = b.Capture({"search", "ours", ourWhere, questions[q].ours}, ourPeak); };
-      auto runTheirs = [&] { peer = b.Capture({"search", "fts5", theirWhere, questions[q].theirs}, theirPeak); };
-      if ((turn + static_cast<int>(q)) % 2 == 0) {
-        runOurs();
-        runTheirs();
-      } else {
-        runTheirs();
-        runOurs();
+      // A turn is the sum of `slices` runs a side, which side goes first
+      // alternating, so that one burst of other work on the machine
+      // weighs on a turn less.
+      double mine = 0, peer = 0, mineAsk = 0, peerAsk = 0;
+      for (int slice = 0; slice < b.slices && ran[q]; ++slice) {
+        double seconds[2] = {0, 0}, kb[2] = {0, 0}, ask[2] = {0, 0};
+        const bool oursFirst = (turn + static_cast<int>(q) + slice) % 2 == 0;
+        for (int k = 0; k < 2 && ran[q]; ++k) {
+          const int side = (k == 0) == oursFirst ? 0 : 1;
+          ran[q] = side == 0 ? once("ours", ourWhere, questions[q].ours, seconds[0], kb[0], ask[0])
+                             : once("fts5", theirWhere, questions[q].theirs, seconds[1], kb[1], ask[1]);
+        }
+        mine += seconds[0];
+        peer += seconds[1];
+        mineAsk += ask[0];
+        peerAsk += ask[1];
+        oursKb[q].push_back(kb[0]);
+        theirsKb[q].push_back(kb[1]);
       }
-      if (!mine.ok || !peer.ok || mine.seconds <= 0 || peer.seconds <= 0) {
-        ran[q] = false;
-        continue;
-      }
-      ratios[q].push_back(mine.seconds / peer.seconds);
-      ours[q].push_back(mine.seconds);
-      theirs[q].push_back(peer.seconds);
-      // The child's line: its peak memory, then the question's seconds.
-      double mineKb = 0, peerKb = 0, mineAsk = 0, peerAsk = 0;
-      if (std::sscanf(ourPeak.c_str(), "%lf %lf", &mineKb, &mineAsk) != 2 ||
-          std::sscanf(theirPeak.c_str(), "%lf %lf", &peerKb, &peerAsk) != 2) {
-        ran[q] = false;
-        continue;
-      }
-      oursKb[q].push_back(mineKb);
-      theirsKb[q].push_back(peerKb);
-      oursAsk[q].push_back(mineAsk);
-      theirsAsk[q].push_back(peerAsk);
+      if (!ran[q]) continue;
+      ratios[q].push_back(mine / peer);
+      ours[q].push_back(mine / b.slices);
+      theirs[q].push_back(peer / b.slices);
+      oursAsk[q].push_back(mineAsk / b.slices);
+      theirsAsk[q].push_back(peerAsk / b.slices);
       // A question quicker than the clock's grain has no ratio.
       if (mineAsk > 0 && peerAsk > 0) askRatios[q].push_back(mineAsk / peerAsk);
     }
@@ -621,8 +636,8 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
   return rows;
 }
 
-// Compares both sides' hits with the scan's; prints what differs. With
-// `countsOnly` the hits are compared by number (a dictionary's hits are
+// Compares both sides' hits with the scan's; prints what differs. Without
+// `documentOfId` our hits are compared by number (a dictionary's hits are
 // entries, not documents).
 std::vector<bool> CheckHits(Bench& b, const std::vector<Question>& questions, const std::string& ourWhere,
                             const std::string& theirWhere, const std::unordered_map<std::string, int>* documentOfId) {
@@ -647,7 +662,7 @@ std::vector<bool> CheckHits(Bench& b, const std::vector<Question>& questions, co
 }
 
 void PrintRows(const std::vector<Question>& questions, const std::vector<SearchRow>& rows,
-               const std::vector<bool>& same) {
+               const std::vector<bool>& same, bool goal) {
   double worst = 0;
   for (size_t q = 0; q < questions.size(); ++q) {
     const Question& question = questions[q];
@@ -662,7 +677,7 @@ void PrintRows(const std::vector<Question>& questions, const std::vector<SearchR
                 same[q] ? "" : "  (HITS DIFFER)");
     if (q != kOpenAlone) worst = std::max(worst, r.ratio.high);
   }
-  std::printf("    the six questions, worst turn: %.2f (goal: at most 2)\n", worst);
+  std::printf("    the six questions, worst turn: %.2f%s\n", worst, goal ? " (goal: at most 2)" : "");
   std::printf("    the question alone, once open, ours / FTS5 (ms) and ours over FTS5:\n");
   for (size_t q = 0; q < kOpenAlone; ++q)
     if (rows[q].ok)
@@ -770,19 +785,20 @@ void RunCorpus(Bench& b, const std::string& kind, int documents, bool build, boo
   const std::vector<bool> same = CheckHits(b, questions, built.config, theirs, &documentOfId);
   const double load = LoadAverage();
   const std::vector<SearchRow> rows = TimeQuestions(b, questions, built.config, theirs);
-  std::printf("  searching, a fresh process per side and turn, %d turns (load %.1f to %.1f):\n", b.turns, load,
-              LoadAverage());
-  PrintRows(questions, rows, same);
+  std::printf("  searching, a fresh process a run, %d turns of %d runs a side (load %.1f to %.1f):\n", b.turns,
+              b.slices, load, LoadAverage());
+  PrintRows(questions, rows, same, true);
 }
 
-void RunDictionary(Bench& b, int entries) {
-  std::printf("\nDictionary of %d entries\n", entries);
-  const fs::path dir = b.work / ("dictionary_" + std::to_string(entries));
+void RunDictionary(Bench& b, int entries, bool indexed) {
+  std::printf("\nDictionary of %d entries, %s\n", entries,
+              indexed ? "through its word index" : "without one (scanned)");
+  const fs::path dir = b.work / ((indexed ? "dictionary_" : "unindexed_") + std::to_string(entries));
   if (!fs::exists(dir / "config.txt")) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string output;
-    if (!b.Capture({"dictionary", std::to_string(entries), dir.string()}, output).ok) {
+    if (!b.Capture({"dictionary", std::to_string(entries), indexed ? "indexed" : "scanned", dir.string()}, output).ok) {
       std::printf("  the dictionary was not written\n");
       b.failed = true;
       return;
@@ -793,8 +809,8 @@ void RunDictionary(Bench& b, int entries) {
   const std::vector<bool> same = CheckHits(b, questions, config, theirs, nullptr);
   const double load = LoadAverage();
   const std::vector<SearchRow> rows = TimeQuestions(b, questions, config, theirs);
-  std::printf("  searching, %d turns (load %.1f to %.1f):\n", b.turns, load, LoadAverage());
-  PrintRows(questions, rows, same);
+  std::printf("  searching, %d turns of %d runs a side (load %.1f to %.1f):\n", b.turns, b.slices, load, LoadAverage());
+  PrintRows(questions, rows, same, indexed);
 }
 
 std::vector<int> Numbers(const std::string& list) {
@@ -827,6 +843,8 @@ int main(int argc, char** argv) {
       entries = Numbers(value("--entries"));
     } else if (!value("--turns").empty()) {
       b.turns = std::clamp(std::atoi(value("--turns").c_str()), 1, 101);
+    } else if (!value("--slices").empty()) {
+      b.slices = std::clamp(std::atoi(value("--slices").c_str()), 1, 21);
     } else if (!value("--only").empty()) {
       only = "," + value("--only") + ",";
     } else if (!value("--keep").empty()) {
@@ -834,7 +852,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--sizes=1000,10000,40000] [--entries=5000,50000] [--turns=11]"
-                   " [--only=build,search,flat,dictionary] [--keep=DIR]\n",
+                   " [--only=build,search,flat,dictionary,scan] [--keep=DIR]\n",
                    argv[0]);
       return 2;
     }
@@ -857,7 +875,9 @@ int main(int argc, char** argv) {
     for (int size : sizes) RunCorpus(b, "zipf", size, build, search);
   if (wanted("flat")) RunCorpus(b, "flat40", 10000, build, search);
   if (wanted("dictionary"))
-    for (int n : entries) RunDictionary(b, n);
+    for (int n : entries) RunDictionary(b, n, true);
+  // A dictionary without a word index is searched by scanning its texts.
+  if (wanted("scan")) RunDictionary(b, kScannedEntries, false);
   if (std::find(sizes.begin(), sizes.end(), 100000) == sizes.end())
     std::printf(
         "\n100,000 documents not run (--sizes=100000 tries): our index holds at most 65,535 blocks,"
