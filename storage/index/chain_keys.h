@@ -20,7 +20,7 @@
 class ChainKeys {
  public:
   static constexpr size_t kWays = 4;
-  static constexpr size_t kSets = size_t{1} << 12;
+  static constexpr size_t kSets = size_t{1} << 13;
   static constexpr size_t kMaxKey = 27;
 
   // The chain remembered for the key, if any.
