@@ -51,6 +51,7 @@ int BlockPool::init(HFILE file, int slotCount, int blockSize, bool writeBack, bo
   file_ = file;
   broken_ = full_ = false;
   changeDepth_ = 0;
+  ++epoch_;
   computeLastBlock();
   return 0;
 }
@@ -104,6 +105,7 @@ void BlockPool::assign(int slot, WORD block) {
 }
 
 void BlockPool::emptySlots() {
+  ++epoch_;
   for (Slot& s : slots_) s.block = 0, s.dirty = s.locked = s.checked = false;
   std::fill(slotOf_.begin(), slotOf_.end(), -1);
   locked_ = 0;
@@ -240,12 +242,16 @@ BYTE* BlockPool::get(WORD block, int weight) {
   if (block == 0 || !bound() || block > lastBlock_) return nullptr;
   int i = load(block, weight);
   if (i < 0) return nullptr;
-  Slot& s = slots_[static_cast<size_t>(i)];
-  // Whoever asks for a block during a change may alter it in place: while
-  // it is as the file holds it, the journal keeps a copy of it, so that
-  // saving it need not read the file back.
-  if (changeDepth_ > 0 && journal_ && !s.dirty && journal_->wants(block)) journal_->keep(block, s.buffer.get());
-  return s.buffer.get();
+  return slots_[static_cast<size_t>(i)].buffer.get();
+}
+
+void BlockPool::aboutToChange(WORD block) {
+  if (changeDepth_ == 0 || !journal_ || !journal_->wants(block)) return;
+  const int i = findSlot(block);
+  // A changed buffer is no longer what the file holds; that block is read
+  // back from the file when the journal saves it.
+  if (i >= 0 && !slots_[static_cast<size_t>(i)].dirty)
+    journal_->keep(block, slots_[static_cast<size_t>(i)].buffer.get());
 }
 
 int BlockPool::write(WORD& block, const BYTE* data, int length, int weight) {
@@ -334,9 +340,13 @@ void BlockPool::noteOwnWrite() {
 }
 
 bool BlockPool::writeFileAt(WORD block, LONG offset, const BYTE* data, UINT bytes) {
+  return writeFileAt(&block, 1, offset, data, bytes);
+}
+
+bool BlockPool::writeFileAt(const WORD* blocks, size_t count, LONG offset, const BYTE* data, UINT bytes) {
   if (broken_ || readOnly_) return false;
   if (!startChanging()) return false;
-  if (journal_ && !journal_->beforeWrite(block)) return false;
+  if (journal_ && !journal_->beforeWrites(blocks, count)) return false;
   bool ok = block_io::writeAt(file_, offset, data, bytes);
   if (ok) fileLength_ = std::max(fileLength_, offset + static_cast<LONG>(bytes));
   noteOwnWrite();
@@ -350,6 +360,22 @@ int BlockPool::writeSlot(Slot& slot) {
   LONG offset = static_cast<LONG>(slot.block) * blockSize_;
   if (!writeFileAt(slot.block, offset, slot.buffer.get(), static_cast<UINT>(blockSize_))) return -1;
   slot.dirty = false;
+  return 0;
+}
+
+int BlockPool::writeRun(const int* run, size_t count) {
+  if (count == 1) return writeSlot(slots_[static_cast<size_t>(run[0])]);
+  const size_t size = static_cast<size_t>(blockSize_);
+  std::vector<WORD> blocks(count);
+  run_.resize(count * size);
+  for (size_t i = 0; i < count; ++i) {
+    const Slot& s = slots_[static_cast<size_t>(run[i])];
+    blocks[i] = s.block;
+    std::memcpy(run_.data() + i * size, s.buffer.get(), size);
+  }
+  const LONG offset = static_cast<LONG>(blocks[0]) * blockSize_;
+  if (!writeFileAt(blocks.data(), count, offset, run_.data(), static_cast<UINT>(run_.size()))) return -1;
+  for (size_t i = 0; i < count; ++i) slots_[static_cast<size_t>(run[i])].dirty = false;
   return 0;
 }
 
@@ -390,9 +416,17 @@ int BlockPool::writeDirty() {
     for (int i : order) blocks.push_back(slots_[static_cast<size_t>(i)].block);
     if (!journal_->beforeWrites(blocks.data(), blocks.size())) return -1;
   }
-  for (int i : order)
+  // Blocks that follow each other in the file go in one write: a system
+  // call costs about as much as the bytes of a few blocks.
+  const size_t longest = std::max<size_t>(1, kMaxRunBytes / static_cast<size_t>(blockSize_));
+  auto blockAt = [this, &order](size_t i) { return slots_[static_cast<size_t>(order[i])].block; };
+  for (size_t at = 0; at < order.size();) {
+    size_t end = at + 1;
+    while (end < order.size() && end - at < longest && blockAt(end) == blockAt(end - 1) + 1) ++end;
     // A place that cannot be reached fails the write at once.
-    if (writeSlot(slots_[static_cast<size_t>(i)]) != 0) return -1;
+    if (writeRun(order.data() + at, end - at) != 0) return -1;
+    at = end;
+  }
   dirty_.clear();
   return 0;
 }
@@ -448,6 +482,7 @@ int BlockPool::endChange() {
 }
 
 void BlockPool::abandonChange() {
+  ++epoch_;
   broken_ = true;
   changeDepth_ = 0;
 }

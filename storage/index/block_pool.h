@@ -34,6 +34,8 @@ class BlockPool {
     kMaxSlots = 16384,
     kMaxWeight = 1000,
     kDefaultSlots = 10,
+    // Neighbouring changed blocks are written together up to this many bytes.
+    kMaxRunBytes = 64 * 1024,
   };
   static constexpr WORD kHighestBlock = 0xFFFF;
   static constexpr BYTE kFill = 0xA1;  // what a new block holds before it is written
@@ -60,6 +62,11 @@ class BlockPool {
   // The block's buffer, read from the file when it is not in a slot; null for
   // block 0, a block beyond the file, or when it cannot be read.
   BYTE* get(WORD block, int weight);
+  // The caller is about to change the block in its buffer (then `put` it):
+  // during a change, while the buffer is still as the file holds it, the
+  // journal keeps a copy of it, so that saving it need not read the file
+  // back. Blocks that are only read are not copied.
+  void aboutToChange(WORD block);
   // Stores `length` bytes (0: a whole block) at the start of the block's
   // buffer. Block 0 allocates the next block and returns its number there.
   int write(WORD& block, const BYTE* data, int length, int weight);
@@ -127,6 +134,11 @@ class BlockPool {
   // How often the pool dropped its blocks because another object wrote the
   // file: what its owner knows of the file from before may be out of date.
   std::uint64_t resyncs() const { return resyncs_; }
+  // Moves whenever the blocks the pool holds may stop being the ones it
+  // handed out: it was bound or unbound, its slots were emptied, or a change
+  // was given up (and will be taken back). What a caller remembers of the
+  // blocks from an earlier epoch may no longer hold.
+  std::uint64_t epoch() const { return epoch_; }
 
   IndexHeader& header() { return header_; }
   const IndexHeader& header() const { return header_; }
@@ -168,13 +180,18 @@ class BlockPool {
   int load(WORD block, int weight);
   void touch(Slot& slot, int weight);
   int writeSlot(Slot& slot);
-  // Writes every changed slot, in block order.
+  // Writes the changed slots `run`, whose blocks follow each other in the
+  // file, in one write.
+  int writeRun(const int* run, size_t count);
+  // Writes every changed slot, in block order, neighbours together.
   int writeDirty();
   bool holdsChanges() const;
   // Whether the header has to be written: it changed, or the file is
   // shorter than its block.
   bool headerPending() const;
   [[nodiscard]] bool writeFileAt(WORD block, LONG offset, const BYTE* data, UINT bytes);
+  // The same for bytes that cover the `count` blocks `blocks`.
+  [[nodiscard]] bool writeFileAt(const WORD* blocks, size_t count, LONG offset, const BYTE* data, UINT bytes);
   void noteOwnWrite();
   void computeLastBlock();
   [[nodiscard]] bool writeSequence(std::uint64_t value);
@@ -199,6 +216,8 @@ class BlockPool {
   std::priority_queue<Queued, std::vector<Queued>, std::greater<Queued>> ages_;
   // Slots that were made dirty since the last write of them all.
   std::vector<int> dirty_;
+  // Neighbouring blocks gathered for one write (at most kMaxRunBytes).
+  std::vector<BYTE> run_;
   size_t locked_ = 0;    // slots locked
   size_t buffered_ = 0;  // slots with a buffer
   int blockSize_ = 0;
@@ -217,6 +236,7 @@ class BlockPool {
   std::uint64_t* changes_ = nullptr;
   std::uint64_t seen_ = 0;
   std::uint64_t resyncs_ = 0;
+  std::uint64_t epoch_ = 0;
   bool sequenced_ = false;  // this pool keeps the file's sequence
   bool changing_ = false;   // the file's sequence is odd, set by this pool
   std::uint64_t sequence_ = 0;

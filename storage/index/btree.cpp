@@ -34,6 +34,8 @@ void BTree::bind(BlockPool* pool) {
   blockSize_ = pool->blockSize();
   maxKey_ = BTreeNode::maxKeyLength(blockSize_);
   chain_.bind(pool);
+  chainKeys_.clear();
+  keysEpoch_ = pool->epoch();
   valid_ = chained_ = damaged_ = false;
   block_ = 0;
   lastLeaf_ = 0;
@@ -237,6 +239,7 @@ int BTree::remove() {
   if (!buf) return -1;
   BTreeNode n(buf, blockSize_);
   if (entry_ < 1 || entry_ > n.count()) return -1;
+  pool_->aboutToChange(block_);
   n.setLeafEntry(entry_, static_cast<BYTE>((n.flags(entry_) & 0xF1) | IndexEntry::kDeleted), n.highFlags(entry_),
                  n.value(entry_));
   return putNode(block_, buf, true);
@@ -262,6 +265,12 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
   entry.flags &= 0xFC;
   BYTE fixed[BTreeNode::kLeafFixed];
   leafFixed(fixed, entry);
+  if (pool_->epoch() != keysEpoch_) {
+    chainKeys_.clear();
+    keysEpoch_ = pool_->epoch();
+  }
+  DWORD known = 0;
+  if (!replace && chainKeys_.find(key, known)) return appendToChain(known, entry);
 
   if (pool_->header().treeRoot() == 0) {
     pool_->beginChange();
@@ -294,42 +303,53 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
   if (f & IndexEntry::kDeleted) {
     // The entry comes back to life rather than gaining a twin: two entries
     // of one key could end up on both sides of a split, out of reach.
+    pool_->aboutToChange(leaf);
     n.setLeafEntry(at, entry.flags, entry.highFlags, entry.value);
     return putNode(leaf, buf, true);
   }
   if (f & IndexEntry::kChained) {
     if (replace) {
+      chainKeys_.forget(key);
+      pool_->aboutToChange(leaf);
       n.setLeafEntry(at, entry.flags, entry.highFlags, entry.value);
       return putNode(leaf, buf, true);
     }
-    IndexEntry newest;
-    if (chain_.newest(value, newest) == 0 && sameValue(newest, entry)) return 0;
-    if (chain_.broken()) {
-      damaged_ = true;
-      return -1;
-    }
-    DWORD id = value;
-    return chain_.append(entry, id);
+    chainKeys_.remember(key, value);
+    return appendToChain(value, entry);
   }
   if (!replace && value != entry.value) {
     // A second value: the entry becomes a chain holding the old value, and
     // the new one is added after it.
     pool_->beginChange();
     pool_->lock(leaf);
-    DWORD id = 0;
-    int r = chain_.append(IndexEntry{f, high, value}, id);
+    DWORD head = 0;
+    int r = chain_.append(IndexEntry{f, high, value}, head);
     if (r == 0 && !(buf = node(leaf, true))) r = -1;
     if (r == 0) {
-      BTreeNode(buf, blockSize_).setLeafEntry(at, IndexEntry::kChained, high, id);
+      pool_->aboutToChange(leaf);
+      BTreeNode(buf, blockSize_).setLeafEntry(at, IndexEntry::kChained, high, head);
       r = putNode(leaf, buf, true);
     }
+    DWORD id = head;
     if (r == 0) r = chain_.append(entry, id);
+    if (r == 0) chainKeys_.remember(key, head);
     pool_->unlock(leaf);
     return pool_->endChange() == 0 ? r : -1;
   }
   if (!replace && f == entry.flags && high == entry.highFlags) return 0;
+  pool_->aboutToChange(leaf);
   n.setLeafEntry(at, entry.flags, entry.highFlags, entry.value);
   return putNode(leaf, buf, true);
+}
+
+int BTree::appendToChain(DWORD chain, const IndexEntry& entry) {
+  IndexEntry newest;
+  if (chain_.newest(chain, newest) == 0 && sameValue(newest, entry)) return 0;
+  if (chain_.broken()) {
+    damaged_ = true;
+    return -1;
+  }
+  return chain_.append(entry, chain);
 }
 
 int BTree::insertAt(int height, std::string_view key, const BYTE* fixed) {
@@ -342,6 +362,7 @@ int BTree::insertAt(int height, std::string_view key, const BYTE* fixed) {
     BYTE* buf = node(block, height == 0);
     BTreeNode n(buf, blockSize_);
     if (n.fits(static_cast<int>(key.size()))) {
+      pool_->aboutToChange(block);
       n.insertEntry(height == 0 ? n.lowerBound(key) : n.lowerBound(key, 2), fixed, key);
       r = putNode(block, buf, height == 0);
       break;
@@ -404,6 +425,7 @@ int BTree::split(const std::vector<WORD>& path, int height) {
     if (!pb || !qb) {
       r = -1;
     } else {
+      pool_->aboutToChange(p);
       BTreeNode pn(pb, blockSize_);
       BTreeNode qn(qb, blockSize_);
       int n = pn.count();

@@ -13,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include <cstdint>
+
+#include "storage/index/chain_keys.h"
 #include "storage/index/index_entry.h"
 #include "storage/index/record_chain.h"
 #include "win/types.h"
@@ -71,6 +74,8 @@ class BTree {
   int split(const std::vector<WORD>& path, int height);
   int makeRoot(WORD oldRoot);
   int putNode(WORD block, BYTE* buf, bool leaf);
+  // Adds a value to the chain of a key, unless it is the chain's newest.
+  int appendToChain(DWORD chain, const IndexEntry& entry);
   std::string_view cut(std::string_view key) const;
 
   BlockPool* pool_ = nullptr;
@@ -87,4 +92,7 @@ class BTree {
   std::string key_;
   IndexEntry current_;
   RecordChain chain_;
+  // Written by insert alone; forgotten whenever the pool's epoch moves.
+  ChainKeys chainKeys_;
+  std::uint64_t keysEpoch_ = 0;
 };

@@ -229,7 +229,8 @@ void IndexJournal::detach() {
   marks_.clear();
   marked_.clear();
   kept_.clear();
-  copies_.clear();
+  keptRecords_.clear();
+  keptWritten_ = 0;
 }
 
 void IndexJournal::begin(LONG indexLength) {
@@ -243,7 +244,8 @@ void IndexJournal::begin(LONG indexLength) {
   for (WORD block : marked_) marks_[block] = kNone;
   marked_.clear();
   kept_.clear();
-  copies_.clear();
+  keptRecords_.clear();
+  keptWritten_ = 0;
   oldBlocks_ = blockSize_ > 0 && indexLength > 0 ? static_cast<size_t>((indexLength - 1) / blockSize_) + 1 : 0;
   if (marks_.size() < oldBlocks_) marks_.resize(oldBlocks_, kNone);
 }
@@ -251,7 +253,11 @@ void IndexJournal::begin(LONG indexLength) {
 void IndexJournal::keep(WORD block, const BYTE* contents) {
   if (!wants(block)) return;
   const size_t bytes = static_cast<size_t>(blockSize_);
-  copies_.insert(copies_.end(), contents, contents + bytes);
+  const size_t at = keptRecords_.size();
+  keptRecords_.resize(at + recordBytes());
+  BYTE* p = keptRecords_.data() + at;
+  putLongLE(p, block);
+  std::memcpy(p, contents, bytes);
   kept_.push_back(block);
   marks_[block] = static_cast<WORD>(kept_.size());
   marked_.push_back(block);
@@ -279,25 +285,36 @@ void IndexJournal::appendHeader() {
 bool IndexJournal::appendRecord(WORD block) {
   const size_t bytes = static_cast<size_t>(blockSize_);
   const size_t at = out_.size();
-  out_.resize(at + bytes + kRecordExtra);
+  out_.resize(at + recordBytes());
   BYTE* p = out_.data() + at;
   putLongLE(p, block);
-  const WORD mark = marks_[block];
-  if (mark != kNone) {
-    std::memcpy(p, copies_.data() + (mark - 1u) * bytes, bytes);
-  } else {
-    // The part of the block that lies beyond the end of the file reads as
-    // zeros; cutting the file back to its old length removes it anyway.
-    std::memset(p, 0, bytes);
-    const LONG offset = static_cast<LONG>(block) * blockSize_;
-    const LONG have = startLength_ - offset;
-    const UINT want = static_cast<UINT>(have < blockSize_ ? have : blockSize_);
-    if (!block_io::readAt(index_, offset, p, want)) return false;
-    marked_.push_back(block);
-  }
+  // The part of the block that lies beyond the end of the file reads as
+  // zeros; cutting the file back to its old length removes it anyway.
+  std::memset(p, 0, bytes);
+  const LONG offset = static_cast<LONG>(block) * blockSize_;
+  const LONG have = startLength_ - offset;
+  const UINT want = static_cast<UINT>(have < blockSize_ ? have : blockSize_);
+  if (!block_io::readAt(index_, offset, p, want)) return false;
+  marked_.push_back(block);
   p += bytes;
   putLongLE(p, journal_check::wordwise(out_.data() + at, bytes + 4, change_));
   marks_[block] = kSaved;
+  return true;
+}
+
+bool IndexJournal::writeKeptRecords() {
+  const size_t bytes = static_cast<size_t>(blockSize_);
+  const size_t from = keptWritten_ * recordBytes();
+  for (size_t i = keptWritten_; i < kept_.size(); ++i) {
+    BYTE* record = keptRecords_.data() + i * recordBytes();
+    BYTE* check = record + 4 + bytes;
+    putLongLE(check, journal_check::wordwise(record, bytes + 4, change_));
+  }
+  const UINT size = static_cast<UINT>(keptRecords_.size() - from);
+  if (!open() || !block_io::writeAt(file_, journalLength_, keptRecords_.data() + from, size)) return false;
+  journalLength_ += static_cast<LONG>(size);
+  for (size_t i = keptWritten_; i < kept_.size(); ++i) marks_[kept_[i]] = kSaved;
+  keptWritten_ = kept_.size();
   return true;
 }
 
@@ -309,8 +326,15 @@ bool IndexJournal::beforeWrites(const WORD* blocks, size_t count) {
   if (!started_) appendHeader();
   const size_t firstRecord = out_.size();
   bool ok = true;
-  for (size_t i = 0; i < count && ok; ++i)
-    if (blocks[i] < oldBlocks_ && marks_[blocks[i]] != kSaved) ok = appendRecord(blocks[i]);
+  bool keptWanted = false;
+  for (size_t i = 0; i < count && ok; ++i) {
+    const WORD block = blocks[i];
+    if (block >= oldBlocks_ || marks_[block] == kSaved) continue;
+    if (marks_[block] == kNone)
+      ok = appendRecord(block);
+    else
+      keptWanted = true;
+  }
   if (ok && !out_.empty()) {
     const LONG at = started_ ? journalLength_ : 0;
     ok = open() && block_io::writeAt(file_, at, out_.data(), static_cast<UINT>(out_.size()));
@@ -321,14 +345,17 @@ bool IndexJournal::beforeWrites(const WORD* blocks, size_t count) {
   }
   if (!ok) {
     // The blocks are not in the journal: they must not count as saved.
-    for (size_t at = firstRecord; at + kRecordExtra <= out_.size();
-         at += static_cast<size_t>(blockSize_) + kRecordExtra) {
+    for (size_t at = firstRecord; at + kRecordExtra <= out_.size(); at += recordBytes()) {
       const BYTE* p = out_.data() + at;
       const WORD block = static_cast<WORD>(getLongLE(p));
       if (marks_[block] == kSaved) marks_[block] = kNone;
     }
+    return false;
   }
-  return ok;
+  // The kept copies follow as they lie, in the order they were kept (every
+  // one not in the journal yet: saving a block that is not overwritten
+  // after all takes nothing back that differs).
+  return !keptWanted || writeKeptRecords();
 }
 
 bool IndexJournal::commit() {

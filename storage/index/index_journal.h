@@ -90,11 +90,16 @@ class IndexJournal {
  private:
   enum : WORD { kNone = 0, kSaved = 0xFFFF };  // a mark is otherwise 1 + the index of the kept copy
   static constexpr size_t kMaxKept = 256;
+  static constexpr size_t kRecordExtraBytes = 8;  // block number before the image, check after it
 
   static int takeBack(const std::string& indexName, HFILE index, bool write);
   [[nodiscard]] bool open();
   void appendHeader();
+  // A record of a block that was not kept, read back from the index.
   [[nodiscard]] bool appendRecord(WORD block);
+  size_t recordBytes() const { return static_cast<size_t>(blockSize_) + kRecordExtraBytes; }
+  // Writes the kept records not in the journal yet after what it holds.
+  [[nodiscard]] bool writeKeptRecords();
 
   std::string indexName_;
   std::string path_;
@@ -109,7 +114,11 @@ class IndexJournal {
   size_t oldBlocks_ = 0;      // blocks that lay (partly) within the file when the change began
   std::vector<WORD> marks_;   // by block: none, saved, or where its kept copy is
   std::vector<WORD> marked_;  // the blocks marked in marks_
-  std::vector<WORD> kept_;    // the blocks whose copies `copies_` holds, in order
-  std::vector<BYTE> copies_;
-  std::vector<BYTE> out_;  // what the next write to the journal takes
+  std::vector<WORD> kept_;    // the blocks whose copies `keptRecords_` holds, in order
+  // The kept copies, each already laid out as the journal record it becomes
+  // (its check filled in when it is written), so that saving them copies
+  // nothing more.
+  std::vector<BYTE> keptRecords_;
+  size_t keptWritten_ = 0;  // kept records in the journal already
+  std::vector<BYTE> out_;   // what the next write to the journal takes
 };

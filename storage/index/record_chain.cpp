@@ -133,16 +133,17 @@ int RecordChain::liveValues(DWORD chainId, BYTE skippedKind, std::vector<DWORD>&
 int RecordChain::newest(DWORD chainId, IndexEntry& out) {
   WORD block;
   int slot;
-  if (rememberedEnd(chainId, block, slot)) {
-    // The last value is the newest when it is live.
-    const IndexEntry e = readSlot(pool_->get(block, 1), slot);
-    if (!(e.flags & (IndexEntry::kDeleted | IndexEntry::kChained))) {
-      stepsLeft_ = walkLimit();
-      block_ = block;
-      slot_ = slot;
-      out = presented(e);
-      return 0;
-    }
+  if (lastSlot(chainId, block, slot, false) != 0) return -1;
+  BYTE* buf = chainBlock(block);
+  if (!buf) return -1;
+  // The last value is the newest when it is live.
+  const IndexEntry e = readSlot(buf, slot);
+  if (!(e.flags & (IndexEntry::kDeleted | IndexEntry::kChained))) {
+    stepsLeft_ = walkLimit();
+    block_ = block;
+    slot_ = slot;
+    out = presented(e);
+    return 0;
   }
   IndexEntry pair;
   pair.value = chainId;
@@ -155,38 +156,48 @@ int RecordChain::newest(DWORD chainId, IndexEntry& out) {
 int RecordChain::remove() {
   BYTE* buf = chainBlock(block_);
   if (!buf || slot_ < 1 || slot_ > usedSlots(buf)) return -1;
+  pool_->aboutToChange(block_);
   slotAt(buf, slot_)[0] |= IndexEntry::kDeleted;
   return pool_->put(block_, buf, pool_->blockSize(), 1, false);
 }
 
+void RecordChain::bind(BlockPool* pool) {
+  pool_ = pool;
+  block_ = 0;
+  slot_ = 0;
+  broken_ = false;
+  ends_.clear();
+  epoch_ = pool ? pool->epoch() : 0;
+}
+
+void RecordChain::checkEpoch() {
+  if (pool_->epoch() == epoch_) return;
+  ends_.clear();
+  epoch_ = pool_->epoch();
+}
+
 bool RecordChain::rememberedEnd(DWORD chainId, WORD& block, int& slot) {
-  const auto it = tails_.find(chainId);
-  if (it == tails_.end()) return false;
-  block = static_cast<WORD>(it->second & 0xFFFF);
-  slot = static_cast<int>(it->second >> 16);
+  checkEpoch();
+  DWORD end = 0;
+  if (!ends_.find(chainId, end)) return false;
+  block = static_cast<WORD>(end & 0xFFFF);
+  slot = static_cast<int>(end >> 16);
   BYTE* buf = chainBlock(block);
   broken_ = false;
   return buf && slot >= 1 && slot <= usedSlots(buf) && (readSlot(buf, slot).flags & IndexEntry::kLast);
 }
 
-void RecordChain::rememberEnd(DWORD chainId, WORD block, int slot) {
-  // Bounded: a file with very many chains is walked as before.
-  if (tails_.size() >= kRememberedChains) tails_.clear();
-  tails_[chainId] = makeId(block, slot);
-}
-
-int RecordChain::lastSlot(DWORD chainId, WORD& block, int& slot) {
+int RecordChain::lastSlot(DWORD chainId, WORD& block, int& slot, bool remember) {
   if (rememberedEnd(chainId, block, slot)) return 0;
   broken_ = false;
   block = static_cast<WORD>(chainId & 0xFFFF);
   slot = static_cast<int>(chainId >> 16);
-  const long limit = walkLimit();
-  for (long steps = limit; steps > 0; --steps) {
+  for (long steps = walkLimit(); steps > 0; --steps) {
     BYTE* buf = chainBlock(block);
     if (!buf || slot < 1 || slot > usedSlots(buf)) return fail();
     IndexEntry e = readSlot(buf, slot);
     if (e.flags & IndexEntry::kLast) {
-      if (limit - steps >= kWorthRemembering) rememberEnd(chainId, block, slot);
+      if (remember) ends_.remember(chainId, makeId(block, slot));
       return 0;
     }
     if (!(e.flags & IndexEntry::kDeleted) && (e.flags & IndexEntry::kChained)) {
@@ -216,6 +227,8 @@ int RecordChain::append(const IndexEntry& entry, DWORD& chainId) {
         return -1;
       }
       setWordAt(buf, kCountAt, 0);
+    } else {
+      pool_->aboutToChange(block);
     }
     int slot = usedSlots(buf) + 1;
     writeSlot(buf, slot, fresh);
@@ -232,8 +245,10 @@ int RecordChain::append(const IndexEntry& entry, DWORD& chainId) {
   const DWORD head = chainId;
   WORD block;
   int slot;
-  if (lastSlot(chainId, block, slot) != 0) return -1;
+  if (lastSlot(chainId, block, slot, true) != 0) return -1;
   BYTE* buf = chainBlock(block);
+  if (!buf) return -1;
+  pool_->aboutToChange(block);
   int used = usedSlots(buf);
 
   if (slot == used && used + 1 <= capacity) {
@@ -280,7 +295,7 @@ int RecordChain::append(const IndexEntry& entry, DWORD& chainId) {
     block = added;
     slot = 2;
   }
-  if (tails_.count(head)) rememberEnd(head, block, slot);
+  ends_.remember(head, makeId(block, slot));
   chainId = makeId(block, slot);
   block_ = block;
   slot_ = slot;

@@ -14,9 +14,10 @@
 // file cannot send them round in a circle.
 #pragma once
 
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
+#include "storage/index/chain_ends.h"
 #include "storage/index/index_entry.h"
 #include "win/types.h"
 
@@ -29,19 +30,8 @@ class RecordChain {
 
   static DWORD makeId(WORD block, int slot) { return block | (static_cast<DWORD>(slot) << 16); }
   static int slotsPerBlock(int blockSize) { return (blockSize - kSlotBase) / kSlotSize - 1; }
-  static constexpr size_t kRememberedChains = 1 << 16;
-  // Chains shorter than this are walked rather than remembered: walking them
-  // costs little, and there are many of them (every record key with a second
-  // version), which would push the long ones out of memory.
-  static constexpr long kWorthRemembering = 16;
 
-  void bind(BlockPool* pool) {
-    pool_ = pool;
-    block_ = 0;
-    slot_ = 0;
-    broken_ = false;
-    tails_.clear();
-  }
+  void bind(BlockPool* pool);
 
   // Appends a value. With `chainId` 0 a new chain is started (in the chain
   // block allocated last while it has room); otherwise the value goes after
@@ -70,10 +60,14 @@ class RecordChain {
  private:
   BYTE* chainBlock(WORD block);
   int walk(WORD block, int slot, bool skipFirst);
-  int lastSlot(DWORD chainId, WORD& block, int& slot);
+  // The chain's last slot: as remembered, or found by a walk (remembered
+  // then with `remember`).
+  int lastSlot(DWORD chainId, WORD& block, int& slot, bool remember);
   // The chain's last slot as remembered, when that slot still ends a chain.
   bool rememberedEnd(DWORD chainId, WORD& block, int& slot);
-  void rememberEnd(DWORD chainId, WORD block, int slot);
+  // Forgets every remembered end when the pool's blocks may no longer be the
+  // ones they were remembered from.
+  void checkEpoch();
   long walkLimit() const;
   int fail();
 
@@ -88,8 +82,9 @@ class RecordChain {
   // chain (a common word, a large collection's members) does not walk it
   // from its head each time: appending would slow down as the file grows.
   // Only ever appended after, never overwritten by another chain, a chain's
-  // last slot stays its last until this object appends to it; a new binding
-  // (another writer changed the file) forgets them all. Only long chains are
-  // remembered.
-  std::unordered_map<DWORD, DWORD> tails_;
+  // last slot stays its last until this object appends to it. A new binding
+  // (another writer changed the file) or a change the pool gave up or read
+  // again (its blocks may be taken back and handed out anew) forgets them.
+  ChainEnds ends_;
+  std::uint64_t epoch_ = 0;
 };

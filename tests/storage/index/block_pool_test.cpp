@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "storage/index/block_io.h"
 #include "storage/index/index_file.h"
 #include "support/index_contents.h"
 #include "support/temp_dir.h"
@@ -164,6 +167,45 @@ TEST_F(PoolOverFile, AFlushThatCannotReachTheFileFailsAtOnce) {
   ASSERT_EQ(_lclose(file_), 0);
   file_ = HFILE_ERROR;
   EXPECT_EQ(pool_.flush(), -1);
+}
+
+int gWrites = 0;
+void countWrite() { ++gWrites; }
+
+TEST_F(PoolOverFile, NeighbouringChangedBlocksGoInOneWriteEachToItsPlace) {
+  struct Case {
+    const char* name;
+    std::vector<WORD> changed;
+    int writes;
+  };
+  std::vector<WORD> many;  // more neighbours than one write takes
+  for (WORD b = 2; b < 2 + BlockPool::kMaxRunBytes / 1024 + 6; ++b) many.push_back(b);
+  const Case cases[] = {
+      {"one run and one apart", {3, 4, 5, 6, 9}, 2},
+      {"runs split by a clean block", {1, 2, 4, 5}, 2},
+      {"none neighbours", {2, 4, 6}, 3},
+      {"a run longer than one write", many, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    open(100, 100, true);
+    for (WORD b : c.changed) {
+      const std::string bytes(1024, static_cast<char>(0x80 | (b & 0x3F)));
+      ASSERT_EQ(pool_.put(b, reinterpret_cast<const BYTE*>(bytes.data()), 1024, 1, false), 0);
+    }
+    gWrites = 0;
+    block_io::setWriteObserver(&countWrite);
+    const int flushed = pool_.flush();
+    block_io::setWriteObserver(nullptr);
+    ASSERT_EQ(flushed, 0);
+    EXPECT_EQ(gWrites, c.writes);
+    for (WORD b = 1; b < 100; ++b) {
+      const bool changed = std::find(c.changed.begin(), c.changed.end(), b) != c.changed.end();
+      const char want = changed ? static_cast<char>(0x80 | (b & 0x3F)) : static_cast<char>(b);
+      ASSERT_EQ(fileBytes(path_, 1024L * b, 1024), std::string(1024, want)) << b;
+    }
+  }
 }
 
 TEST(BlockPoolInit, RefusesWhatItCannotServe) {
