@@ -113,7 +113,8 @@ SampleImport ImportSampleWeb(LocalDatabase& db, const std::string& sampleDirecto
         return failed("cannot write the body of " + id);
       }
     }
-    db.closeRequest(entry);
+    // Closing is what stores the body: a close that fails stored nothing.
+    if (!db.closeRequest(entry)) return failed("cannot store the body of " + id);
   }
 
   SampleImport result;
