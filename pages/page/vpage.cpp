@@ -239,6 +239,9 @@ void VPage::OnDraw(CDC* dc) {
       }
       PaintTransition(dc->GetSafeHdc(), memory.GetSafeHdc(), clip.left, clip.top, clip.right, clip.bottom, GetEffect());
       memory.SelectObject(old);
+      // A picture of the whole page is wanted only while an effect runs:
+      // kept, it would double the memory a page at rest holds.
+      offscreen_.DeleteObject();
       drawn = true;
     }
   }

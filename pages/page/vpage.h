@@ -101,8 +101,9 @@ class VPage : public VGroup {
   BOOL OnChildCommand(WPARAM wParam, LPARAM lParam);
   // The printable object of the page (searched depth-first), or null.
   PrintablePageObject* FindPrintable();
-  // The off-screen bitmap for transitions, made on first use compatible
-  // with the DC in the size of the page; null when it cannot be made.
+  // The off-screen bitmap for a transition, made compatible with the DC in
+  // the size of the page and let go when the effect ends; null when it
+  // cannot be made.
   CBitmap* OffscreenBitmap(CDC* compatible);
 
   const Ref<KXObject>& Object() const { return object_; }

@@ -16,6 +16,11 @@ SurfaceLog& log() {
   return l;
 }
 
+std::uint64_t& live() {
+  static std::uint64_t n = 0;
+  return n;
+}
+
 bool SizeAllowed(int width, int height) {
   if (width < 1 || height < 1 || width > ZEMRA_GDI_MAX_SIDE || height > ZEMRA_GDI_MAX_SIDE) {
     return false;
@@ -26,7 +31,11 @@ bool SizeAllowed(int width, int height) {
 
 }  // namespace
 
-Surface::Surface(int width, int height, PixelFormat format) : width_(width), height_(height), format_(format) {}
+Surface::Surface(int width, int height, PixelFormat format) : width_(width), height_(height), format_(format) {
+  ++live();
+}
+
+Surface::~Surface() { --live(); }
 
 std::unique_ptr<Surface> Surface::Create(int width, int height, PixelFormat format, std::uint32_t fill) {
   if (!SizeAllowed(width, height)) return nullptr;
@@ -95,5 +104,7 @@ SurfaceLog TakeSurfaceLog() {
   std::swap(out, log());
   return out;
 }
+
+std::uint64_t LiveSurfaces() { return live(); }
 
 }  // namespace win::gdi

@@ -59,6 +59,10 @@ class Surface {
   // surface whose count it has already seen.
   std::uint64_t changeCount() const { return changes_; }
 
+  ~Surface();
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
  private:
   Surface(int width, int height, PixelFormat format);
 
@@ -78,5 +82,7 @@ struct SurfaceLog {
   std::uint64_t resized = 0;
 };
 SurfaceLog TakeSurfaceLog();
+// Surfaces alive now: what drawing keeps in memory between paints.
+std::uint64_t LiveSurfaces();
 
 }  // namespace win::gdi

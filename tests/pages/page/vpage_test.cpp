@@ -9,6 +9,7 @@
 
 #include "display/display.h"
 #include "display/headless.h"
+#include "gdi/surface.h"
 #include "framework/progress_reporter.h"
 #include "pages/page/page_switch.h"
 #include "pages/page/vdefpage.h"
@@ -202,10 +203,13 @@ TEST_F(VPageTest, AFullRepaintReachesTheDisplayAsFramesOfTheEffect) {
     Settle();
     win::display::Active().Flush();
     win::headless::TakeShown(top);
+    const std::uint64_t surfacesAtRest = win::gdi::LiveSurfaces();
     InvalidateRect(Window(), &c.invalid, FALSE);
     Settle();
     win::display::Active().Flush();
     const size_t shown = win::headless::TakeShown(top).size();
+    // The picture the effect was drawn from is not kept at rest.
+    EXPECT_EQ(win::gdi::LiveSurfaces(), surfacesAtRest) << c.name;
     if (c.frames) {
       EXPECT_GE(shown, 10u) << c.name;
     } else {
