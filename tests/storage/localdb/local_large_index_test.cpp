@@ -176,7 +176,8 @@ TEST_F(LargeIndex, DamageMetByASearchIsToldNotServedAsFewerHits) {
         static_cast<char>(0x5A ^ (i * 7));
   local().dir().write("DOVIREV.IDX", bytes);
   Ref<LocalDatabase> db = open();
-  if (db->getError() != 0) GTEST_SKIP() << "refused at open: " << db->getErrorText().str();
+  // The open reads neither that block nor the chain: only the search meets it.
+  ASSERT_EQ(db->getError(), 0) << db->getErrorText().str();
   std::string error;
   EXPECT_EQ(db->query("Keyword=star", false, &error), nullptr);
   EXPECT_NE(error.find("DOVIREV.IDX"), std::string::npos) << error;
