@@ -11,7 +11,9 @@
 // document, WAL, synchronous=NORMAL), in slices of 100 documents taken in
 // alternation, each timed in processor time. A turn is 1,000 documents
 // (100 at 1,000): the ratio ours over FTS5 per turn, median (lowest-
-// highest), and our cost per document in the first and the last thousand.
+// highest), and our cost per document in the first and the last thousand,
+// in time and in calls to write and read. The documents are built twice
+// and each slice counts the lesser time of the two builds.
 //
 // Searching: six questions chosen by how many documents hold their words
 // (a rare word; a common word, in a fifth of them; the word with the most
@@ -156,9 +158,34 @@ bool OpenSqlite(const fs::path& file, sqlite3*& db) {
   return false;
 }
 
+// The calls this process made to write and read, and the bytes it wrote
+// (/proc/self/io): what a side's work took from the kernel, unaffected by
+// what else the machine does.
+struct FileCalls {
+  long long writes = 0, writtenBytes = 0, reads = 0;
+  FileCalls operator-(const FileCalls& o) const {
+    return {writes - o.writes, writtenBytes - o.writtenBytes, reads - o.reads};
+  }
+};
+
+FileCalls FileCallsSoFar() {
+  FileCalls calls;
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  long long value = 0;
+  while (io >> name >> value) {
+    if (name == "syscw:") calls.writes = value;
+    if (name == "wchar:") calls.writtenBytes = value;
+    if (name == "syscr:") calls.reads = value;
+  }
+  return calls;
+}
+
 // Builds both sides in DIR: ours/ (its configuration named in config.txt,
 // the object id of every document in ids.txt) and fts5.db. Prints a line
-// per slice: the documents built so far, our seconds, FTS5's.
+// per slice: the documents built so far, our seconds, FTS5's, and our
+// write calls, bytes written and read calls.
+
 int ChildBuild(const std::string& kind, int documents, const fs::path& dir) {
   const std::vector<std::string> corpus = Corpus(kind, documents);
   fs::create_directories(dir / "ours");
@@ -219,11 +246,14 @@ int ChildBuild(const std::string& kind, int documents, const fs::path& dir) {
     const int to = std::min(documents, from + kSlice);
     double ourSeconds = 0, theirSeconds = 0;
     int ourEnd = 0, theirEnd = 0;
+    FileCalls ourCalls;
     for (int side = 0; side < 2; ++side) {
       const bool oursNow = (side == 0) == (slice % 2 == 0);
+      const FileCalls before = FileCallsSoFar();
       const double t0 = ProcessSeconds();
       (oursNow ? ourEnd : theirEnd) = oursNow ? addOurs(from, to) : addTheirs(from, to);
       (oursNow ? ourSeconds : theirSeconds) = ProcessSeconds() - t0;
+      if (oursNow) ourCalls = FileCallsSoFar() - before;
     }
     if (ourEnd < to) {
       std::printf("failed ours %d\n", ourEnd);
@@ -233,7 +263,8 @@ int ChildBuild(const std::string& kind, int documents, const fs::path& dir) {
       std::printf("failed fts5 %d %s\n", theirEnd, sqlite3_errmsg(theirs));
       return 3;
     }
-    std::printf("%d %.9f %.9f\n", to, ourSeconds, theirSeconds);
+    std::printf("%d %.9f %.9f %lld %lld %lld\n", to, ourSeconds, theirSeconds, ourCalls.writes, ourCalls.writtenBytes,
+                ourCalls.reads);
   }
   sqlite3_finalize(insert);
   sqlite3_close(theirs);
@@ -700,6 +731,12 @@ struct Built {
   std::string config;
 };
 
+struct BuildSlice {
+  int to = 0;  // documents built when the slice ended
+  double ours = 0, theirs = 0;
+  FileCalls calls;  // ours
+};
+
 Built BuildCorpus(Bench& b, const std::string& kind, int documents, const fs::path& dir, bool report) {
   Built built;
   if (fs::exists(dir / "config.txt") && fs::exists(dir / "ids.txt")) {
@@ -708,55 +745,84 @@ Built BuildCorpus(Bench& b, const std::string& kind, int documents, const fs::pa
     if (report) std::printf("  building: the data sets of an earlier run in %s\n", dir.c_str());
     return built;
   }
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::string output;
+  // The same documents are built twice, in DIR and in a second folder
+  // removed afterwards, and each slice is timed as the lesser of the two:
+  // this machine's host stops a processor for up to 170 ms several times a
+  // second, which makes one slice of some 30 ms several times its cost in
+  // one build and rarely in both, while the work of either side (FTS5's
+  // checkpoints every thousand pages among it) falls on the same slices.
+  const fs::path again = dir.string() + ".again";
   const double load = LoadAverage();
-  const bench_support::CommandUsage usage = b.Capture({"build", kind, std::to_string(documents), dir.string()}, output);
-  std::vector<std::pair<int, std::pair<double, double>>> slices;
-  std::istringstream lines(output);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("failed", 0) == 0) {
-      // A size our index cannot hold is said, not failed.
-      const bool ours = line.rfind("failed ours", 0) == 0;
-      std::printf("  building %d documents: %s side stopped at document %s (load %.1f)%s\n", documents,
-                  ours ? "our" : "FTS5's", line.substr(12).c_str(), load,
-                  ours ? "; our index holds at most 65,535 blocks, some 50,000 documents of this corpus" : "");
-      if (!ours) b.failed = true;
+  std::vector<BuildSlice> slices;
+  for (const fs::path& into : {dir, again}) {
+    fs::remove_all(into);
+    fs::create_directories(into);
+    std::string output;
+    const bench_support::CommandUsage usage =
+        b.Capture({"build", kind, std::to_string(documents), into.string()}, output);
+    std::vector<BuildSlice> these;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("failed", 0) == 0) {
+        // A size our index cannot hold is said, not failed.
+        const bool ours = line.rfind("failed ours", 0) == 0;
+        std::printf("  building %d documents: %s side stopped at document %s (load %.1f)%s\n", documents,
+                    ours ? "our" : "FTS5's", line.substr(12).c_str(), load,
+                    ours ? "; our index holds at most 65,535 blocks, some 50,000 documents of this corpus" : "");
+        if (!ours) b.failed = true;
+        fs::remove_all(again);
+        return built;
+      }
+      BuildSlice one;
+      if (std::sscanf(line.c_str(), "%d %lf %lf %lld %lld %lld", &one.to, &one.ours, &one.theirs, &one.calls.writes,
+                      &one.calls.writtenBytes, &one.calls.reads) == 6)
+        these.push_back(one);
+    }
+    if (!usage.ok || these.empty() || (!slices.empty() && these.size() != slices.size())) {
+      std::printf("  building failed\n");
+      b.failed = true;
+      fs::remove_all(again);
       return built;
     }
-    int to = 0;
-    double ours = 0, theirs = 0;
-    if (std::sscanf(line.c_str(), "%d %lf %lf", &to, &ours, &theirs) == 3) slices.push_back({to, {ours, theirs}});
+    if (slices.empty()) {
+      slices = these;
+      continue;
+    }
+    for (size_t i = 0; i < slices.size(); ++i) {
+      slices[i].ours = std::min(slices[i].ours, these[i].ours);
+      slices[i].theirs = std::min(slices[i].theirs, these[i].theirs);
+    }
   }
-  if (!usage.ok || slices.empty()) {
-    std::printf("  building failed\n");
-    b.failed = true;
-    return built;
-  }
+  fs::remove_all(again);
   built.ok = true;
   built.config = ReadText(dir / "config.txt");
   if (!report) return built;
   // Turns of 1,000 documents (a tenth of a smaller corpus).
   const int turn = std::max(kSlice, std::min(1000, documents / 10));
-  std::vector<double> ratios;
+  std::vector<double> ratios, perDocument, theirPerDocument;
+  std::vector<FileCalls> callsPerTurn;
   double ours = 0, theirs = 0, allOurs = 0, allTheirs = 0;
+  FileCalls calls;
   int inTurn = 0, from = 0;
-  std::vector<double> perThousand, theirPerThousand;
-  for (const auto& [to, times] : slices) {
-    ours += times.first;
-    theirs += times.second;
-    allOurs += times.first;
-    allTheirs += times.second;
-    inTurn += to - from;
-    if (inTurn >= turn || to == documents) {
+  for (const BuildSlice& slice : slices) {
+    ours += slice.ours;
+    theirs += slice.theirs;
+    allOurs += slice.ours;
+    allTheirs += slice.theirs;
+    calls.writes += slice.calls.writes;
+    calls.writtenBytes += slice.calls.writtenBytes;
+    calls.reads += slice.calls.reads;
+    inTurn += slice.to - from;
+    if (inTurn >= turn || slice.to == documents) {
       if (theirs > 0) ratios.push_back(ours / theirs);
-      perThousand.push_back(ours * 1e6 / inTurn);
-      theirPerThousand.push_back(theirs * 1e6 / inTurn);
+      perDocument.push_back(ours * 1e6 / inTurn);
+      theirPerDocument.push_back(theirs * 1e6 / inTurn);
+      callsPerTurn.push_back({calls.writes / inTurn, calls.writtenBytes / inTurn, calls.reads / inTurn});
+      calls = {};
       ours = theirs = 0;
       inTurn = 0;
     }
-    from = to;
+    from = slice.to;
   }
   std::printf(
       "  building %d documents (load %.1f): ours %.2f s, FTS5 %.2f s; ours over FTS5 per turn of %d: %s"
@@ -765,8 +831,14 @@ Built BuildCorpus(Bench& b, const std::string& kind, int documents, const fs::pa
   std::printf(
       "    ours per document, first / last %d: %.0f / %.0f us, last over first %.2f (goal: at most 1.2);"
       " FTS5 %.0f / %.0f us\n",
-      turn, perThousand.front(), perThousand.back(), perThousand.back() / perThousand.front(), theirPerThousand.front(),
-      theirPerThousand.back());
+      turn, perDocument.front(), perDocument.back(), perDocument.back() / perDocument.front(), theirPerDocument.front(),
+      theirPerDocument.back());
+  std::printf(
+      "    ours per document, first / last %d: %lld / %lld write calls, %.1f / %.1f KB written, %lld / %lld reads\n",
+      turn, callsPerTurn.front().writes, callsPerTurn.back().writes,
+      static_cast<double>(callsPerTurn.front().writtenBytes) / 1e3,
+      static_cast<double>(callsPerTurn.back().writtenBytes) / 1e3, callsPerTurn.front().reads,
+      callsPerTurn.back().reads);
   std::printf("    files: ours %.1f MB, FTS5 %.1f MB\n", static_cast<double>(TreeBytes(dir / "ours")) / 1e6,
               static_cast<double>(TreeBytes(dir / "fts5.db")) / 1e6);
   return built;
