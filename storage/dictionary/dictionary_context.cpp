@@ -310,6 +310,8 @@ int DictionaryContext::idOfCode(std::string_view code) const {
 }
 
 int DictionaryContext::idOfConfig(const std::string& path) const {
+  // Making the name full may read folders to find its spelling.
+  if (dictionaries_.empty()) return -1;
   std::string full = upper(win::FullWindowsPath(path.c_str()));
   for (const DictionaryRecord& r : dictionaries_)
     if (r.configPath == full) return r.id;

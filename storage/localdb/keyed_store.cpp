@@ -83,7 +83,7 @@ std::string KeyedStore::createDataSet(const std::string& directory, const std::s
 
 int KeyedStore::openDataSet(const std::string& config, int number, const std::string& directory) {
   const std::string path = directory.empty() ? config : joinPath(directory, config);
-  const int open = dict_.idOfConfig(upper(win::FullWindowsPath(path.c_str())));
+  const int open = dict_.idOfConfig(path);
   if (open >= 0) return open;
   if (number < 1 || number > kMaxDataSetNumber || dict_.dictionary(number)) return -1;
   if (!dict_.openDictionary(config, number, false, false, directory)) return -1;
