@@ -24,8 +24,8 @@ int ResultSet::Add(Pair pair, bool repeatCheck, const char* text, const std::uin
   hasLast_ = true;
   if (blocks_.empty() || blocks_.back()->count == kBlockEntries) blocks_.push_back(std::make_unique<Block>());
   Block& block = *blocks_.back();
+  // An entry past the count is as new: truncate clears what it cuts off.
   Entry& e = block.entries[block.count];
-  e = Entry{};
   e.pair = pair;
   if (text) {
     e.text = text;

@@ -25,10 +25,10 @@ class ResultSet {
   };
   struct Entry {
     Pair pair;
-    std::string text;
     bool hasText = false;
-    std::vector<std::uint32_t> ids;
     std::uint8_t flag = 0;
+    std::string text;
+    std::vector<std::uint32_t> ids;
   };
   enum MoveMode : int { kFirst = 0, kNext = 1, kStay = 2, kTo = 3, kBy = 4 };
   enum : int { kBlockEntries = 20 };

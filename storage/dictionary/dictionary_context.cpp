@@ -145,6 +145,9 @@ bool applyLine(DictionaryRecord& r, std::string_view line, PendingNames& names) 
 std::string DictionaryContext::findFile(const std::string& name, const std::string& directory,
                                         const std::string& configDirectory) const {
   if (!directory.empty()) return joinPath(directory, name);
+  // The candidates below are upper-cased: a full name that opens as it
+  // stands names the same file without a search of each folder on its way.
+  if (isAbsolute(name.c_str()) && readable(name)) return name;
   const std::string candidates[] = {makeAppPath(name.c_str(), ""), localDataPath(name.c_str(), ""),
                                     joinPath(configDirectory, name)};
   for (const std::string& c : candidates)
@@ -163,11 +166,17 @@ bool DictionaryContext::parse(DictionaryRecord& record, const std::string& path,
   std::string filesIn = directory;
   if (!record.directory.empty())
     filesIn = record.directory[0] == '*' ? joinPath(directory, record.directory.substr(1)) : record.directory;
-  auto resolve = [&](const std::string& name) {
-    return upper(win::FullWindowsPath(findFile(name, filesIn, directoryOf(path)).c_str()));
+  // Each file keeps, beside its full upper-cased name, its spelling on disk
+  // when it is there now.
+  auto resolve = [&](const std::string& name, std::string& hostPath) {
+    const std::string host = win::AbsoluteHostPath(win::HostPath(findFile(name, filesIn, directoryOf(path))));
+    hostPath = readable(host) ? host : std::string();
+    return upper(win::WindowsPath(host));
   };
-  for (size_t i = 0; i < names.data.size(); ++i) record.dataFiles[i].path = resolve(names.data[i]);
-  for (size_t i = 0; i < names.index.size(); ++i) record.indexFiles[i].path = resolve(names.index[i]);
+  for (size_t i = 0; i < names.data.size(); ++i)
+    record.dataFiles[i].path = resolve(names.data[i], record.dataFiles[i].hostPath);
+  for (size_t i = 0; i < names.index.size(); ++i)
+    record.indexFiles[i].path = resolve(names.index[i], record.indexFiles[i].hostPath);
   return true;
 }
 
@@ -192,7 +201,8 @@ int DictionaryContext::openDictionary(const std::string& configFile, int id, boo
     record.dataFiles.clear();
     record.indexFiles.clear();
   } else {
-    record.configPath = upper(win::FullWindowsPath(path.c_str()));
+    record.configHostPath = win::AbsoluteHostPath(win::HostPath(path));
+    record.configPath = upper(win::WindowsPath(record.configHostPath));
   }
   if (!parse(record, path, directory.empty() ? directoryOf(path) : directory)) {
     if (directory.empty())
@@ -310,6 +320,8 @@ int DictionaryContext::idOfCode(std::string_view code) const {
 }
 
 int DictionaryContext::idOfConfig(const std::string& path) const {
+  // Making the name full may read folders to find its spelling.
+  if (dictionaries_.empty()) return -1;
   std::string full = upper(win::FullWindowsPath(path.c_str()));
   for (const DictionaryRecord& r : dictionaries_)
     if (r.configPath == full) return r.id;
@@ -323,7 +335,7 @@ RecordFile* DictionaryContext::recordFile(int id) {
   std::unique_ptr<RecordFile>& file = recordFiles_[r->id];
   if (!file) {
     for (const DictionaryDataFile& d : r->dataFiles) {
-      if (readable(d.path)) continue;
+      if (readable(openName(d))) continue;
       recordFiles_.erase(r->id);
       incomplete_.insert(r->id);
       showError(kPartsMissing, {r->configPath});
@@ -333,7 +345,7 @@ RecordFile* DictionaryContext::recordFile(int id) {
     int kind = r->numbers[0] > 0 ? r->numbers[0] : RecordFile::kRecordKind;
     int depth = r->numbers[1] > 0 ? std::min(r->numbers[1], static_cast<std::int32_t>(RecordNode::kMaxDepth))
                                   : RecordNode::kMaxDepth;
-    file->setFile(r->dataFiles.front().path, kind, depth, std::max(r->numbers[2], 0),
+    file->setFile(openName(r->dataFiles.front()), kind, depth, std::max(r->numbers[2], 0),
                   static_cast<DWORD>(r->numbers[3]));
   }
   return file.get();

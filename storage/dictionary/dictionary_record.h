@@ -22,6 +22,10 @@
 
 struct DictionaryDataFile {
   std::string path;
+  // The path as the file is spelled on disk, found when the configuration
+  // was read: opened as it stands, with no folder read to match its case.
+  // Empty when not known; `path` is opened then.
+  std::string hostPath{};
   std::int32_t first = 0;   // the position of the file's first byte in the data space
   std::int32_t second = 0;  // how many positions it holds
   std::int16_t width = 16;
@@ -37,6 +41,7 @@ struct DictionaryDataFile {
 
 struct DictionaryIndexFile {
   std::string path;
+  std::string hostPath{};  // as DictionaryDataFile's
   std::int16_t a = 0;
   std::int16_t b = 0;
   std::int32_t c = 0;
@@ -58,6 +63,7 @@ struct DictionaryRecord {
 
   int id = -1;
   std::string configPath;               // full, upper-cased
+  std::string configHostPath;           // as spelled on disk; empty when not known
   std::string titles[3];                // A, C, b
   std::string code;                     // K, lower-cased
   bool listed = false;                  // L
@@ -81,3 +87,9 @@ struct DictionaryRecord {
   // The data file holding a position of the data space; null when none.
   const DictionaryDataFile* dataFileAt(std::uint32_t position) const;
 };
+
+// The name a dictionary's file is opened by.
+template <class File>
+const std::string& openName(const File& file) {
+  return file.hostPath.empty() ? file.path : file.hostPath;
+}

@@ -89,25 +89,38 @@ void BlockPool::setChangeCounter(std::uint64_t* counter) {
   seen_ = counter ? *counter : 0;
 }
 
+int BlockPool::slotOfBlock(WORD block) const {
+  const size_t page = block / kSlotPage;
+  return page < slotOf_.size() && slotOf_[page] ? slotOf_[page][block % kSlotPage] : -1;
+}
+
+int& BlockPool::slotEntry(WORD block) {
+  const size_t page = block / kSlotPage;
+  if (page >= slotOf_.size()) slotOf_.resize(page + 1);
+  std::unique_ptr<int[]>& entries = slotOf_[page];
+  if (!entries) {
+    entries.reset(new int[kSlotPage]);
+    std::fill(entries.get(), entries.get() + kSlotPage, -1);
+  }
+  return entries[block % kSlotPage];
+}
+
 int BlockPool::findSlot(WORD block) const {
-  if (block == 0 || block >= slotOf_.size()) return -1;
-  const int i = slotOf_[block];
+  const int i = block == 0 ? -1 : slotOfBlock(block);
   return i >= 0 && slots_[static_cast<size_t>(i)].buffer ? i : -1;
 }
 
 void BlockPool::assign(int slot, WORD block) {
   Slot& s = slots_[static_cast<size_t>(slot)];
-  if (s.block != 0 && s.block < slotOf_.size() && slotOf_[s.block] == slot) slotOf_[s.block] = -1;
+  if (s.block != 0 && slotOfBlock(s.block) == slot) slotEntry(s.block) = -1;
   s.block = block;
-  if (block == 0) return;
-  if (block >= slotOf_.size()) slotOf_.resize(static_cast<size_t>(block) + 1, -1);
-  slotOf_[block] = slot;
+  if (block != 0) slotEntry(block) = slot;
 }
 
 void BlockPool::emptySlots() {
   ++epoch_;
   for (Slot& s : slots_) s.block = 0, s.dirty = s.locked = s.checked = false;
-  std::fill(slotOf_.begin(), slotOf_.end(), -1);
+  slotOf_.clear();
   locked_ = 0;
   dirty_.clear();
 }

@@ -204,8 +204,15 @@ class BlockPool {
   // The slots the pool makes before it reuses one (beyond it only while
   // every slot is locked).
   size_t capacity_ = 0;
-  // The slot of each block (-1 none), by block number.
-  std::vector<int> slotOf_;
+  // The slot of each block (-1 none), by block number, in pages made as a
+  // block of theirs is first taken in: a few blocks read far into a large
+  // file fill no table for all the blocks before them.
+  static constexpr size_t kSlotPage = 256;
+  std::vector<std::unique_ptr<int[]>> slotOf_;
+  // The slot of a block, -1 when none; the place of its slot number, its
+  // page made when it is not there.
+  int slotOfBlock(WORD block) const;
+  int& slotEntry(WORD block);
   // Slots below this one have a buffer or cannot have one.
   size_t nextFresh_ = 0;
   // Ages queued lowest first, (age, slot). Each slot with a buffer has an

@@ -83,18 +83,19 @@ std::string KeyedStore::createDataSet(const std::string& directory, const std::s
 
 int KeyedStore::openDataSet(const std::string& config, int number, const std::string& directory) {
   const std::string path = directory.empty() ? config : joinPath(directory, config);
-  const int open = dict_.idOfConfig(upper(win::FullWindowsPath(path.c_str())));
+  const int open = dict_.idOfConfig(path);
   if (open >= 0) return open;
   if (number < 1 || number > kMaxDataSetNumber || dict_.dictionary(number)) return -1;
   if (!dict_.openDictionary(config, number, false, false, directory)) return -1;
   files_.erase(number);
-  loadTablesBeside(dict_.dictionary(number)->configPath);
+  loadTablesBeside(*dict_.dictionary(number));
   return number;
 }
 
-void KeyedStore::loadTablesBeside(const std::string& configPath) {
+void KeyedStore::loadTablesBeside(const DictionaryRecord& record) {
   // Suffix tables not found where the program looks for them may lie
   // beside the data set.
+  const std::string& configPath = record.configHostPath.empty() ? record.configPath : record.configHostPath;
   const size_t slash = configPath.find_last_of("\\/");
   const std::string beside = slash == std::string::npos ? std::string() : configPath.substr(0, slash + 1);
   const std::pair<int, const char*> suffixes[] = {{kEnglish, "SUFFIX.enu"}, {kGerman, "SUFFIX.deu"}};
@@ -107,7 +108,7 @@ void KeyedStore::loadTablesBeside(const std::string& configPath) {
 
 int KeyedStore::loadList(const std::string& listFile) {
   const int loaded = dict_.loadList(listFile);
-  for (const DictionaryRecord& r : dict_.dictionaries()) loadTablesBeside(r.configPath);
+  for (const DictionaryRecord& r : dict_.dictionaries()) loadTablesBeside(r);
   return loaded;
 }
 
@@ -166,7 +167,7 @@ HFILE KeyedStore::dataFile(int dataSet, size_t fileIndex) {
   Files& f = files_[dataSet];
   auto it = f.data.find(static_cast<int>(fileIndex));
   if (it != f.data.end()) return it->second;
-  const std::string& path = r->dataFiles[fileIndex].path;
+  const std::string& path = openName(r->dataFiles[fileIndex]);
   HFILE h = _lopen(path.c_str(), OF_READWRITE);
   if (h == HFILE_ERROR) h = _lopen(path.c_str(), OF_READ);
   if (h == HFILE_ERROR) return h;

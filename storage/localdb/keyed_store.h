@@ -354,7 +354,7 @@ class KeyedStore {
   // The dictionary's message for data it cannot open (string 224).
   static void reportMissing(const std::string& config);
   // The language tables beside a configuration, for languages that have none.
-  void loadTablesBeside(const std::string& configPath);
+  void loadTablesBeside(const DictionaryRecord& record);
   void soundsLike(int dataSet, const std::string& tag, const std::string& word, int language, std::vector<Hit>& out);
   // The live values of a key (or of every key beginning with it) appended
   // to `out`, every one of them: a search cuts its result, not its terms.

@@ -47,7 +47,7 @@ std::vector<IndexFile*> KeyedStore::dictionaryIndexes(int dataSet) {
     const DictionaryRecord* r = record(dataSet);
     for (const DictionaryIndexFile& f : r ? r->indexFiles : std::vector<DictionaryIndexFile>{}) {
       auto index = std::make_unique<IndexFile>();
-      if (openIndex(*index, f.path, IndexFile::kReadOnly) == 0) {
+      if (openIndex(*index, openName(f), IndexFile::kReadOnly) == 0) {
         opened.push_back(std::move(index));
         continue;
       }
@@ -231,12 +231,19 @@ std::vector<std::uint32_t> KeyedStore::dictionaryTermHits(int dataSet, const Dic
   constexpr size_t kEvery = SIZE_MAX;
   std::vector<Hit> hits;
   std::vector<std::uint32_t> ids;
+  // Each list keyIds adds comes distinct and ascending: it is merged with
+  // those before it rather than all of them sorted again.
+  auto addKeyIds = [&](IndexFile& index, const std::string& key, bool prefix) {
+    const auto had = static_cast<std::ptrdiff_t>(ids.size());
+    keyIds(index, key, prefix, ids);
+    std::inplace_merge(ids.begin(), ids.begin() + had, ids.end());
+  };
   const std::vector<IndexFile*> indexes = dictionaryIndexes(dataSet);
   for (IndexFile* index : indexes) {
     if (phonetic)
       phoneticSearch(*index, word, matchMode, language, hits, kEvery);
     else
-      keyIds(*index, word, term.prefix, ids);
+      addKeyIds(*index, word, term.prefix);
   }
   if (hits.empty() && ids.empty() && !term.prefix) {
     // Other forms of the word: its stems begin indexed words; then words
@@ -245,15 +252,19 @@ std::vector<std::uint32_t> KeyedStore::dictionaryTermHits(int dataSet, const Dic
     std::vector<std::string> stems;
     dict_.suffixes().strip(stem, -1, -1, language, &stems);
     for (IndexFile* index : indexes) {
-      for (const std::string& s : stems) keyIds(*index, s, true, ids);
+      for (const std::string& s : stems) addKeyIds(*index, s, true);
       if (!phonetic && hits.empty() && ids.empty()) phoneticSearch(*index, word, 1, language, hits, kEvery);
     }
   }
-  for (const Hit& h : hits)
-    if (h.kind != DataItem::kDeleted) ids.push_back(h.value);
-  std::sort(ids.begin(), ids.end());
+  if (!hits.empty()) {
+    const auto had = static_cast<std::ptrdiff_t>(ids.size());
+    for (const Hit& h : hits)
+      if (h.kind != DataItem::kDeleted) ids.push_back(h.value);
+    std::sort(ids.begin() + had, ids.end());
+    std::inplace_merge(ids.begin(), ids.begin() + had, ids.end());
+  }
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  std::erase_if(ids, [&](std::uint32_t id) { return !inScope(dataSet, id); });
+  if (scopeSet_ >= 0) std::erase_if(ids, [&](std::uint32_t id) { return !inScope(dataSet, id); });
   return ids;
 }
 

@@ -138,8 +138,9 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
         ShowErrorText(message.c_str());
       return nullptr;
     }
-    // A data set in which no object was ever deleted needs no look-up per hit.
-    const bool check = keyed_->mayHoldDeleted(dataSet);
+    // A data set in which no object was ever deleted needs no look-up per
+    // hit, nor does a dictionary, whose entries are never deleted.
+    const bool check = !keyed_->isDictionary(dataSet) && keyed_->mayHoldDeleted(dataSet);
     for (std::uint32_t id : ids) {
       if (results->total() >= KeyedStore::kMaxHits) break;
       if (!keyed_->inScope(dataSet, id) || (check && hitState(dataSet, id) == HitState::kDeleted)) continue;

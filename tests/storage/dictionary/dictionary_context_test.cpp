@@ -89,6 +89,33 @@ TEST_F(DictionaryFiles, EveryCommandLetterIsKept) {
   EXPECT_TRUE(win::MessageBoxLog().empty());
 }
 
+// Names are kept upper-cased, as the configuration's format has them; each
+// file is opened by its spelling on disk, found once, so that no folder on
+// its way is read again to match the case of its name.
+TEST_F(DictionaryFiles, EachFileKeepsItsSpellingOnDiskBesideItsUpperCasedName) {
+  dir_.write("Velmor.rec", "");
+  dir_.write("velmor.IDX", "");
+  const std::string path =
+      config("Velmor.cfg", "K velmor\nD VELMOR.REC 0 100\nD missing.dat 100 100\nI Velmor.idx\nE\n");
+  ASSERT_EQ(context_.openDictionary(path, 2, false, false), 1);
+  const DictionaryRecord* r = context_.dictionary(2);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->configPath, upperPath("Velmor.cfg"));
+  EXPECT_EQ(r->configHostPath, win::AbsoluteHostPath(dir_.file("Velmor.cfg")));
+  ASSERT_EQ(r->dataFiles.size(), 2u);
+  EXPECT_EQ(r->dataFiles[0].path, upperPath("Velmor.rec"));
+  EXPECT_EQ(openName(r->dataFiles[0]), win::AbsoluteHostPath(dir_.file("Velmor.rec")));
+  // A file that is not there is opened by its upper-cased name, later.
+  EXPECT_EQ(r->dataFiles[1].hostPath, "");
+  EXPECT_EQ(openName(r->dataFiles[1]), upperPath("missing.dat"));
+  ASSERT_EQ(r->indexFiles.size(), 1u);
+  EXPECT_EQ(r->indexFiles[0].path, upperPath("velmor.IDX"));
+  EXPECT_EQ(openName(r->indexFiles[0]), win::AbsoluteHostPath(dir_.file("velmor.IDX")));
+  // Found again by its name in any spelling.
+  EXPECT_EQ(context_.idOfConfig(upperPath("Velmor.cfg")), 2);
+  EXPECT_EQ(context_.idOfConfig(path), 2);
+}
+
 TEST_F(DictionaryFiles, AConfigurationWithoutAnEndIsReadToItsEnd) {
   std::string path = config("open.cfg", "K open\nA First\nD open.sdo 0 100");
   ASSERT_EQ(context_.openDictionary(path, 1, false, false), 1);

@@ -128,6 +128,23 @@ TEST_F(PoolOverFile, WriteOfBlockZeroAllocatesTheNextBlock) {
   EXPECT_EQ(pool_.get(0, 1), nullptr);
 }
 
+// The pool finds a block's slot through pages of block numbers made as they
+// are used: blocks either side of a page's end and far apart each keep
+// their own slot, and a reused slot is forgotten by its old block.
+TEST_F(PoolOverFile, BlocksFarApartKeepTheirOwnSlots) {
+  open(700, 3, false);
+  const WORD blocks[] = {255, 257, 699};  // filled with 255, 1, 187
+  for (WORD b : blocks) ASSERT_EQ(pool_.get(b, 1)[0], static_cast<BYTE>(b)) << b;
+  for (WORD b : blocks) EXPECT_TRUE(cached(b)) << b;
+  for (WORD b : {WORD{1}, WORD{256}, WORD{511}, WORD{698}}) EXPECT_FALSE(cached(b)) << b;
+  ASSERT_EQ(pool_.get(2, 1)[0], 2);  // takes one of the three slots
+  int kept = 0;
+  for (WORD b : blocks) kept += cached(b) ? 1 : 0;
+  EXPECT_EQ(kept, 2);
+  EXPECT_TRUE(cached(2));
+  for (WORD b : blocks) EXPECT_EQ(pool_.get(b, 1)[0], static_cast<BYTE>(b)) << b;
+}
+
 TEST_F(PoolOverFile, AllocationStopsAtBlock65535InsteadOfWrappingToTheHeader) {
   path_ = dir_.file("full.bof");
   ASSERT_EQ(IndexFile::create(path_.c_str()), 0);
