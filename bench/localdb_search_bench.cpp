@@ -24,7 +24,7 @@
 // (this program started again, without a fork), so opening the database is
 // in the figure as it is for a user; which side goes first alternates.
 // A turn is three runs a side (--slices=), which side goes first
-// alternating. Each ratio is ours over FTS5's processor time, the median of
+// alternating, each side counting its quickest run. Each ratio is ours over FTS5's processor time, the median of
 // the turns with their spread, printed "ratio (low-high)"; the peak resident memory
 // of each side's process beside (at 40,000 documents the word with the most
 // hits gives the most a search serves, 32,752). The same processes also
@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -624,10 +625,12 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
   };
   for (int turn = 0; turn < b.turns; ++turn)
     for (size_t q = 0; q < n; ++q) {
-      // A turn is the sum of `slices` runs a side, which side goes first
-      // alternating, so that one burst of other work on the machine
-      // weighs on a turn less.
-      double mine = 0, peer = 0, mineAsk = 0, peerAsk = 0;
+      // A turn is `slices` runs a side, which side goes first alternating,
+      // and counts each side's quickest: every run does the same work, and
+      // this machine's host stops a processor for up to 170 ms several
+      // times a second (a process that does nothing takes some 4 ms, now
+      // and then 60), which falls on one run and seldom on all of them.
+      double mine = HUGE_VAL, peer = HUGE_VAL, mineAsk = HUGE_VAL, peerAsk = HUGE_VAL;
       for (int slice = 0; slice < b.slices && ran[q]; ++slice) {
         double seconds[2] = {0, 0}, kb[2] = {0, 0}, ask[2] = {0, 0};
         const bool oursFirst = (turn + static_cast<int>(q) + slice) % 2 == 0;
@@ -636,19 +639,19 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
           ran[q] = side == 0 ? once("ours", ourWhere, questions[q].ours, seconds[0], kb[0], ask[0])
                              : once("fts5", theirWhere, questions[q].theirs, seconds[1], kb[1], ask[1]);
         }
-        mine += seconds[0];
-        peer += seconds[1];
-        mineAsk += ask[0];
-        peerAsk += ask[1];
+        mine = std::min(mine, seconds[0]);
+        peer = std::min(peer, seconds[1]);
+        mineAsk = std::min(mineAsk, ask[0]);
+        peerAsk = std::min(peerAsk, ask[1]);
         oursKb[q].push_back(kb[0]);
         theirsKb[q].push_back(kb[1]);
       }
       if (!ran[q]) continue;
       ratios[q].push_back(mine / peer);
-      ours[q].push_back(mine / b.slices);
-      theirs[q].push_back(peer / b.slices);
-      oursAsk[q].push_back(mineAsk / b.slices);
-      theirsAsk[q].push_back(peerAsk / b.slices);
+      ours[q].push_back(mine);
+      theirs[q].push_back(peer);
+      oursAsk[q].push_back(mineAsk);
+      theirsAsk[q].push_back(peerAsk);
       // A question quicker than the clock's grain has no ratio.
       if (mineAsk > 0 && peerAsk > 0) askRatios[q].push_back(mineAsk / peerAsk);
     }
