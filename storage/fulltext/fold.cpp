@@ -36,6 +36,43 @@ size_t widthOf(int encoding, unsigned char lead) {
   }
 }
 
+// What folding makes of each byte of one-byte text, for one choice of flags
+// and code page: the text of a document folds a word at a time, and looking
+// every letter up in the fold table cost more than the rest of the word.
+struct ByteFold {
+  char bytes[2] = {0, 0};
+  bool kept[2] = {false, false};  // a byte may fold to 0 and still be kept
+};
+
+struct ByteFolds {
+  int flags = -1;
+  bool cyrillic = false;
+  ByteFold of[256];
+};
+
+const ByteFolds& byteFolds(int flags, bool cyrillic) {
+  static ByteFolds table;
+  if (table.flags == flags && table.cyrillic == cyrillic) return table;
+  for (int code = 0; code < 256; ++code) {
+    ByteFold& f = table.of[code];
+    f = ByteFold{};
+    if (!(charClass(code) & kOrdinaryBit)) {
+      f.kept[0] = (flags & kKeepOtherAscii) && code < 128;
+      f.bytes[0] = static_cast<char>(code);
+      continue;
+    }
+    int second = 0;
+    const int folded = foldChar(code, flags, second, cyrillic);
+    f.bytes[0] = static_cast<char>(folded);
+    f.kept[0] = folded != 0;
+    f.bytes[1] = static_cast<char>(second);
+    f.kept[1] = second != 0;
+  }
+  table.flags = flags;
+  table.cyrillic = cyrillic;
+  return table;
+}
+
 }  // namespace
 
 int foldChar(int code, int flags, int& second, bool cyrillic) {
@@ -59,6 +96,18 @@ int foldChar(int code, int flags, int& second, bool cyrillic) {
 
 std::string foldText(std::string_view text, int flags, int encoding, bool cyrillic, const char* stopChars) {
   std::string out;
+  if (encoding == kOneByte) {
+    const ByteFolds& folds = byteFolds(flags, cyrillic);
+    for (const char c : text) {
+      if (out.size() >= static_cast<size_t>(kMaxFoldedLength)) break;
+      const auto code = static_cast<unsigned char>(c);
+      if (stopChars && code > 0 && code < 255 && std::strchr(stopChars, code)) break;
+      const ByteFold& f = folds.of[code];
+      if (f.kept[0]) out.push_back(f.bytes[0]);
+      if (f.kept[1] && out.size() < static_cast<size_t>(kMaxFoldedLength)) out.push_back(f.bytes[1]);
+    }
+    return out;
+  }
   size_t at = 0;
   while (at < text.size() && out.size() < static_cast<size_t>(kMaxFoldedLength)) {
     size_t width = widthOf(encoding, static_cast<unsigned char>(text[at]));

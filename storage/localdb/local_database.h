@@ -190,6 +190,7 @@ class LocalDatabase : public Store, public CollectionCounter {
   bool locateBody(DocumentRequest& request, const Ref<KXObject>& object);
   std::int32_t readEntry(DocumentRequest& request, char* buffer, std::int32_t capacity);
   void collectWords(DocumentRequest& request, const std::string& line);
+  static void distinctWords(DocumentRequest& request);
   bool finishBody(DocumentRequest& request);
   bool insertDocument(const Ref<KXObject>& object, const Ref<KXObject>& container);
   bool insertAnchor(const Ref<KXObject>& object, const Ref<KXObject>& container);

@@ -312,8 +312,18 @@ void LocalDatabase::collectWords(DocumentRequest& request, const std::string& li
   TypeRegistry::Dispatch("Title", CString("en:" + line), terms);
   for (int i = 0; i < terms.count(); ++i) {
     std::string word = KeyedStore::foldWord(terms.at(i).str());
-    if (!word.empty()) request.words.insert(std::move(word));
+    if (!word.empty()) request.words.push_back(std::move(word));
   }
+  // A long text repeats its words from line to line: they are made distinct
+  // again once they have doubled, so they take room for its distinct words.
+  if (request.words.size() > 2 * request.distinctWords + 4096) distinctWords(request);
+}
+
+void LocalDatabase::distinctWords(DocumentRequest& request) {
+  std::vector<std::string>& words = request.words;
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  request.distinctWords = words.size();
 }
 
 bool LocalDatabase::finishBody(DocumentRequest& request) {
@@ -367,6 +377,7 @@ bool LocalDatabase::finishBody(DocumentRequest& request) {
   const std::string stored = rebuilt + "\n";
   ok = ok && keyed_->append(write, stored.data(), static_cast<long>(stored.size()));
   keyed_->close(write);
+  distinctWords(request);
   for (const std::string& word : request.words) {
     if (!ok) break;
     ok = keyed_->insertKey(dataSet, word, DataItem::kWord, id);

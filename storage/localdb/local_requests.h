@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "core/search/result_set.h"
 #include "core/stores/store.h"
@@ -28,7 +28,10 @@ struct DocumentRequest : StoreEntry {
   // The folded words of the text, indexed together with the record that
   // leads to the body when the body is finished: one change, so that a kill
   // leaves either the body findable by all its words or none of it.
-  std::set<std::string> words;
+  // Gathered as they come, sorted and made distinct now and then (see
+  // `distinctWords`): a tree of them cost a node for every word.
+  std::vector<std::string> words;
+  size_t distinctWords = 0;  // the leading words known sorted and distinct
   HFILE file = HFILE_ERROR;
   // Reading a dictionary entry: its end mark was met, and the last byte
   // delivered (a mark may begin in one piece and end in the next).

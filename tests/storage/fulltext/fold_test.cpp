@@ -94,6 +94,30 @@ TEST(Fold, TheTextEndsAtTheLimitAStopCharacterOrACharacterCutShort) {
   EXPECT_EQ(text, "NORDOST");
 }
 
+// One-byte text folds through a table made per choice of flags and code
+// page; the same bytes given two to a character fold letter by letter. Both
+// must agree for every byte, every choice, at the limit and at a stop.
+TEST(Fold, OneByteTextFoldsAsTheSameCharactersTwoBytesWide) {
+  std::string every;
+  for (int b = 0; b < 256; ++b) every.push_back(static_cast<char>(b));
+  const std::string texts[] = {every, std::string(every.rbegin(), every.rend()),
+                               "Stra\xDF"
+                               "e \xC6sop $5 Nord-Ost",
+                               std::string(99, 'a') + "\xDF", std::string(120, 'z') + "\xC6"};
+  for (const std::string& text : texts) {
+    std::string wide;
+    for (const char c : text) wide += std::string(1, '\0') + c;
+    for (int flags = 0; flags < 16; ++flags)
+      for (const bool cyrillic : {false, true})
+        for (const char* stops : {static_cast<const char*>(nullptr), ";", "\xE9"}) {
+          // The table of one choice must not linger into the next.
+          const std::string one = foldText(text, flags, kOneByte, cyrillic, stops);
+          EXPECT_EQ(one, foldText(wide, flags, kTwoBytes, cyrillic, stops))
+              << "flags " << flags << " cyrillic " << cyrillic << " stops " << (stops ? stops : "none");
+        }
+  }
+}
+
 TEST(CharClass, DecodesWideCodesAndClassifies) {
   struct Wide {
     int code;

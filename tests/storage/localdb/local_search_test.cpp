@@ -167,6 +167,28 @@ TEST_F(LocalSearch, BodiesAreStoredReadBackAndSearched) {
   for (const Case& c : cases) EXPECT_EQ(search(c.text), c.names) << c.text;
 }
 
+// A long text repeats its words line after line: its words are gathered and
+// made distinct again as they pile up, and every one of them is indexed, the
+// first and the last lines' among them.
+TEST_F(LocalSearch, EveryWordOfALongTextWithRepeatedWordsIsFound) {
+  std::string text;
+  for (int line = 0; line < 6000; ++line)
+    text += "ring crater plain " +
+            std::string(line == 0      ? "opening"
+                        : line == 5999 ? "closing"
+                                       : "middle") +
+            " n" + std::to_string(line % 2500) + "\n";
+  ASSERT_TRUE(local.storeBody(moon, text, 4096));
+  struct Case {
+    const char* text;
+    Names names;
+  } cases[] = {
+      {"en:opening", {"moon"}}, {"en:closing", {"moon"}}, {"en:crater&en:plain", {"moon"}}, {"en:n0", {"moon"}},
+      {"en:n2499", {"moon"}},   {"en:middle", {"moon"}},  {"en:ring&en:closing", {"moon"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(search(c.text), c.names) << c.text;
+}
+
 TEST_F(LocalSearch, WordsWrittenWithCharacterReferencesAreFoundByTheirLetters) {
   // The reference split across two writes, and one the client does not know.
   ASSERT_TRUE(local.storeBody(moon, "Das Licht wird zur&uuml;ckgeworfen, <b>H&ouml;ren</b> &nosuch; Ende\n", 20));
