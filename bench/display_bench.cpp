@@ -61,7 +61,8 @@ constexpr int kRestMs = 5000;
 // The host of the virtual machines this runs on stalls a processor now and
 // then for up to some 170 ms, as long as an open itself, so single turns
 // range from a third to three times the median on both sides: fifteen
-// turns rather than nine keep the median from moving with one of them.
+// turns rather than nine keep the median from moving with one of them, and
+// give each side each place in a turn five times.
 constexpr long kOpenBytes = 1 << 20;
 constexpr int kOpenTurns = 15;
 // Less than this drawn after the click: the text did not open. Pixels go
@@ -650,13 +651,19 @@ void MeasureOpening(const char* baseline) {
     if (ms <= 0) error = std::string(who) + ": " + (why.empty() ? "no time" : why);
     return ms;
   };
+  // The sides take each place in a turn equally often: the first of a turn
+  // came out some 40-60 ms slower than the second, whichever client it was.
+  const int sides = baseline ? 3 : 2;
   for (int turn = 0; turn < kOpenTurns; ++turn) {
-    std::string why;
-    const double mine = measured("ours", MeasureOpen(BuildDir(), database, why), why);
-    why.clear();
-    const double before = baseline ? measured("baseline", MeasureOpen(baseline, database, why), why) : -1;
-    why.clear();
-    const double dillo = measured("dillo", MeasureDilloOpen(dilloDir, why), why);
+    double mine = -1, before = -1, dillo = -1;
+    for (int place = 0; place < sides; ++place) {
+      std::string why;
+      switch ((turn + place) % sides) {
+        case 0: mine = measured("ours", MeasureOpen(BuildDir(), database, why), why); break;
+        case 1: dillo = measured("dillo", MeasureDilloOpen(dilloDir, why), why); break;
+        default: before = measured("baseline", MeasureOpen(baseline, database, why), why); break;
+      }
+    }
     if (mine < 0 || dillo <= 0 || (baseline && before < 0)) continue;
     ours.push_back(mine);
     theirs.push_back(dillo);
