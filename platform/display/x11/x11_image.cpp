@@ -10,7 +10,6 @@
 #if ZEMRA_X11_SHM
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
 #endif
 
@@ -151,10 +150,6 @@ class SharedImages {
       shmctl(id, IPC_RMID, nullptr);
       return kept ? Fail() : false;
     }
-#ifdef MADV_POPULATE_WRITE
-    // About to be written whole: its pages in one call, not a fault each.
-    if (!kept) (void)madvise(addr, bytes, MADV_POPULATE_WRITE);
-#endif
     segment.info = XShmSegmentInfo{};
     segment.info.shmid = id;
     segment.info.shmaddr = static_cast<char*>(addr);
