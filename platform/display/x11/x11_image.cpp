@@ -41,19 +41,10 @@ constexpr std::size_t kSegmentBytes = 256u << 10;
 
 #if ZEMRA_X11_SHM
 
-// A shared memory segment attached on both sides.
-struct Segment {
-  XShmSegmentInfo info{};
-  std::size_t size = 0;
-};
-
-// The segment kept for small batches (at most kSegmentBytes), and a segment
-// of its own for a batch larger than that (a whole window drawn again),
-// let go of as soon as its requests are sent. The server reads a segment
-// after the request arrives: the kept one is written again only once the
-// server has answered after its last batch (one round trip, and only when a
-// batch follows another); a batch's own segment is never written again, so
-// its bands go without a wait between them.
+// One segment, grown to the largest batch sent (at most kSegmentBytes).
+// The server reads it after the request arrives: before the segment is
+// written again the previous batch is waited for (one round trip, and only
+// when a batch follows another).
 class SharedImages {
  public:
   // Null when the server is not local or has no MIT-SHM.
@@ -67,120 +58,85 @@ class SharedImages {
     return new SharedImages(dpy);
   }
 
-  ~SharedImages() { Detach(kept_); }
+  ~SharedImages() { Release(); }
 
-  // Room for `bytes` in the kept segment, the previous batch done with.
-  // Null when no segment can be had (the caller then sends plainly).
+  // Room for `bytes`, the previous batch done with. Null when no segment can
+  // be had (the caller then sends plainly).
   char* Reserve(std::size_t bytes) {
-    WaitForKept();
-    if (bytes <= kept_.size) return kept_.info.shmaddr;
-    Detach(kept_);
-    if (!Attach(bytes, kept_, true)) return nullptr;
-    return kept_.info.shmaddr;
-  }
-
-  // Sends `parts` of `s` (`bytes` in all) through a segment of their own:
-  // no wait between the pieces, and no second copy of the window kept once
-  // the server has read them. False when no such segment can be had.
-  bool SendOnce(Drawable target, GC gc, Visual* visual, int depth, const gdi::Surface& s,
-                const std::vector<RECT>& parts, std::size_t bytes) {
-    Segment once;
-    if (!Attach(bytes, once, false)) return false;
-    char* at = once.info.shmaddr;
-    for (const RECT& r : parts) {
-      const std::size_t rowBytes = std::size_t(r.right - r.left) * 4u;
-      for (LONG y = r.top; y < r.bottom; ++y)
-        std::memcpy(at + std::size_t(y - r.top) * rowBytes, s.Row(y) + r.left, rowBytes);
-      Put(target, gc, visual, depth, once.info, at, r);
-      at += rowBytes * std::size_t(r.bottom - r.top);
+    if (pending_) {
+      XSync(dpy_, False);
+      pending_ = false;
     }
-    Detach(once);
-    return true;
+    if (bytes <= size_) return static_cast<char*>(info_.shmaddr);
+    Release();
+    if (failed_) return nullptr;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return Fail();
+    void* addr = shmat(id, nullptr, 0);
+    if (addr == reinterpret_cast<void*>(-1)) {
+      shmctl(id, IPC_RMID, nullptr);
+      return Fail();
+    }
+    info_ = XShmSegmentInfo{};
+    info_.shmid = id;
+    info_.shmaddr = static_cast<char*>(addr);
+    info_.readOnly = True;
+    // A server that cannot attach it (another machine after all, another
+    // user) answers with an error: caught here, and the plain way is used.
+    attachFailed_ = false;
+    XErrorHandler previous = XSetErrorHandler(CatchAttach);
+    XShmAttach(dpy_, &info_);
+    XSync(dpy_, False);
+    XSetErrorHandler(previous);
+    shmctl(id, IPC_RMID, nullptr);  // freed when both sides let go
+    if (attachFailed_) {
+      shmdt(info_.shmaddr);
+      info_ = XShmSegmentInfo{};
+      return Fail();
+    }
+    size_ = bytes;
+    return info_.shmaddr;
   }
 
-  // Puts `w` x `h` pixels, 32 bits each, at `data` (inside `segment`).
-  void Put(Drawable target, GC gc, Visual* visual, int depth, XShmSegmentInfo& segment, char* data, const RECT& at) {
+  // Puts `w` x `h` pixels, 32 bits each, at `data` (inside the segment).
+  void Put(Drawable target, GC gc, Visual* visual, int depth, char* data, const RECT& at) {
     const unsigned w = static_cast<unsigned>(at.right - at.left), h = static_cast<unsigned>(at.bottom - at.top);
-    XImage* img = XShmCreateImage(dpy_, visual, static_cast<unsigned>(depth), ZPixmap, data, &segment, w, h);
+    XImage* img = XShmCreateImage(dpy_, visual, static_cast<unsigned>(depth), ZPixmap, data, &info_, w, h);
     if (!img) return;
     img->byte_order = LSBFirst;
     XShmPutImage(dpy_, target, gc, img, 0, 0, at.left, at.top, w, h, False);
     img->data = nullptr;  // the segment's, not the image's
     XDestroyImage(img);
-  }
-  void Put(Drawable target, GC gc, Visual* visual, int depth, char* data, const RECT& at) {
-    Put(target, gc, visual, depth, kept_.info, data, at);
     pending_ = true;
-  }
-
-  // Lets go of `segment`. The server handles the detach after the puts
-  // sent before it, and reads through a mapping of its own: ours can go at
-  // once, without waiting.
-  void Detach(Segment& segment) {
-    if (!segment.size) return;
-    XShmDetach(dpy_, &segment.info);
-    shmdt(segment.info.shmaddr);
-    segment = Segment{};
   }
 
  private:
   explicit SharedImages(::Display* dpy) : dpy_(dpy) {}
-
-  void WaitForKept() {
-    if (!pending_) return;
-    XSync(dpy_, False);
-    pending_ = false;
-  }
 
   static int CatchAttach(::Display*, XErrorEvent*) {
     attachFailed_ = true;
     return 0;
   }
 
-  // A segment of `bytes` attached on both sides. Where the kept segment's
-  // size cannot be had, or the server cannot attach ours, shared memory is
-  // given up; a batch's own (larger) segment refused by the system is not a
-  // reason to.
-  bool Attach(std::size_t bytes, Segment& segment, bool kept) {
-    if (failed_) return false;
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0) return kept ? Fail() : false;
-    void* addr = shmat(id, nullptr, 0);
-    if (addr == reinterpret_cast<void*>(-1)) {
-      shmctl(id, IPC_RMID, nullptr);
-      return kept ? Fail() : false;
-    }
-    segment.info = XShmSegmentInfo{};
-    segment.info.shmid = id;
-    segment.info.shmaddr = static_cast<char*>(addr);
-    segment.info.readOnly = True;
-    // A server that cannot attach it (another machine after all, another
-    // user) answers with an error: caught here, and the plain way is used.
-    attachFailed_ = false;
-    XErrorHandler previous = XSetErrorHandler(CatchAttach);
-    XShmAttach(dpy_, &segment.info);
-    XSync(dpy_, False);
-    pending_ = false;  // the server has read whatever came before too
-    XSetErrorHandler(previous);
-    shmctl(id, IPC_RMID, nullptr);  // freed when both sides let go
-    if (attachFailed_) {
-      shmdt(segment.info.shmaddr);
-      segment = Segment{};
-      return Fail();
-    }
-    segment.size = bytes;
-    return true;
+  char* Fail() {
+    failed_ = true;
+    return nullptr;
   }
 
-  bool Fail() {
-    failed_ = true;
-    return false;
+  void Release() {
+    if (!size_) return;
+    XShmDetach(dpy_, &info_);
+    XSync(dpy_, False);
+    shmdt(info_.shmaddr);
+    info_ = XShmSegmentInfo{};
+    size_ = 0;
   }
 
   static inline bool attachFailed_ = false;
   ::Display* dpy_;
-  Segment kept_;
-  bool pending_ = false;  // a batch in the kept segment the server may not have read yet
+  XShmSegmentInfo info_{};
+  std::size_t size_ = 0;
+  bool pending_ = false;  // a batch the server may not have read yet
   bool failed_ = false;   // no segment can be had: stop trying
 };
 
@@ -190,9 +146,6 @@ class SharedImages {
  public:
   static SharedImages* Open(::Display*) { return nullptr; }
   char* Reserve(std::size_t) { return nullptr; }
-  bool SendOnce(Drawable, GC, Visual*, int, const gdi::Surface&, const std::vector<RECT>&, std::size_t) {
-    return false;
-  }
   void Put(Drawable, GC, Visual*, int, char*, const RECT&) {}
 };
 
@@ -231,13 +184,11 @@ void ImageSender::Send(Drawable target, GC gc, const gdi::Surface& s, const std:
   }
   if (parts.empty()) return;
   // Rectangles that do not overlap, inside the store, need no more room
-  // than the store; overlapping ones go the plain way.
+  // than the store; overlapping ones go the plain way. The segment holds at
+  // most kSegmentBytes: a larger batch goes in bands of rows, the segment
+  // filled again once the server has read it, so that the memory shared
+  // with the server does not grow to a second copy of the window.
   const bool fits = bytes <= std::size_t(s.width()) * std::size_t(s.height()) * 4u;
-  if (shared_ && fits && bytes > kSegmentBytes && shared_->SendOnce(target, gc, visual_, depth_, s, parts, bytes))
-    return;
-  // The kept segment holds at most kSegmentBytes: a larger batch that could
-  // not have a segment of its own goes in bands of rows, the segment filled
-  // again once the server has read it.
   const std::size_t room = std::min(bytes, kSegmentBytes);
   char* base = shared_ && fits ? shared_->Reserve(room) : nullptr;
   if (!base) {
