@@ -65,11 +65,9 @@ constexpr int kRestMs = 5000;
 // give each side each place in a turn five times.
 constexpr long kOpenBytes = 1 << 20;
 constexpr int kOpenTurns = 15;
-// Less than this drawn after the click: the text did not open. Pixels go
-// through shared memory, so a page's drawing is a few requests (the wait
-// cursor set and taken back, a segment attached, a put, a detach: some 130
-// bytes); a click that opens nothing writes nothing, or a cursor.
-constexpr unsigned long long kOpenedBytes = 100;
+// Less than this drawn after the click: the text did not open (pixels go
+// through shared memory: a page's drawing is a few requests).
+constexpr unsigned long long kOpenedBytes = 200;
 // The first link of the sample root page, in screen coordinates.
 constexpr int kLinkX = 150, kLinkY = 92;
 
