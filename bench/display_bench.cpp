@@ -58,8 +58,13 @@ constexpr int kMemoryTurns = 3;
 // How long each program is watched at rest.
 constexpr int kRestMs = 5000;
 // Opening a 1 MB HTML text from a page, turns of the client and dillo.
+// The host of the virtual machines this runs on stalls a processor now and
+// then for up to some 170 ms, as long as an open itself, so single turns
+// range from a third to three times the median on both sides: fifteen
+// turns rather than nine keep the median from moving with one of them, and
+// give each side each place in a turn five times.
 constexpr long kOpenBytes = 1 << 20;
-constexpr int kOpenTurns = 9;
+constexpr int kOpenTurns = 15;
 // Less than this drawn after the click: the text did not open (pixels go
 // through shared memory: a page's drawing is a few requests).
 constexpr unsigned long long kOpenedBytes = 200;
@@ -637,11 +642,26 @@ void MeasureOpening(const char* baseline) {
   const fs::path dilloDir = folder.path() / "dillo";
   fs::create_directories(dilloDir);
   std::vector<double> ours, base, theirs, ratios, baseRatios;
+  // The reason of the last turn that failed, named by whose it was (a turn
+  // that went well after it does not clear it).
   std::string error;
+  auto measured = [&](const char* who, double ms, const std::string& why) {
+    if (ms <= 0) error = std::string(who) + ": " + (why.empty() ? "no time" : why);
+    return ms;
+  };
+  // The sides take each place in a turn equally often: the first of a turn
+  // came out some 40-60 ms slower than the second, whichever client it was.
+  const int sides = baseline ? 3 : 2;
   for (int turn = 0; turn < kOpenTurns; ++turn) {
-    const double mine = MeasureOpen(BuildDir(), database, error);
-    const double before = baseline ? MeasureOpen(baseline, database, error) : -1;
-    const double dillo = MeasureDilloOpen(dilloDir, error);
+    double mine = -1, before = -1, dillo = -1;
+    for (int place = 0; place < sides; ++place) {
+      std::string why;
+      switch ((turn + place) % sides) {
+        case 0: mine = measured("ours", MeasureOpen(BuildDir(), database, why), why); break;
+        case 1: dillo = measured("dillo", MeasureDilloOpen(dilloDir, why), why); break;
+        default: before = measured("baseline", MeasureOpen(baseline, database, why), why); break;
+      }
+    }
     if (mine < 0 || dillo <= 0 || (baseline && before < 0)) continue;
     ours.push_back(mine);
     theirs.push_back(dillo);
@@ -651,10 +671,9 @@ void MeasureOpening(const char* baseline) {
       baseRatios.push_back(before / dillo);
     }
   }
-  if (ratios.empty()) {
-    std::printf("open: %s\n", error.c_str());
-    return;
-  }
+  if (ratios.size() < static_cast<std::size_t>(kOpenTurns))
+    std::printf("open: %zu of %d turns failed, the last: %s\n", kOpenTurns - ratios.size(), kOpenTurns, error.c_str());
+  if (ratios.empty()) return;
   std::printf("open a 1 MB HTML text from a page, click to last drawing: ours %.0f ms, dillo %.0f ms (medians)\n",
               Median(ours), Median(theirs));
   PrintRatio("open, ours over dillo's", ratios, 1.0);
