@@ -4,6 +4,7 @@
 
 #include "core/services/message_boxes.h"
 #include "net/open/open_by_address.h"
+#include "win/path_map.h"
 #include "win/user.h"
 
 using namespace localdb;
@@ -80,7 +81,7 @@ bool LocalDatabase::filesSound() {
 }
 
 std::string LocalDatabase::damagedText(const std::string& path) {
-  return path + ": the file is damaged or cut short and could not be repaired.";
+  return win::ShownPath(path) + ": the file is damaged or cut short and could not be repaired.";
 }
 
 LocalDatabase::~LocalDatabase() {

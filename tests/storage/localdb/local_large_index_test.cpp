@@ -143,7 +143,8 @@ TEST_F(LargeIndex, TheSummaryNeverHidesAFaultOrServesAnotherIndex) {
     if (c.refused) {
       const std::string text = db->getErrorText().str();
       EXPECT_NE(db->getError(), 0);
-      EXPECT_NE(text.find("DOVIREV.SDO"), std::string::npos) << text;
+      // Named as a user of this machine would open it.
+      EXPECT_NE(text.find(local().dir().path().string() + "/DOVIREV.SDO"), std::string::npos) << text;
       EXPECT_NE(text.find("damaged"), std::string::npos) << text;
       continue;
     }
@@ -180,7 +181,7 @@ TEST_F(LargeIndex, DamageMetByASearchIsToldNotServedAsFewerHits) {
   ASSERT_EQ(db->getError(), 0) << db->getErrorText().str();
   std::string error;
   EXPECT_EQ(db->query("Keyword=star", false, &error), nullptr);
-  EXPECT_NE(error.find("DOVIREV.IDX"), std::string::npos) << error;
+  EXPECT_NE(error.find(indexPath()), std::string::npos) << error;
   EXPECT_NE(error.find("damaged"), std::string::npos) << error;
 }
 
