@@ -8,8 +8,8 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 
+#include "storage/index/recent_sets.h"
 #include "win/types.h"
 
 class ChainEnds {
@@ -20,7 +20,7 @@ class ChainEnds {
   // The end remembered for the chain, if any.
   [[nodiscard]] bool find(DWORD chain, DWORD& end);
   void remember(DWORD chain, DWORD end);
-  void clear();
+  void clear() { table_.clear(); }
   // Entries held (for tests).
   size_t size() const;
 
@@ -31,5 +31,5 @@ class ChainEnds {
   };
   static size_t setOf(DWORD chain);
 
-  std::unique_ptr<Entry[]> entries_;
+  RecentSets<Entry, kSets, kWays> table_;
 };

@@ -12,9 +12,9 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
+#include "storage/index/recent_sets.h"
 #include "win/types.h"
 
 class ChainKeys {
@@ -27,7 +27,7 @@ class ChainKeys {
   [[nodiscard]] bool find(std::string_view key, DWORD& chain);
   void remember(std::string_view key, DWORD chain);
   void forget(std::string_view key);
-  void clear();
+  void clear() { table_.clear(); }
 
  private:
   struct Entry {
@@ -39,7 +39,6 @@ class ChainKeys {
     }
   };
   static size_t setOf(std::string_view key);
-  Entry* setFor(std::string_view key) { return entries_.get() + setOf(key) * kWays; }
 
-  std::unique_ptr<Entry[]> entries_;
+  RecentSets<Entry, kSets, kWays> table_;
 };

@@ -282,6 +282,8 @@ void IndexJournal::appendHeader() {
   out_.insert(out_.end(), head, head + kHeaderBytes);
 }
 
+size_t IndexJournal::recordBytes() const { return static_cast<size_t>(blockSize_) + kRecordExtra; }
+
 bool IndexJournal::appendRecord(WORD block) {
   const size_t bytes = static_cast<size_t>(blockSize_);
   const size_t at = out_.size();

@@ -90,14 +90,14 @@ class IndexJournal {
  private:
   enum : WORD { kNone = 0, kSaved = 0xFFFF };  // a mark is otherwise 1 + the index of the kept copy
   static constexpr size_t kMaxKept = 256;
-  static constexpr size_t kRecordExtraBytes = 8;  // block number before the image, check after it
 
   static int takeBack(const std::string& indexName, HFILE index, bool write);
   [[nodiscard]] bool open();
   void appendHeader();
   // A record of a block that was not kept, read back from the index.
   [[nodiscard]] bool appendRecord(WORD block);
-  size_t recordBytes() const { return static_cast<size_t>(blockSize_) + kRecordExtraBytes; }
+  // The bytes of a record: the block number, the block's image, its check.
+  size_t recordBytes() const;
   // Writes the kept records not in the journal yet after what it holds.
   [[nodiscard]] bool writeKeptRecords();
 

@@ -1,7 +1,5 @@
 #include "text/definitions/definition_set.h"
 
-#include <algorithm>
-
 #include "text/definitions/def_lexer.h"
 #include "text/definitions/string_translator.h"
 #include "text/definitions/value_table.h"
@@ -211,7 +209,7 @@ size_t DefinitionSet::RecentSlot(std::string_view name) {
 
 const std::vector<Action>* DefinitionSet::PlainEventActions(std::string_view name) const {
   RecentName& slot = recent_[RecentSlot(name)];
-  if (slot.entry && std::ranges::equal(std::string_view(slot.name), name)) return *slot.entry ? &**slot.entry : nullptr;
+  if (slot.entry && slot.name == name) return *slot.entry ? &**slot.entry : nullptr;
   auto found = plain_.find(name);
   if (found == plain_.end()) {
     const TokenEvent probe(0, CString(name));
