@@ -9,13 +9,11 @@
 // than either.
 #pragma once
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
 
 #include "alternation.h"
+#include "command_usage.h"
 #include "spawn.h"
 
 namespace bench_support {
@@ -23,13 +21,8 @@ namespace bench_support {
 // Seconds of processor time, or -1 when the command could not run or
 // failed.
 inline double CommandSeconds(const std::vector<std::string>& argv) {
-  const pid_t pid = StartProgram(argv, {.output = Streams::kNull, .quiet = true});
-  if (pid < 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  const CommandUsage usage = RunCommand(argv, {.output = Streams::kNull, .quiet = true});
+  return usage.ok ? usage.seconds : -1;
 }
 
 // Our command against the partner's on `file`, then on `tiny` (a file so
