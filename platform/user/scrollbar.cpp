@@ -108,6 +108,7 @@ int ThumbValueAt(const ScrollBarState& s, const BarGeometry& g, int thumbOffset)
 void RedrawScrollBar(HWND wnd, int bar) {
   Window* w = FindWindow(wnd);
   if (!w || !(w->style & StyleBit(bar)) || !IsShowing(wnd)) return;
+  if (BarLook(*w, wnd, bar) == BarState(*w, bar)->drawn) return;
   if (HDC dc = GetWindowDC(wnd)) {
     PaintScrollBar(dc, wnd, bar);
     ReleaseDC(wnd, dc);

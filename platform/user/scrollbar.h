@@ -31,9 +31,12 @@ int ThumbValueAt(const ScrollBarState& s, const BarGeometry& g, int thumbOffset)
 // The highest position: max - (page - 1) for a page, else max.
 int MaxScrollPos(const ScrollBarState& s);
 
+// What a bar's picture is drawn from: its place, arrows, thumb, pressed
+// part and disabled arrows.
+ScrollBarState::Drawn BarLook(const Window& w, HWND wnd, int bar);
 // Draws a bar with a window DC (window coordinates).
 void PaintScrollBar(HDC dc, HWND wnd, int bar);
-// Draws the bar now when it is shown.
+// Draws the bar now when it is shown and looks other than it was drawn.
 void RedrawScrollBar(HWND wnd, int bar);
 
 // A raised Windows 95 button face (scroll arrows, thumb, caption buttons):

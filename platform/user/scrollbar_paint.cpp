@@ -88,29 +88,45 @@ void DrawButtonFace(HDC dc, const RECT& r, bool pressed) {
   }
 }
 
+ScrollBarState::Drawn BarLook(const Window& w, HWND wnd, int bar) {
+  const BarGeometry g = MeasureBar(w, bar);
+  const ScrollBarState& s = bar == SB_VERT ? w.vscroll : w.hscroll;
+  ScrollBarState::Drawn look;
+  look.rect = g.rect;
+  look.arrow = g.arrow;
+  look.pressed = static_cast<int>(PressedScrollPart(wnd, bar));
+  const bool allOff = (s.disabled & ESB_DISABLE_BOTH) == ESB_DISABLE_BOTH || s.max <= s.min;
+  look.arrowsOff = allOff ? ESB_DISABLE_BOTH : s.disabled & ESB_DISABLE_BOTH;
+  if (g.hasThumb) {
+    look.thumb = g.thumbOffset;
+    const int dragged = DraggedThumbOffset(wnd, bar);
+    if (dragged >= 0) look.thumb = std::clamp(dragged, g.arrow, g.length - g.arrow - g.thumbSize);
+    look.thumbSize = g.thumbSize;
+  }
+  look.valid = true;
+  return look;
+}
+
 void PaintScrollBar(HDC dc, HWND wnd, int bar) {
   Window* w = FindWindow(wnd);
   if (!w) return;
   const BarGeometry g = MeasureBar(*w, bar);
   if (g.rect.right <= g.rect.left || g.rect.bottom <= g.rect.top) return;
-  const ScrollBarState& s = bar == SB_VERT ? w->vscroll : w->hscroll;
-  const ScrollPart pressed = PressedScrollPart(wnd, bar);
-  const bool allOff = (s.disabled & ESB_DISABLE_BOTH) == ESB_DISABLE_BOTH || s.max <= s.min;
+  const ScrollBarState::Drawn look = BarLook(*w, wnd, bar);
+  (bar == SB_VERT ? w->vscroll : w->hscroll).drawn = look;
+  const auto pressed = static_cast<ScrollPart>(look.pressed);
 
   DrawArrowButton(dc, Along(g, 0, g.arrow), g.vertical ? Direction::Up : Direction::Left,
-                  pressed == ScrollPart::ArrowUp, allOff || (s.disabled & ESB_DISABLE_LTUP));
+                  pressed == ScrollPart::ArrowUp, look.arrowsOff & ESB_DISABLE_LTUP);
   DrawArrowButton(dc, Along(g, g.length - g.arrow, g.length), g.vertical ? Direction::Down : Direction::Right,
-                  pressed == ScrollPart::ArrowDown, allOff || (s.disabled & ESB_DISABLE_RTDN));
-  if (!g.hasThumb) {
+                  pressed == ScrollPart::ArrowDown, look.arrowsOff & ESB_DISABLE_RTDN);
+  if (look.thumb < 0) {
     DrawTrack(dc, Along(g, g.arrow, g.length - g.arrow), false);
     return;
   }
-  int thumb = g.thumbOffset;
-  const int dragged = DraggedThumbOffset(wnd, bar);
-  if (dragged >= 0) thumb = std::clamp(dragged, g.arrow, g.length - g.arrow - g.thumbSize);
-  DrawTrack(dc, Along(g, g.arrow, thumb), pressed == ScrollPart::PageUp);
-  DrawTrack(dc, Along(g, thumb + g.thumbSize, g.length - g.arrow), pressed == ScrollPart::PageDown);
-  DrawButtonFace(dc, Along(g, thumb, thumb + g.thumbSize), false);
+  DrawTrack(dc, Along(g, g.arrow, look.thumb), pressed == ScrollPart::PageUp);
+  DrawTrack(dc, Along(g, look.thumb + g.thumbSize, g.length - g.arrow), pressed == ScrollPart::PageDown);
+  DrawButtonFace(dc, Along(g, look.thumb, look.thumb + g.thumbSize), false);
 }
 
 }  // namespace win::user

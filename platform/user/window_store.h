@@ -47,6 +47,23 @@ struct ScrollBarState {
   int pos = 0;
   int trackPos = 0;
   UINT disabled = 0;  // ESB_DISABLE_LTUP / ESB_DISABLE_RTDN bits
+  // What the bar's picture was last drawn from (see BarLook): drawing the
+  // same again is skipped, so a window that sets an unchanged range sends
+  // nothing to the screen.
+  struct Drawn {
+    RECT rect{};
+    int arrow = 0;
+    int thumb = -1;  // the thumb's offset; -1 without one
+    int thumbSize = 0;
+    int pressed = 0;
+    UINT arrowsOff = 0;  // ESB_DISABLE_* bits as drawn
+    bool valid = false;
+    bool operator==(const Drawn& o) const {
+      return valid && o.valid && rect.left == o.rect.left && rect.top == o.rect.top && rect.right == o.rect.right &&
+             rect.bottom == o.rect.bottom && arrow == o.arrow && thumb == o.thumb && thumbSize == o.thumbSize &&
+             pressed == o.pressed && arrowsOff == o.arrowsOff;
+    }
+  } drawn;
 };
 
 struct Window {

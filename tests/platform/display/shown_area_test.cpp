@@ -99,4 +99,46 @@ TEST_F(ShownArea, OnlyTheInvalidatedAreaIsShownAndEachPixelOnce) {
   }
 }
 
+// A scroll bar told what it already shows draws nothing, so a window that
+// sets its range after every change (a text growing below its window)
+// sends the screen only what changed.
+TEST_F(ShownArea, AScrollBarSetToWhatItShowsIsNotDrawnAgain) {
+  struct Case {
+    const char* name;
+    int max;
+    UINT page;
+    int pos;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"the same range", 9999, 100, 0, false},
+      // A longer range whose thumb keeps its size and place in pixels.
+      {"a little longer", 10000, 100, 0, false},
+      {"a page as long as the range", 99, 100, 0, true},
+      {"scrolled", 9999, 100, 5000, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const Window w = Build();
+    SetWindowLong(w.page, GWL_STYLE, GetWindowLong(w.page, GWL_STYLE) | WS_VSCROLL);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = 9999;
+    si.nPage = 100;
+    SetScrollInfo(w.page, SB_VERT, &si, TRUE);
+    win::headless::DispatchPending();
+    win::display::Active().Flush();
+    win::headless::TakeShown(w.top);
+
+    si.nMax = c.max;
+    si.nPage = c.page;
+    si.nPos = c.pos;
+    SetScrollInfo(w.page, SB_VERT, &si, TRUE);
+    win::headless::DispatchPending();
+    win::display::Active().Flush();
+    EXPECT_EQ(win::headless::TakeShown(w.top).empty(), !c.drawn) << c.name;
+  }
+}
+
 }  // namespace
