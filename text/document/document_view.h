@@ -19,4 +19,8 @@ class DocumentView {
   // distances, so that showing the growing document costs no more than
   // laying out the whole of it once more.
   virtual void ContentAdded(MarkupDocument& document, LONG count) { (void)document, (void)count; }
+  // Whether what has been reported fills the view's window: a build that
+  // pauses once the view is full (MarkupDocument::SetPauseWhenShown) stops
+  // there and builds the rest later.
+  virtual bool ShowsFullWindow() const { return false; }
 };

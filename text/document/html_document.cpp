@@ -39,6 +39,8 @@ KtfDocument::KtfDocument(const CString& recordText, const DocumentResources& res
 }
 
 int KtfDocument::Load(BuildTarget* target, const CString& definitionName, bool fresh) {
+  // A paused build reads on from where the stream is: it ends first.
+  if (Loading()) FinishLoad();
   if (!Stream()) return 0;
   Stream()->clear();
   Stream()->seekg(0, std::ios::beg);

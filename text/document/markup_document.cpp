@@ -1,5 +1,6 @@
 #include "text/document/markup_document.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -73,6 +74,8 @@ int MarkupDocument::LoadWithColor(BYTE red, BYTE green, BYTE blue, LONG scale, B
 }
 
 int MarkupDocument::Load(BuildTarget* target, const CString& definitionName, bool fresh) {
+  // A paused build reads on from where the stream is: it ends first.
+  if (Loading()) FinishLoad();
   ResetSelection();
   if (!stream_) return 0;
   ApplyRecordSettings();
@@ -111,12 +114,17 @@ void MarkupDocument::ApplyRecordSettings() {
 }
 
 int MarkupDocument::Build(BuildTarget* target, const CString& definitionName, bool fresh, bool ktf) {
+  pass_.reset();
+  restyledAtEndFrom_ = -1;
   const StyleDefinition* basis = &BasisStyle();
   bool begun = fresh ? viewer_.BeginBuild(0, basis, target) : viewer_.ContinueBuild(0, basis, target);
   if (!definitionName.IsEmpty()) dispatcher_.OpenDefinition(viewer_, definitionName);
   if (!begun || !tokens_) return 0;
-  BuildTarget* buildTarget = viewer_.GetBuilder().Target();
-  lastTarget_ = buildTarget;
+  pass_ = std::make_unique<BuildPass>();
+  BuildPass& pass = *pass_;
+  pass.target = viewer_.GetBuilder().Target();
+  pass.ktf = ktf;
+  lastTarget_ = pass.target;
 
   anchorRanges_.clearAndDelete();
   // Every load weaves in all the anchors: the insertions are used up as the
@@ -137,17 +145,25 @@ int MarkupDocument::Build(BuildTarget* target, const CString& definitionName, bo
     if (std::unique_ptr<TokenItem> item = insertion->MakeItem(*tokens_)) tokens_->Requeue(std::move(item));
   }
 
-  LONG last = 0;
-  LONG lastAnchor = -1;
-  LONG nextReport = firstContentReport_;
+  pass.nextReport = firstContentReport_;
   // A document shown while it is built gives its anchors their styles as
   // their atoms are complete, before a report lays those out: styled only
   // at the end, every paragraph with a link would be laid out twice. Not
   // where an anchor ended before may be ended again (by a server's anchor
   // or an end by link), as its style would then miss the rest.
   const DefinitionSet* definitions = dispatcher_.Definitions();
-  const bool styleAsBuilt = view_ && insertions_.isEmpty() && definitions && !definitions->EndsAnchorsByLink();
-  AnchorRange* styledThrough = nullptr;
+  pass.styleAsBuilt = view_ && insertions_.isEmpty() && definitions && !definitions->EndsAnchorsByLink();
+  return RunBuild(pauseWhenShown_ && view_, kWholeText);
+}
+
+int MarkupDocument::ContinueLoad(LONG bytes) {
+  if (!pass_) return kLoadComplete;
+  const LONG from = pass_->last;
+  return RunBuild(false, bytes >= kWholeText - from ? kWholeText : from + std::max<LONG>(bytes, 1));
+}
+
+int MarkupDocument::RunBuild(bool untilShown, LONG stopAt) {
+  BuildPass& pass = *pass_;
   AnchorDefinitions& anchors = viewer_.GetAnchorDefinitions();
   for (;;) {
     std::unique_ptr<TokenItem> item = tokens_->NextToken();
@@ -156,14 +172,14 @@ int MarkupDocument::Build(BuildTarget* target, const CString& definitionName, bo
     // Where the next item starts matters only to an insertion still to
     // come: looking ahead costs the tokenizer a push back for every item.
     const LONG next = insertions_.isEmpty() ? kNoMoreItems : tokens_->PeekOffset();
-    if (ktf) {
+    if (pass.ktf) {
       if (item->Kind() == kEventItem && static_cast<TokenEvent*>(item.get())->name == "KTFParagraph") {
         // A paragraph break right after an anchor only separates words.
-        const char* name = lastAnchor == start ? "WordSpace" : "P";
+        const char* name = pass.lastAnchor == start ? "WordSpace" : "P";
         tokens_->Requeue(std::unique_ptr<TokenItem>(new TokenEvent(start, name)));
         continue;
       }
-      lastAnchor = item->Kind() == kAnchorItem ? start : -1;
+      pass.lastAnchor = item->Kind() == kAnchorItem ? start : -1;
     }
     auto due = [&](Insertion* insertion) { return insertion && insertion->Due(start, next); };
     auto* first = static_cast<Insertion*>(insertions_.first());
@@ -178,18 +194,28 @@ int MarkupDocument::Build(BuildTarget* target, const CString& definitionName, bo
       } while (due(first) && !first->WrappedItem());
       if (!item) continue;
     }
-    dispatcher_.Dispatch(*item, viewer_, *tokens_, *this, buildTarget, this);
-    last = item->start;
-    if (view_ && last >= nextReport) {
-      if (styleAsBuilt)
-        styledThrough =
-            anchors.ApplySettledAnchorStyles(viewer_.GetRoot(), styledThrough, viewer_.GetBuilder().SettledBefore());
-      view_->ContentAdded(*this, last);
-      nextReport = last < kLastContentReport ? 2 * last : 0x7FFFFFFF;
+    dispatcher_.Dispatch(*item, viewer_, *tokens_, *this, pass.target, this);
+    pass.last = item->start;
+    if (view_ && pass.last >= pass.nextReport) {
+      if (pass.styleAsBuilt)
+        pass.styledThrough = anchors.ApplySettledAnchorStyles(viewer_.GetRoot(), pass.styledThrough,
+                                                              viewer_.GetBuilder().SettledBefore());
+      view_->ContentAdded(*this, pass.last);
+      pass.nextReport = pass.last < kLastContentReport ? 2 * pass.last : 0x7FFFFFFF;
+      if (untilShown && view_->ShowsFullWindow()) return kLoadPaused;
     }
+    // Between items the tree is whole: a pause leaves nothing half made.
+    if (pass.last >= stopAt) return kLoadPaused;
   }
-  LONG result = viewer_.EndBuild(last);
-  anchors.ApplyAnchorStylesAfter(viewer_.GetRoot(), styledThrough);
+  const LONG result = viewer_.EndBuild(pass.last);
+  // Where the anchors styled only now begin: what a view showed of them
+  // before is drawn again.
+  for (ListElement* e = pass.styledThrough ? pass.styledThrough->next() : anchorRanges_.first(); e; e = e->next()) {
+    const LONG from = static_cast<AnchorRange*>(e)->Start().Number();
+    if (restyledAtEndFrom_ < 0 || from < restyledAtEndFrom_) restyledAtEndFrom_ = from;
+  }
+  anchors.ApplyAnchorStylesAfter(viewer_.GetRoot(), pass.styledThrough);
+  pass_.reset();
   return static_cast<int>(result);
 }
 

@@ -52,6 +52,9 @@ class MarkupDocument : public LinkMaker, public FormSubmitter {
  public:
   // The result of Load when every atom was closed.
   static constexpr int kLoadComplete = -1;
+  // The result of Load and ContinueLoad while a build that pauses has more
+  // to read.
+  static constexpr int kLoadPaused = -2;
   // The view first hears of a build's progress at this position, then
   // whenever the position has doubled, up to the last report.
   static constexpr LONG kFirstContentReport = 16 * 1024;
@@ -86,6 +89,25 @@ class MarkupDocument : public LinkMaker, public FormSubmitter {
 
   // Where the view first hears of the build's progress (at least 1).
   void SetFirstContentReport(LONG position) { firstContentReport_ = position < 1 ? 1 : position; }
+
+  // A build that shows its view a window's worth first: with `pause` set,
+  // Load returns kLoadPaused as soon as a report of new content has filled
+  // the view (DocumentView::ShowsFullWindow), and ContinueLoad builds on
+  // from there. Every other use of the document (finding, selecting,
+  // printing, following links past what is shown) wants it whole: its
+  // owner finishes the build first. Destroying a paused document is safe.
+  void SetPauseWhenShown(bool pause) { pauseWhenShown_ = pause; }
+  // Builds on, stopping again after about `bytes` more of the text; at the
+  // end, Load's result. kLoadPaused while there is more; kLoadComplete
+  // when no build is paused.
+  int ContinueLoad(LONG bytes);
+  // Builds the rest of a paused build: Load's result.
+  int FinishLoad() { return ContinueLoad(kWholeText); }
+  bool Loading() const { return pass_ != nullptr; }
+  // Where the anchors that took their style only when the build ended
+  // begin (the view draws again from there), or -1 for none.
+  LONG RestyledAtEndFrom() const { return restyledAtEndFrom_; }
+  static constexpr LONG kWholeText = 0x7FFFFFFF;
 
   // ---- Submission (the document submits its forms)
   void Submit(Form& form) override;
@@ -153,6 +175,22 @@ class MarkupDocument : public LinkMaker, public FormSubmitter {
   void Forward(Form& form, const CString& extra);
   void MarkBetween(const Position& a, const Position& b, bool mark);
 
+  // What a build carries from one step to the next.
+  struct BuildPass {
+    BuildTarget* target = nullptr;
+    bool ktf = false;
+    LONG last = 0;
+    LONG lastAnchor = -1;
+    LONG nextReport = 0;
+    // Anchors take their styles as their atoms are complete (see Build).
+    bool styleAsBuilt = false;
+    AnchorRange* styledThrough = nullptr;
+  };
+  // Runs the build until its items end (Load's result) or, while pausing,
+  // until the view is full (`untilShown`) or the position has passed
+  // `stopAt` (kLoadPaused).
+  int RunBuild(bool untilShown, LONG stopAt);
+
   List anchorRanges_;  // AnchorRange, owned
   AnchorRecordList anchorRecords_;
   bool anchorsChanged_ = true;
@@ -166,6 +204,9 @@ class MarkupDocument : public LinkMaker, public FormSubmitter {
   std::unique_ptr<TokenSource> tokens_;
   LONG streamStart_ = 0;
   LONG firstContentReport_ = kFirstContentReport;
+  bool pauseWhenShown_ = false;
+  std::unique_ptr<BuildPass> pass_;
+  LONG restyledAtEndFrom_ = -1;
   ProgressReporter* progress_;
   BuildTarget* lastTarget_ = nullptr;
   // Selection state.

@@ -247,3 +247,124 @@ TEST(LoadingNamedAnchors, EachEndsAtItsEndTagWithoutAWalkThroughTheOthers) {
 }
 
 }  // namespace
+
+// A view that is full once it has heard of some content, like a window
+// whose first screen the first report fills.
+struct FillingView : RecordingView {
+  void ContentAdded(MarkupDocument&, LONG count) override { reports.push_back(count); }
+  bool ShowsFullWindow() const override { return !reports.empty(); }
+  std::vector<LONG> reports;
+};
+
+// What a load made: its result, the tree with its styles, the atoms'
+// calls in order, the anchors and the reports the view heard.
+struct Built {
+  int result = 0;
+  std::string tree;
+  std::vector<std::string> calls;
+  std::vector<std::pair<LONG, LONG>> anchors;
+  std::vector<LONG> reports;
+  bool operator==(const Built&) const = default;
+};
+
+// A build that pauses once the view is full, then goes on in slices,
+// makes what a build in one go makes, call for call; one paused and then
+// loaded again makes the same tree.
+TEST(LoadingInSteps, APausedBuildMakesWhatABuildInOneGoMakes) {
+  std::string quays;
+  for (int i = 0; i < 60; ++i)
+    quays += "<H2>Quay " + std::to_string(i) + "</H2><P>The boats of <A HREF=\"korvex://quay.example/b" +
+             std::to_string(i) + "\">berth " + std::to_string(i) +
+             "</A> leave at <B>dawn</B> for Lindholm.</P><TABLE BORDER=1><TR><TD>berth</TD><TD>" + std::to_string(i) +
+             "</TD></TR></TABLE><UL><LI>rope<LI>tar</UL><FORM><INPUT NAME=q></FORM>";
+  struct Case {
+    const char* name;
+    std::string record;
+    std::string body;
+    std::string anchors;
+  };
+  const std::string welcome = DocumentFixture::ReadFile(DocumentFixture::SampleFile("welcome.html.body"));
+  const Case cases[] = {
+      {"quays", kHtmlRecord, quays, ""},
+      // A link never ended, open when the build pauses.
+      {"open link", kHtmlRecord, quays.substr(0, quays.size() / 3) + "<P>Last <A HREF=\"korvex://q/x\">of all" + quays,
+       ""},
+      {"server anchors", kHtmlRecord + std::string("GOid=0x1200\n"), welcome,
+       DocumentFixture::ReadFile(std::string(ZEMRA_SOURCE_DIR) + "/data/sample/anchors/0x00000170.rec") + "\n"},
+      {"ktf", kKtfRecord, DocumentFixture::ReadFile(DocumentFixture::SampleFile("jupiter.ktf.body")), ""},
+  };
+  DocumentFixture f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // `slice` 0: one go; -1: paused, then loaded again.
+    auto load = [&](LONG slice) {
+      FillingView view;
+      DocumentResources resources = f.resources();
+      resources.view = &view;
+      std::unique_ptr<MarkupDocument> doc = MakeDocumentFor(CString(c.record.c_str()), resources, 1);
+      doc->SetInputStream(std::make_unique<std::istringstream>(c.body));
+      if (!c.anchors.empty()) doc->SetAnchors(c.anchors.c_str());
+      doc->SetFirstContentReport(64);
+      doc->SetPauseWhenShown(slice != 0);
+      f.factory.log.clear();
+      Built b;
+      b.result = doc->Load(&f.target, "", true);
+      if (slice != 0) {
+        EXPECT_EQ(b.result, MarkupDocument::kLoadPaused);
+        EXPECT_TRUE(doc->Loading());
+        if (slice < 0) {
+          view.reports.clear();
+          f.factory.log.clear();
+          b.result = doc->Load(&f.target, "", true);
+        }
+        for (int steps = 0; b.result == MarkupDocument::kLoadPaused && steps < 100000; ++steps)
+          b.result = doc->ContinueLoad(slice);
+      }
+      EXPECT_FALSE(doc->Loading());
+      b.tree = DocumentFixture::Tree(*doc, true);
+      b.calls = f.factory.log;
+      b.anchors = ranges(*doc);
+      b.reports = view.reports;
+      return b;
+    };
+    const Built whole = load(0);
+    EXPECT_EQ(whole.result, MarkupDocument::kLoadComplete);
+    EXPECT_GE(whole.reports.size(), 2u);
+    for (LONG slice : {1L, 100L, 4096L}) {
+      SCOPED_TRACE(slice);
+      EXPECT_TRUE(load(slice) == whole);
+    }
+    // Loaded again while paused: the paused build ends first, then the
+    // document is made afresh.
+    const Built again = load(-1);
+    EXPECT_EQ(again.result, whole.result);
+    EXPECT_EQ(again.tree, whole.tree);
+  }
+}
+
+// A document paused anywhere in its build goes without leaving anything
+// behind; a load of it again while paused starts afresh.
+TEST(LoadingInSteps, APausedDocumentGoesWholeAtAnyPoint) {
+  std::string body;
+  for (int i = 0; i < 40; ++i)
+    body += "<TABLE><TR><TD><UL><LI><A HREF=\"korvex://q/" + std::to_string(i) + "\">cell <I>" + std::to_string(i) +
+            "</I></A><LI><SELECT NAME=s><OPTION>one<OPTION>two</SELECT></UL></TD></TR></TABLE><P>after " +
+            std::to_string(i) + "</P>";
+  DocumentFixture f;
+  for (LONG stopAfter : {0L, 1L, 500L, 3000L}) {
+    SCOPED_TRACE(stopAfter);
+    {
+      FillingView view;
+      DocumentResources resources = f.resources();
+      resources.view = &view;
+      std::unique_ptr<MarkupDocument> doc = MakeDocumentFor(CString(kHtmlRecord), resources, 1);
+      doc->SetInputStream(std::make_unique<std::istringstream>(body));
+      doc->SetFirstContentReport(32);
+      doc->SetPauseWhenShown(true);
+      ASSERT_EQ(doc->Load(&f.target, "", true), MarkupDocument::kLoadPaused);
+      if (stopAfter > 0) EXPECT_EQ(doc->ContinueLoad(stopAfter), MarkupDocument::kLoadPaused);
+      EXPECT_TRUE(doc->Loading());
+    }
+    EXPECT_EQ(f.factory.live, 0);
+  }
+}
