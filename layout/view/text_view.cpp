@@ -279,6 +279,17 @@ void TextView::Reformat(int clientWidth, int clientHeight) {
 
 void TextView::ContentAdded(MarkupDocument& document, LONG count) {
   if (document_.get() != &document || !m_hWnd || count == lastContentCount_ || !document.GetRoot()) return;
+  showAddedContent(count, -1);
+}
+
+bool TextView::ShowsFullWindow() const {
+  if (!m_hWnd || !extent_.IsComputed()) return false;
+  RECT rc;
+  ::GetClientRect(m_hWnd, &rc);
+  return extent_.Height() > rc.bottom;
+}
+
+void TextView::showAddedContent(LONG count, LONG changedFrom) {
   // What came since the last report lies after the content it reported
   // and after the start of the last line it laid out; atoms still open
   // then are at the end of the tree and are laid out afresh.
@@ -299,6 +310,10 @@ void TextView::ContentAdded(MarkupDocument& document, LONG count) {
   if (reportFrom_ >= 0 && reportTop_ != kNotComputed && extent_.IsComputed()) {
     const LONG now = topFrom(reportFrom_);
     if (now != kNotComputed) top = std::min(now, reportTop_);
+  }
+  if (top != kNotComputed && changedFrom >= 0) {
+    const LONG changed = topFrom(changedFrom);
+    top = changed == kNotComputed ? kNotComputed : std::min(top, changed);
   }
   const LayoutPoint moved = extent_.IsComputed() ? drawingOffset() : offset;
   reportFrom_ = lastLineStart();
@@ -408,18 +423,23 @@ void TextView::hideControlsFrom(LONG y) {
 }
 
 void TextView::DocumentComplete() {
-  // What came after the last report is laid out as a report lays it out;
-  // what lies before keeps its layout, except where a style has changed
-  // since (as that of the links, given at the end of the build), which the
-  // atoms mark themselves.
-  if (lastContentCount_ >= 0 && reportFrom_ >= 0) keepBefore_ = std::min(lastContentCount_, reportFrom_);
+  if (document_ && m_hWnd && document_->GetRoot() && lastContentCount_ >= 0 && reportFrom_ >= 0) {
+    // The end is laid out as a last report lays it out: what was shown
+    // before and cannot have changed is not drawn again, so a long text
+    // whose first window is shown sends nothing more to the screen. The
+    // links styled only at the end are drawn again from where they begin.
+    showAddedContent(kLastPositionNumber, document_->RestyledAtEndFrom());
+    lastContentCount_ = -1;
+    reportFrom_ = -1;
+    reportTop_ = kNotComputed;
+    if (::GetFocus() == m_hWnd) hasFocus_ = true;
+    scrollIntoView(false, true);
+    return;
+  }
   lastContentCount_ = -1;
   reportFrom_ = -1;
   reportTop_ = kNotComputed;
-  if (!document_ || !m_hWnd) {
-    keepBefore_ = -1;
-    return;
-  }
+  if (!document_ || !m_hWnd) return;
   RECT rc;
   GetClientRect(&rc);
   Reformat(rc.right, rc.bottom);

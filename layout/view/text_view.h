@@ -86,7 +86,10 @@ class TextView : public CWnd, public TextOutput, public DocumentView {
   // has come (without moving the scroll position).
   void ForwardRequest(const CString& action, const CString& query) override;
   void ContentAdded(MarkupDocument& document, LONG count) override;
-  // The document shown has been built to its end: laid out and drawn whole.
+  // Whether the last report's layout reaches below the window.
+  bool ShowsFullWindow() const override;
+  // The document shown has been built to its end: laid out whole, and drawn
+  // again from where it may have changed since the last report.
   void DocumentComplete();
 
   DrawingSurface& Surface() { return surface_; }
@@ -124,6 +127,10 @@ class TextView : public CWnd, public TextOutput, public DocumentView {
   // position there (null when none).
   std::unique_ptr<Position> probeAt(CPoint point, PointProbe& probe);
   void fillBackground(const LayoutRect& rect);
+  // Lays out what was reported since the last report and draws it, from
+  // where the last report's layout may change (or from the top of the
+  // position `changedFrom`, when that is higher; -1 for none) down.
+  void showAddedContent(LONG count, LONG changedFrom);
   // The position at the left end of the last line laid out; -1 when none.
   LONG lastLineStart();
   // The document y above which nothing laid out changes when content is

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/display.h"
 #include "display/headless.h"
 #include "gdi/text/font_text_engine.h"
 #include "layout/pictures/dib_picture.h"
@@ -506,6 +507,89 @@ TEST_F(ViewTest, LinksTakeTheirStyleWhileTheDocumentIsBuiltAndLookAsIfStyledAtIt
     EXPECT_GE(pixelsOf(*a, anchor), 30);
     EXPECT_EQ(built.Extent().Height(), whole.Extent().Height());
     EXPECT_EQ(built.Extent().Width(), whole.Extent().Width());
+  }
+}
+
+// A long text paused once its window is full and then built to its end
+// shows what a text built in one go shows, and the rest of its build sends
+// nothing more of the text to the screen: the window's first picture is
+// its last. Drawn again: a text whose end is in its window, and a link that
+// takes its style only when the build ends (the last link so far may yet
+// be ended again by a stray end tag).
+TEST_F(ViewTest, TheRestOfALongTextBuiltAfterItsWindowIsShownSendsNothingMoreOfIt) {
+  struct Case {
+    const char* name;
+    std::string html;
+    bool endShows;
+  };
+  const std::string link = "<P>The ferry to <A HREF=\"korvex://quay.example/a\">Lindholm</A> waits.</P>";
+  std::string linked;
+  for (int i = 0; i < 40; ++i) linked += link + longText(10);
+  const Case cases[] = {
+      {"paragraphs and links", linked, false},
+      {"a lone link at the top", link + longText(400), true},
+      {"tables", linked.substr(0, 2000) + [] {
+         std::string t;
+         for (int i = 0; i < 150; ++i)
+           t += "<TABLE BORDER=1><TR><TD>berth " + std::to_string(i) +
+                "</TD><TD><A HREF=\"korvex://q/t\">Heron</A></TD></TR></TABLE><P>rope</P>";
+         return t;
+       }(),
+       false},
+      // Short enough that its end is in the window.
+      {"a link left open at the end", link + longText(12) + "<P>Last <A HREF=\"korvex://q/i\">of all", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RECT r{0, 0, 320, 300};
+    TextView stepped(&listener_);
+    TextView whole(&listener_);
+    ASSERT_TRUE(stepped.CreateView(WS_CHILD | WS_VISIBLE, r, CWnd::FromHandle(host_)));
+    ASSERT_TRUE(whole.CreateView(WS_CHILD | WS_VISIBLE, r, CWnd::FromHandle(host_)));
+    whole.ShowWindow(SW_HIDE);
+    Pump();
+    std::vector<RECT> shownAfterPause;
+    bool paused = false;
+    ASSERT_TRUE(LoadInto(stepped, c.html, 1024, [&] {
+      paused = true;
+      Pump();
+      win::display::Active().Flush();
+      win::headless::TakeShown(host_);
+    }));
+    EXPECT_TRUE(paused);
+    Pump();
+    win::display::Active().Flush();
+    shownAfterPause = win::headless::TakeShown(host_);
+    RECT client;
+    stepped.GetClientRect(&client);
+    int textShown = 0;
+    for (const RECT& s : shownAfterPause)
+      textShown += s.left < client.right && s.top < client.bottom && s.right > 0 && s.bottom > 0;
+    if (c.endShows)
+      EXPECT_GT(textShown, 0);
+    else
+      EXPECT_EQ(textShown, 0);
+
+    whole.ShowWindow(SW_SHOW);
+    stepped.ShowWindow(SW_HIDE);
+    ASSERT_TRUE(LoadInto(whole, c.html));
+    Pump();
+    stepped.ShowWindow(SW_SHOW);
+    whole.ShowWindow(SW_HIDE);
+    Pump();
+    EXPECT_EQ(stepped.Extent().Height(), whole.Extent().Height());
+    // (The scroll bar shows the same range: the text is compared.)
+    auto a = win::headless::CaptureWindow(stepped.GetSafeHwnd());
+    whole.ShowWindow(SW_SHOW);
+    stepped.ShowWindow(SW_HIDE);
+    Pump();
+    auto b = win::headless::CaptureWindow(whole.GetSafeHwnd());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    int differing = 0;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) differing += (a->At(x, y) & 0xFFFFFF) != (b->At(x, y) & 0xFFFFFF);
+    EXPECT_EQ(differing, 0);
   }
 }
 

@@ -85,7 +85,7 @@ void ViewTest::SetUp() {
   wc.lpszClassName = kHostClass;
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
   RegisterClass(&wc);
-  host_ = CreateWindow(kHostClass, "host", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  host_ = CreateWindow(kHostClass, "host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(host_, nullptr);
 }
 
@@ -124,7 +124,8 @@ std::unique_ptr<MarkupDocument> ViewTest::Build(const std::string& record, const
   return doc;
 }
 
-bool ViewTest::LoadInto(TextView& view, const std::string& html, LONG firstReport) {
+bool ViewTest::LoadInto(TextView& view, const std::string& html, LONG firstReport,
+                        const std::function<void()>& whilePaused) {
   static Source source;
   DocumentResources resources;
   resources.fileSource = &source;
@@ -136,7 +137,13 @@ bool ViewTest::LoadInto(TextView& view, const std::string& html, LONG firstRepor
   doc->SetInputStream(std::make_unique<std::istringstream>(html));
   MarkupDocument* shown = doc.get();
   view.SetDocument(std::move(doc));
-  const bool complete = shown->Load(&target_, "", true) == MarkupDocument::kLoadComplete;
+  shown->SetPauseWhenShown(whilePaused != nullptr);
+  int result = shown->Load(&target_, "", true);
+  if (result == MarkupDocument::kLoadPaused) {
+    whilePaused();
+    result = shown->FinishLoad();
+  }
+  const bool complete = result == MarkupDocument::kLoadComplete;
   view.DocumentComplete();
   return complete;
 }

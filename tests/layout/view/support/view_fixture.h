@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,8 +53,10 @@ class ViewTest : public ::testing::Test {
   // object does, builds it and tells the view it is complete; false when it
   // did not load completely.
   // `firstReport` (when not 0) is where the document first reports its
-  // progress to the view.
-  bool LoadInto(TextView& view, const std::string& html, LONG firstReport = 0);
+  // progress to the view. With `whilePaused`, the build pauses once the
+  // view's window is full, that is run, and the build goes on to the end.
+  bool LoadInto(TextView& view, const std::string& html, LONG firstReport = 0,
+                const std::function<void()>& whilePaused = nullptr);
   // Builds and shows an HTML document, then paints.
   TextView& Show(const std::string& html, int width = 320, int height = 200);
   // Dispatches every waiting message (paints included).
