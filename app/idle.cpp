@@ -1,7 +1,10 @@
 // The idle processing: at most one queued command per idle call, run under
 // the busy cursor; a page switch after a navigation that succeeded; the
 // recovery when the history has no current object; the idle event of the
-// current page, and the next one when the page says it needs it.
+// current page, and the next one when the page says it needs it. A long
+// text goes on being built in idle calls after its first window is shown:
+// input, timers and commands finish every such build first, as they may
+// use the whole text.
 #include "app/commands/command_queue.h"
 #include "app/commands/navigation_commands.h"
 #include "app/commands/session_commands.h"
@@ -15,6 +18,7 @@
 #include "pages/objects/vobject.h"
 #include "pages/page/page_switch.h"
 #include "pages/page/vpage.h"
+#include "pages/text/vtext.h"
 #include "win/user.h"
 
 namespace {
@@ -70,6 +74,24 @@ void ZemraApp::RecoverCurrentObject() {
   TheCommandQueue().Push(recovery);
 }
 
+void ZemraApp::FinishTextBuilds() {
+  if (!VText::AnyBuilding()) return;
+  ChangeBusyCount(+1);
+  VText::FinishAllBuilds();
+  ChangeBusyCount(-1);
+  UpdateCursorAfterCommand();
+}
+
+BOOL ZemraApp::PreTranslateMessage(MSG* msg) {
+  if (msg) {
+    const UINT m = msg->message;
+    if ((m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+        (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK) || m == WM_TIMER || m == WM_COMMAND || m == WM_SYSCOMMAND)
+      FinishTextBuilds();
+  }
+  return ViewerApp::PreTranslateMessage(msg);
+}
+
 BOOL ZemraApp::OnIdle(LONG count) {
   if (StopFlag()) return FALSE;
   RunIdleTasks();
@@ -85,6 +107,7 @@ BOOL ZemraApp::OnIdle(LONG count) {
     }
     SetLongOperationFlag(1);
     ChangeBusyCount(+1);
+    VText::FinishAllBuilds();
     queue.SetRunning(c);
     c->Hook();
     const BOOL ok = c->Execute();

@@ -26,6 +26,8 @@ class ZemraApp : public ViewerApp {
   BOOL InitInstance() override;
   int ExitInstance() override;
   BOOL OnIdle(LONG count) override;
+  // Input, timers and commands first finish the builds of long texts.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   // A text anchor's destination, loaded inline for a waiting text object
   // when the anchor's link type asks for that.
@@ -58,6 +60,7 @@ class ZemraApp : public ViewerApp {
   void ClearFileCacheAtExit();
   void RecoverCurrentObject();
   void UpdateCursorAfterCommand();
+  void FinishTextBuilds();
 
   CWnd* pageParent_ = nullptr;
   // The main-window settings and dither tables.

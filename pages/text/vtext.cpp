@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "core/objects/anchor.h"
 #include "core/records/attr_record.h"
@@ -84,7 +85,18 @@ void TextLoadTarget::BackgroundPicture(const CString& idText) {
   if (document_ && !idText.IsEmpty()) document_->Viewer().RequestDocumentPicture(idText, idText);
 }
 
+namespace {
+
+// The text objects that exist, for FinishAllBuilds.
+std::vector<VText*>& allTexts() {
+  static std::vector<VText*> texts;
+  return texts;
+}
+
+}  // namespace
+
 VText::~VText() {
+  std::erase(allTexts(), this);
   CancelPendingLoads();
   // The document's file may leave the cache once nothing shows it.
   if (!lockedKey_.IsEmpty()) Shell().UnlockCached(lockedKey_);
@@ -100,6 +112,7 @@ VText::~VText() {
 }
 
 void VText::createView() {
+  allTexts().push_back(this);
   InstallTextViewFactories();
   EnsureViewerPool();
   view_ = std::make_unique<TextView>(this);
@@ -118,9 +131,50 @@ void VText::OnIdle() {
   // One picture per idle call: the window stays responsive while a page of
   // pictures arrives.
   ViewerPictureFetcher().RunPending(1);
+  if (!Building()) return;
+  // The first idle call after the load paused lets the page's paints run;
+  // the next puts what they drew on the screen before the build goes on.
+  if (showSteps_ == 2) {
+    showSteps_ = 1;
+    return;
+  }
+  if (showSteps_ == 1) {
+    showSteps_ = 0;
+    win::FlushDisplayFrame(0);
+  }
+  continueBuild(kIdleSliceBytes);
 }
 
-DWORD VText::IdleWait() const { return ViewerPictureFetcher().Waiting() > 0 ? 0 : kNoIdleWait; }
+DWORD VText::IdleWait() const { return ViewerPictureFetcher().Waiting() > 0 || Building() ? 0 : kNoIdleWait; }
+
+bool VText::Building() const {
+  const MarkupDocument* doc = view_ ? view_->Document() : nullptr;
+  return doc && doc->Loading();
+}
+
+void VText::FinishBuild() {
+  if (Building()) continueBuild(MarkupDocument::kWholeText);
+}
+
+bool VText::AnyBuilding() {
+  for (const VText* text : allTexts())
+    if (text->Building()) return true;
+  return false;
+}
+
+void VText::FinishAllBuilds() {
+  // Ending a load may show a box, whose messages may end others.
+  for (std::size_t i = 0; i < allTexts().size(); ++i) allTexts()[i]->FinishBuild();
+}
+
+void VText::continueBuild(LONG bytes) {
+  MarkupDocument* doc = view_ ? view_->Document() : nullptr;
+  if (!doc || inBuild_) return;
+  inBuild_ = true;
+  const int result = doc->ContinueLoad(bytes);
+  inBuild_ = false;
+  if (result != MarkupDocument::kLoadPaused) endLoad(result);
+}
 
 void VText::Initialize() {
   if (State() & kInitialised) return;
@@ -252,7 +306,20 @@ void VText::Load() {
     // The lock of the document shown before is given back instead.
     std::swap(lock.key, lockedKey_);
   }
-  int result = shown->Load(&loadTarget_, "", true);
+  goStart_ = start;
+  goEnd_ = end;
+  // Shown from its top, the document stops once its first window is laid
+  // out and drawn; idle calls build the rest. One shown at an anchor's
+  // range is built whole first, so that the range is what appears.
+  shown->SetPauseWhenShown(view_ != nullptr && start <= 0);
+  inBuild_ = true;
+  const int result = shown->Load(&loadTarget_, "", true);
+  inBuild_ = false;
+  showSteps_ = result == MarkupDocument::kLoadPaused ? 2 : 0;
+  if (result != MarkupDocument::kLoadPaused) endLoad(result);
+}
+
+void VText::endLoad(int result) {
   if (result != MarkupDocument::kLoadComplete) {
     CString text;
     text.Format("HTML-Error on Position: %i", result);
@@ -263,7 +330,8 @@ void VText::Load() {
     return;
   }
   view_->DocumentComplete();
-  if (start > 0) view_->GoToRange(start, end);
+  if (goStart_ > 0) view_->GoToRange(goStart_, goEnd_);
+  goStart_ = goEnd_ = 0;
 }
 
 CString VText::CollectLinkRecords(const Ref<KXObject>& object) {
@@ -322,6 +390,7 @@ Ref<KXObject> VText::FindAnchor(const CString& linkText) {
 }
 
 void VText::FollowAnchor(const CString& linkText) {
+  FinishBuild();
   Ref<KXObject> anchor = FindAnchor(linkText);
   if (!anchor) {
     // A link the document made itself (an address in its text) names no
@@ -497,6 +566,7 @@ void VText::CancelPendingLoads() {
 
 BOOL VText::PreparePrinting(CPrintInfo* info) {
   if (!view_ || !info || !info->m_pPD) return 0;
+  FinishBuild();
   info->m_pPD->m_pd.Flags |= PD_NOPAGENUMS;
   if (view_->GetSelectionStart() != view_->GetSelectionEnd()) {
     info->m_pPD->m_pd.Flags &= ~PD_NOSELECTION;
@@ -506,6 +576,7 @@ BOOL VText::PreparePrinting(CPrintInfo* info) {
 }
 
 void VText::BeginPrinting(CDC* dc, CPrintInfo* info) {
+  FinishBuild();
   if (view_) view_->BeginPrinting(dc, info);
 }
 

@@ -66,8 +66,19 @@ class VText : public VObject, public TextViewListener, public PrintablePageObjec
   void SetState(DWORD flags) override;
   void OnIdle() override;
   // At once while pictures of text documents wait to be fetched (each
-  // idle call fetches one).
+  // idle call fetches one) or a document is still being built.
   DWORD IdleWait() const override;
+
+  // A long document is shown as soon as its first window is laid out; the
+  // rest is built in idle calls, a slice each. Anything else that uses it
+  // (input, a command, a timer) wants it whole: these finish the build.
+  bool Building() const;
+  void FinishBuild();
+  // Finishes the builds of every text object.
+  static void FinishAllBuilds();
+  static bool AnyBuilding();
+  // The text an idle call builds on.
+  static constexpr LONG kIdleSliceBytes = 64 * 1024;
 
   // A different name loads at once; the same name does nothing.
   void SetFileName(const char* name);
@@ -104,6 +115,11 @@ class VText : public VObject, public TextViewListener, public PrintablePageObjec
 
  private:
   void Load();
+  // Builds on by `bytes` of the text; at the end, what follows a load.
+  void continueBuild(LONG bytes);
+  // What follows a load: its error reported, the view told, the anchor's
+  // range shown.
+  void endLoad(int result);
   Ref<KXObject> FindAnchor(const CString& linkText);
   void GetAnchorRange(const Ref<KXObject>& anchor, LONG& start, LONG& end);
   void CancelPendingLoads();
@@ -129,4 +145,12 @@ class VText : public VObject, public TextViewListener, public PrintablePageObjec
   // A clicked link was handed to the shell: the next idle call draws it as
   // before when its page is still shown.
   bool linkFollowed_ = false;
+  // The range a paused load shows when it ends (start 0: none).
+  LONG goStart_ = 0;
+  LONG goEnd_ = 0;
+  // Set while a slice is built: a message handled meanwhile does not build.
+  bool inBuild_ = false;
+  // A load paused with its first window drawn: the idle calls that show it
+  // before the build goes on (see OnIdle).
+  int showSteps_ = 0;
 };

@@ -5,6 +5,9 @@
 // an idle event later is woken by a timer rather than called in a spin.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,11 @@
 #include "core/stores/store.h"
 #include "framework/user_break.h"
 #include "pages/objects/vobject.h"
+#include "pages/shell_link.h"
+#include "pages/text/vtext.h"
+#include "layout/view/text_view.h"
+#include "mfc/afx.h"
+#include "support/temp_dir.h"
 #include "support/user_clock.h"
 #include "user/message_queue.h"
 #include "win/user.h"
@@ -168,6 +176,84 @@ TEST_F(IdleTest, AfterQuitNothingRuns) {
   SetStopFlag();
   TheCommandQueue().ResetForTests();
   EXPECT_FALSE(app.OnIdle(0));
+}
+
+// A text object on the test's host window, its files given by name.
+class FileShell : public ShellLink {
+ public:
+  CString FetchCached(const CString& reference) override {
+    auto it = files.find(reference.c_str());
+    return it == files.end() ? CString() : CString(it->second.c_str());
+  }
+  std::map<std::string, std::string> files;
+};
+
+class HostedText : public VText {
+ public:
+  HostedText(CWnd* host, const char* file) : VText(0, 0, 400, 300), host_(host) { SetFileName(file); }
+  CWnd* GetWindow() override { return host_; }
+
+ private:
+  CWnd* host_;
+};
+
+// A long text goes on being built in idle calls after its window is shown;
+// input, a timer and a command first finish it, a paint does not.
+TEST_F(IdleTest, InputTimersAndCommandsFinishTheBuildOfALongTextFirst) {
+  testing_support::TempDir dir;
+  const std::string ini = dir.write("Tolm.ini", std::string("[TextViewer]\nHTMLDir=") + ZEMRA_SOURCE_DIR +
+                                                    "/data/textdefs\nhomeDir=" + dir.path().string() + "\n");
+  app.m_pszProfileName = strdup(ini.c_str());
+  std::string html;
+  for (int i = 0; i < 2000; ++i) html += "<P>Quay " + std::to_string(i) + " of Marrow Bay: the boats leave at dawn.</P>";
+  FileShell shell;
+  shell.files["quays.html"] = dir.write("quays.html", html);
+  SetShellLink(&shell);
+  CWnd host;
+  host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, 0, 0, 500, 400, nullptr, nullptr);
+  TheHistory().Push(Ref<KXObject>(new KXObject("ObjectID=0x00000101\n", Ref<Store>())));
+  struct Case {
+    const char* name;
+    UINT message;  // 0: a command runs at idle time
+    bool finishes;
+  };
+  const Case cases[] = {
+      {"a key", WM_KEYDOWN, true},        {"a click", WM_LBUTTONDOWN, true}, {"the mouse moved", WM_MOUSEMOVE, true},
+      {"a timer", WM_TIMER, true},        {"a command", 0, true},            {"a paint", WM_PAINT, false},
+      {"a click on the frame", WM_NCLBUTTONDOWN, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto text = std::make_unique<HostedText>(&host, "quays.html");
+    text->Initialize();
+    ASSERT_TRUE(text->Building());
+    if (c.message) {
+      MSG m{};
+      m.hwnd = text->View()->GetSafeHwnd();
+      m.message = c.message;
+      app.PreTranslateMessage(&m);
+    } else {
+      // The command runs on the whole text.
+      struct Watch : Command {
+        explicit Watch(VText* t) : text(t) {}
+        BOOL Execute() override {
+          Events().push_back(text->Building() ? "ran while building" : "ran on the whole text");
+          return TRUE;
+        }
+        VText* text;
+      };
+      Events().clear();
+      TheCommandQueue().Push(new Watch(text.get()));
+      app.OnIdle(0);
+      EXPECT_EQ(Events(), std::vector<std::string>{"ran on the whole text"});
+    }
+    EXPECT_EQ(text->Building(), !c.finishes);
+    EXPECT_EQ(app.BusyCount(), 0);
+  }
+  host.DestroyWindow();
+  CWnd::DeleteTempMap();
+  SetShellLink(nullptr);
+  TheHistory().Clear();
 }
 
 }  // namespace

@@ -463,3 +463,57 @@ TEST_F(VTextTest, ASubmissionWithoutAnAbsoluteAddressGoesNowhereAndIsLogged) {
 }
 
 }  // namespace
+
+// A long text is shown as soon as its window is laid out; idle calls build
+// the rest, a slice each, and anything that wants the whole text finishes
+// the build first. An object that goes, or shows another text, while its
+// text is built leaves nothing behind.
+TEST_F(VTextTest, ALongTextIsShownAtOnceAndBuiltToItsEndInIdleCallsOrWhenWanted) {
+  std::string html;
+  for (int i = 0; i < 3000; ++i)
+    html += "<P>Quay " + std::to_string(i) + ": the boats of <A HREF=\"korvex://quay.example/b" + std::to_string(i) +
+            "\">berth " + std::to_string(i) + "</A> leave at dawn.</P>";
+  html += "<P>The last quay.</P>";
+  ASSERT_GT(html.size(), 4 * VText::kIdleSliceBytes);
+  {
+    HostedText& text = Open("quays.html", html);
+    ASSERT_NE(text.View(), nullptr);
+    EXPECT_TRUE(text.Building());
+    EXPECT_EQ(text.IdleWait(), 0u);
+    EXPECT_TRUE(text.View()->ShowsFullWindow());
+    const LONG shownHeight = text.View()->Extent().Height();
+    int idleCalls = 0;
+    while (text.Building() && idleCalls < 1000) {
+      text.OnIdle();
+      ++idleCalls;
+    }
+    EXPECT_FALSE(text.Building());
+    EXPECT_GE(idleCalls, 4);
+    EXPECT_EQ(text.IdleWait(), VObject::kNoIdleWait);
+    EXPECT_GT(text.View()->Extent().Height(), 10 * shownHeight);
+    text.View()->GoToRange(static_cast<LONG>(html.size()) - 15, static_cast<LONG>(html.size()) - 5);
+    EXPECT_NE(text.View()->SelectedText().Find("quay"), -1) << text.View()->SelectedText().c_str();
+  }
+  {
+    HostedText& text = Open("quays2.html", html);
+    EXPECT_TRUE(text.Building());
+    VText::FinishAllBuilds();
+    EXPECT_FALSE(text.Building());
+    EXPECT_FALSE(VText::AnyBuilding());
+  }
+  {
+    HostedText& text = Open("quays3.html", html);
+    EXPECT_TRUE(text.Building());
+    text.OnIdle();
+    shell_.files["tides.html"] = dir_.write("tides.html", "<P>High water at noon.</P>");
+    text.SetFileName("tides.html");
+    EXPECT_FALSE(text.Building());
+    text.SetFileName("quays.html");
+    EXPECT_TRUE(text.Building());
+    text.OnIdle();
+    text_.reset();
+    EXPECT_FALSE(VText::AnyBuilding());
+    EXPECT_EQ(shell_.locks["quays.html"], 0);
+    EXPECT_EQ(shell_.locks["quays3.html"], 0);
+  }
+}
