@@ -674,11 +674,19 @@ void MeasureOpening(const char* baseline) {
   if (ratios.size() < static_cast<std::size_t>(kOpenTurns))
     std::printf("open: %zu of %d turns failed, the last: %s\n", kOpenTurns - ratios.size(), kOpenTurns, error.c_str());
   if (ratios.empty()) return;
-  std::printf("open a 1 MB HTML text from a page, click to last drawing: ours %.0f ms, dillo %.0f ms (medians)\n",
-              Median(ours), Median(theirs));
+  // Each side's own spread beside its median: a turn far out on one side
+  // shows there, apart from the other side's.
+  auto spread = [](const std::vector<double>& ms) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f ms (%.0f-%.0f)", Median(ms), *std::min_element(ms.begin(), ms.end()),
+                  *std::max_element(ms.begin(), ms.end()));
+    return std::string(text);
+  };
+  std::printf("open a 1 MB HTML text from a page, click to last drawing: ours %s, dillo %s (medians)\n",
+              spread(ours).c_str(), spread(theirs).c_str());
   PrintRatio("open, ours over dillo's", ratios, 1.0);
   if (baseline) {
-    std::printf("open, baseline: %.0f ms (median)\n", Median(base));
+    std::printf("open, baseline: %s (median)\n", spread(base).c_str());
     PrintRatio("open, baseline over dillo's", baseRatios, 1.0);
   }
 }
