@@ -205,7 +205,8 @@ TEST_F(IdleTest, InputTimersAndCommandsFinishTheBuildOfALongTextFirst) {
                                                     "/data/textdefs\nhomeDir=" + dir.path().string() + "\n");
   app.m_pszProfileName = strdup(ini.c_str());
   std::string html;
-  for (int i = 0; i < 2000; ++i) html += "<P>Quay " + std::to_string(i) + " of Marrow Bay: the boats leave at dawn.</P>";
+  for (int i = 0; i < 2000; ++i)
+    html += "<P>Quay " + std::to_string(i) + " of Marrow Bay: the boats leave at dawn.</P>";
   FileShell shell;
   shell.files["quays.html"] = dir.write("quays.html", html);
   SetShellLink(&shell);
@@ -218,8 +219,12 @@ TEST_F(IdleTest, InputTimersAndCommandsFinishTheBuildOfALongTextFirst) {
     bool finishes;
   };
   const Case cases[] = {
-      {"a key", WM_KEYDOWN, true},        {"a click", WM_LBUTTONDOWN, true}, {"the mouse moved", WM_MOUSEMOVE, true},
-      {"a timer", WM_TIMER, true},        {"a command", 0, true},            {"a paint", WM_PAINT, false},
+      {"a key", WM_KEYDOWN, true},
+      {"a click", WM_LBUTTONDOWN, true},
+      {"the mouse moved", WM_MOUSEMOVE, true},
+      {"a timer", WM_TIMER, true},
+      {"a command", 0, true},
+      {"a paint", WM_PAINT, false},
       {"a click on the frame", WM_NCLBUTTONDOWN, true},
   };
   for (const Case& c : cases) {

@@ -528,13 +528,15 @@ TEST_F(ViewTest, TheRestOfALongTextBuiltAfterItsWindowIsShownSendsNothingMoreOfI
   const Case cases[] = {
       {"paragraphs and links", linked, false},
       {"a lone link at the top", link + longText(400), true},
-      {"tables", linked.substr(0, 2000) + [] {
-         std::string t;
-         for (int i = 0; i < 150; ++i)
-           t += "<TABLE BORDER=1><TR><TD>berth " + std::to_string(i) +
-                "</TD><TD><A HREF=\"korvex://q/t\">Heron</A></TD></TR></TABLE><P>rope</P>";
-         return t;
-       }(),
+      {"tables",
+       linked.substr(0, 2000) +
+           [] {
+             std::string t;
+             for (int i = 0; i < 150; ++i)
+               t += "<TABLE BORDER=1><TR><TD>berth " + std::to_string(i) +
+                    "</TD><TD><A HREF=\"korvex://q/t\">Heron</A></TD></TR></TABLE><P>rope</P>";
+             return t;
+           }(),
        false},
       // Short enough that its end is in the window.
       {"a link left open at the end", link + longText(12) + "<P>Last <A HREF=\"korvex://q/i\">of all", true},

@@ -85,7 +85,8 @@ void ViewTest::SetUp() {
   wc.lpszClassName = kHostClass;
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
   RegisterClass(&wc);
-  host_ = CreateWindow(kHostClass, "host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  host_ = CreateWindow(kHostClass, "host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 640, 480, nullptr, nullptr,
+                       nullptr, nullptr);
   ASSERT_NE(host_, nullptr);
 }
 
