@@ -272,7 +272,10 @@ void TextView::Reformat(int clientWidth, int clientHeight) {
   if (!quietFormat_) hideControlsFrom(0);
   formatting_ = false;
   document_->ForgetCachedRects();
-  if (quietFormat_) return;
+  if (!quietFormat_) keepSelectionInView();
+}
+
+void TextView::keepSelectionInView() {
   if (::GetFocus() == m_hWnd) hasFocus_ = true;
   scrollIntoView(false, true);
 }
@@ -423,27 +426,23 @@ void TextView::hideControlsFrom(LONG y) {
 }
 
 void TextView::DocumentComplete() {
-  if (document_ && m_hWnd && document_->GetRoot() && lastContentCount_ >= 0 && reportFrom_ >= 0) {
-    // The end is laid out as a last report lays it out: what was shown
-    // before and cannot have changed is not drawn again, so a long text
-    // whose first window is shown sends nothing more to the screen. The
-    // links styled only at the end are drawn again from where they begin.
-    showAddedContent(kLastPositionNumber, document_->RestyledAtEndFrom());
-    lastContentCount_ = -1;
-    reportFrom_ = -1;
-    reportTop_ = kNotComputed;
-    if (::GetFocus() == m_hWnd) hasFocus_ = true;
-    scrollIntoView(false, true);
-    return;
-  }
+  const bool reported = document_ && m_hWnd && document_->GetRoot() && lastContentCount_ >= 0 && reportFrom_ >= 0;
+  // The end is laid out as a last report lays it out: what was shown before
+  // and cannot have changed is not drawn again, so a long text whose first
+  // window is shown sends nothing more to the screen. The links styled only
+  // at the end are drawn again from where they begin.
+  if (reported) showAddedContent(kLastPositionNumber, document_->RestyledAtEndFrom());
   lastContentCount_ = -1;
   reportFrom_ = -1;
   reportTop_ = kNotComputed;
-  if (!document_ || !m_hWnd) return;
-  RECT rc;
-  GetClientRect(&rc);
-  Reformat(rc.right, rc.bottom);
-  Invalidate(TRUE);
+  if (reported) {
+    keepSelectionInView();
+  } else if (document_ && m_hWnd) {
+    RECT rc;
+    GetClientRect(&rc);
+    Reformat(rc.right, rc.bottom);
+    Invalidate(TRUE);
+  }
 }
 
 // ---- Painting -----------------------------------------------------------------

@@ -120,6 +120,8 @@ class TextView : public CWnd, public TextOutput, public DocumentView {
   LayoutPoint drawingOffset() const;
   void scroll(int bar, UINT code, UINT thumb);
   void scrollIntoView(bool forced, bool top);
+  // After a layout that may move things: the selection stays in sight.
+  void keepSelectionInView();
   void updateCaret();
   void repaintSelectionChange(const PositionRange& old);
   void selectAt(UINT flags, CPoint point);

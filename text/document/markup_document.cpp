@@ -114,7 +114,6 @@ void MarkupDocument::ApplyRecordSettings() {
 }
 
 int MarkupDocument::Build(BuildTarget* target, const CString& definitionName, bool fresh, bool ktf) {
-  pass_.reset();
   restyledAtEndFrom_ = -1;
   const StyleDefinition* basis = &BasisStyle();
   bool begun = fresh ? viewer_.BeginBuild(0, basis, target) : viewer_.ContinueBuild(0, basis, target);
