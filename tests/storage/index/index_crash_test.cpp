@@ -1,5 +1,6 @@
 // A writer killed at random writes: whatever it finished reads back, the
-// change it was making is whole or absent, and the file takes changes again.
+// change it was making is whole or absent, and the file takes changes again;
+// also when the open that takes the change back is killed in turn.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -458,12 +459,12 @@ TEST(IndexCrash, TakingBackAChangeStoppedAtAnyWriteIsFinishedByTheNextOpen) {
     const char* what;
     std::function<bool(const std::string&)> before;
     std::function<bool(IndexFile&)> change;
-    int growth;  // -1 none, 1 longer
+    bool longer;  // the change made the index longer
   };
   auto spread = [](const std::string& path) { return insertInOneChange(path, 0, 4, 100); };
   const Case cases[] = {
       {"a change that made the index longer", spread,
-       [](IndexFile& index) { return insertInOneChange(index, 1, 4, 100); }, 1},
+       [](IndexFile& index) { return insertInOneChange(index, 1, 4, 100); }, true},
       {"a change that did not", spread,
        [](IndexFile& index) {
          bool ok = true;
@@ -471,7 +472,7 @@ TEST(IndexCrash, TakingBackAChangeStoppedAtAnyWriteIsFinishedByTheNextOpen) {
            ok = index.insert(numberedKey(4 * i, 120), IndexEntry{0, 0x10, static_cast<DWORD>(1000 + i)}, true) == 0;
          return ok;
        },
-       -1},
+       false},
       // A file may end with its header: its first block is written whole
       // only when the header is.
       {"a change to an index shorter than its first block",
@@ -479,7 +480,7 @@ TEST(IndexCrash, TakingBackAChangeStoppedAtAnyWriteIsFinishedByTheNextOpen) {
          std::filesystem::resize_file(path, IndexHeader::kSize);
          return true;
        },
-       [](IndexFile& index) { return insertInOneChange(index, 1, 4, 40); }, 1},
+       [](IndexFile& index) { return insertInOneChange(index, 1, 4, 40); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -489,7 +490,7 @@ TEST(IndexCrash, TakingBackAChangeStoppedAtAnyWriteIsFinishedByTheNextOpen) {
     ASSERT_TRUE(c.before(path));
     ChangeCutShort cut;
     ASSERT_TRUE(cutShort(path, c.change, cut));
-    ASSERT_EQ(cut.index.size() > cut.before.size(), c.growth > 0) << "the change is not of its kind";
+    ASSERT_EQ(cut.index.size() > cut.before.size(), c.longer) << "the change is not of its kind";
     bool finished = false;
     for (int write = 1; !finished && write < 1000; ++write) {
       SCOPED_TRACE("killed at write " + std::to_string(write));

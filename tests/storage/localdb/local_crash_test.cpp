@@ -1,5 +1,6 @@
 // A writer process killed at random moments: afterwards the database opens,
-// and every object whose operation had finished reads back as it was left.
+// and every object whose operation had finished reads back as it was left;
+// also when the opening that takes a change back is killed in turn.
 #include <gtest/gtest.h>
 
 #include <signal.h>
