@@ -49,7 +49,11 @@ bool writeAt(HFILE file, LONG offset, const void* buffer, UINT bytes) {
   return ok;
 }
 
-bool truncateTo(HFILE file, LONG length) { return seekTo(file, length) && _lwrite(file, "", 0) == 0; }
+bool truncateTo(HFILE file, LONG length) {
+  const bool ok = seekTo(file, length) && _lwrite(file, "", 0) == 0;
+  noteWrite();
+  return ok;
+}
 
 LONG lengthOf(HFILE file) {
   LONG end = _llseek(file, 0, 2);

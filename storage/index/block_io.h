@@ -14,9 +14,9 @@ namespace block_io {
 // -1 when the end cannot be found.
 LONG lengthOf(HFILE file);
 
-// Called after every write of the data and block files has reached the
-// file; a test stops the process there to see what a kill at that moment
-// leaves behind. None by default.
+// Called after every write (or cut) of the data and block files has reached
+// the file; a test stops the process there to see what a kill at that
+// moment leaves behind. None by default.
 using WriteObserver = void (*)();
 void setWriteObserver(WriteObserver observer);
 void noteWrite();

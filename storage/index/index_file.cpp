@@ -159,18 +159,37 @@ bool IndexFile::otherWriterAlive() {
   return false;
 }
 
+IndexFile::Clock IndexFile::setReaderClock(Clock clock) {
+  const Clock previous = clock_;
+  clock_ = clock;
+  return previous;
+}
+
 bool IndexFile::settle() {
   if (!watchesOthers()) {
     // A writer in this program tells of its changes by the shared counter.
     pool_.trustReads();
     return true;
   }
-  for (int step = 0;; ++step) {
+  // The wait is measured by the clock from the first look that has to wait:
+  // a loaded machine sleeps longer than it is asked to, and a count of sleeps
+  // would wait longer than the patience. A file that is ready costs no look
+  // at the clock.
+  bool waiting = false;
+  DWORD since = 0;
+  auto patienceLeft = [&] {
+    const DWORD ticks = clock_ ? clock_() : GetTickCount();
+    if (!waiting) since = ticks;
+    waiting = true;
+    // The difference of tick counts survives their wrap.
+    return ticks - since < patience_;
+  };
+  for (;;) {
     std::uint64_t now = 0;
     // A file shorter than its first block has no sequence yet.
     if (!pool_.readSequence(now)) now = 0;
     if ((now & 1) != 0 && otherWriterAlive()) {
-      if (step >= patience_) {
+      if (!patienceLeft()) {
         refusal_ = kBusy;
         return false;
       }
@@ -196,7 +215,7 @@ bool IndexFile::settle() {
       pool_.expectSequence(now);
       return true;
     }
-    if (step >= patience_) {
+    if (!patienceLeft()) {
       refusal_ = kBusy;
       return false;
     }

@@ -98,8 +98,13 @@ class IndexFile {
   BlockPool& pool() { return pool_; }
 
   // How long a reader waits for another program's change to end, in ms.
-  static constexpr int kDefaultPatience = 3000;
-  static void setReaderPatience(int ms) { patience_ = ms; }
+  static constexpr DWORD kDefaultPatience = 3000;
+  static void setReaderPatience(DWORD ms) { patience_ = ms; }
+  // The clock that wait is measured by: GetTickCount, unless a test puts in
+  // a clock of its own. Null puts GetTickCount back; returns the clock in use
+  // before (null for GetTickCount).
+  using Clock = DWORD (*)();
+  static Clock setReaderClock(Clock clock);
   static constexpr int kSearchAttempts = 100;
   static constexpr std::uint64_t kNoSequence = ~std::uint64_t{0};  // odd: never a whole state
 
@@ -120,7 +125,8 @@ class IndexFile {
   // one it started from; the tree forgets what it concluded from them.
   bool raced();
 
-  static inline int patience_ = kDefaultPatience;
+  static inline DWORD patience_ = kDefaultPatience;
+  static inline Clock clock_ = nullptr;
 
   HFILE file_ = HFILE_ERROR;
   bool open_ = false;

@@ -1,5 +1,6 @@
 #include "storage/index/index_journal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -91,11 +92,26 @@ bool IndexJournal::holdsChange(const std::string& indexName) {
 
 namespace {
 
-std::uint64_t sequenceIn(const BYTE* block0, DWORD blockSize) {
-  const BYTE* p = block0 + BlockPool::sequenceOffset(static_cast<int>(blockSize));
+std::uint64_t sequenceAt(const BYTE* p) {
   std::uint64_t v = 0;
   for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
   return v;
+}
+
+std::uint64_t sequenceIn(const BYTE* block0, DWORD blockSize) {
+  return sequenceAt(block0 + BlockPool::sequenceOffset(static_cast<int>(blockSize)));
+}
+
+// The change sequence the index holds now. An index that ends before it
+// has not counted yet: 0, as for its writers and readers.
+bool sequenceOf(HFILE index, DWORD blockSize, LONG length, std::uint64_t& now) {
+  const LONG at = BlockPool::sequenceOffset(static_cast<int>(blockSize));
+  BYTE bytes[8];
+  now = 0;
+  if (length < at + static_cast<LONG>(sizeof bytes)) return true;
+  if (!block_io::readAt(index, at, bytes, sizeof bytes)) return false;
+  now = sequenceAt(bytes);
+  return true;
 }
 
 // The whole records of the change, checked before any is used: how many
@@ -136,6 +152,25 @@ Records checkRecords(HFILE journal, const Header& h, BYTE* record, size_t record
   return r;
 }
 
+// Whether every block the journal holds is in the index as the journal
+// keeps it, as far as the index reached when the change began.
+bool indexHolds(HFILE journal, HFILE index, const Header& h, const Records& records, BYTE* record, size_t recordBytes) {
+  std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[h.blockSize]);
+  if (!block) return false;
+  for (size_t i = 0; i < records.count; ++i) {
+    const LONG at = h.bytes + static_cast<LONG>(i * recordBytes);
+    if (!block_io::readAt(journal, at, record, static_cast<UINT>(recordBytes))) return false;
+    const BYTE* image = record;
+    const LONG offset = static_cast<LONG>(getLongLE(image) * h.blockSize);
+    // Every block named lies at least partly within the old length.
+    const LONG within = static_cast<LONG>(h.startLength) - offset;
+    const UINT bytes = static_cast<UINT>(std::min<LONG>(within, static_cast<LONG>(h.blockSize)));
+    if (!block_io::readAt(index, offset, block.get(), bytes) || std::memcmp(block.get(), image, bytes) != 0)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int IndexJournal::recover(const std::string& indexName, HFILE index) { return takeBack(indexName, index, true); }
@@ -171,11 +206,15 @@ int IndexJournal::takeBack(const std::string& indexName, HFILE index, bool write
     // The change made the index's sequence odd before its first write to
     // it; a journal of another state of the index meets another number.
     std::uint64_t now = 0;
-    BYTE bytes[8];
-    fits = block_io::readAt(index, BlockPool::sequenceOffset(static_cast<int>(h.blockSize)), bytes, sizeof bytes);
-    for (int i = 7; i >= 0; --i) now = (now << 8) | bytes[i];
+    fits = sequenceOf(index, h.blockSize, length, now);
     const std::uint64_t before = records.blockZeroSequence;
-    touched = records.count > 0 && now == before + 1;
+    // Taking the change back puts block 0 back after every other block and
+    // cuts the file after that. Stopped between the two, it left the number
+    // from before the change and every block of the journal in place, in an
+    // index still longer than the change found it: it is done again.
+    const bool cutPending = records.count > 0 && now == before && length > static_cast<LONG>(h.startLength) &&
+                            indexHolds(journal, index, h, records, record.get(), recordBytes);
+    touched = records.count > 0 && (now == before + 1 || cutPending);
     const bool untouched = (records.count == 0 || now == before) && length == static_cast<LONG>(h.startLength);
     fits = fits && (before & 1) == 0 && (touched || untouched);
   }

@@ -4,8 +4,9 @@
 // index ("<index>.journal"); the change is complete once the journal's
 // header is cleared again. Opening an index whose journal still holds a
 // change puts the old blocks back and cuts the file to its old length, so
-// the change is either all there or not at all. The index file itself keeps
-// its layout.
+// the change is either all there or not at all; a taking back that is
+// itself cut short is done again by the next open. The index file itself
+// keeps its layout.
 //
 // What a change costs: its header and the old contents of the blocks it
 // overwrites go to the journal in one write before the first of them is

@@ -1,11 +1,14 @@
 // A writer killed at random writes: whatever it finished reads back, the
-// change it was making is whole or absent, and the file takes changes again.
+// change it was making is whole or absent, and the file takes changes again;
+// also when the open that takes the change back is killed in turn.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -13,6 +16,7 @@
 
 #include "storage/index/block_io.h"
 #include "storage/index/index_file.h"
+#include "storage/index/index_header.h"
 #include "storage/index/index_journal.h"
 #include "storage/index/journal_check.h"
 #include "support/index_contents.h"
@@ -346,6 +350,223 @@ TEST(IndexCrash, AJournalThatDoesNotFitTheIndexIsRefusedBeforeAnythingIsWritten)
     ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
     ASSERT_TRUE(index_testing::readAll(index, whole));
     EXPECT_EQ(whole.size(), 3300u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What a writer killed inside a change leaves: the index as far as the change
+// had written it and the journal that holds the change, beside the index as
+// it was before the change and what it held then.
+struct ChangeCutShort {
+  std::string before;
+  Contents held;
+  std::string index;
+  std::string journal;
+};
+
+// Makes `change` to the index at `path` in one change, writes every block of
+// it to the file, and leaves it there uncompleted.
+::testing::AssertionResult cutShort(const std::string& path, const std::function<bool(IndexFile&)>& change,
+                                    ChangeCutShort& out) {
+  out.before = index_testing::fileBytes(path);
+  {
+    IndexFile reader;
+    if (reader.open(path.c_str(), IndexFile::kReadOnly) != 0) return ::testing::AssertionFailure() << "no reader";
+    ::testing::AssertionResult read = index_testing::readAll(reader, out.held);
+    if (!read) return read;
+  }
+  IndexFile index;
+  if (index.open(path.c_str(), IndexFile::kReadWrite) != 0) return ::testing::AssertionFailure() << "no writer";
+  index.pool().beginChange();
+  const bool made = change(index) && index.pool().flush() == 0;
+  index.pool().abandonChange();
+  (void)index.close();
+  if (!made) return ::testing::AssertionFailure() << "the change failed";
+  if (!IndexJournal::holdsChange(path)) return ::testing::AssertionFailure() << "no journal holds the change";
+  out.index = index_testing::fileBytes(path);
+  out.journal = index_testing::fileBytes(IndexJournal::pathFor(path));
+  return ::testing::AssertionSuccess();
+}
+
+void putBack(const testing_support::TempDir& dir, const std::string& name, const ChangeCutShort& c) {
+  dir.write(name, c.index);
+  dir.write(name + ".journal", c.journal);
+}
+
+enum class Opener { kKilled, kOpened, kRefused };
+
+// Opens the index for writing in a child that is killed at its
+// `killAtWrite`-th write: a block put back, or the cut.
+Opener openKilledAtWrite(const std::string& path, int killAtWrite) {
+  pid_t child = fork();
+  if (child == 0) {
+    gWritesLeft = killAtWrite;
+    block_io::setWriteObserver(&killAtLastWrite);
+    IndexFile index;
+    _exit(index.open(path.c_str(), IndexFile::kReadWrite) == 0 ? 0 : 2);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFSIGNALED(status)) return Opener::kKilled;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Opener::kOpened : Opener::kRefused;
+}
+
+int gTakeBackWrites = 0;
+void countTakeBackWrite() { ++gTakeBackWrites; }
+
+// The writes (and the cut) that taking the change back takes; -1 when the
+// index does not open.
+int writesToTakeBack(const std::string& path) {
+  gTakeBackWrites = 0;
+  block_io::setWriteObserver(&countTakeBackWrite);
+  IndexFile index;
+  const bool opened = index.open(path.c_str(), IndexFile::kReadWrite) == 0;
+  block_io::setWriteObserver(nullptr);
+  return opened && index.recovered() ? gTakeBackWrites : -1;
+}
+
+// After a taking back that stopped anywhere: a reader reads the state from
+// before the change or says the file is busy; the next writer finishes the
+// taking back and finds the file as it was before the change.
+void expectTakenBackWhole(const std::string& path, const ChangeCutShort& c) {
+  {
+    IndexFile reader;
+    if (reader.open(path.c_str(), IndexFile::kReadOnly) == 0) {
+      Contents seen;
+      ASSERT_TRUE(index_testing::readAll(reader, seen));
+      EXPECT_TRUE(seen == c.held) << "a reader saw a state that never was";
+    } else {
+      EXPECT_EQ(reader.refusal(), IndexFile::kBusy);
+    }
+  }
+  IndexFile index;
+  ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0) << "refused: " << index.refusal();
+  EXPECT_FALSE(IndexJournal::holdsChange(path));
+  EXPECT_TRUE(index_testing::fileBytes(path) == c.before) << "the index is not as it was before the change";
+  Contents now;
+  ASSERT_TRUE(index_testing::readAll(index, now));
+  EXPECT_TRUE(now == c.held) << "the keys are not those from before the change";
+  EXPECT_FALSE(index.damaged());
+}
+
+// Taking a change back is killed at each of its writes and at its cut in
+// turn: the next open finishes it, whichever it was.
+TEST(IndexCrash, TakingBackAChangeStoppedAtAnyWriteIsFinishedByTheNextOpen) {
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string&)> before;
+    std::function<bool(IndexFile&)> change;
+    bool longer;  // the change made the index longer
+  };
+  auto spread = [](const std::string& path) { return insertInOneChange(path, 0, 4, 100); };
+  const Case cases[] = {
+      {"a change that made the index longer", spread,
+       [](IndexFile& index) { return insertInOneChange(index, 1, 4, 100); }, true},
+      {"a change that did not", spread,
+       [](IndexFile& index) {
+         bool ok = true;
+         for (int i = 0; i < 100 && ok; ++i)
+           ok = index.insert(numberedKey(4 * i, 120), IndexEntry{0, 0x10, static_cast<DWORD>(1000 + i)}, true) == 0;
+         return ok;
+       },
+       false},
+      // A file may end with its header: its first block is written whole
+      // only when the header is.
+      {"a change to an index shorter than its first block",
+       [](const std::string& path) {
+         std::filesystem::resize_file(path, IndexHeader::kSize);
+         return true;
+       },
+       [](IndexFile& index) { return insertInOneChange(index, 1, 4, 40); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    const std::string path = dir.file("undo.bof");
+    ASSERT_EQ(IndexFile::create(path.c_str()), 0);
+    ASSERT_TRUE(c.before(path));
+    ChangeCutShort cut;
+    ASSERT_TRUE(cutShort(path, c.change, cut));
+    ASSERT_EQ(cut.index.size() > cut.before.size(), c.longer) << "the change is not of its kind";
+    bool finished = false;
+    for (int write = 1; !finished && write < 1000; ++write) {
+      SCOPED_TRACE("killed at write " + std::to_string(write));
+      putBack(dir, "undo.bof", cut);
+      const Opener opener = openKilledAtWrite(path, write);
+      ASSERT_NE(opener, Opener::kRefused);
+      finished = opener == Opener::kOpened;
+      expectTakenBackWhole(path, cut);
+      if (HasFailure()) return;
+    }
+    EXPECT_TRUE(finished) << "the taking back never ran to its end";
+  }
+}
+
+// Where a taking back stopped before its cut, the index is taken for the
+// one the journal was made from only while it holds every block of the
+// journal: one block changed since, and the journal is refused untouched.
+TEST(IndexCrash, AnIndexLeftBeforeTheCutWithABlockChangedSinceIsRefused) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("since.bof");
+  ASSERT_EQ(IndexFile::create(path.c_str()), 0);
+  ASSERT_TRUE(insertInOneChange(path, 0, 4, 100));
+  ChangeCutShort cut;
+  ASSERT_TRUE(cutShort(
+      path, [](IndexFile& index) { return insertInOneChange(index, 1, 4, 100); }, cut));
+  const int writes = writesToTakeBack(path);
+  ASSERT_GT(writes, 2);
+  putBack(dir, "since.bof", cut);
+  ASSERT_EQ(openKilledAtWrite(path, writes - 1), Opener::kKilled);
+  // The block of the journal's second record (the first is block 0).
+  const std::string second = cut.journal.substr(20 + 1024 + 8, 4);
+  const long block = static_cast<BYTE>(second[0]) | static_cast<long>(static_cast<BYTE>(second[1])) << 8;
+  ASSERT_GT(block, 0);
+  index_testing::patchFile(path, block * 1024 + 600, "\x5A");
+  const std::string left = index_testing::fileBytes(path);
+  IndexFile index;
+  EXPECT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), -1);
+  EXPECT_EQ(index.refusal(), IndexFile::kJournalDoesNotFit);
+  EXPECT_TRUE(index_testing::fileBytes(path) == left) << "the index was changed";
+  EXPECT_TRUE(index_testing::fileBytes(IndexJournal::pathFor(path)) == cut.journal) << "the journal was not kept";
+}
+
+// Large changes that made the index longer, stopped after the last block is
+// put back and before the cut, and after the cut before the journal goes.
+TEST(IndexCrash, LargeChangesTakenBackWithTheCutStoppedReopenWhole) {
+  for (const int steps : {3000, 6000}) {
+    SCOPED_TRACE(std::to_string(steps) + " steps");
+    testing_support::TempDir dir;
+    const std::string path = dir.file("large.bof");
+    ASSERT_EQ(IndexFile::create(path.c_str()), 0);
+    const std::vector<IndexOp> ops = index_testing::makeOps(51, 2000 + steps, 2500);
+    auto applyOps = [&ops](IndexFile& index, size_t from, size_t to) {
+      for (size_t i = from; i < to; ++i)
+        if (!index_testing::apply(index, ops[i])) return false;
+      return true;
+    };
+    {
+      IndexFile index;
+      ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+      index.pool().beginChange();
+      ASSERT_TRUE(applyOps(index, 0, 2000));
+      ASSERT_EQ(index.pool().endChange(), 0);
+      ASSERT_EQ(index.close(), 0);
+    }
+    ChangeCutShort cut;
+    ASSERT_TRUE(cutShort(
+        path, [&](IndexFile& index) { return applyOps(index, 2000, ops.size()); }, cut));
+    ASSERT_GT(cut.index.size(), cut.before.size());
+    const int writes = writesToTakeBack(path);
+    ASSERT_GT(writes, 2);
+    for (const int stop : {writes - 1, writes}) {
+      SCOPED_TRACE(stop == writes ? "killed after the cut" : "killed after the last block, before the cut");
+      putBack(dir, "large.bof", cut);
+      ASSERT_EQ(openKilledAtWrite(path, stop), Opener::kKilled);
+      expectTakenBackWhole(path, cut);
+    }
   }
 }
 

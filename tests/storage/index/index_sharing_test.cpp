@@ -158,6 +158,19 @@ class IndexSharing : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(IndexFile::create(path_.c_str()), 0); }
 
+  // Has the writer apply 500 steps, then 300 more in one change that it
+  // leaves open: the pool gives up changed blocks on the way, so the change
+  // reaches the file before it ends.
+  ::testing::AssertionResult changeInProgress(Writer& writer) {
+    if (!writer.opened()) return ::testing::AssertionFailure() << "the writer was refused";
+    writer.send(500);
+    if (writer.report() != 500) return ::testing::AssertionFailure() << "the writer failed a step";
+    writer.send(kBeginChange);
+    if (writer.report() != 800) return ::testing::AssertionFailure() << "the writer failed a step";
+    if (!IndexJournal::holdsChange(path_)) return ::testing::AssertionFailure() << "the change never reached the file";
+    return ::testing::AssertionSuccess();
+  }
+
   testing_support::TempDir dir_;
   std::string path_ = dir_.file("shared.bof");
   std::vector<IndexOp> ops_ = index_testing::makeOps(77, 6000, 900);
@@ -229,14 +242,7 @@ TEST_F(IndexSharing, ReadersOpenedDuringWritesSeeTheStateOfACompleteChange) {
 
 TEST_F(IndexSharing, AReaderWaitsForAChangeInProgressAndSeesItWhole) {
   Writer writer(path_, ops_, 0);
-  ASSERT_TRUE(writer.opened());
-  writer.send(500);
-  ASSERT_EQ(writer.report(), 500);
-  // 300 more steps in one change: the pool gives up changed blocks on the
-  // way, so the change reaches the file before it ends.
-  writer.send(kBeginChange);
-  ASSERT_EQ(writer.report(), 800);
-  ASSERT_TRUE(IndexJournal::holdsChange(path_)) << "the change never reached the file";
+  ASSERT_TRUE(changeInProgress(writer));
   const std::string journal = index_testing::fileBytes(IndexJournal::pathFor(path_));
   {
     // The writer waits for us: a reader that opens now finds the change in
@@ -256,6 +262,73 @@ TEST_F(IndexSharing, AReaderWaitsForAChangeInProgressAndSeesItWhole) {
   Contents now;
   ASSERT_TRUE(walk(reader, now));
   ASSERT_EQ(writer.report(), 0) << "the writer could not end its change";
+  EXPECT_EQ(now, modelAfter(ops_, 800).keys);
+}
+
+// A clock for the reader's wait that moves `step` ms at each look, and
+// that has the writer end its change at look `endChangeAt` (0: never).
+struct ReaderClock {
+  DWORD ticks = 0;
+  DWORD step = 0;
+  int looks = 0;
+  int endChangeAt = 0;
+  Writer* writer = nullptr;
+  DWORD first = 0;
+  DWORD last = 0;
+};
+ReaderClock gReaderClock;
+
+DWORD lookAtReaderClock() {
+  ReaderClock& c = gReaderClock;
+  if (c.looks++ == 0) c.first = c.ticks;
+  c.last = c.ticks;
+  c.ticks += c.step;
+  if (c.looks == c.endChangeAt) c.writer->send(kEndChange);
+  return c.last;
+}
+
+// The reader's patience and clock as they were, whatever the test does.
+class ReaderWaitSettings {
+ public:
+  ReaderWaitSettings() : clock_(IndexFile::setReaderClock(&lookAtReaderClock)) {}
+  ~ReaderWaitSettings() {
+    IndexFile::setReaderClock(clock_);
+    IndexFile::setReaderPatience(IndexFile::kDefaultPatience);
+  }
+  ReaderWaitSettings(const ReaderWaitSettings&) = delete;
+  ReaderWaitSettings& operator=(const ReaderWaitSettings&) = delete;
+
+ private:
+  IndexFile::Clock clock_;
+};
+
+// How long a reader waits for a change in progress is measured by the
+// clock, not by how many times it slept: it gives up at the first look past
+// its patience, also across the wrap of the tick count, and waits on while
+// the clock has not moved, however often it looks.
+TEST_F(IndexSharing, AReaderWaitsForAChangeByTheClock) {
+  Writer writer(path_, ops_, 0);
+  ASSERT_TRUE(changeInProgress(writer));
+  ReaderWaitSettings settings;
+  {
+    gReaderClock = ReaderClock{0xFFFFFFFFu - 1000, 700};
+    IndexFile early;
+    EXPECT_EQ(early.open(path_.c_str(), IndexFile::kReadOnly), -1);
+    EXPECT_EQ(early.refusal(), IndexFile::kBusy);
+    const DWORD waited = gReaderClock.last - gReaderClock.first;
+    EXPECT_GE(waited, IndexFile::kDefaultPatience) << "gave up before the patience ran out";
+    EXPECT_LT(waited, IndexFile::kDefaultPatience + 700) << "went on looking after it ran out";
+  }
+  // A patience of 20 ms, a clock that stands still, and a writer that ends
+  // its change only after many more looks than that.
+  IndexFile::setReaderPatience(20);
+  gReaderClock = ReaderClock{5000, 0, 0, 200, &writer};
+  IndexFile reader;
+  ASSERT_EQ(reader.open(path_.c_str(), IndexFile::kReadOnly), 0) << "refused: " << reader.refusal();
+  EXPECT_GE(gReaderClock.looks, 200);
+  ASSERT_EQ(writer.report(), 0) << "the writer could not end its change";
+  Contents now;
+  ASSERT_TRUE(walk(reader, now));
   EXPECT_EQ(now, modelAfter(ops_, 800).keys);
 }
 

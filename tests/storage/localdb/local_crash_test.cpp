@@ -1,5 +1,6 @@
 // A writer process killed at random moments: afterwards the database opens,
-// and every object whose operation had finished reads back as it was left.
+// and every object whose operation had finished reads back as it was left;
+// also when the opening that takes a change back is killed in turn.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -15,6 +17,9 @@
 #include "core/records/attr_record.h"
 #include "core/stores/store_registry.h"
 #include "net/open/open_by_address.h"
+#include "storage/index/block_io.h"
+#include "storage/index/index_file.h"
+#include "storage/index/index_journal.h"
 #include "storage/localdb/local_database.h"
 #include "support/temp_dir.h"
 #include "win/user.h"
@@ -154,6 +159,99 @@ TEST(LocalDatabaseCrash, KilledWritersLeaveEveryFinishedObjectIntact) {
     EXPECT_FALSE(db->keyedStore()->damaged());
     ClearObjectCache();
     if (HasFailure()) return;
+  }
+}
+
+// Where an opening of the database is stopped while it takes back a change
+// left in its index: the index file, its block 0 and length from before the
+// change, and whether the kill comes before the index is cut back to that
+// length or after.
+struct TakingBackStop {
+  std::string index;
+  std::string blockZero;
+  std::uintmax_t oldLength = 0;
+  bool beforeTheCut = true;
+};
+TakingBackStop gStop;
+
+void killWhereTheTakingBackStops() {
+  std::error_code error;
+  const std::uintmax_t length = std::filesystem::file_size(gStop.index, error);
+  if (error || testing_support::TempDir::read(gStop.index).compare(0, gStop.blockZero.size(), gStop.blockZero) != 0)
+    return;
+  if ((length > gStop.oldLength) == gStop.beforeTheCut) kill(getpid(), SIGKILL);
+}
+
+// A change to the index that made it longer, cut short by a kill: the
+// opening that takes it back is killed in turn, once its last block went
+// back, or once the index was cut to its old length. The next opening
+// finishes the taking back and shows every object, without a word.
+TEST(LocalDatabaseCrash, AnOpeningKilledWhileItTakesAChangeBackIsFinishedByTheNext) {
+  testing_support::TempDir dir;
+  const std::string config = KeyedStore::createDataSet(dir.path().string(), "undo", "box");
+  InstallObjectFactory();
+  std::map<std::string, std::string> names;  // by id
+  {
+    ClearObjectCache();
+    Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + config)));
+    Ref<KXObject> box(createObject("Type=Document\nDocumentType=collection\nName=box\n"));
+    box->setStore(Ref<Store>(db.get()));
+    ASSERT_TRUE(db->insertObject(box, nullptr, 0));
+    for (int i = 0; i < 20; ++i) {
+      const std::string name = "doc" + std::to_string(i);
+      Ref<KXObject> doc(createObject(CString("Type=Document\nDocumentType=text\nName=" + name + "\n")));
+      doc->setStore(Ref<Store>(db.get()));
+      ASSERT_TRUE(db->insertObject(doc, box, 0));
+      names[doc->getObjectIdText().str()] = name;
+    }
+    ClearObjectCache();
+  }
+  const std::string index = dir.file("UNDO.IDX");
+  const std::string before = testing_support::TempDir::read(index);
+  {
+    // Keys of no object: all of them go again.
+    IndexFile writer;
+    ASSERT_EQ(writer.open(index.c_str(), IndexFile::kReadWrite), 0);
+    writer.pool().beginChange();
+    for (int i = 0; i < 200; ++i)
+      ASSERT_EQ(writer.insert(std::string(100, 'Q') + std::to_string(i), IndexEntry{0, 0x10, 7}, false), 0);
+    ASSERT_EQ(writer.pool().flush(), 0);
+    writer.pool().abandonChange();
+  }
+  const std::string changed = testing_support::TempDir::read(index);
+  const std::string journal = testing_support::TempDir::read(IndexJournal::pathFor(index));
+  ASSERT_TRUE(IndexJournal::holdsChange(index));
+  ASSERT_GT(changed.size(), before.size());
+  const size_t blockSize = static_cast<BYTE>(before[2]) | static_cast<size_t>(static_cast<BYTE>(before[3])) << 8;
+  gStop = {index, before.substr(0, blockSize), before.size(), true};
+  for (const bool beforeTheCut : {true, false}) {
+    SCOPED_TRACE(beforeTheCut ? "killed before the cut" : "killed after the cut");
+    dir.write("UNDO.IDX", changed);
+    dir.write("UNDO.IDX.journal", journal);
+    gStop.beforeTheCut = beforeTheCut;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      block_io::setWriteObserver(&killWhereTheTakingBackStops);
+      ClearObjectCache();
+      Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + config)));
+      _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the opening was not stopped where it should be";
+
+    ClearObjectCache();
+    win::ClearMessageBoxLog();
+    Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + config)));
+    ASSERT_EQ(db->getError(), 0) << db->getErrorText().str();
+    EXPECT_FALSE(IndexJournal::holdsChange(index));
+    for (const auto& [id, name] : names)
+      EXPECT_NE(db->getRecord(CString(id)).str().find("\nName=" + name + " @undo\n"), std::string::npos) << id;
+    EXPECT_FALSE(db->keyedStore()->damaged());
+    EXPECT_TRUE(win::MessageBoxLog().empty());
+    db = nullptr;
+    ClearObjectCache();
   }
 }
 
