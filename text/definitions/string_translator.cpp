@@ -131,10 +131,29 @@ class Origins {
  public:
   static constexpr int kInput = 0;
 
-  Origins() { nodes_.push_back(Node{nullptr, -1}); }
-  // The origin of a text of `entry` substituted inside `parent`.
+  Origins() { Reset(); }
+  // Only the input, for a new translation.
+  void Reset() {
+    nodes_.assign(1, Node{nullptr, -1});
+    // Cleared, a table keeps its buckets: one grown large is dropped.
+    if (index_.bucket_count() > kKeptBuckets)
+      index_ = {};
+    else
+      index_.clear();
+  }
+  // The origin of a text of `entry` substituted inside `parent`. Most
+  // translations make a few, looked up in turn; many are indexed.
   int Inside(int parent, const void* entry) {
-    const auto [it, added] = index_.try_emplace(Key{parent, entry}, static_cast<int>(nodes_.size()));
+    const int count = static_cast<int>(nodes_.size());
+    if (count <= kLookedUpInTurn) {
+      for (int n = count - 1; n > kInput; --n)
+        if (nodes_[n].parent == parent && nodes_[n].entry == entry) return n;
+      nodes_.push_back(Node{entry, parent});
+      if (count == kLookedUpInTurn)
+        for (int n = kInput + 1; n <= count; ++n) index_.try_emplace(Key{nodes_[n].parent, nodes_[n].entry}, n);
+      return count;
+    }
+    const auto [it, added] = index_.try_emplace(Key{parent, entry}, count);
     if (added) nodes_.push_back(Node{entry, parent});
     return it->second;
   }
@@ -161,6 +180,8 @@ class Origins {
       return std::hash<const void*>()(k.entry) ^ (static_cast<size_t>(k.parent) * 0x9E3779B97F4A7C15ull);
     }
   };
+  static constexpr int kLookedUpInTurn = 16;
+  static constexpr size_t kKeptBuckets = 1024;
   std::vector<Node> nodes_;
   std::unordered_map<Key, int, KeyHash> index_;
 };
@@ -229,6 +250,19 @@ class TracedCopy {
   TracedText& out_;
   size_t next_ = 0;
 };
+
+// What a translation works in, kept from one to the next: every event of
+// a page has its action parameters translated.
+struct Scratch {
+  TracedText work;
+  TracedText next;
+  Origins origins;
+};
+
+Scratch& TheScratch() {
+  static Scratch scratch;
+  return scratch;
+}
 
 struct PassResult {
   bool changed = false;
@@ -358,31 +392,38 @@ StringTranslator& StringTranslator::Instance() {
 
 int StringTranslator::Translate(const CString& input, CString& out, const ValueTable* values,
                                 const TranslationListSource* lists, Mode mode, bool final) {
+  // A text without markers is its own translation (most parameters are).
+  if (input.view().find_first_of("$^?@") == std::string_view::npos) {
+    out = input;
+    return input.IsEmpty() ? -1 : out.GetLength();
+  }
   if (!values) values = values_;
   if (!lists) lists = lists_;
-  TracedText work;
-  work.Assign(input.view());
-  TracedText next;
-  Origins origins;
+  Scratch& scratch = TheScratch();
+  TracedText* work = &scratch.work;
+  TracedText* next = &scratch.next;
+  Origins& origins = scratch.origins;
+  work->Assign(input.view());
+  origins.Reset();
   bool allowed = true;
-  for (int round = 0; !work.text.empty() && round < kMaxRounds; ++round) {
+  for (int round = 0; !work->text.empty() && round < kMaxRounds; ++round) {
     bool changed = false;
     if (mode != kLists && values) {
-      const PassResult r = ValuePass(work, next, *values, origins);
+      const PassResult r = ValuePass(*work, *next, *values, origins);
       if (r.metMarker) allowed = r.allowed;
       changed = r.changed;
       std::swap(work, next);
     }
     if (lists && (mode == kLists || (mode == kBoth && allowed))) {
-      if (ListPass(work, next, *lists, origins)) changed = true;
+      if (ListPass(*work, *next, *lists, origins)) changed = true;
       std::swap(work, next);
     }
-    if (!changed || work.text.size() > kMaxLength) break;
+    if (!changed || work->text.size() > kMaxLength) break;
   }
-  std::string& text = work.text;
+  std::string& text = work->text;
   if (text.empty()) {
     out.Empty();
-    return input.IsEmpty() ? -1 : 0;
+    return 0;
   }
   if (final && (allowed || text[0] == kOnceMark)) text = CleanUp(text);
   out = CString(std::move(text));
