@@ -1,10 +1,9 @@
 // Playing: play, pause, stop and seek; the arbitration of who may sound;
 // the idle handling that sees a medium end (told by its notice, or asking
 // now and then), loops it and repeats the background music.
-#include <cstdlib>
-
-#include "pages/media/media_globals.h"
 #include "core/strings/str_helpers.h"
+#include "pages/media/mci_replies.h"
+#include "pages/media/media_globals.h"
 #include "pages/media/media_notices.h"
 #include "pages/media/vmci.h"
 #include "pages/objects/background_sound.h"
@@ -117,18 +116,14 @@ LONG VMCI::GetPosition() {
   if (!IsOpen()) return 0;
   SendAlias("status %s position wait");
   if (Media().lastError != 0) return 0;
-  char* end = nullptr;
-  const long value = std::strtol(LastReply(), &end, 10);
-  if (end == static_cast<const char*>(LastReply()) || value < 0 || value > kToEnd) return 0;
-  return static_cast<LONG>(value);
+  return ReadMciPosition(LastReply()).value_or(0);
 }
 
 bool VMCI::IsPlaying() {
   if (!IsOpen()) return false;
   SendAlias("status %s mode wait");
   if (Media().lastError != 0) return false;
-  const CString mode = StrUpper(LastReply());
-  return mode == "PLAYING" || mode == "WIEDERGABE";
+  return MciModeIsPlaying(LastReply());
 }
 
 void VMCI::SetLoop(int loops) {

@@ -9,6 +9,7 @@
 #include "core/strings/str_helpers.h"
 #include "pages/media/media_globals.h"
 #include "pages/media/mci_port.h"
+#include "pages/media/mci_replies.h"
 #include "pages/media/media_notices.h"
 #include "pages/media/vmci.h"
 #include "win/kernel.h"
@@ -44,7 +45,7 @@ CString Ask(const char* command, bool report) {
 
 bool AskTrue(const CString& device, const char* what) {
   const CString reply = Ask(CString("capability ") + device + what, false);
-  return Media().lastError == 0 && StrUpper(reply) == "TRUE";
+  return Media().lastError == 0 && MciReplyIsTrue(reply);
 }
 
 void AddDevice(std::vector<CString>& list, const CString& name, const char* kind) {
@@ -93,9 +94,8 @@ void VMCI::DiscoverDevices() {
   MediaGlobals& m = Media();
   if (!m.videoDevices.empty() || !m.audioDevices.empty()) return;
   const CString quantity = Ask("sysinfo all quantity", true);
-  long count = m.lastError == 0 ? std::strtol(quantity, nullptr, 10) : 0;
   // Each name is a blocking query: a count no machine has is cut.
-  if (count > kMaxDevicesAsked) count = kMaxDevicesAsked;
+  const long count = m.lastError == 0 ? ReadMciCount(quantity, kMaxDevicesAsked) : 0;
   for (long i = 1; i <= count; ++i) {
     char command[64];
     std::snprintf(command, sizeof command, "sysinfo all name %ld", i);

@@ -1,9 +1,10 @@
 // The video window: made when the object stands on a page, placed in the
 // object's area by the fit mode, and told to the device.
-#include <cstdio>
+#include <optional>
 
 #include "core/services/logbook.h"
 #include "mfc/wnd.h"
+#include "pages/media/mci_replies.h"
 #include "pages/media/media_globals.h"
 #include "pages/media/vmci.h"
 #include "win/user.h"
@@ -64,10 +65,10 @@ bool VMCI::GetSourceSize(int* width, int* height) {
   if (!IsOpen()) return false;
   SendAlias("where %s source wait");
   if (Media().lastError != 0) return false;
-  int x = 0, y = 0, w = 0, h = 0;
-  if (std::sscanf(LastReply(), "%d %d %d %d", &x, &y, &w, &h) != 4 || w < 0 || h < 0) return false;
-  if (width) *width = w;
-  if (height) *height = h;
+  const std::optional<SIZE> size = ReadMciSourceSize(LastReply());
+  if (!size) return false;
+  if (width) *width = size->cx;
+  if (height) *height = size->cy;
   return true;
 }
 

@@ -291,51 +291,61 @@ void VImage::ScrollToAnchor(int id) {
     if (!anchor || anchor->id != id) continue;
     const double top = anchor->shape == 'c' ? anchor->y1 + anchor->radius : anchor->y2;
     const double left = anchor->shape == 'c' ? anchor->x1 - anchor->radius : anchor->x1;
-    SetScroll(static_cast<int>(left * pictureW_), static_cast<int>((1.0 - top) * pictureH_));
+    // The scroll offset never leaves the picture: held there first, a far
+    // anchor's corner is a number an int can hold.
+    const auto within = [](double v, int size) { return static_cast<int>(std::clamp(v, 0.0, double(size))); };
+    SetScroll(within(left * pictureW_, pictureW_), within((1.0 - top) * pictureH_, pictureH_));
     return;
   }
 }
 
-RECT VImage::AnchorRect(ImageAnchor& a) {
-  if (pictureW_ <= 0 || pictureH_ <= 0) return RECT{0, 0, 0, 0};
-  if (a.shape == 'c') {
-    const double ry = a.radius * pictureW_ / pictureH_;
-    a.shape = 'e';
-    const double x = a.x1, y = a.y1;
-    a.x1 = x - a.radius;
-    a.x2 = x + a.radius;
-    a.y1 = y - ry;
-    a.y2 = y + ry;
-  }
+AnchorFrame VImage::AnchorFrameOf() const {
+  AnchorFrame f;
+  f.pictureW = pictureW_;
+  f.pictureH = pictureH_;
   const RECT& r = Rect();
-  double scaleW = W(r), scaleH = H(r);
-  int ox = 0, oy = 0;
+  f.width = W(r);
+  f.height = H(r);
+  long long ox = 0, oy = 0;
   switch (EffectiveMode()) {
     case kCenter:
       // A picture larger than the object shows its middle part.
-      scaleW = pictureW_, scaleH = pictureH_;
+      f.width = pictureW_, f.height = pictureH_;
       ox = -std::max(0, (pictureW_ - W(r)) / 2);
       oy = -std::max(0, (pictureH_ - H(r)) / 2);
       break;
-    case kTile: scaleW = pictureW_, scaleH = pictureH_; break;
+    case kTile: f.width = pictureW_, f.height = pictureH_; break;
     case kScroll:
-      scaleW = pictureW_, scaleH = pictureH_;
+      f.width = pictureW_, f.height = pictureH_;
       ox = -scrollX_;
       oy = -scrollY_;
       break;
     default: break;
   }
-  return RECT{r.left + ox + static_cast<LONG>(a.x1 * scaleW), r.top + oy + static_cast<LONG>((1 - a.y2) * scaleH),
-              r.left + ox + static_cast<LONG>(a.x2 * scaleW), r.top + oy + static_cast<LONG>((1 - a.y1) * scaleH)};
+  f.left = r.left + ox;
+  f.top = r.top + oy;
+  // The picture as the object shows it: the first tile, the part of a
+  // larger picture in the object, or all of it.
+  const auto clip = [](long long v, LONG low, LONG high) {
+    return static_cast<LONG>(std::clamp<long long>(v, low, high));
+  };
+  f.shown = RECT{clip(f.left, r.left, r.right), clip(f.top, r.top, r.bottom), clip(f.left + f.width, r.left, r.right),
+                 clip(f.top + f.height, r.top, r.bottom)};
+  return f;
 }
+
+RECT VImage::AnchorRect(ImageAnchor& anchor) { return AnchorScreenRect(anchor, AnchorFrameOf()); }
 
 void VImage::DrawAnchor(CDC* dc, const RECT&, ImageAnchor& anchor) {
   if (pictureW_ <= 0 || pictureH_ <= 0) return;
   const bool highlighted = anchor.id == highlightedAnchor_;
   if (!anchor.active && !highlighted) return;
-  const RECT r = AnchorRect(anchor);
+  const AnchorFrame frame = AnchorFrameOf();
+  const RECT r = AnchorScreenRect(anchor, frame);
   HDC hdc = dc->GetSafeHdc();
   const int saved = SaveDC(hdc);
+  // An anchor that reaches past the picture is drawn on the picture only.
+  IntersectClipRect(hdc, frame.shown.left, frame.shown.top, frame.shown.right, frame.shown.bottom);
   HPEN pen = CreatePen(PS_SOLID, 2, highlighted ? RGB(255, 255, 0) : RGB(255, 0, 0));
   SelectObject(hdc, pen);
   SelectObject(hdc, GetStockObject(NULL_BRUSH));
@@ -349,12 +359,7 @@ void VImage::DrawAnchor(CDC* dc, const RECT&, ImageAnchor& anchor) {
 
 bool VImage::AnchorHit(int x, int y, ImageAnchor& anchor) {
   if (!anchor.active || anchor.id < 0 || anchor.shape == 0) return false;
-  const RECT r = AnchorRect(anchor);
-  if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return false;
-  if (anchor.shape == 'r') return true;
-  const double a = W(r) / 2, b = H(r) / 2;
-  const double cx = r.left + a, cy = r.top + b;
-  return (x - cx) * (x - cx) * b * b + (y - cy) * (y - cy) * a * a <= a * a * b * b;
+  return AnchorContains(anchor, AnchorFrameOf(), x, y);
 }
 
 int VImage::AnchorAt(int x, int y) {

@@ -70,6 +70,8 @@ class VImage : public VGroup {
   // The anchor's rectangle on the page (a circle becomes an ellipse for
   // good); empty without a picture size.
   RECT AnchorRect(ImageAnchor& anchor);
+  // Where the picture lies on the page for its anchors.
+  AnchorFrame AnchorFrameOf() const;
 
   static char ParseMode(const char* text, char def);
   static char ModeFromStyle(const Property* property, char def);

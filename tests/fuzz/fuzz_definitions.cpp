@@ -15,7 +15,6 @@
 #include "text/tokenizer/html_tokenizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 32 * 1024) return 0;
   const std::string input(reinterpret_cast<const char*>(data), size);
   {
     DefinitionSet set;

@@ -23,7 +23,6 @@ class OneList : public TranslationListSource {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 16 * 1024) return 0;
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   std::string text;
   std::getline(in, text);

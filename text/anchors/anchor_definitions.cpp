@@ -10,9 +10,12 @@
 
 AnchorDefinitions::AnchorDefinitions(List* anchors, AnchorRecordList* records) : anchors_(anchors), records_(records) {}
 
-AnchorDefinitions::~AnchorDefinitions() {
-  namedDefinitions_.clearAndDelete();
+AnchorDefinitions::~AnchorDefinitions() { ForgetNamedAnchors(); }
+
+void AnchorDefinitions::ForgetNamedAnchors() {
+  firstNamed_.clear();
   named_.clearAndDelete();
+  namedDefinitions_.clearAndDelete();
 }
 
 AnchorRange* AnchorDefinitions::AddAnchor(const Position& start, AnchorRecord* definition) {

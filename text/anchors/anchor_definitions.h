@@ -40,6 +40,8 @@ class AnchorDefinitions {
   // The first anchor of that name is found by its name, not by a walk
   // through the anchors before it: a page may hold tens of thousands.
   AnchorRange* EndNamedAnchor(const Position& end, const CString& name);
+  // Forgets the named anchors (a build makes them again).
+  void ForgetNamedAnchors();
   // Named anchors looked at by EndNamedAnchor, over every document.
   static long NamedAnchorsVisited() { return namedAnchorsVisited_; }
   // Gives each anchor's style to the atoms of its range, in list order.

@@ -13,6 +13,11 @@ void AnchorRecordList::Set(const CString& anchorText, const CString& referrer) {
     Append(anchorText.Mid(from, blank + 1 - from) + "Referrer=" + referrer + "\n\n");
     from = blank + 2;
   }
+  fromSet_ = records_.count();
+}
+
+void AnchorRecordList::DropAppended() {
+  while (records_.count() > fromSet_) delete records_.popBack();
 }
 
 AnchorRecord* AnchorRecordList::Append(const CString& text) {

@@ -34,13 +34,20 @@ class AnchorRecordList {
   void Set(const CString& anchorText, const CString& referrer);
   // A new record with this text at the end; null when memory failed.
   AnchorRecord* Append(const CString& text);
+  // Deletes the records appended since the last Set (those a build made
+  // from the text), keeping the ones Set made.
+  void DropAppended();
   // The first record whose text equals `text` byte for byte, or null.
   AnchorRecord* Find(const CString& text) const;
-  void Clear() { records_.clearAndDelete(); }
+  void Clear() {
+    records_.clearAndDelete();
+    fromSet_ = 0;
+  }
 
   List& Records() { return records_; }
   const List& Records() const { return records_; }
 
  private:
   List records_;
+  LONG fromSet_ = 0;  // the first records, made by Set
 };

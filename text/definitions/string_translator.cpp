@@ -1,5 +1,10 @@
 #include "text/definitions/string_translator.h"
 
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
 #include "text/definitions/def_lexer.h"
 #include "text/definitions/translation_list.h"
 #include "text/definitions/value_table.h"
@@ -114,6 +119,151 @@ class ValueMarkers {
   NextOf test_;
 };
 
+// Where each stretch of the work text came from. An origin is the table
+// entry (a value of the value table, or of a translation list) whose text
+// was substituted there, inside the origin of the reference it replaced. A
+// reference met inside the text of its own entry, directly or through
+// others, is a cycle: it is left as an unresolved one, so that a value that
+// names itself stops at the first round that meets it again instead of
+// growing to the length cap. A translation without such a reference runs
+// as it would without origins.
+class Origins {
+ public:
+  static constexpr int kInput = 0;
+
+  Origins() { Reset(); }
+  // Only the input, for a new translation.
+  void Reset() {
+    nodes_.assign(1, Node{nullptr, -1});
+    // Cleared, a table keeps its buckets: one grown large is dropped.
+    if (index_.bucket_count() > kKeptBuckets)
+      index_ = {};
+    else
+      index_.clear();
+  }
+  // The origin of a text of `entry` substituted inside `parent`. Most
+  // translations make a few, looked up in turn; many are indexed.
+  int Inside(int parent, const void* entry) {
+    const int count = static_cast<int>(nodes_.size());
+    if (count <= kLookedUpInTurn) {
+      for (int n = count - 1; n > kInput; --n)
+        if (nodes_[n].parent == parent && nodes_[n].entry == entry) return n;
+      nodes_.push_back(Node{entry, parent});
+      if (count == kLookedUpInTurn)
+        for (int n = kInput + 1; n <= count; ++n) index_.try_emplace(Key{nodes_[n].parent, nodes_[n].entry}, n);
+      return count;
+    }
+    const auto [it, added] = index_.try_emplace(Key{parent, entry}, count);
+    if (added) nodes_.push_back(Node{entry, parent});
+    return it->second;
+  }
+  // Whether `origin` lies inside a text of `entry`. A chain is at most
+  // two origins a round long.
+  bool Within(int origin, const void* entry) const {
+    for (int n = origin; n > kInput; n = nodes_[n].parent)
+      if (nodes_[n].entry == entry) return true;
+    return false;
+  }
+
+ private:
+  struct Node {
+    const void* entry;
+    int parent;
+  };
+  struct Key {
+    int parent;
+    const void* entry;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.entry) ^ (static_cast<size_t>(k.parent) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  static constexpr int kLookedUpInTurn = 16;
+  static constexpr size_t kKeptBuckets = 1024;
+  std::vector<Node> nodes_;
+  std::unordered_map<Key, int, KeyHash> index_;
+};
+
+// A work text with the origin of each stretch: stretches in text order,
+// each ending where the next begins, the last at the end of the text.
+struct TracedText {
+  struct Stretch {
+    size_t end;
+    int origin;
+  };
+  std::string text;
+  std::vector<Stretch> stretches;
+
+  void Assign(std::string_view s) {
+    text.assign(s);
+    stretches.assign(1, Stretch{text.size(), Origins::kInput});
+  }
+  void Clear() {
+    text.clear();
+    stretches.clear();
+  }
+  void Append(std::string_view s, int origin) {
+    if (s.empty()) return;
+    text.append(s);
+    if (!stretches.empty() && stretches.back().origin == origin)
+      stretches.back().end = text.size();
+    else
+      stretches.push_back(Stretch{text.size(), origin});
+  }
+};
+
+// Copies a traced text into another, with its origins, from positions that
+// only grow, and tells which origin a reference of it lies in.
+class TracedCopy {
+ public:
+  TracedCopy(const TracedText& in, TracedText& out) : in_(in), out_(out) { out_.Clear(); }
+
+  // Copies in[from, to).
+  void Copy(size_t from, size_t to) {
+    while (from < to) {
+      const TracedText::Stretch& s = StretchAt(from);
+      const size_t end = std::min(to, s.end);
+      out_.Append(std::string_view(in_.text).substr(from, end - from), s.origin);
+      from = end;
+    }
+  }
+  // Copies the rest of the text from `from`.
+  void CopyRest(size_t from) { Copy(from, in_.text.size()); }
+  void Write(std::string_view s, int origin) { out_.Append(s, origin); }
+  // The origin of the byte at `at`.
+  int OriginAt(size_t at) { return StretchAt(at).origin; }
+  // Whether in[at, end) lies in one stretch that is inside `entry`.
+  bool Cyclic(size_t at, size_t end, const void* entry, const Origins& origins) {
+    const TracedText::Stretch& s = StretchAt(at);
+    return end <= s.end && origins.Within(s.origin, entry);
+  }
+
+ private:
+  const TracedText::Stretch& StretchAt(size_t at) {
+    while (in_.stretches[next_].end <= at) ++next_;
+    return in_.stretches[next_];
+  }
+
+  const TracedText& in_;
+  TracedText& out_;
+  size_t next_ = 0;
+};
+
+// What a translation works in, kept from one to the next: every event of
+// a page has its action parameters translated.
+struct Scratch {
+  TracedText work;
+  TracedText next;
+  Origins origins;
+};
+
+Scratch& TheScratch() {
+  static Scratch scratch;
+  return scratch;
+}
+
 struct PassResult {
   bool changed = false;
   bool metMarker = false;
@@ -124,72 +274,65 @@ struct PassResult {
 // is copied as it stands (and cleaned up at the end).
 bool Full(const std::string& out) { return out.size() >= StringTranslator::kMaxLength; }
 
-PassResult ValuePass(std::string_view in, std::string& out, const ValueTable& values) {
+PassResult ValuePass(const TracedText& traced, TracedText& out, const ValueTable& values, Origins& origins) {
   PassResult r;
-  out.clear();
+  const std::string_view in = traced.text;
+  TracedCopy copy(traced, out);
   NameReader names(in);
   ValueMarkers markers(in);
   size_t pos = 0;
-  while (!Full(out)) {
+  while (!Full(out.text)) {
     const size_t at = markers.From(pos, true);
     if (at == std::string_view::npos) break;
-    out.append(in.substr(pos, at - pos));
+    copy.Copy(pos, at);
     const char marker = in[at];
     r.metMarker = true;
     r.allowed = marker != kOnceMark;
     const Name name = names.Read(at + 1);
-    if (!name.found) {
-      out.push_back(marker);
-      pos = at + 1;
-      continue;
-    }
-    const ValueEntry* entry = values.Lookup(name.text);
-    if (marker == kTestMark) {
-      out.push_back(entry ? '1' : '0');
+    const ValueEntry* entry = name.found ? values.Lookup(name.text) : nullptr;
+    if (name.found && marker == kTestMark) {
+      copy.Write(entry ? "1" : "0", copy.OriginAt(at));
       pos = name.end;
-    } else if (entry) {
-      out.append(entry->value.view());
+    } else if (entry && !copy.Cyclic(at, name.end, entry, origins)) {
+      copy.Write(entry->value.view(), origins.Inside(copy.OriginAt(at), entry));
       pos = name.end;
       r.changed = marker == kValueMark;
     } else {
-      out.push_back(marker);
+      copy.Copy(at, at + 1);
       pos = at + 1;
     }
   }
-  out.append(in.substr(pos));
+  copy.CopyRest(pos);
   return r;
 }
 
-bool ListPass(std::string_view in, std::string& out, const TranslationListSource& lists) {
+bool ListPass(const TracedText& traced, TracedText& out, const TranslationListSource& lists, Origins& origins) {
   bool changed = false;
-  out.clear();
+  const std::string_view in = traced.text;
+  TracedCopy copy(traced, out);
   // List names and keys are read apart, each from positions that only grow.
   NameReader listNames(in);
   NameReader keys(in);
   NextOf marks(in, kListMark);
   size_t pos = 0;
-  while (!Full(out)) {
+  while (!Full(out.text)) {
     const size_t at = marks.From(pos);
     if (at == std::string_view::npos) break;
-    out.append(in.substr(pos, at - pos));
+    copy.Copy(pos, at);
     pos = at + 1;
     const Name list = listNames.Read(at + 1);
     const TranslationList* table = list.found && !list.parenthesised ? lists.FindList(list.text) : nullptr;
-    if (!table) {
-      out.push_back(kListMark);
-      continue;
-    }
-    const Name key = keys.Read(list.end);
+    const Name key = table ? keys.Read(list.end) : Name();
     const CString* value = key.found ? table->Lookup(key.text) : nullptr;
-    if (!value) {
-      out.push_back(kListMark);
+    if (!value || copy.Cyclic(at, key.end, value, origins)) {
+      copy.Copy(at, at + 1);
       continue;
     }
-    out.append(value->view());
+    copy.Write(value->view(), origins.Inside(copy.OriginAt(at), value));
     pos = key.end;
     changed = true;
   }
-  out.append(in.substr(pos));
+  copy.CopyRest(pos);
   return changed;
 }
 
@@ -249,31 +392,41 @@ StringTranslator& StringTranslator::Instance() {
 
 int StringTranslator::Translate(const CString& input, CString& out, const ValueTable* values,
                                 const TranslationListSource* lists, Mode mode, bool final) {
+  // A text without markers is its own translation (most parameters are).
+  if (input.view().find_first_of("$^?@") == std::string_view::npos) {
+    out = input;
+    return input.IsEmpty() ? -1 : out.GetLength();
+  }
   if (!values) values = values_;
   if (!lists) lists = lists_;
-  std::string work = input.str();
-  std::string next;
+  Scratch& scratch = TheScratch();
+  TracedText* work = &scratch.work;
+  TracedText* next = &scratch.next;
+  Origins& origins = scratch.origins;
+  work->Assign(input.view());
+  origins.Reset();
   bool allowed = true;
-  for (int round = 0; !work.empty() && round < kMaxRounds; ++round) {
+  for (int round = 0; !work->text.empty() && round < kMaxRounds; ++round) {
     bool changed = false;
     if (mode != kLists && values) {
-      const PassResult r = ValuePass(work, next, *values);
+      const PassResult r = ValuePass(*work, *next, *values, origins);
       if (r.metMarker) allowed = r.allowed;
       changed = r.changed;
-      work.swap(next);
+      std::swap(work, next);
     }
     if (lists && (mode == kLists || (mode == kBoth && allowed))) {
-      if (ListPass(work, next, *lists)) changed = true;
-      work.swap(next);
+      if (ListPass(*work, *next, *lists, origins)) changed = true;
+      std::swap(work, next);
     }
-    if (!changed || work.size() > kMaxLength) break;
+    if (!changed || work->text.size() > kMaxLength) break;
   }
-  if (work.empty()) {
+  std::string& text = work->text;
+  if (text.empty()) {
     out.Empty();
-    return input.IsEmpty() ? -1 : 0;
+    return 0;
   }
-  if (final && (allowed || work[0] == kOnceMark)) work = CleanUp(work);
-  out = CString(std::move(work));
+  if (final && (allowed || text[0] == kOnceMark)) text = CleanUp(text);
+  out = CString(std::move(text));
   return out.GetLength();
 }
 

@@ -23,9 +23,12 @@ class TranslationListSource;
 class StringTranslator {
  public:
   enum Mode { kValues = 0, kLists = 1, kBoth = 2 };
-  // A "$" value may refer to itself or grow on each round; the rounds and
-  // the length of the work text are capped so that such a document cannot
-  // hang the client. What is left unresolved then goes in the clean-up.
+  // A reference met inside the text of the value it names, directly or
+  // through others, is a cycle: it stays unresolved, as a name the table
+  // lacks, so a value that names itself stops at the round that meets it
+  // again. Values may still grow round by round without a cycle (each
+  // naming a longer one); the rounds and the length of the work text stay
+  // capped, and what is then left unresolved goes in the clean-up.
   static constexpr int kMaxRounds = 32;
   static constexpr size_t kMaxLength = 64 * 1024;
 

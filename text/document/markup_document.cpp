@@ -126,6 +126,11 @@ int MarkupDocument::Build(BuildTarget* target, const CString& definitionName, bo
   lastTarget_ = pass.target;
 
   anchorRanges_.clearAndDelete();
+  // What the last build made of the text (the records of links written in
+  // it, the named anchors) went with its ranges: this one makes it again,
+  // and only the server's records are woven in.
+  anchorRecords_.DropAppended();
+  viewer_.GetAnchorDefinitions().ForgetNamedAnchors();
   // Every load weaves in all the anchors: the insertions are used up as the
   // stream passes them.
   RebuildInsertions(insertions_, anchorRecords_);

@@ -379,6 +379,8 @@ TEST_F(VmciTest, LayoutFitsTheVideoByMode) {
       // A source without a size has no proportions: the whole area.
       {'a', "0 0 0 0", {0, 0, 200, 100}},
       {'a', "0 0 0 50", {0, 0, 200, 100}},
+      // Nor has one whose width no int holds (not taken for 320).
+      {'a', "0 0 4294967616 240", {0, 0, 200, 100}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, static_cast<char>(c.mode)) + " " + c.source);

@@ -178,6 +178,64 @@ TEST_F(VImageTest, HighlightingAnAnchorScrollsToItsTopLeftCorner) {
   EXPECT_EQ(r.top, 0);
 }
 
+// Positions a server may send that no picture has. A number that is not
+// finite refuses the anchor (logged, never drawn nor hit); a place far
+// outside the picture is held where the screen shows no difference, and
+// the anchor is clicked and drawn on the picture only: in a tiled object,
+// an anchor that runs past the first picture is not found on the next.
+TEST_F(VImageTest, AnchorsFarOutsideThePictureStayOnIt) {
+  for (const char* text : {"CIRCLE 0.5 0.5 nan", "RECT inf 0 1 1", "ELLIPSE 0 -nan 1 1", "RECT 0 0 1e999 1"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ImageAnchor(text, 0, 1).shape, 0);
+    const auto lines = LogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("invalid image anchor position ") + text), lines.end());
+  }
+
+  auto* parent = new Recorder;
+  auto* tiled = new VImage(0, 0, 200, 100, Coordinates("tile.bmp", 50, 50).c_str());
+  parent->AppendChild(tiled);
+  tiled->SetMode(VImage::kTile);
+  tiled->AddAnchor(ImageAnchor("RECT 0 0 20000000 1", 0, 1));
+  tiled->AddAnchor(ImageAnchor("RECT -1e300 -1e300 -0.5 -0.5", 1, 1));
+  tiled->AddAnchor(ImageAnchor("CIRCLE 0.5 0.5 3e300", 2, 0));
+  const struct {
+    int x, y, code, selected;
+  } clicks[] = {{10, 10, VImage::kClickedAnchor, 0},
+                {49, 49, VImage::kClickedAnchor, 0},
+                {60, 10, VImage::kClickedPicture, -1},
+                {199, 99, VImage::kClickedPicture, -1}};
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    parent->codes.clear();
+    tiled->OnMouseUp(c.x, c.y);
+    ASSERT_EQ(parent->codes.size(), 1u);
+    EXPECT_EQ(parent->codes[0], c.code);
+    EXPECT_EQ(tiled->SelectedAnchor(), c.selected);
+  }
+  ImageAnchor far("RECT 0 0 20000000 1", 0, 1);
+  const RECT r = tiled->AnchorRect(far);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.bottom, 50);
+  EXPECT_GT(r.right, 200);
+
+  // The outline of an anchor three pictures wide stops at the first.
+  tiled->ClearAnchors();
+  tiled->AddAnchor(ImageAnchor("RECT 0 0 3 1", 0, 1));
+  Canvas canvas(200, 100);
+  tiled->Draw(canvas.dc(), tiled->Rect());
+  EXPECT_EQ(canvas.At(25, 0), 0xFF0000u);
+  EXPECT_NE(canvas.At(100, 0), 0xFF0000u);
+  delete parent;
+
+  // Highlighted, an anchor far to the right scrolls to the picture's end.
+  VImage scrolled(0, 0, 50, 10, Coordinates("wide.bmp", 4000, 10).c_str());
+  scrolled.SetMode(VImage::kScroll);
+  scrolled.AddAnchor(ImageAnchor("RECT 900000 0 900001 1", 0, 0));
+  scrolled.SetHighlightAnchor(0);
+  EXPECT_EQ(scrolled.ScrollX(), 3950);
+}
+
 TEST_F(VImageTest, TransparentColourIsLeftOutOnlyWhenItIsInTheTable) {
   auto dib = PackDib(4, 1, 8, {0xFF0000, 0x00FF00}, true, [](int x, int) -> std::uint32_t { return x & 1; });
   const std::string file = WriteBmp("t.bmp", dib);

@@ -137,6 +137,49 @@ TEST(StringTranslator, SelfReferenceEnds) {
   }
 }
 
+// A reference met inside the value it names, directly or through other
+// values or lists, is left unresolved at the round that meets it, and the
+// clean-up drops it; a value used twice side by side, or a marker from a
+// value whose name comes from the text, is no cycle and resolves as ever.
+TEST(StringTranslator, ACycleStopsAtTheRoundThatMeetsIt) {
+  ValueTable values;
+  values.Add("A", "x$B", 0);
+  values.Add("B", "y", 0);
+  values.Add("C", "$B $B", 0);
+  values.Add("D", "$", 0);
+  values.Add("TWICE", "$TWICE $TWICE", 0);
+  values.Add("GROW", "ab$GROW", 0);
+  values.Add("PING", "$(PONG)", 0);
+  values.Add("PONG", "$(PING)", 0);
+  values.Add("LOOP", "@L(loop)", 0);
+  Lists lists;
+  lists.list.Set("loop", "<$(LOOP)>");
+  lists.list.Set("self", "s@L(self)");
+  struct C {
+    const char* in;
+    StringTranslator::Mode mode;
+    bool final;
+    const char* out;
+  };
+  const C cases[] = {
+      {"$A", StringTranslator::kBoth, true, "xy"},
+      {"$C", StringTranslator::kBoth, true, "y y"},
+      {"$D D", StringTranslator::kBoth, true, "$"},
+      {"$TWICE", StringTranslator::kBoth, true, " "},
+      {"$GROW", StringTranslator::kBoth, false, "ab$GROW"},
+      {"$GROW", StringTranslator::kBoth, true, "ab"},
+      {"<$(PING)>", StringTranslator::kBoth, true, "<>"},
+      {"$LOOP", StringTranslator::kBoth, true, "<>"},
+      {"@L(self)", StringTranslator::kLists, false, "s@L(self)"},
+      {"@L(self)", StringTranslator::kLists, true, "sself"},
+  };
+  for (const C& c : cases) {
+    CString out;
+    StringTranslator::Instance().Translate(c.in, out, &values, &lists, c.mode, c.final);
+    EXPECT_EQ(out.str(), c.out) << c.in << (c.final ? " final" : "");
+  }
+}
+
 // References that overlap - many "$(" before one ")" or none, runs of
 // markers, a list name that is a run of "@" - resolve as one at a time
 // would: each is read where it starts, however much of the text it spans.
@@ -159,8 +202,8 @@ TEST(StringTranslator, OverlappingReferences) {
       {"x $(a $( $(b) $(", StringTranslator::kLists, true, "x  "},
       {"$$$a ^^b ??a", StringTranslator::kBoth, false, "D ^B 0"},
       {"$$$a ^^b ??a", StringTranslator::kLists, true, "  ??a"},
-      // The link that names itself: it doubles up to the cap, and its first
-      // unclosed "$(" then takes the rest of the text.
+      // The link that names itself: it stops at the round that meets itself
+      // again, and its unclosed "$(" then takes the rest of the text.
       {"$HREF", StringTranslator::kBoth, true, "  "},
   };
   for (const C& c : cases) {

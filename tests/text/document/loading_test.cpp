@@ -212,6 +212,78 @@ TEST(LoadingDepth, AHundredThousandUnclosedInlineElements) {
   EXPECT_EQ(f.factory.live, 0);
 }
 
+// What a load gave: its result and tree, the anchors with the links at
+// their starts and at the first byte (a link's own number, counted anew
+// for every record made, left out), and the named anchors.
+struct Loaded {
+  int result = 0;
+  std::string tree;
+  std::vector<std::pair<LONG, LONG>> anchors;
+  std::vector<std::string> links;
+  std::vector<std::pair<LONG, LONG>> named;
+  bool operator==(const Loaded&) const = default;
+};
+
+std::string withoutIds(const CString& links) {
+  std::string out;
+  std::istringstream in(links.c_str());
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("ObjectID=", 0) != 0 && line.rfind("RefID=", 0) != 0) out += line + "\n";
+  return out;
+}
+
+Loaded loaded(MarkupDocument& doc, int result) {
+  Loaded l;
+  l.result = result;
+  l.tree = DocumentFixture::Tree(doc, true);
+  l.anchors = ranges(doc);
+  l.links.push_back(withoutIds(doc.GetLinksAt(Position(0))));
+  for (const auto& [start, end] : l.anchors) l.links.push_back(withoutIds(doc.GetLinksAt(Position(start))));
+  for (ListElement* e = doc.Viewer().GetAnchorDefinitions().NamedAnchors().first(); e; e = e->next()) {
+    auto* r = static_cast<AnchorRange*>(e);
+    l.named.emplace_back(r->Start().Number(), r->End().Number());
+  }
+  return l;
+}
+
+// Loaded again, by either load and fresh or continued, a document with
+// links of its own and of the server gives what its first load gave: the
+// records its text made go with the build that made them.
+TEST(Loading, ASecondLoadGivesWhatTheFirstGave) {
+  const std::string body =
+      "<P>Boats <A HREF=\"korvex://quay.example/b1\">leave the first berth</A> and <A "
+      "HREF=\"http://www.example.org/x.html\">the second</A> at dawn.</P><P><A NAME=tide>Tide</A> table.</P>";
+  const LONG dawn = static_cast<LONG>(body.find("dawn"));
+  enum How { kLoad, kColor };
+  const struct {
+    How how;
+    bool fresh;
+  } cases[] = {{kLoad, true}, {kLoad, false}, {kColor, true}, {kColor, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.how == kLoad ? "Load" : "LoadWithColor") + (c.fresh ? " fresh" : " continued"));
+    DocumentFixture f;
+    auto doc = f.Make(kHtmlRecord + std::string("GOid=0x1200\n"), body);
+    doc->SetAnchors(anchor(dawn, dawn + 4, "Dest=0x00000121\n").c_str());
+    auto load = [&] {
+      const int result =
+          c.how == kLoad ? doc->Load(&f.target, "", c.fresh) : doc->LoadWithColor(0, 0, 255, 100, &f.target, c.fresh);
+      return loaded(*doc, result);
+    };
+    const Loaded first = load();
+    ASSERT_EQ(first.result, MarkupDocument::kLoadComplete);
+    ASSERT_EQ(first.anchors.size(), 3u);
+    EXPECT_EQ(first.links[0], "");
+    EXPECT_EQ(first.named.size(), 1u);
+    const Loaded second = load();
+    EXPECT_EQ(second.anchors, first.anchors);
+    EXPECT_EQ(second.links, first.links);
+    EXPECT_EQ(second.named, first.named);
+    EXPECT_EQ(second.tree, first.tree);
+    EXPECT_EQ(second.result, first.result);
+    EXPECT_TRUE(load() == first);
+  }
+}
+
 // Each named anchor ends where its own end tag stands; a name given twice
 // ends the first anchor of that name (fragment links go to the first), and
 // finding it does not walk through the anchors named before it.
@@ -339,6 +411,7 @@ TEST(LoadingInSteps, APausedBuildMakesWhatABuildInOneGoMakes) {
     const Built again = load(-1);
     EXPECT_EQ(again.result, whole.result);
     EXPECT_EQ(again.tree, whole.tree);
+    EXPECT_EQ(again.anchors, whole.anchors);
   }
 }
 
