@@ -17,6 +17,7 @@
 #include "core/languages/languages.h"
 #include "core/services/logbook.h"
 #include "core/sort/sort_order.h"
+#include "framework/temp_files.h"
 #include "mfc/document.h"
 #include "net/data_connection/content_upload.h"
 #include "net/open/open_by_address.h"
@@ -54,6 +55,11 @@ void ZemraApp::StartLogbook() {
   log.Remove();
   log.Write("logbook of Tolm (beta version)");
   log.WriteTimeStamp();
+  // A temporary directory of the environment that cannot be used is named
+  // here, once: the client works on in the next one, so nothing stops the
+  // user, and the logbook is where it tells what it worked around.
+  const CString note = TempDirectoryNote();
+  if (!note.IsEmpty()) log.Write(note);
 }
 
 void ZemraApp::StartTextViewer() {

@@ -6,7 +6,11 @@
 // every byte is counted however the client sends it.
 //
 // Start-up and the page switch are over when the client has written nothing
-// for kQuietMs: the counts are those of what it drew, not of a clock.
+// for kQuietMs and waits for input, its X server too: the counts are those
+// of what it drew, not of a clock. A client that has not drawn its first
+// page within kMaxWaitMs (one starved of the processor or stopped is still
+// starting, however quiet), or that showed a message box on the way, makes
+// a failed turn, said as such and left out of every figure.
 // Goals: start-up under 1 MB, a page switch under 200 KB. When dillo is
 // installed it is started in turns with the client on the root page as
 // plain HTML, and the client's idle peak memory over dillo's is printed
@@ -52,8 +56,18 @@ namespace {
 constexpr int kQuietMs = 1500;
 constexpr int kMaxWaitMs = 60000;
 constexpr double kStartGoal = 1024.0 * 1024.0, kSwitchGoal = 200.0 * 1024.0;
-// Idle peak memory on the root page against dillo's on the same page.
-constexpr double kMemoryGoal = 1.2;
+
+// A ratio's goal as bench/README states it: at most `most`, met when the
+// worse end of the turns' spread meets it, or, where the README says so,
+// the median.
+struct RatioGoal {
+  double most;
+  bool atMedian;
+};
+
+// Idle peak memory on the root page against dillo's on the same page, and
+// the memory each holds at rest.
+constexpr RatioGoal kMemoryGoal{1.2, false};
 constexpr int kMemoryTurns = 3;
 // How long each program is watched at rest.
 constexpr int kRestMs = 5000;
@@ -65,6 +79,7 @@ constexpr int kRestMs = 5000;
 // give each side each place in a turn five times.
 constexpr long kOpenBytes = 1 << 20;
 constexpr int kOpenTurns = 15;
+constexpr RatioGoal kOpenGoal{1.0, true};
 // Less than this drawn after the click: the text did not open (pixels go
 // through shared memory: a page's drawing is a few requests).
 constexpr unsigned long long kOpenedBytes = 200;
@@ -81,17 +96,19 @@ int FreeDisplay(int from) {
   return -1;
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir) {
+// Starts a program with its output thrown away, its errors too unless
+// `errors` names a file for them.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir,
+            const std::string& errors = {}) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
   for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
   unsetenv("ZEMRA_HEADLESS");
   const int null = open("/dev/null", O_WRONLY);
-  if (null >= 0) {
-    dup2(null, 1);
-    dup2(null, 2);
-  }
+  const int err = errors.empty() ? null : open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (null >= 0) dup2(null, 1);
+  if (err >= 0) dup2(err, 2);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -103,6 +120,17 @@ void Stop(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
+}
+
+// Whether the process is asleep, waiting for something to do: not running,
+// not waiting for the processor, not stopped.
+bool Waiting(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  // The state follows the name, which is in parentheses and may hold any.
+  const size_t name = stat.rfind(')');
+  return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S';
 }
 
 long StatusKb(pid_t pid, const char* key) {
@@ -196,11 +224,11 @@ class CountingRelay {
     while (std::chrono::steady_clock::now() < end) Step(50);
   }
 
-  // Relays until the client has been quiet for `quietMs` after writing
-  // something (or `maxMs` pass, or `alive` says it is gone). False on a
-  // timeout.
-  template <typename Alive>
-  bool RunUntilQuiet(int quietMs, int maxMs, Alive alive) {
+  // Relays until the client, after writing something, has been quiet for
+  // `quietMs` while `waiting` says it (and whatever it waits on) has nothing
+  // to do; or until `maxMs` pass, or `alive` says it is gone. False then.
+  template <typename Alive, typename Waiting>
+  bool RunUntilSettled(int quietMs, int maxMs, Alive alive, Waiting waiting) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto last = start;
@@ -208,7 +236,7 @@ class CountingRelay {
     for (;;) {
       const auto now = Clock::now();
       const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
-      if (written_ > before && since >= quietMs) return true;
+      if (written_ > before && since >= quietMs && waiting()) return true;
       if (std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count() > maxMs) return false;
       if (!alive()) return false;
       if (Step(100)) last = Clock::now();
@@ -308,6 +336,7 @@ class Display {
   std::string relayed() const { return ":" + std::to_string(rn_); }
   int serverNumber() const { return xn_; }
   int relayNumber() const { return rn_; }
+  pid_t serverPid() const { return xvfb_; }
 
  private:
   int xn_ = -1, rn_ = -1;
@@ -339,6 +368,7 @@ class HttpFolder {
   HttpFolder(const HttpFolder&) = delete;
   HttpFolder& operator=(const HttpFolder&) = delete;
   std::string Url(const std::string& name) const { return "http://127.0.0.1:" + std::to_string(port_) + "/" + name; }
+  pid_t pid() const { return server_; }
 
  private:
   bool Answers() const {
@@ -374,10 +404,55 @@ std::string PrepareRun(const fs::path& build, const fs::path& database, const fs
   return "";
 }
 
-pid_t StartClient(const fs::path& build, const Display& display, const fs::path& run) {
-  // The build's own libraries, whatever path the client was linked with.
-  return Spawn({(build / "bin" / "Tolm").string()},
-               {"DISPLAY=" + display.relayed(), "LD_LIBRARY_PATH=" + (build / "bin").string()}, run.string());
+// A program on its display, watched: alive until it ends; settled while it
+// and what it waits on (its X server, a helper it reads from) are asleep.
+struct Watched {
+  std::string who;
+  pid_t pid = -1;
+  std::vector<pid_t> waitsOn;
+  fs::path errors;  // its standard error, where it tells its message boxes; "" when not kept
+
+  bool alive() const { return waitpid(pid, nullptr, WNOHANG) == 0; }
+  bool waiting() const {
+    return Waiting(pid) && std::all_of(waitsOn.begin(), waitsOn.end(), [](pid_t p) { return Waiting(p); });
+  }
+  // The first message box it showed, or "".
+  std::string box() const {
+    std::ifstream in(errors);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("[message box] ", 0) == 0) return line.substr(14);
+    return "";
+  }
+};
+
+// Relays until the program has settled: true, or false when it showed a
+// message box, ended, or did not settle within kMaxWaitMs (starved of the
+// processor or stopped, say), with `error` saying which; `what` names what
+// it was to draw ("its first page").
+bool Settle(CountingRelay& relay, const Watched& p, int quietMs, const std::string& what, std::string& error) {
+  const bool settled = relay.RunUntilSettled(
+      quietMs, kMaxWaitMs, [&] { return p.alive(); }, [&] { return p.waiting(); });
+  if (const std::string box = p.box(); !box.empty())
+    error = p.who + " showed a box before " + what + ": " + box;
+  else if (!settled && !p.alive())
+    error = p.who + " ended before " + what;
+  else if (!settled)
+    error = p.who + " did not draw " + what + " within " + std::to_string(kMaxWaitMs / 1000) + " s";
+  else
+    return true;
+  return false;
+}
+
+Watched StartClient(const fs::path& build, const Display& display, const fs::path& run) {
+  // The build's own libraries, whatever path the client was linked with;
+  // its message boxes told on its standard error.
+  const fs::path errors = run / "client-errors.txt";
+  const pid_t pid =
+      Spawn({(build / "bin" / "Tolm").string()},
+            {"DISPLAY=" + display.relayed(), "LD_LIBRARY_PATH=" + (build / "bin").string(), "ZEMRA_SHOW_BOXES=1"},
+            run.string(), errors.string());
+  return Watched{"the client", pid, {display.serverPid()}, errors};
 }
 
 pid_t Click(const Display& display, int x, int y) {
@@ -390,15 +465,15 @@ double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// Clicks at (x, y) and relays until the program has been quiet for
-// `quietMs`: the time from the click to the last byte it drew, or negative
-// when it drew less than kOpenedBytes.
-template <typename Alive>
-double TimedClick(CountingRelay& relay, const Display& display, int x, int y, int quietMs, Alive alive) {
+// Clicks at (x, y) and relays until the program has settled: the time from
+// the click to the last byte it drew, or negative when it did not settle
+// (`error` says why) or drew less than kOpenedBytes.
+double TimedClick(CountingRelay& relay, const Display& display, const Watched& p, int x, int y, int quietMs,
+                  std::string& error) {
   const unsigned long long before = relay.written();
   const auto clicked = std::chrono::steady_clock::now();
   const pid_t click = Click(display, x, y);
-  const bool settled = relay.RunUntilQuiet(quietMs, kMaxWaitMs, alive);
+  const bool settled = Settle(relay, p, quietMs, "what the click opened", error);
   waitpid(click, nullptr, 0);
   if (!settled || relay.written() - before < kOpenedBytes) return -1;
   return MsBetween(clicked, relay.lastWrite());
@@ -418,21 +493,18 @@ Figures MeasureOnce(const fs::path& build) {
     if (!display.ok() || !relay.ok()) {
       f.error = "Xvfb or the relay did not start";
     } else {
-      const pid_t tolm = StartClient(build, display, run);
-      auto alive = [&] { return waitpid(tolm, nullptr, WNOHANG) == 0; };
-      if (!relay.RunUntilQuiet(kQuietMs, kMaxWaitMs, alive)) {
-        f.error = "the client did not settle after starting";
-      } else {
+      const Watched tolm = StartClient(build, display, run);
+      if (Settle(relay, tolm, kQuietMs, "its first page", f.error)) {
         f.startBytes = static_cast<double>(relay.written());
-        f.idleKb = static_cast<double>(PeakKb(tolm));
-        MeasureRest(tolm, relay, f);
+        f.idleKb = static_cast<double>(PeakKb(tolm.pid));
+        MeasureRest(tolm.pid, relay, f);
         const pid_t click = Click(display, kLinkX, kLinkY);
-        if (!relay.RunUntilQuiet(kQuietMs, kMaxWaitMs, alive)) f.error = "the page did not switch";
+        Settle(relay, tolm, kQuietMs, "the page it switched to", f.error);
         waitpid(click, nullptr, 0);
         f.switchBytes = static_cast<double>(relay.written()) - f.startBytes;
-        f.peakKb = static_cast<double>(PeakKb(tolm));
+        f.peakKb = static_cast<double>(PeakKb(tolm.pid));
       }
-      Stop(tolm);
+      Stop(tolm.pid);
     }
   }
   return f;
@@ -496,16 +568,15 @@ double MeasureOpen(const fs::path& build, const fs::path& database, std::string&
     if (!display.ok() || !relay.ok()) {
       error = "Xvfb or the relay did not start";
     } else {
-      const pid_t tolm = StartClient(build, display, run);
-      auto alive = [&] { return waitpid(tolm, nullptr, WNOHANG) == 0; };
-      if (!relay.RunUntilQuiet(kQuietMs, kMaxWaitMs, alive) ||
-          TimedClick(relay, display, kLinkX, kLinkY, kQuietMs, alive) < 0) {
-        error = "the client did not reach the root collection's page";
+      const Watched tolm = StartClient(build, display, run);
+      if (!Settle(relay, tolm, kQuietMs, "its first page", error)) {
+      } else if (TimedClick(relay, display, tolm, kLinkX, kLinkY, kQuietMs, error) < 0) {
+        if (error.empty()) error = "the client did not reach the root collection's page";
       } else {
-        ms = TimedClick(relay, display, kLinkX, kLinkY, kQuietMs, alive);
-        if (ms < 0) error = "the text did not open";
+        ms = TimedClick(relay, display, tolm, kLinkX, kLinkY, kQuietMs, error);
+        if (ms < 0 && error.empty()) error = "the text did not open";
       }
-      Stop(tolm);
+      Stop(tolm.pid);
     }
   }
   return ms;
@@ -530,16 +601,16 @@ double MeasureDilloOpen(const fs::path& dir, std::string& error) {
       error = "Xvfb or the relay did not start";
     } else {
       const HttpFolder http(dir);
-      const pid_t dillo = Spawn({"dillo", "-g", "800x600", http.Url("open.html")},
-                                {"DISPLAY=" + display.relayed(), "HOME=" + dir.string()}, dir.string());
-      auto alive = [&] { return waitpid(dillo, nullptr, WNOHANG) == 0; };
-      if (!relay.RunUntilQuiet(2 * kQuietMs, kMaxWaitMs, alive)) {
-        error = "dillo did not settle after starting";
-      } else {
-        ms = TimedClick(relay, display, 400, 300, 2 * kQuietMs, alive);
-        if (ms < 0) error = "dillo did not open the text";
+      const Watched dillo{"dillo",
+                          Spawn({"dillo", "-g", "800x600", http.Url("open.html")},
+                                {"DISPLAY=" + display.relayed(), "HOME=" + dir.string()}, dir.string()),
+                          {display.serverPid(), http.pid()},
+                          {}};
+      if (Settle(relay, dillo, 2 * kQuietMs, "its first page", error)) {
+        ms = TimedClick(relay, display, dillo, 400, 300, 2 * kQuietMs, error);
+        if (ms < 0 && error.empty()) error = "dillo did not open the text";
       }
-      Stop(dillo);
+      Stop(dillo.pid);
     }
   }
   return ms;
@@ -581,18 +652,18 @@ Figures MeasureDillo() {
       f.error = "Xvfb or the relay did not start";
     } else {
       const HttpFolder http(run);
-      const pid_t dillo = Spawn({"dillo", "-g", "800x600", http.Url("root.html")},
-                                {"DISPLAY=" + display.relayed(), "HOME=" + run.string()}, run.string());
-      auto alive = [&] { return waitpid(dillo, nullptr, WNOHANG) == 0; };
+      const Watched dillo{"dillo",
+                          Spawn({"dillo", "-g", "800x600", http.Url("root.html")},
+                                {"DISPLAY=" + display.relayed(), "HOME=" + run.string()}, run.string()),
+                          {display.serverPid(), http.pid()},
+                          {}};
       // dillo pauses between opening its window and drawing the page.
-      if (!relay.RunUntilQuiet(2 * kQuietMs, kMaxWaitMs, alive)) {
-        f.error = "dillo did not settle after starting";
-      } else {
+      if (Settle(relay, dillo, 2 * kQuietMs, "its first page", f.error)) {
         f.startBytes = static_cast<double>(relay.written());
-        f.idleKb = f.peakKb = static_cast<double>(PeakKb(dillo));
-        MeasureRest(dillo, relay, f);
+        f.idleKb = f.peakKb = static_cast<double>(PeakKb(dillo.pid));
+        MeasureRest(dillo.pid, relay, f);
       }
-      Stop(dillo);
+      Stop(dillo.pid);
     }
   }
   return f;
@@ -615,13 +686,16 @@ void Print(const char* name, const Figures& f) {
       f.wakeupsPerS);
 }
 
-// The median of `ratios` with their spread, and whether the worse end
-// meets `goal` (at most).
-void PrintRatio(const char* what, std::vector<double> ratios, double goal) {
+// The median of `ratios` with their spread, and whether the goal is met:
+// by the worse end of the spread, or by the median where the goal says so.
+void PrintRatio(const char* what, std::vector<double> ratios, RatioGoal goal) {
   if (ratios.empty()) return;
   std::sort(ratios.begin(), ratios.end());
-  std::printf("%s: %.2f (%.2f-%.2f) over %zu turns (goal at most %.2f: %s)\n", what, ratios[ratios.size() / 2],
-              ratios.front(), ratios.back(), ratios.size(), goal, ratios.back() <= goal ? "met" : "missed");
+  const double median = ratios[ratios.size() / 2];
+  const double judged = goal.atMedian ? median : ratios.back();
+  std::printf("%s: %.2f (%.2f-%.2f) over %zu turns (goal at most %.2f %s: %s)\n", what, median, ratios.front(),
+              ratios.back(), ratios.size(), goal.most, goal.atMedian ? "at the median" : "at the worse end",
+              judged <= goal.most ? "met" : "missed");
 }
 
 double Median(std::vector<double> v) {
@@ -642,8 +716,8 @@ void MeasureOpening(const char* baseline) {
   const fs::path dilloDir = folder.path() / "dillo";
   fs::create_directories(dilloDir);
   std::vector<double> ours, base, theirs, ratios, baseRatios;
-  // The reason of the last turn that failed, named by whose it was (a turn
-  // that went well after it does not clear it).
+  // A turn that failed is said with its reason, named by whose it was, and
+  // gives no figure.
   std::string error;
   auto measured = [&](const char* who, double ms, const std::string& why) {
     if (ms <= 0) error = std::string(who) + ": " + (why.empty() ? "no time" : why);
@@ -654,6 +728,7 @@ void MeasureOpening(const char* baseline) {
   const int sides = baseline ? 3 : 2;
   for (int turn = 0; turn < kOpenTurns; ++turn) {
     double mine = -1, before = -1, dillo = -1;
+    error.clear();
     for (int place = 0; place < sides; ++place) {
       std::string why;
       switch ((turn + place) % sides) {
@@ -662,7 +737,10 @@ void MeasureOpening(const char* baseline) {
         default: before = measured("baseline", MeasureOpen(baseline, database, why), why); break;
       }
     }
-    if (mine < 0 || dillo <= 0 || (baseline && before < 0)) continue;
+    if (mine < 0 || dillo <= 0 || (baseline && before < 0)) {
+      std::printf("open, turn %d of %d failed: %s\n", turn + 1, kOpenTurns, error.c_str());
+      continue;
+    }
     ours.push_back(mine);
     theirs.push_back(dillo);
     ratios.push_back(mine / dillo);
@@ -672,7 +750,7 @@ void MeasureOpening(const char* baseline) {
     }
   }
   if (ratios.size() < static_cast<std::size_t>(kOpenTurns))
-    std::printf("open: %zu of %d turns failed, the last: %s\n", kOpenTurns - ratios.size(), kOpenTurns, error.c_str());
+    std::printf("open: %zu of %d turns failed\n", kOpenTurns - ratios.size(), kOpenTurns);
   if (ratios.empty()) return;
   // Each side's own spread beside its median: a turn far out on one side
   // shows there, apart from the other side's.
@@ -684,10 +762,10 @@ void MeasureOpening(const char* baseline) {
   };
   std::printf("open a 1 MB HTML text from a page, click to last drawing: ours %s, dillo %s (medians)\n",
               spread(ours).c_str(), spread(theirs).c_str());
-  PrintRatio("open, ours over dillo's", ratios, 1.0);
+  PrintRatio("open, ours over dillo's", ratios, kOpenGoal);
   if (baseline) {
     std::printf("open, baseline: %s (median)\n", spread(base).c_str());
-    PrintRatio("open, baseline over dillo's", baseRatios, 1.0);
+    PrintRatio("open, baseline over dillo's", baseRatios, kOpenGoal);
   }
 }
 
@@ -702,7 +780,7 @@ void BM_DisplayTraffic(benchmark::State& state) {
   const int turns = dillo ? kMemoryTurns : 1;
   std::vector<double> ratios, rssRatios, pssRatios, baseRatios, baseRss, basePss;
   Figures theirs;
-  std::string dilloError;
+  int failed = 0;
   // ZEMRA_DISPLAY_OPEN_ONLY: only the turns of opening the text.
   const bool openOnly = std::getenv("ZEMRA_DISPLAY_OPEN_ONLY") != nullptr;
   for (auto _ : state) {
@@ -710,9 +788,14 @@ void BM_DisplayTraffic(benchmark::State& state) {
       if (baseline) base = MeasureOnce(baseline);
       const Figures ours = MeasureOnce(BuildDir());
       if (turn == 0 || (ours.error.empty() && !f.error.empty())) f = ours;
+      if (dillo) theirs = MeasureDillo();
+      // A failed turn is said and gives no figure.
+      const std::pair<const char*, const Figures*> sides[] = {{"baseline: ", &base}, {"", &ours}, {"dillo: ", &theirs}};
+      for (const auto& [whose, side] : sides)
+        if (!side->error.empty())
+          std::printf("turn %d of %d failed: %s%s\n", turn + 1, turns, whose, side->error.c_str());
       if (!dillo) continue;
-      theirs = MeasureDillo();
-      if (!theirs.error.empty()) dilloError = theirs.error;
+      if (!ours.error.empty() || !theirs.error.empty()) ++failed;
       if (ours.error.empty() && theirs.error.empty() && theirs.idleKb > 0) {
         ratios.push_back(ours.idleKb / theirs.idleKb);
         rssRatios.push_back(ours.restRssKb / theirs.restRssKb);
@@ -747,17 +830,14 @@ void BM_DisplayTraffic(benchmark::State& state) {
   if (!dillo) {
     std::printf("dillo not installed: no memory ratio\n");
   } else if (ratios.size() != static_cast<std::size_t>(turns)) {
-    std::printf("dillo: %s: no memory ratio\n", dilloError.empty() ? "a turn failed" : dilloError.c_str());
+    std::printf("no memory ratio: %d of %d turns failed\n", failed, turns);
   } else {
-    std::sort(ratios.begin(), ratios.end());
-    const double median = ratios[ratios.size() / 2], low = ratios.front(), high = ratios.back();
-    state.counters["idle_peak_over_dillo"] = median;
+    state.counters["idle_peak_over_dillo"] = Median(ratios);
     std::printf(
         "dillo on the same page as plain HTML: start-up %.0f bytes to the X server, idle peak memory %.0f KB\n"
-        "dillo at rest: VmRSS %.0f KB, Pss %.0f KB, %.1f wake-ups a second\n"
-        "idle peak memory, ours over dillo's: %.2f (%.2f-%.2f) over %d turns (goal at most %.1f: %s)\n",
-        theirs.startBytes, theirs.idleKb, theirs.restRssKb, theirs.restPssKb, theirs.wakeupsPerS, median, low, high,
-        turns, kMemoryGoal, high <= kMemoryGoal ? "met" : "missed");
+        "dillo at rest: VmRSS %.0f KB, Pss %.0f KB, %.1f wake-ups a second\n",
+        theirs.startBytes, theirs.idleKb, theirs.restRssKb, theirs.restPssKb, theirs.wakeupsPerS);
+    PrintRatio("idle peak memory, ours over dillo's", ratios, kMemoryGoal);
     PrintRatio("memory at rest (VmRSS), ours over dillo's", rssRatios, kMemoryGoal);
     PrintRatio("memory at rest (Pss), ours over dillo's", pssRatios, kMemoryGoal);
     PrintRatio("baseline: idle peak memory over dillo's", baseRatios, kMemoryGoal);
@@ -780,7 +860,7 @@ BENCHMARK(BM_DisplayTraffic)->Iterations(1)->Unit(benchmark::kMillisecond);
 constexpr int kGrownDocuments = 40000;
 constexpr int kGrownPerVolume = 1000;
 constexpr int kGrownTurns = 5;
-constexpr double kGrownGoal = 1.5;
+constexpr RatioGoal kGrownGoal{1.5, false};
 
 std::string GrownRecord(unsigned id, const char* type, const std::string& name, const std::string& title,
                         unsigned parent) {
@@ -850,16 +930,13 @@ StartFigures MeasureStart(const fs::path& build, const fs::path& database) {
     return f;
   }
   const auto started = std::chrono::steady_clock::now();
-  const pid_t tolm = StartClient(build, display, folder.path());
-  auto alive = [&] { return waitpid(tolm, nullptr, WNOHANG) == 0; };
-  if (!relay.RunUntilQuiet(kQuietMs, kMaxWaitMs, alive)) {
-    f.error = "the client did not reach its first page";
-  } else {
+  const Watched tolm = StartClient(build, display, folder.path());
+  if (Settle(relay, tolm, kQuietMs, "its first page", f.error)) {
     f.ms = MsBetween(started, relay.lastWrite());
-    f.cpuMs = ProcessorMs(tolm);
-    f.peakKb = PeakKb(tolm);
+    f.cpuMs = ProcessorMs(tolm.pid);
+    f.peakKb = PeakKb(tolm.pid);
   }
-  Stop(tolm);
+  Stop(tolm.pid);
   return f;
 }
 
@@ -887,7 +964,8 @@ void BM_GrownDatabaseStart(benchmark::State& state) {
         a = MeasureStart(build, sample);
       }
       if (!a.error.empty() || !b.error.empty()) {
-        error = a.error.empty() ? b.error : a.error;
+        error = a.error.empty() ? "grown: " + b.error : "sample: " + a.error;
+        std::printf("start, turn %d of %d failed: %s\n", turn + 1, kGrownTurns, error.c_str());
         continue;
       }
       ms.push_back(a.ms);

@@ -26,6 +26,19 @@ CString RandomDigits() {
 
 CString GetTempDirectory() { return CString(win::PrivateTempWindowsDirectory()); }
 
+CString TempDirectoryNote() {
+  const std::vector<win::RefusedTempDirectory> refused = win::RefusedTempDirectories();
+  if (refused.empty()) return CString();
+  std::string note = "temporary files: ";
+  for (size_t i = 0; i < refused.size(); ++i) {
+    const win::RefusedTempDirectory& r = refused[i];
+    note += (i > 0 ? ", " : "") + r.variable + " \"" + r.value + "\" cannot be used (" + r.reason + ")";
+  }
+  const std::string dir = win::PrivateTempWindowsDirectory();
+  note += dir.empty() ? std::string("; no other folder serves") : "; they go to " + win::ShownPath(dir);
+  return CString(note);
+}
+
 CString MakeTempName(const CString& prefix, const CString& suffix, bool make) {
   const CString dir = GetTempDirectory();
   if (dir.IsEmpty()) return CString();

@@ -8,6 +8,11 @@
 // empty when no such directory can be had.
 CString GetTempDirectory();
 
+// One line that names each temporary directory the environment asks for
+// (TMPDIR, TMP, TEMP) that was passed over, why, and where temporary files
+// go instead; empty when none was.
+CString TempDirectoryNote();
+
 // A name "<temporary directory><prefix><8 hex digits><suffix>" that no other
 // file has. The digits come from the system's random source, so another
 // process cannot guess them. With `make` the file is made at once, empty,

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "copy_out.h"
 #include "errno_map.h"
@@ -17,12 +19,41 @@
 
 namespace {
 
-std::string TempDirectoryHostPath() {
-  for (const char* var : {"TMPDIR", "TMP", "TEMP"}) {
+// A temporary directory the user may name, in the order they are tried;
+// /tmp when none of them can be used.
+constexpr const char* kTempVariables[] = {"TMPDIR", "TMP", "TEMP"};
+constexpr const char* kLastTempDirectory = "/tmp";
+
+struct TempCandidate {
+  const char* variable;  // null for the last resort
+  std::string value;     // as the environment spells it
+  std::string host;
+};
+
+std::vector<TempCandidate> TempCandidates() {
+  std::vector<TempCandidate> out;
+  for (const char* var : kTempVariables) {
     const char* v = std::getenv(var);
-    if (v && *v) return win::AbsoluteHostPath(win::HostPath(v));
+    if (v && *v) out.push_back({var, v, win::AbsoluteHostPath(win::HostPath(v))});
   }
-  return "/tmp";
+  out.push_back({nullptr, kLastTempDirectory, kLastTempDirectory});
+  return out;
+}
+
+// Why no file can be made in `hostPath`, or "" when one can.
+std::string WhyUnusable(const std::string& hostPath) {
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? "no such folder" : std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return "not a folder";
+  if (::access(hostPath.c_str(), W_OK | X_OK) != 0) return "no file can be made in it";
+  return "";
+}
+
+std::string TempDirectoryHostPath() {
+  for (const TempCandidate& c : TempCandidates())
+    if (WhyUnusable(c.host).empty()) return c.host;
+  return kLastTempDirectory;
 }
 
 bool IsDirectory(const std::string& hostPath) {
@@ -45,27 +76,54 @@ bool PrivateDirectoryAt(const std::string& hostPath) {
   return true;
 }
 
+// The user's own directory under `base` as a host path, or "" when none can
+// be had there.
+std::string PrivateDirectoryUnder(const std::string& base) {
+  const std::string dir = base + "/zemra-" + std::to_string(::geteuid());
+  if (PrivateDirectoryAt(dir)) return dir;
+  // The usual name is someone else's: one directory of our own per
+  // temporary path for the rest of this run.
+  static std::map<std::string, std::string> own;
+  std::string& made = own[base];
+  if (made.empty() || !PrivateDirectoryAt(made)) {
+    std::string pattern = dir + "-XXXXXX";
+    made = ::mkdtemp(pattern.data()) ? pattern : std::string();
+  }
+  return made;
+}
+
+// The first temporary directory that serves, and those passed over on the
+// way to it.
+struct TempChoice {
+  std::string privateHost;  // "" when none serves
+  std::vector<win::RefusedTempDirectory> refused;
+};
+
+TempChoice ChooseTempDirectory() {
+  TempChoice choice;
+  for (const TempCandidate& c : TempCandidates()) {
+    std::string why = WhyUnusable(c.host);
+    if (why.empty()) {
+      choice.privateHost = PrivateDirectoryUnder(c.host);
+      if (!choice.privateHost.empty()) return choice;
+      why = "no file can be made in it";
+    }
+    if (c.variable) choice.refused.push_back({c.variable, c.value, why});
+  }
+  return choice;
+}
+
 }  // namespace
 
 std::string win::PrivateTempWindowsDirectory() {
-  const std::string base = TempDirectoryHostPath();
-  std::string dir = base + "/zemra-" + std::to_string(::geteuid());
-  if (!PrivateDirectoryAt(dir)) {
-    // The usual name is someone else's: one directory of our own per
-    // temporary path for the rest of this run.
-    static std::map<std::string, std::string> own;
-    std::string& made = own[base];
-    if (made.empty() || !PrivateDirectoryAt(made)) {
-      std::string pattern = dir + "-XXXXXX";
-      made = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    if (made.empty()) return std::string();
-    dir = made;
-  }
+  const std::string dir = ChooseTempDirectory().privateHost;
+  if (dir.empty()) return dir;
   std::string path = win::WindowsPath(dir);
   if (path.empty() || path.back() != '\\') path += '\\';
   return path;
 }
+
+std::vector<win::RefusedTempDirectory> win::RefusedTempDirectories() { return ChooseTempDirectory().refused; }
 
 bool win::CreateNewPrivateFile(const std::string& name) {
   // Made as spelled: O_EXCL tells whether this spelling is free.

@@ -46,6 +46,13 @@ void showError(UINT id, std::initializer_list<std::string> args, bool oneName = 
   MessageBox(nullptr, text.c_str(), kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
+// A dictionary's configuration as the user finds it on this machine: its
+// path on disk in its own spelling, not the upper-cased form kept for
+// comparing names.
+std::string shownConfig(const DictionaryRecord& r) {
+  return r.configHostPath.empty() ? win::ShownPath(r.configPath) : r.configHostPath;
+}
+
 bool readable(const std::string& path) {
   OFSTRUCT info;
   UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
@@ -215,7 +222,7 @@ int DictionaryContext::openDictionary(const std::string& configFile, int id, boo
     const std::string& data = record.dataFiles.empty() ? record.configPath : record.dataFiles.front().path;
     int kind = driveKind(data.c_str());
     if ((kind == 2 || kind == 3) && !mediaPresent(record)) {
-      showError(kPartsMissing, {win::ShownPath(record.configPath)});
+      showError(kPartsMissing, {shownConfig(record)});
       return 0;
     }
   }
@@ -338,7 +345,7 @@ RecordFile* DictionaryContext::recordFile(int id) {
       if (readable(openName(d))) continue;
       recordFiles_.erase(r->id);
       incomplete_.insert(r->id);
-      showError(kPartsMissing, {r->configPath});
+      showError(kPartsMissing, {shownConfig(*r)});
       return nullptr;
     }
     file = std::make_unique<RecordFile>();

@@ -98,11 +98,14 @@ List* LocalDatabase::getResults(StoreEntry* entry, std::int32_t n, List* list) {
       item.kind = static_cast<std::uint8_t>(ResultSet::typeOf(e->pair.key));
       item.dataSet = static_cast<std::uint8_t>(ResultSet::dataSetOf(e->pair.key));
       item.position = e->pair.value;
+      // A result that cannot be read (its data set's files are not all
+      // there, say) is left out alone: those after it are still listed.
       std::string record;
-      if (!readRecord(item, record, true)) break;
-      if (!record.empty() && record.back() != '\n') record += "\n";
-      record += "Score=1000\n";
-      object = objectForRecord(CString(record), Ref<Store>(this));
+      if (readRecord(item, record, true)) {
+        if (!record.empty() && record.back() != '\n') record += "\n";
+        record += "Score=1000\n";
+        object = objectForRecord(CString(record), Ref<Store>(this));
+      }
     }
     ++delivered;
     if (object) AppendObject(*list, object);

@@ -193,7 +193,8 @@ BOOL FindClose(HANDLE search);
 // GetTempPath, GetCurrentDirectory, GetEnvironmentVariable: the length when
 // the text fits; otherwise the size needed (NUL included) and an empty string
 // in the buffer.
-// Always ends in a separator: TMPDIR, TMP or TEMP, else /tmp.
+// Always ends in a separator: the first of TMPDIR, TMP and TEMP that names a
+// folder in which files can be made, else /tmp.
 DWORD GetTempPath(DWORD size, LPSTR buffer);
 // dir\PPPXXXX.TMP (three prefix characters, four hex digits) into `out`
 // (MAX_PATH bytes). With unique 0 a free number is chosen and the file is

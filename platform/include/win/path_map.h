@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -48,15 +49,29 @@ std::string CurrentHostDirectory();
 // cannot be read): for callers that would otherwise guess a buffer size.
 std::string CurrentWindowsDirectory();
 
-// The temporary directory in Windows form, always ending in "\\".
+// The temporary directory in Windows form, always ending in "\\": the first
+// of TMPDIR, TMP and TEMP that names a folder in which files can be made,
+// else /tmp.
 std::string TempWindowsDirectory();
 
 // The user's own directory under the temporary directory, in Windows form
 // and ending in "\\": made on first use, entered by no one else, and never
 // reached through a symbolic link. When another user holds its name, a
 // fresh directory of this process's own serves instead. "" when neither can
+// be had. It lies in the first of TMPDIR, TMP, TEMP and /tmp where it can
 // be had.
 std::string PrivateTempWindowsDirectory();
+
+// A temporary directory the environment names that the user's own directory
+// cannot lie in, and why ("no such folder", "not a folder", ...).
+struct RefusedTempDirectory {
+  std::string variable;
+  std::string value;
+  std::string reason;
+};
+
+// Those PrivateTempWindowsDirectory passes over, in the order it tries them.
+std::vector<RefusedTempDirectory> RefusedTempDirectories();
 
 // Makes `name` as a new, empty file that only the user may read and write.
 // False (with ERROR_FILE_EXISTS when the name is taken) when it exists, is a

@@ -4,6 +4,8 @@
 // made at start and stopped at exit.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -65,6 +67,30 @@ TEST_F(StartupTest, WithoutAStartupPictureTheFrameShowsItsColour) {
   // Inside the view's sunken edge, the whole window.
   for (int y = 4; y < shot->height(); y += 7)
     for (int x = 4; x < shot->width(); x += 7) ASSERT_EQ(shot->At(x, y) & 0xFFFFFF, 0x102030u) << x << "," << y;
+}
+
+// A TMPDIR naming no folder: the logbook lies in the next temporary folder,
+// written as always, and its third line names the folder passed over, once;
+// nothing comes as a box.
+TEST_F(StartupTest, ATemporaryFolderThatCannotBeUsedIsNamedOnceInTheLogbook) {
+  const std::string gone = tmp_.file("gone");
+  const char* oldTmp = std::getenv("TMP");
+  const std::string kept = oldTmp ? oldTmp : "";
+  setenv("TMPDIR", gone.c_str(), 1);  // the fixture puts TMPDIR back
+  setenv("TMP", tempDir_.c_str(), 1);
+  StartClient();
+  const std::vector<std::string> log = LogLines();
+  EXPECT_GE(log.size(), 3u);
+  if (log.size() >= 3) {
+    EXPECT_EQ(log[0], "logbook of Tolm (beta version)");
+    EXPECT_EQ(log[2], "temporary files: TMPDIR \"" + gone + "\" cannot be used (no such folder); they go to " +
+                          tempDir_ + "/zemra-" + std::to_string(::geteuid()));
+  }
+  EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+  if (oldTmp)
+    setenv("TMP", kept.c_str(), 1);
+  else
+    unsetenv("TMP");
 }
 
 TEST_F(StartupTest, TheFilePoolLivesFromStartToExit) {

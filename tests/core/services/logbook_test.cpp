@@ -1,6 +1,7 @@
 #include "core/services/logbook.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/temp_files.h"
 #include "scoped_env.h"
 #include "support/temp_dir.h"
 #include "win/user.h"
@@ -176,6 +178,69 @@ TEST_F(LogbookTest, LinesTheFileDoesNotTakeAreReportedOnce) {
   log.SetFileName("/dev/full");
   log.Write("four");
   EXPECT_EQ(win::MessageBoxLog().size(), 2u);
+}
+
+// A temporary directory that the environment names but that cannot be used
+// is passed over for the next of TMPDIR, TMP, TEMP and /tmp: the start of a
+// run lands in a file there, not in a row of boxes, and one note names what
+// was passed over, why, and where the files go.
+TEST_F(LogbookTest, ATemporaryFolderThatCannotBeUsedIsNamedAndTheNextServes) {
+  namespace fs = std::filesystem;
+  const std::string own = "zemra-" + std::to_string(::geteuid());
+  const TempDir tmp, temp;
+  const std::string gone = dir_.file("gone");
+  const std::string plain = dir_.write("plain.txt", "");
+  const std::string overTmp = "; they go to " + (tmp.path() / own).string();
+  const std::string overSystem = "; they go to /tmp/" + own;
+  struct Case {
+    const char* what;
+    std::string tmpdir;
+    const char* tmpVar;
+    const char* tempVar;
+    fs::path used;
+    std::string note;  // after "temporary files: "
+  };
+  const Case cases[] = {
+      {"usable", dir_.path().string(), tmp.path().c_str(), nullptr, dir_.path() / own, ""},
+      {"missing, TMP set", gone, tmp.path().c_str(), nullptr, tmp.path() / own,
+       "TMPDIR \"" + gone + "\" cannot be used (no such folder)" + overTmp},
+      {"missing, TMP not set", gone, nullptr, nullptr, fs::path("/tmp") / own,
+       "TMPDIR \"" + gone + "\" cannot be used (no such folder)" + overSystem},
+      {"a file, TMP set", plain, tmp.path().c_str(), nullptr, tmp.path() / own,
+       "TMPDIR \"" + plain + "\" cannot be used (not a folder)" + overTmp},
+      {"a file, TMP not set", plain, nullptr, nullptr, fs::path("/tmp") / own,
+       "TMPDIR \"" + plain + "\" cannot be used (not a folder)" + overSystem},
+      // Nothing can be made in /proc, whoever asks.
+      {"not writable, TMP set", "/proc", tmp.path().c_str(), nullptr, tmp.path() / own,
+       "TMPDIR \"/proc\" cannot be used (no file can be made in it)" + overTmp},
+      {"not writable, TMP not set", "/proc", nullptr, nullptr, fs::path("/tmp") / own,
+       "TMPDIR \"/proc\" cannot be used (no file can be made in it)" + overSystem},
+      {"missing, TMP a file, TEMP set", gone, plain.c_str(), temp.path().c_str(), temp.path() / own,
+       "TMPDIR \"" + gone + "\" cannot be used (no such folder), TMP \"" + plain +
+           "\" cannot be used (not a folder); they go to " + (temp.path() / own).string()},
+  };
+  // Not the client's own name: a row that lands in /tmp must not take the
+  // logbook of a client running meanwhile.
+  const std::string name = "logbook-test-" + std::to_string(::getpid()) + ".log";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnv tmpdir("TMPDIR", c.tmpdir.c_str()), tmpVar("TMP", c.tmpVar), tempVar("TEMP", c.tempVar);
+    win::ClearMessageBoxLog();
+    {
+      Logbook log;
+      log.SetFileName(name.c_str());
+      log.Remove();
+      log.Write("logbook of Tolm (beta version)");
+      log.WriteTimeStamp();
+    }
+    EXPECT_TRUE(win::MessageBoxLog().empty()) << win::MessageBoxLog().front().text;
+    const fs::path file = c.used / name;
+    EXPECT_EQ(linesOf(TempDir::read(file.string())).size(), 2u) << file;
+    std::error_code ec;
+    fs::remove(file, ec);
+    const CString note = TempDirectoryNote();
+    EXPECT_EQ(note.str(), c.note.empty() ? "" : "temporary files: " + c.note);
+  }
 }
 
 TEST_F(LogbookTest, GlobalLogbookIsOneInstance) { EXPECT_EQ(&TheLogbook(), &TheLogbook()); }

@@ -28,9 +28,12 @@ TEST(TempPath, FromTheEnvironmentInWindowsForm) {
     std::string expected;
   };
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, "C:\\tmp\\"},  {tmp.path().c_str(), "/x", "/y", winDir},
-      {"", nullptr, tmp.path().c_str(), winDir}, {nullptr, "C:\\tmp", nullptr, "C:\\tmp\\"},
-      {"/", nullptr, nullptr, "C:\\"},
+      {nullptr, nullptr, nullptr, "C:\\tmp\\"},
+      {tmp.path().c_str(), "/x", "/y", winDir},
+      {"", nullptr, tmp.path().c_str(), winDir},
+      {nullptr, "C:\\tmp", nullptr, "C:\\tmp\\"},
+      // The root serves only a user who may make files in it.
+      {"/", nullptr, nullptr, ::access("/", W_OK | X_OK) == 0 ? "C:\\" : "C:\\tmp\\"},
   };
   for (const auto& c : cases) {
     kernel_test::EnvGuard a("TMPDIR", c.tmpdir), b("TMP", c.tmpVar), d("TEMP", c.temp);

@@ -235,7 +235,7 @@ TEST_F(DictionaryFiles, ADataFileMissingIsSaidOnFirstUseAndNoEntryIsListed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config);
     win::ClearMessageBoxLog();
-    const std::string path = config("set" + std::to_string(id) + ".cfg", c.config);
+    const std::string path = config("Set" + std::to_string(id) + ".cfg", c.config);
     ASSERT_EQ(context_.openDictionary(path, id, false, false), 1);
     EXPECT_TRUE(win::MessageBoxLog().empty());  // opening reads no data yet
     for (int use = 0; use < 3; ++use) {
@@ -247,9 +247,10 @@ TEST_F(DictionaryFiles, ADataFileMissingIsSaidOnFirstUseAndNoEntryIsListed) {
       EXPECT_TRUE(win::MessageBoxLog().empty());
     } else {
       ASSERT_EQ(win::MessageBoxLog().size(), 1u);
-      EXPECT_EQ(win::MessageBoxLog()[0].text, "Some part[s] of the local database \"" +
-                                                  upperPath("set" + std::to_string(id) + ".cfg") +
-                                                  "\" couldn't be opened.");
+      // Named as this machine spells it, not in the upper-cased form the
+      // dictionary keeps for comparing names.
+      EXPECT_EQ(win::MessageBoxLog()[0].text,
+                "Some part[s] of the local database \"" + path + "\" couldn't be opened.");
       EXPECT_EQ(win::MessageBoxLog()[0].caption, "!!! Error !!!");
     }
     ++id;
@@ -257,7 +258,7 @@ TEST_F(DictionaryFiles, ADataFileMissingIsSaidOnFirstUseAndNoEntryIsListed) {
   // Once its file is there, reading the configuration again gives the tree.
   dir_.write("texts.dat", "");
   win::ClearMessageBoxLog();
-  ASSERT_EQ(context_.openDictionary(dir_.file("set20.cfg"), 20, false, true), 1);
+  ASSERT_EQ(context_.openDictionary(dir_.file("Set20.cfg"), 20, false, true), 1);
   EXPECT_NE(context_.recordFile(20), nullptr);
   EXPECT_TRUE(win::MessageBoxLog().empty());
 }

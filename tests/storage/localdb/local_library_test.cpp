@@ -440,4 +440,53 @@ TEST(SampleDictionaries, TheListOpensThemAndEachIsSearched) {
   ClearObjectCache();
 }
 
+// The local root of the shipped sample lists each data set of its list
+// file; one whose files are not all there takes only itself out, and the
+// box that says so names its configuration as this machine spells it.
+TEST(SampleDictionaries, ADataSetThatCannotBeOpenedTakesOnlyItselfOutOfTheRoot) {
+  struct Case {
+    const char* missing;  // a file of the sample taken away, or none
+    Strings titles;
+    const char* config;  // the configuration the box names, or none
+  } cases[] = {
+      {nullptr, {"en:The Observatory", "??:The astronomer's glossary", "??:The night log"}, nullptr},
+      {"ASTRO.DAT", {"en:The Observatory", "??:The night log"}, "ASTRO.CFG"},
+      {"NIGHTLOG.DAT", {"en:The Observatory", "??:The astronomer's glossary"}, "NIGHTLOG.CFG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing ? c.missing : "intact");
+    InstallObjectFactory();
+    ClearObjectCache();
+    testing_support::TempDir dir;
+    std::error_code ec;
+    std::filesystem::copy(ZEMRA_BINARY_DIR "/data/localdb", dir.path(), std::filesystem::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    if (c.missing) ASSERT_TRUE(std::filesystem::remove(dir.file(c.missing)));
+    win::ClearMessageBoxLog();
+    {
+      Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + dir.file("SAMPLE.ML"))));
+      ASSERT_EQ(db->getError(), 0);
+      const Ref<KXObject> root = objectForRecord(db->getRecord(CString("LOCAL-DB-ROOT")), Ref<Store>(db.get()));
+      ASSERT_TRUE(root);
+      StoreEntry* request = db->openRequest(root, kRequestMembers, nullptr, CString());
+      ASSERT_TRUE(request);
+      List* list = db->getResults(request, -1, nullptr);
+      Strings titles;
+      for (ListElement* e = list ? list->first() : nullptr; e; e = e->next())
+        titles.push_back(AttrRecord(ObjectOf(e)->recordText()).getAttribute("Title=").str());
+      DeleteObjectList(list);
+      db->closeRequest(request);
+      EXPECT_EQ(titles, c.titles);
+    }
+    ClearObjectCache();
+    const auto& boxes = win::MessageBoxLog();
+    if (!c.config) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, "Some part[s] of the local database \"" + dir.file(c.config) + "\" couldn't be opened.");
+    }
+  }
+}
+
 }  // namespace
