@@ -54,14 +54,15 @@ void MarkupDocument::ReplaceTokens(std::unique_ptr<TokenSource> tokens) {
 void MarkupDocument::SetInputStream(std::unique_ptr<std::istream> stream) { stream_ = std::move(stream); }
 
 void MarkupDocument::SetAnchors(const CString& anchorText) {
+  // The ranges point into the records: both go together, and the next load
+  // places the new ones.
+  anchorRanges_.clearAndDelete();
   anchorRecords_.Set(anchorText, AttrRecord(recordText_).getAttribute("GOid="));
   anchorsChanged_ = true;
 }
 
 void MarkupDocument::UpdateAnchors(const CString& anchorText) {
   ResetSelection();
-  // The ranges point into the records: both go together.
-  anchorRanges_.clearAndDelete();
   SetAnchors(anchorText);
   // A built document is loaded again, so that its anchors are placed anew.
   if (GetRoot() && stream_) Load(lastTarget_, CString(), true);

@@ -175,6 +175,24 @@ TEST(Loading, NewAnchorsReloadABuiltDocument) {
   EXPECT_EQ(ranges(*doc), (std::vector<std::pair<LONG, LONG>>{{3, 4}}));
 }
 
+// New server anchors given to a built document without loading it again
+// take the old ones' places away at once (they pointed into the records
+// replaced), and the next load places the new ones.
+TEST(Loading, NewAnchorsWithoutALoadLeaveNoneOfTheOldOnes) {
+  DocumentFixture f;
+  const std::string body = "<P>a b c</P>";
+  auto doc = f.Make(kHtmlRecord + std::string("GOid=0x1200\n"), body);
+  doc->SetAnchors(anchor(3, 4, "Dest=0x00000121\n").c_str());
+  ASSERT_EQ(doc->Load(&f.target, "", true), MarkupDocument::kLoadComplete);
+  ASSERT_NE(doc->GetLinksAt(Position(3)).Find("Dest=0x00000121\n"), -1);
+  doc->SetAnchors(anchor(7, 8, "Dest=0x00000122\n").c_str());
+  EXPECT_TRUE(doc->AnchorRanges().isEmpty());
+  EXPECT_EQ(doc->GetLinksAt(Position(3)), "");
+  ASSERT_EQ(doc->Load(&f.target, "", true), MarkupDocument::kLoadComplete);
+  EXPECT_EQ(ranges(*doc), (std::vector<std::pair<LONG, LONG>>{{7, 8}}));
+  EXPECT_NE(doc->GetLinksAt(Position(7)).Find("Dest=0x00000122\n"), -1);
+}
+
 TEST(Loading, ContinuedBuildsKeepTheOldTreeUntilTheDocumentGoes) {
   DocumentFixture f;
   {
