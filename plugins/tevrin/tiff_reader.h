@@ -25,7 +25,9 @@ TiffSize ReadTiffSize(const std::uint8_t* data, std::size_t size);
 
 // Reads the TIFF file image into the caller's DIB block (grown to fit) and
 // returns the block's handle; null after the message box, the block then
-// left to the caller. Progress goes to `progressWindow` after each strip.
+// left to the caller. A picture beyond the pictures' budget, or larger than
+// its strips can fill but for the little the budget leaves blank of a file
+// cut short, is refused before anything is set aside for it. Progress goes to `progressWindow` after each strip.
 HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND progressWindow);
 
 }  // namespace tevrin
