@@ -372,17 +372,6 @@ bool IsTiffSignature(const std::uint8_t* bytes, std::size_t count) {
   return std::memcmp(bytes, "II*\0", 4) == 0 || std::memcmp(bytes, "MM\0*", 4) == 0;
 }
 
-TiffSize ReadTiffSize(const std::uint8_t* data, std::size_t size) {
-  if (!HasByteOrder(data, size)) return {};
-  TiffFile file(data, size, data[0] == 'M');
-  std::uint32_t ifd = 0;
-  std::uint16_t entryCount = 0;
-  if (FindFirstIfd(file, ifd, entryCount)) return {};
-  Fields f;
-  ReadFields(file, ifd, entryCount, f);
-  return TiffSize{f.width, f.height};
-}
-
 HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND progressWindow) {
   if (!HasByteOrder(data, size)) {
     Warn(text::kByteOrder);
