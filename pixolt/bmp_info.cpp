@@ -72,6 +72,14 @@ bool Supported(const BITMAPINFOHEADER& h) {
   return h.biClrUsed <= MaxColorCount(bits);
 }
 
+// The most bytes of rows that `held` bytes of pixel data can give: as many
+// when they are plain rows; for an RLE stream, a run of at most 255 pixels
+// from every two bytes.
+std::uint64_t FillableBytes(const BmpLayout& layout, std::uint64_t held) {
+  if (!layout.compressed || held == MemorySource::kUnbounded) return held;
+  return (held + 1) / 2 * 255 * layout.bitCount / 8;
+}
+
 }  // namespace
 
 HGLOBAL ReadDibInfo(ByteSource& source, HGLOBAL block, BmpLayout& layout) {
@@ -104,6 +112,9 @@ HGLOBAL ReadDibInfo(ByteSource& source, HGLOBAL block, BmpLayout& layout) {
 
   layout.topDown = h.biHeight < 0;
   layout.rows = static_cast<DWORD>(layout.topDown ? -static_cast<std::int64_t>(h.biHeight) : h.biHeight);
+  layout.width = h.biWidth;
+  layout.bitCount = h.biBitCount;
+  layout.compressed = h.biCompression != BI_RGB;
   layout.rowBytes = RowBytes(static_cast<std::uint64_t>(h.biWidth), h.biBitCount);
   std::uint64_t computed = layout.rowBytes * layout.rows;
   if (h.biSizeImage == 0 || h.biCompression == BI_RGB) {
@@ -168,11 +179,26 @@ BOOL LooksLikeBmp(ByteSource& source) {
 
 HGLOBAL ReadDibBits(const char* op, ByteSource& source, HGLOBAL block, const BmpLayout& layout) {
   std::uint64_t tableEnd = kInfoHeaderSize + std::uint64_t{4} * layout.colors;
-  std::uint64_t total = tableEnd + layout.imageSize;
   if (layout.imageSize > kMaxBitsBytes) {
     Report(op, kOutOfMemory);
     return nullptr;
   }
+  if (!PictureWithinBudget(layout.width, layout.rows)) {
+    Report(op, kOutOfMemory);
+    return nullptr;
+  }
+  const std::uint64_t held = layout.bitsUnreachable ? 0 : source.Remaining();
+  if (!DataCanFill(layout.rowBytes * layout.rows, FillableBytes(layout, held))) {
+    Report(op, "Fehler beim Lesen der BMP-Datei!");
+    return nullptr;
+  }
+  // A stream keeps its stored size, what the file lacks of it 0, within the
+  // little the budget leaves blank; one that claims more is cut where the
+  // file ends, and its header says so (the zeros would have expanded to
+  // nothing but line ends).
+  const bool cut = layout.compressed && !DataCanFill(layout.imageSize, held);
+  const std::uint64_t bitsBytes = cut ? held : layout.imageSize;
+  std::uint64_t total = tableEnd + bitsBytes;
   // Not zero-filled: the pixels are read over it and what the file does
   // not hold is zeroed below.
   HGLOBAL grown = GlobalReAlloc(block, static_cast<DWORD_PTR>(total), GMEM_MOVEABLE);
@@ -185,8 +211,9 @@ HGLOBAL ReadDibBits(const char* op, ByteSource& source, HGLOBAL block, const Bmp
     Report(op, kOutOfMemory);
     return nullptr;
   }
+  if (cut) reinterpret_cast<BITMAPINFOHEADER*>(data)->biSizeImage = static_cast<DWORD>(bitsBytes);
   std::uint8_t* bits = data + tableEnd;
-  std::size_t size = static_cast<std::size_t>(layout.imageSize);
+  std::size_t size = static_cast<std::size_t>(bitsBytes);
   std::size_t got = layout.bitsUnreachable ? 0 : source.Read(bits, size);
   std::memset(bits + got, 0, size - got);
   if (layout.topDown) {

@@ -14,7 +14,10 @@ struct BmpLayout {
   DWORD colors = 0;
   std::uint64_t imageSize = 0;  // bytes of pixel data to read
   std::uint64_t rowBytes = 0;
+  LONG width = 0;
   DWORD rows = 0;
+  unsigned bitCount = 0;
+  bool compressed = false;       // an RLE stream, expanded later
   bool topDown = false;          // stored top row first: turned over after reading
   bool bitsUnreachable = false;  // the bits offset lies where no read can go
 };
@@ -30,7 +33,11 @@ BOOL LooksLikeBmp(ByteSource& source);
 
 // Reads the pixel data after ReadDibInfo: grows `block` to hold them
 // ("<op>: Out of memory!" when it cannot), zero-fills what the source does
-// not have and turns top-down rows over.
+// not have and turns top-down rows over. A compressed stream is kept as far
+// as the source holds it. A picture beyond the pictures' budget ("<op>: Out
+// of memory!"), or one the source's bytes cannot fill but for the little
+// the budget leaves blank ("<op>: Fehler beim Lesen der BMP-Datei!"), is
+// refused before anything is set aside for its pixels.
 HGLOBAL ReadDibBits(const char* op, ByteSource& source, HGLOBAL block, const BmpLayout& layout);
 
 }  // namespace pixolt

@@ -24,6 +24,13 @@ bool FileSource::Seek(std::uint64_t position) {
   return _llseek(file_, static_cast<LONG>(position), 0) == static_cast<LONG>(position);
 }
 
+std::uint64_t FileSource::Remaining() {
+  const LONG here = _llseek(file_, 0, 1);
+  const LONG end = _llseek(file_, 0, 2);
+  if (here < 0 || end < 0 || _llseek(file_, here, 0) != here) return 0;
+  return end > here ? static_cast<std::uint64_t>(end - here) : 0;
+}
+
 std::size_t MemorySource::Read(void* out, std::size_t n) {
   if (position_ >= size_) return 0;
   std::uint64_t left = size_ - position_;
@@ -36,6 +43,11 @@ std::size_t MemorySource::Read(void* out, std::size_t n) {
 bool MemorySource::Seek(std::uint64_t position) {
   position_ = position;
   return true;
+}
+
+std::uint64_t MemorySource::Remaining() {
+  if (size_ == kUnbounded) return kUnbounded;
+  return position_ < size_ ? size_ - position_ : 0;
 }
 
 }  // namespace pixolt

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "picture_budget.h"
 #include "win/kernel.h"
 #include "win/locked_global.h"
 #include "win/types.h"
@@ -15,9 +16,11 @@ namespace pixolt {
 inline constexpr DWORD kInfoHeaderSize = 40;
 inline constexpr LONG kPelsPerMeter = 2953;  // 75 dots per inch
 // Largest picture side and pixel data the library makes or accepts; a
-// header asking for more is refused before anything is allocated.
+// header asking for more is refused before anything is allocated. Every
+// picture within the readers' budget fits, at 24 bits per pixel too.
 inline constexpr std::int64_t kMaxSide = 32768;
 inline constexpr std::uint64_t kMaxBitsBytes = 256u * 1024u * 1024u;
+static_assert(3 * kMaxPicturePixels + 3 * kMaxSide <= kMaxBitsBytes);
 
 // Bytes of one stored row: padded to whole 32-bit words.
 inline std::uint64_t RowBytes(std::uint64_t width, unsigned bitCount) { return ((width * bitCount + 31) / 32) * 4; }

@@ -6,6 +6,7 @@
 
 #include "core/magic/magic.h"
 #include "core/pictures/dib_dither.h"
+#include "picture_budget.h"
 #include "pixolt.h"
 #include "plugins/common/plugin_exports.h"
 #include "text/draw/draw_styles.h"
@@ -226,28 +227,29 @@ HGLOBAL dither(HGLOBAL dib, LONG* transparent) {
 
 namespace {
 
-// True when making the picture fit the screen would take more than the
-// screen's budget of pixels.
-bool overBudget(const BITMAPINFOHEADER& h, int depth) {
-  const bool reworked = h.biBitCount < 8 || depth == 4 || depth == 8;
+// Whether the picture is within the budget every reader holds a file to,
+// which leaves room for the 8-bit copy that widening or dithering makes on
+// any screen. A reader of ours never gives more; a plug-in from elsewhere
+// might.
+bool withinBudget(const BITMAPINFOHEADER& h) {
   const std::int64_t w = h.biWidth < 0 ? -std::int64_t{h.biWidth} : h.biWidth;
   const std::int64_t rows = h.biHeight < 0 ? -std::int64_t{h.biHeight} : h.biHeight;
-  return reworked && w * rows > kMaxScreenPixels;
+  return pixolt::PictureWithinBudget(w, rows);
 }
 
 HGLOBAL fit(HGLOBAL dib, LONG* transparent) {
   BITMAPINFOHEADER h{};
   if (!headerOf(dib, h)) return replaceBy(dib, nullptr);
+  if (!withinBudget(h)) {
+    MessageBox(nullptr, "AFX_ERR_OUT_OF_MEM", nullptr, MB_OK);
+    return replaceBy(dib, nullptr);
+  }
   // Compressed rows are expanded before anything reads them as pixels.
   if (h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4) {
     dib = replaceBy(dib, RLEtoDIB(dib));
     if (!headerOf(dib, h)) return replaceBy(dib, nullptr);
   }
   const int depth = PictureSettings::ScreenDepth();
-  if (overBudget(h, depth)) {
-    MessageBox(nullptr, "AFX_ERR_OUT_OF_MEM", nullptr, MB_OK);
-    return replaceBy(dib, nullptr);
-  }
   dib = widen(dib, h);
   if (!headerOf(dib, h)) return replaceBy(dib, nullptr);
   if (depth == 4 || depth == 8) return dither(dib, transparent);

@@ -4,7 +4,9 @@
 // by the image library, every other format by the converter plug-in that the
 // table names (loaded, called once and freed for each picture). The result
 // is widened to 8 bits when it has fewer, and on a palette screen (4 or 8
-// bits deep) reduced to the dither palette.
+// bits deep) reduced to the dither palette. The readers hold every file to
+// the pictures' budget (picture_budget.h), which leaves room for that on
+// any screen.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +35,6 @@ constexpr int kFileProbe = 512;
 constexpr int kMemoryProbe = 100;
 // Memory images larger than this are refused before anything is read.
 constexpr LONG kMaxImageBytes = 64L * 1024 * 1024;
-// The most pixels a picture may have when it is to be widened to 8 bits or
-// dithered for a palette screen: each makes a byte of every pixel, and a
-// file of a few bytes may declare any size.
-constexpr std::int64_t kMaxScreenPixels = std::int64_t{4096} * 4096;
 
 HGLOBAL LoadFile(const char* fileName);
 // `transparent` becomes the transparent colour index, -1 for none.

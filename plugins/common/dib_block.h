@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "picture_budget.h"
 #include "win/kernel.h"
 #include "win/locked_global.h"
 #include "win/types.h"
 
 namespace plugins {
 
-// A global block holds at most 1 GiB; no DIB may need more.
+// A global block holds at most 1 GiB; no caller's DIB may need more. What a
+// reader makes is held to the pictures' budget (picture_budget.h).
 inline constexpr std::uint64_t kMaxDibBytes = std::uint64_t{1} << 30;
 // 75 dots per inch, what a reader writes when the file says nothing.
 inline constexpr LONG kDefaultPelsPerMeter = 2953;
@@ -36,13 +38,14 @@ struct DibLayout {
   DWORD totalBytes = 0;  // bitsOffset + imageBytes
 };
 
-// False when no DIB can hold the picture: a dimension below 1 or above
-// 2^31 - 1, a depth other than 1, 4, 8 and 24, more than 256 colours, or
+// The layout of the DIB a reader makes of what a file declares. False when
+// no reader may make it: a picture beyond the budget (a dimension below 1
+// among them), a depth other than 1, 4, 8 and 24, more than 256 colours, or
 // more bytes than a global block holds. Products are formed in 64 bits, so
 // sizes from a file cannot overflow.
 inline bool MakeDibLayout(std::int64_t width, std::int64_t height, unsigned bits, std::uint32_t colors,
                           DibLayout& out) {
-  if (width < 1 || height < 1 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return false;
+  if (!pixolt::PictureWithinBudget(width, height)) return false;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
   if (colors > 256) return false;
   std::uint64_t row = DibRowBytes(static_cast<std::uint64_t>(width), bits);

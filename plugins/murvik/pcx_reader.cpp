@@ -9,6 +9,7 @@
 
 #include "common/dib_block.h"
 #include "murvik_messages.h"
+#include "picture_budget.h"
 #include "win/types.h"
 
 namespace murvik {
@@ -244,6 +245,11 @@ const char* PlanPcx(plugins::ByteSpan file, PcxPlan& plan) {
   plan.dibSize = layout.totalBytes;
 
   if (plan.layout == PcxLayout::kIndexed256 && file.data()[end] != kPaletteMarker) return msg::kBadPaletteMarker;
+  // Every two bytes of run-length data give at most one run of 63: data
+  // that cannot fill the lines are not given room for them.
+  const std::uint64_t fillable =
+      plan.header.encoding == 1 ? (std::uint64_t{plan.dataSize} + 1) / 2 * 63 : plan.dataSize;
+  if (!pixolt::DataCanFill(std::uint64_t{plan.lineBytes} * plan.height, fillable)) return msg::kDecodeFailed;
   return nullptr;
 }
 

@@ -38,8 +38,10 @@ struct PcxPlan {
 };
 
 // The header must be there already (the callers check its size with their
-// own messages). Checks manufacturer, colour format, dimensions, line
-// length and the 256-colour palette's marker.
+// own messages). Checks manufacturer, colour format, dimensions (within the
+// pictures' budget), line length, the 256-colour palette's marker, and that
+// the data can fill the picture, but for the little the budget leaves blank
+// of a file cut short.
 const char* PlanPcx(plugins::ByteSpan file, PcxPlan& plan);
 
 // Writes the DIB (header, colour table, rows bottom-up) into `dib`, a

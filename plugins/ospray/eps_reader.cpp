@@ -172,6 +172,10 @@ const char* PlanEps(string_view text, EpsPlan& plan) {
   }
   if (!plugins::MakeDibLayout(width, height, bits, colors, plan.layout)) return msg::kNoMemoryDib;
   plan.packedRowBytes = static_cast<std::size_t>(plugins::PackedRowBytes(static_cast<std::uint64_t>(width), bits));
+  // Two hex digits a byte: a text too short for every row fails as its
+  // decoding would, before room is made for the rows.
+  if (std::uint64_t{plan.packedRowBytes} * 2 * plan.layout.height > text.size() - plan.dataStart)
+    return msg::kDecodeFailed;
   return nullptr;
 }
 

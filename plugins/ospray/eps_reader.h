@@ -32,7 +32,8 @@ struct EpsPlan {
 // whole image when it starts with "%!". Null on success, else the text.
 const char* FindPostScript(plugins::ByteSpan file, std::string_view& text);
 
-// Checks the creator, size, level, colour model and data start.
+// Checks the creator, size (within the pictures' budget), level, colour
+// model and data start, and that the text is long enough for every row.
 const char* PlanEps(std::string_view text, EpsPlan& plan);
 
 // Fills a zeroed block of plan.layout.totalBytes bytes.

@@ -9,6 +9,7 @@
 #include "common/progress.h"
 #include "common/scratch_block.h"
 #include "common/tiff_tags.h"
+#include "picture_budget.h"
 #include "tevrin/tevrin_texts.h"
 #include "tevrin/tiff_lzw.h"
 #include "tevrin/tiff_packbits.h"
@@ -320,22 +321,55 @@ void StoreRows(const std::uint8_t* src, std::size_t available, std::uint32_t top
   }
 }
 
+// How the rows lie in strips: as many strips as the rows need and the file
+// lists. Rows per strip 0 says nothing; the rows are then shared evenly
+// among the strips the file lists (as every writer cuts them), so that no
+// strip is left unread.
+struct StripLayout {
+  std::uint32_t rowsPerStrip = 0;
+  std::uint64_t count = 0;
+  std::size_t packedRow = 0;  // bytes of a row in a strip
+};
+
+StripLayout LayOutStrips(const Fields& f, unsigned bits) {
+  StripLayout plan;
+  const std::uint64_t listed = std::max<std::uint64_t>(1, std::min(f.stripOffsets.count, f.stripByteCounts.count));
+  plan.rowsPerStrip =
+      std::min(f.rowsPerStrip == 0 ? static_cast<std::uint32_t>((std::uint64_t{f.height} + listed - 1) / listed)
+                                   : f.rowsPerStrip,
+               f.height);
+  const std::uint64_t needed = (std::uint64_t{f.height} + plan.rowsPerStrip - 1) / plan.rowsPerStrip;
+  plan.count = std::min<std::uint64_t>({needed, f.stripOffsets.count, f.stripByteCounts.count});
+  plan.packedRow = bits == 24 ? 3ull * f.width : plugins::PackedRowBytes(f.width, bits);
+  return plan;
+}
+
+// The most bytes of rows the strips can give: each strip's bytes at its
+// compression's largest expansion (as many uncompressed; a PackBits run of
+// 128 from every two bytes; LZW at its best ratio), no more than its rows
+// hold. A strip that lies outside the file gives nothing.
+std::uint64_t FillableStripBytes(const TiffFile& file, const Fields& f, const StripLayout& strips) {
+  std::uint64_t total = 0;
+  for (std::uint64_t s = 0; s < strips.count; ++s) {
+    std::uint32_t offset = 0, count = 0;
+    if (!file.Value(f.stripOffsets, static_cast<std::uint32_t>(s), offset) ||
+        !file.Value(f.stripByteCounts, static_cast<std::uint32_t>(s), count) || !file.span().Has(offset, count))
+      continue;
+    std::uint64_t most = count;
+    if (f.compression == 5) most = plugins::lzw::MostDecoded(count, 256);
+    if (f.compression == 32773) most = (std::uint64_t{count} + 1) / 2 * 128;
+    const std::uint64_t top = s * strips.rowsPerStrip;
+    const std::uint64_t rows = std::min<std::uint64_t>(strips.rowsPerStrip, f.height - top);
+    total += std::min(most, rows * strips.packedRow);
+  }
+  return total;
+}
+
 }  // namespace
 
 bool IsTiffSignature(const std::uint8_t* bytes, std::size_t count) {
   if (count < 4) return false;
   return std::memcmp(bytes, "II*\0", 4) == 0 || std::memcmp(bytes, "MM\0*", 4) == 0;
-}
-
-TiffSize ReadTiffSize(const std::uint8_t* data, std::size_t size) {
-  if (!HasByteOrder(data, size)) return {};
-  TiffFile file(data, size, data[0] == 'M');
-  std::uint32_t ifd = 0;
-  std::uint16_t entryCount = 0;
-  if (FindFirstIfd(file, ifd, entryCount)) return {};
-  Fields f;
-  ReadFields(file, ifd, entryCount, f);
-  return TiffSize{f.width, f.height};
 }
 
 HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND progressWindow) {
@@ -376,6 +410,17 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND
     return nullptr;
   }
 
+  const StripLayout strips = LayOutStrips(f, bits);
+  // An unknown compression is told before anything is set aside for it.
+  if (strips.count > 0 && f.compression != 1 && f.compression != 5 && f.compression != 32773) {
+    Warn(f.compression == 2 ? text::kCcitt : text::kUnknownCompression);
+    return nullptr;
+  }
+  if (!pixolt::DataCanFill(std::uint64_t{strips.packedRow} * f.height, FillableStripBytes(file, f, strips))) {
+    Warn(text::kDecodeError);
+    return nullptr;
+  }
+
   HGLOBAL dib = plugins::GrowDibBlock(block, layout.totalBytes);
   if (!dib) {
     Warn(text::kNoMemoryDib);
@@ -402,17 +447,8 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND
     }
   }
 
-  // Strips: as many as the rows need and the file has. Rows per strip 0
-  // says nothing; the rows are then shared evenly among the strips the file
-  // lists (as every writer cuts them), so that no strip is left unread.
-  const std::uint64_t listed = std::max<std::uint64_t>(1, std::min(f.stripOffsets.count, f.stripByteCounts.count));
-  const std::uint32_t rowsPerStrip =
-      std::min(f.rowsPerStrip == 0 ? static_cast<std::uint32_t>((std::uint64_t{f.height} + listed - 1) / listed)
-                                   : f.rowsPerStrip,
-               f.height);
-  const std::uint64_t needed = (std::uint64_t{f.height} + rowsPerStrip - 1) / rowsPerStrip;
-  const std::uint64_t strips = std::min<std::uint64_t>({needed, f.stripOffsets.count, f.stripByteCounts.count});
-  const std::size_t packedRow = bits == 24 ? 3ull * f.width : plugins::PackedRowBytes(f.width, bits);
+  const std::uint32_t rowsPerStrip = strips.rowsPerStrip;
+  const std::size_t packedRow = strips.packedRow;
   const std::size_t stripBytes = packedRow * rowsPerStrip;
   std::uint8_t* bitsOut = out + layout.bitsOffset;
 
@@ -423,7 +459,7 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND
       return nullptr;
     }
   }
-  for (std::uint64_t s = 0; s < strips; ++s) {
+  for (std::uint64_t s = 0; s < strips.count; ++s) {
     std::uint32_t offset = 0, count = 0;
     if (!file.Value(f.stripOffsets, static_cast<std::uint32_t>(s), offset) ||
         !file.Value(f.stripByteCounts, static_cast<std::uint32_t>(s), count) || !file.span().Has(offset, count)) {
@@ -452,12 +488,11 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND
         got = DecodePackBits(src, count, scratch.data(), want);
         src = scratch.data();
         break;
-      case 2: Warn(text::kCcitt); return nullptr;
-      default: Warn(text::kUnknownCompression); return nullptr;
+      default: return nullptr;  // refused above
     }
     StoreRows(src, got, top, rows, packedRow, model == Model::kRgb, layout, bitsOut);
     plugins::SendProgress(progressWindow,
-                          plugins::Percent(static_cast<std::int64_t>(s + 1), static_cast<std::int64_t>(strips)));
+                          plugins::Percent(static_cast<std::int64_t>(s + 1), static_cast<std::int64_t>(strips.count)));
   }
   return dib;
 }

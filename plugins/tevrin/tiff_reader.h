@@ -13,19 +13,11 @@ namespace tevrin {
 // True when the first bytes are "II*\0" or "MM\0*" (either byte order).
 bool IsTiffSignature(const std::uint8_t* bytes, std::size_t count);
 
-// The picture size the first IFD gives, read as ReadTiff reads it (the
-// last of repeated tags, values behind an offset); 0 by 0 when there is no
-// IFD the reader would take. Lets a caller judge the memory a file asks
-// for before reading it.
-struct TiffSize {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
-TiffSize ReadTiffSize(const std::uint8_t* data, std::size_t size);
-
 // Reads the TIFF file image into the caller's DIB block (grown to fit) and
 // returns the block's handle; null after the message box, the block then
-// left to the caller. Progress goes to `progressWindow` after each strip.
+// left to the caller. A picture beyond the pictures' budget, or larger than
+// its strips can fill but for the little the budget leaves blank of a file
+// cut short, is refused before anything is set aside for it. Progress goes to `progressWindow` after each strip.
 HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND progressWindow);
 
 }  // namespace tevrin

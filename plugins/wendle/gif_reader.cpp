@@ -8,6 +8,7 @@
 #include "common/dib_block.h"
 #include "common/plugin_box.h"
 #include "common/scratch_block.h"
+#include "picture_budget.h"
 #include "wendle/gif_lzw.h"
 #include "wendle/wendle_texts.h"
 
@@ -30,26 +31,54 @@ bool SkipSubBlocks(ByteCursor& c) {
   }
 }
 
-// The largest local colour table of the file's images (its size field), or
-// -1; stops quietly where the file goes wrong, which the real pass reports.
-int LargestLocalTable(ByteCursor c) {
-  int largest = -1;
+// The data sub-blocks of an image, measured: false on a short read.
+bool MeasureSubBlocks(ByteCursor& c, std::size_t& total) {
+  total = 0;
+  for (;;) {
+    std::uint8_t n;
+    if (!c.U8(n)) return false;
+    if (n == 0) return true;
+    if (!c.Skip(n)) return false;
+    total += n;
+  }
+}
+
+// What the file's images hold, found before anything is set aside for the
+// screen: the largest local colour table (its size field, or -1), and the
+// most pixels of the screen the images' data can fill (each image no more
+// than its part of the screen, nor than its LZW data decode to at best).
+// Stops quietly where the file goes wrong, which the real pass reports.
+struct ImagesScan {
+  int largestLocalTable = -1;
+  std::uint64_t fillablePixels = 0;
+};
+
+ImagesScan ScanImages(ByteCursor c, std::uint32_t screenWidth, std::uint32_t screenHeight) {
+  ImagesScan scan;
   for (;;) {
     std::uint8_t b;
-    if (!c.U8(b) || b == ';') return largest;
+    if (!c.U8(b) || b == ';') return scan;
     if (b == 0) continue;
     if (b == '!') {
-      if (!c.Skip(1) || !SkipSubBlocks(c)) return largest;
+      if (!c.Skip(1) || !SkipSubBlocks(c)) return scan;
     } else if (b == ',') {
-      std::uint8_t packed;
-      if (!c.Skip(8) || !c.U8(packed)) return largest;
+      std::uint16_t left, top, width, height;
+      std::uint8_t packed, minCodeSize;
+      if (!c.U16(left) || !c.U16(top) || !c.U16(width) || !c.U16(height) || !c.U8(packed)) return scan;
       if (packed & 0x80) {
-        largest = std::max(largest, packed & 7);
-        if (!c.Skip(3u << ((packed & 7) + 1))) return largest;
+        scan.largestLocalTable = std::max(scan.largestLocalTable, packed & 7);
+        if (!c.Skip(3u << ((packed & 7) + 1))) return scan;
       }
-      if (!c.Skip(1) || !SkipSubBlocks(c)) return largest;
+      std::size_t dataBytes = 0;
+      if (!c.U8(minCodeSize) || !MeasureSubBlocks(c, dataBytes)) return scan;
+      const std::uint64_t shown = left >= screenWidth || top >= screenHeight
+                                      ? 0
+                                      : std::uint64_t{std::min<std::uint32_t>(width, screenWidth - left)} *
+                                            std::min<std::uint32_t>(height, screenHeight - top);
+      scan.fillablePixels += std::min<std::uint64_t>(
+          shown, plugins::lzw::MostDecoded(dataBytes, 1u << std::clamp<unsigned>(minCodeSize, 1, 8)));
     } else {
-      return largest;
+      return scan;
     }
   }
 }
@@ -59,13 +88,7 @@ int LargestLocalTable(ByteCursor c) {
 bool JoinSubBlocks(ByteCursor& c, plugins::ScratchBlock& out, std::size_t& size, bool& noMemory) {
   ByteCursor measure = c;
   std::size_t total = 0;
-  for (;;) {
-    std::uint8_t n;
-    if (!measure.U8(n)) return false;
-    if (n == 0) break;
-    if (!measure.Skip(n)) return false;
-    total += n;
-  }
+  if (!MeasureSubBlocks(measure, total)) return false;
   if (!out.Allocate(total)) {
     noMemory = true;
     return false;
@@ -281,17 +304,21 @@ HGLOBAL GifReader::Read(HGLOBAL block) {
   // The depth the screen's table size asks for, widened when a local table
   // needs more (a file may carry local tables only).
   unsigned depth = DepthFor(packed & 7);
-  ByteCursor scan = cursor_;
-  if (scan.Skip(3 * globalCount)) {
-    int local = LargestLocalTable(scan);
-    if (local >= 0) depth = std::max(depth, DepthFor(static_cast<unsigned>(local)));
-  }
-  if (cursor_.remaining() < 3 * globalCount) {
+  ByteCursor images = cursor_;
+  if (!images.Skip(3 * globalCount)) {
     Warn(readError_);
     return nullptr;
   }
+  const ImagesScan scan = ScanImages(images, width, height);
+  if (scan.largestLocalTable >= 0) depth = std::max(depth, DepthFor(static_cast<unsigned>(scan.largestLocalTable)));
   if (!plugins::MakeDibLayout(width, height, depth, 1u << depth, layout_)) {
     Warn(text::kNoMemoryDib);
+    return nullptr;
+  }
+  // A screen far larger than its images can fill is not given room: the
+  // file does not hold the picture it declares.
+  if (!pixolt::DataCanFill(plugins::PackedRowBytes(width, depth) * height, (scan.fillablePixels * depth + 7) / 8)) {
+    Warn(readError_);
     return nullptr;
   }
   // Room for a full table of 256 entries, as the block always had.

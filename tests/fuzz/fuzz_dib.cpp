@@ -32,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::size_t offset = win::gdi::PackedBitsOffset(info);
   if (offset > n || n - offset < info.imageBytes) return 0;
-  if (std::uint64_t(info.width) * info.height > 512 * 512) return 0;  // keep runs quick
   static HDC dc = nullptr;
   static HBITMAP bm = nullptr;
   if (!dc) {

@@ -2,12 +2,10 @@
 //
 // Input: the bytes of an EPS file, written to a temporary file and read by
 // Ospray's file reader and format test as the client calls them. A DIB that
-// comes back must be whole; a refusal must have shown one box. Pictures
-// whose DIB would take more than 16 MB are skipped.
+// comes back must be whole; a refusal must have shown one box, whatever
+// size the file claims.
 #include <cstdint>
-#include <string>
 
-#include "eps_reader.h"
 #include "ospray.h"
 #include "plugin_fuzz.h"
 
@@ -15,11 +13,6 @@ using namespace plugin_fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   QuietBoxes();
-  std::string_view text;
-  ospray::EpsPlan plan;
-  if (ospray::FindPostScript(plugins::ByteSpan(data, size), text) == nullptr &&
-      ospray::PlanEps(text, plan) == nullptr && plan.layout.totalBytes > (16u << 20))
-    return 0;
   ScratchFile file("eps", "eps", data, size);
   if (!file.written()) return 0;
 

@@ -4,8 +4,8 @@
 // Wendle's file reader and format test as the client calls them, with the
 // colour argument asking for the transparent entry. A DIB that comes back
 // must be whole, its transparent index -1 or an entry of its table; a
-// refusal must have shown at least one box. Screens of more than a million
-// pixels are skipped.
+// refusal must have shown at least one box, whatever screen the file
+// claims.
 #include <cstdint>
 #include <cstring>
 
@@ -16,7 +16,6 @@ using namespace plugin_fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   QuietBoxes();
-  if (size >= 10 && std::uint64_t(data[6] | data[7] << 8) * (data[8] | data[9] << 8) > (1u << 20)) return 0;
   ScratchFile file("gif", "gif", data, size);
   if (!file.written()) return 0;
 

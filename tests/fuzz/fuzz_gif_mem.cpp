@@ -4,7 +4,7 @@
 // client calls it, from a buffer exactly as long as the input so that any
 // read past it is caught. A DIB that comes back must be whole, its
 // transparent index -1 or an entry of its table; a refusal must have shown
-// at least one box. Screens of more than a million pixels are skipped.
+// at least one box, whatever screen the file claims.
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +15,6 @@ using namespace plugin_fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   QuietBoxes();
-  if (size >= 10 && std::uint64_t(data[6] | data[7] << 8) * (data[8] | data[9] << 8) > (1u << 20)) return 0;
   std::vector<std::uint8_t> image(data, data + size);
   HGLOBAL block = GlobalAlloc(GHND, 44);
   int transparent = 5;

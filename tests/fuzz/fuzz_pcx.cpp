@@ -2,20 +2,17 @@
 //
 // Input: the bytes of a PCX file, written to a temporary file and read by
 // Murvik's file reader and format test as the client calls them. A DIB that
-// comes back must be whole; a refusal must have shown its box. Pictures
-// whose DIB would take more than 16 MB are skipped.
+// comes back must be whole; a refusal must have shown its box, whatever
+// size the file claims.
 #include <cstdint>
 
 #include "murvik.h"
-#include "pcx_reader.h"
 #include "plugin_fuzz.h"
 
 using namespace plugin_fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   QuietBoxes();
-  murvik::PcxPlan plan;
-  if (murvik::PlanPcx(plugins::ByteSpan(data, size), plan) == nullptr && plan.dibSize > (16u << 20)) return 0;
   ScratchFile file("pcx", "pcx", data, size);
   if (!file.written()) return 0;
 

@@ -3,8 +3,8 @@
 // Input: a PCX (or SCR) file image, read by Murvik's memory reader as the
 // picture loader calls it. A DIB that comes back must be whole (its header,
 // colour table and rows inside the block), and written by Murvik's encoder
-// and read again it must give the same pixels. Pictures whose DIB would
-// take more than 16 MB are skipped, to keep the runs fast.
+// and read again it must give the same pixels. Nothing is skipped for the
+// size the file claims.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -49,8 +49,6 @@ void CheckRoundTrip(const plugins::DibSource& source, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   QuietBoxes();
-  murvik::PcxPlan plan;
-  if (murvik::PlanPcx(plugins::ByteSpan(data, size), plan) == nullptr && plan.dibSize > (16u << 20)) return 0;
   // An exact-size copy, so that any read past the image is caught.
   std::vector<std::uint8_t> image(data, data + size);
   HGLOBAL block = GlobalAlloc(GHND, 44);

@@ -5,8 +5,8 @@
 // true-colour one does not) and is not part of the image. What the loader
 // gives back must be a whole DIB whose transparent index names an entry of
 // its table, and drawing it (stretched, with its transparent colour) into a
-// small memory DC must stay inside the DIB. Images claiming more than a
-// million pixels are skipped.
+// small memory DC must stay inside the DIB. Nothing is skipped for the
+// picture an image claims.
 #include <unistd.h>
 
 #include <cstdint>
@@ -27,17 +27,6 @@ void check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-bool tooLarge(const std::uint8_t* d, std::size_t n) {
-  if (n < 26 || d[0] != 'B' || d[1] != 'M') return false;
-  auto le32 = [&](int at) {
-    return std::int64_t(std::int32_t(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | std::uint32_t(d[at + 3]) << 24));
-  };
-  std::int64_t w = le32(18), h = le32(22);
-  if (w < 0) w = -w;
-  if (h < 0) h = -h;
-  return w * h > (1 << 20);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -49,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2 || tooLarge(data + 1, size - 1)) return 0;
+  if (size < 2) return 0;
   PictureSettings::ForgetForTests((data[0] & 1) ? 8 : 24);
   std::vector<std::uint8_t> image(data + 1, data + size);
   LONG transparent = -7;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "picture_budget.h"
 #include "pixolt/support/pixolt_fixture.h"
 #include "support/temp_dir.h"
 
@@ -163,6 +164,72 @@ TEST_F(BmpReadTest, ShortPixelDataReadsAsZerosAndSizesAreComputed) {
   EXPECT_EQ(GlobalSize(dib), 40u + 8 + 8);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelAt(dib, x, y), (y == 0 && x < 2) ? 1u : 0u) << x << "," << y;
+}
+
+// A file is held to the pictures' budget and to what its bytes can fill (a
+// byte of plain rows for a byte, an RLE run of at most 255 pixels for two
+// bytes) before room is made for its pixels; what a file cut short lacks
+// stays 0 only within the little the budget allows.
+TEST_F(BmpReadTest, DeclaredPicturesAreHeldToTheBudgetAndToTheirBytes) {
+  const std::string tooLarge = "ReadDIB: Out of memory!";
+  const std::string tooLittle = "ReadDIB: Fehler beim Lesen der BMP-Datei!";
+  auto declaring = [](LONG width, LONG height, WORD bits, DWORD compression = 0, DWORD sizeImage = 0) {
+    Fields f;
+    f.width = width;
+    f.height = height;
+    f.bits = bits;
+    f.compression = compression;
+    f.sizeImage = sizeImage;
+    f.clrUsed = bits == 24 ? 0 : 2;
+    return f;
+  };
+  // Rows of 2,040 pixels in eight runs of 255, each row ended.
+  std::string runs;
+  for (int row = 0; row < 2040; ++row) {
+    for (int run = 0; run < 8; ++run) runs += std::string("\xff\x01", 2);
+    runs += std::string("\0\0", 2);
+  }
+  const LONG blankRows = static_cast<LONG>(pixolt::kMaxUnfilledBytes / 1024);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string reason;  // empty: read
+  } cases[] = {
+      {"54 bytes declaring 9,362 x 9,362 at 24 bits", BmpBytes(declaring(9362, 9362, 24), 0, ""), tooLarge},
+      {"16 bytes for 4,000 x 4,000", BmpBytes(declaring(4000, 4000, 8), 2, std::string(16, '\1')), tooLittle},
+      {"an RLE stream of 6 bytes for 4,000 x 4,000 claiming 200 MB",
+       BmpBytes(declaring(4000, 4000, 8, 1, 200000000), 2, std::string("\x04\x01\0\0\0\x01", 6)), tooLittle},
+      {"no pixels for as many rows as may stay blank", BmpBytes(declaring(1024, blankRows, 8), 2, ""), ""},
+      {"no pixels for a row more", BmpBytes(declaring(1024, blankRows + 1, 8), 2, ""), tooLittle},
+      {"an RLE stream whose runs fill 2,040 x 2,040", BmpBytes(declaring(2040, 2040, 8, 1), 2, runs), ""},
+      {"an RLE stream of 6 bytes for 100 x 100 claiming 200 MB",
+       BmpBytes(declaring(100, 100, 8, 1, 200000000), 2, std::string("\x04\x01\0\0\0\x01", 6)), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HGLOBAL dib = nullptr;
+    const std::vector<std::string> messages = ReadBoth(c.bytes, &dib);
+    if (!c.reason.empty()) {
+      EXPECT_EQ(dib, nullptr);
+      EXPECT_EQ(messages, std::vector<std::string>{c.reason});
+      // The memory reader set nothing aside for the pixels.
+      HGLOBAL block = Keep(EmptyBlock());
+      win::ClearMessageBoxLog();
+      EXPECT_EQ(ReadMemDIBEx(c.bytes.data(), static_cast<DWORD>(c.bytes.size()), block), nullptr);
+      EXPECT_LE(GlobalSize(block), 40u + 1024);
+      continue;
+    }
+    ASSERT_NE(dib, nullptr);
+    EXPECT_TRUE(messages.empty());
+    // No more is set aside than the file holds and the budget leaves blank.
+    EXPECT_LE(GlobalSize(dib), 40 + 8 + pixolt::kMaxUnfilledBytes + c.bytes.size());
+    // The runs fill every pixel with 1; rows the file lacks are 0.
+    const bool runLength = HeaderOf(dib).biCompression != 0;
+    if (runLength) dib = Keep(RLEtoDIB(dib));
+    ASSERT_NE(dib, nullptr);
+    const BITMAPINFOHEADER h = HeaderOf(dib);
+    EXPECT_EQ(PixelAt(dib, h.biWidth - 1, h.biHeight - 1), runLength && h.biWidth == 2040 ? 1u : 0u);
+  }
 }
 
 TEST_F(BmpReadTest, CompressedFilesKeepTheirStoredSize) {

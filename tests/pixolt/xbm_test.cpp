@@ -107,6 +107,51 @@ TEST_F(XbmTest, WhatGivesNull) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// A picture is held to the pictures' budget and to what the rest of its
+// text can fill (at best a digit and a comma for each byte) before room is
+// made for it, and the box says which; what the text lacks stays blank
+// only within the little the budget allows.
+TEST_F(XbmTest, DeclaredPicturesAreHeldToTheBudgetAndToTheirText) {
+  auto xbm = [](long width, long height) {
+    return "#define a_width " + std::to_string(width) + "\n#define a_height " + std::to_string(height) +
+           "\nstatic char a_bits[] = {\n0x01 };";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string reason;  // empty: read
+  } cases[] = {
+      {"declaring 32,768 x 32,768", xbm(32768, 32768),
+       "Zu wenig Speicher f\xfc"
+       "r DIB vorhanden!"},
+      {"one byte for 4,096 x 4,097", xbm(4096, 4097), "Fehler beim Lesen der XBM-Datei!"},
+      {"one byte for a megabyte of rows, which may stay blank", xbm(8192, 1024), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir_.write("declared.xbm", c.text);
+    HGLOBAL fileBlock = Keep(EmptyBlock());
+    HGLOBAL memBlock = Keep(EmptyBlock());
+    win::ClearMessageBoxLog();
+    HGLOBAL file = Keep(ReadXbm(path.c_str(), fileBlock));
+    HGLOBAL mem = Keep(ReadMemXbm(c.text.data(), static_cast<DWORD>(c.text.size()), memBlock));
+    if (c.reason.empty()) {
+      ASSERT_NE(file, nullptr);
+      ASSERT_NE(mem, nullptr);
+      EXPECT_TRUE(Messages().empty());
+      EXPECT_EQ(PixelAt(mem, 0, HeaderOf(mem).biHeight - 1), 1u);
+      EXPECT_EQ(PixelAt(mem, 0, 0), 0u);
+      continue;
+    }
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(mem, nullptr);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"ReadXbm: " + c.reason, "ReadMemXbm: " + c.reason}));
+    EXPECT_EQ(GlobalSize(fileBlock), 44u);
+    EXPECT_EQ(GlobalSize(memBlock), 44u);
+  }
+  win::ClearMessageBoxLog();
+}
+
 // The memory reader stops at its length even where the text goes on.
 TEST_F(XbmTest, MemoryLengthIsTheEnd) {
   std::string text = "#define a_width 8\n#define a_height 2\nstatic char a_bits[] = {\n0x01, 0x01};";

@@ -1,9 +1,11 @@
 // Pictures in memory as a document's inline pictures arrive, on a palette
-// screen and a true-colour one: what the loader makes of an XBM bitmap, and
+// screen and a true-colour one: what the loader makes of an XBM bitmap,
 // that a small file declaring a huge picture is refused before any pixel is
-// made for it.
+// made for it, and that a large picture within the budget is shown on every
+// screen.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "layout/pictures/picture_loader.h"
@@ -61,6 +63,75 @@ TEST_F(PictureLoaderTest, XbmBitmapsAndPicturesTooLargeForTheScreen) {
     }
   }
   win::ClearMessageBoxLog();
+}
+
+// A 1-bit BMP file of a page: bands of 64 rows, black and white in turn,
+// the top band black.
+std::string BilevelPage(std::uint32_t width, std::uint32_t height) {
+  const std::uint32_t rowBytes = (width + 31) / 32 * 4;
+  std::string bmp = "BM";
+  auto put = [&bmp](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  put(14 + 40 + 8 + rowBytes * height, 4);
+  put(0, 4);
+  put(14 + 40 + 8, 4);
+  put(40, 4);
+  put(width, 4);
+  put(height, 4);
+  put(1, 2);
+  put(1, 2);
+  put(0, 4);
+  put(rowBytes * height, 4);
+  put(23622, 4);  // 600 dots per inch
+  put(23622, 4);
+  put(2, 4);
+  put(0, 4);
+  put(0x000000, 4);
+  put(0xFFFFFF, 4);
+  for (std::uint32_t stored = 0; stored < height; ++stored) {
+    const bool black = (height - 1 - stored) / 64 % 2 == 0;
+    bmp.append(rowBytes, black ? '\0' : '\xff');
+  }
+  return bmp;
+}
+
+// The colour of pixel (x, y from the top) of an 8-bit DIB, as 0xRRGGBB.
+std::uint32_t ColourAt(HGLOBAL dib, LONG x, LONG y) {
+  const auto* p = static_cast<const std::uint8_t*>(GlobalLock(dib));
+  const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(p);
+  const DWORD entries = h->biClrUsed ? h->biClrUsed : 256;
+  const std::size_t rowBytes = (static_cast<std::size_t>(h->biWidth) + 3) / 4 * 4;
+  const std::uint8_t index = p[40 + 4 * entries + (h->biHeight - 1 - y) * rowBytes + x];
+  const std::uint8_t* e = p + 40 + 4 * index;
+  const std::uint32_t colour = std::uint32_t{e[2]} << 16 | std::uint32_t{e[1]} << 8 | e[0];
+  GlobalUnlock(dib);
+  return colour;
+}
+
+// A picture within the pictures' budget is shown on every screen, however
+// its pixels are widened or dithered: a 600-dpi scan of an A4 page at one
+// bit per pixel, 35 million pixels, in true colour and on palette screens.
+TEST_F(PictureLoaderTest, ABilevelPageScanShowsOnEveryScreen) {
+  const std::string page = BilevelPage(4960, 7016);
+  for (int depth : {24, 8, 4}) {
+    SCOPED_TRACE(depth);
+    PictureSettings::ForgetForTests(depth);
+    win::ClearMessageBoxLog();
+    LONG transparent = -7;
+    HGLOBAL dib = PictureLoader::LoadMemory(page.data(), static_cast<LONG>(page.size()), transparent);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_TRUE(win::MessageBoxLog().empty());
+    EXPECT_EQ(transparent, -1);
+    const auto* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+    EXPECT_EQ(h->biWidth, 4960);
+    EXPECT_EQ(h->biHeight, 7016);
+    EXPECT_EQ(h->biBitCount, 8);
+    GlobalUnlock(dib);
+    for (LONG y : {0, 63, 64, 7015})
+      for (LONG x : {0, 4959}) EXPECT_EQ(ColourAt(dib, x, y), y / 64 % 2 == 0 ? 0x000000u : 0xFFFFFFu) << x << "," << y;
+    GlobalFree(dib);
+  }
 }
 
 }  // namespace

@@ -37,10 +37,13 @@ TEST(PluginDibLayout, SizesFromFileValues) {
       {0, 5, 8, 256, false, 0, 0},
       {5, 0, 8, 256, false, 0, 0},
       {-1, 5, 8, 256, false, 0, 0},
-      {5, 5, 2, 4, false, 0, 0},                     // no such DIB depth
-      {5, 5, 8, 257, false, 0, 0},                   // more colours than a table holds
-      {65535, 65535, 24, 0, false, 0, 0},            // more than a global block
-      {0x7FFFFFFF, 0x7FFFFFFF, 24, 0, false, 0, 0},  // products past 64 bits stay out
+      {5, 5, 2, 4, false, 0, 0},                            // no such DIB depth
+      {5, 5, 8, 257, false, 0, 0},                          // more colours than a table holds
+      {8192, 8192, 24, 0, true, 24576, 40 + 24576 * 8192},  // the most pixels a picture may have
+      {8193, 8192, 1, 2, false, 0, 0},                      // one column more, however few bytes
+      {1, 70000, 1, 2, true, 4, 40 + 8 + 4 * 70000},        // a tall, narrow picture is within it
+      {65535, 65535, 24, 0, false, 0, 0},                   // more than a global block
+      {0x7FFFFFFF, 0x7FFFFFFF, 24, 0, false, 0, 0},         // products past 64 bits stay out
       {0x100000000LL, 1, 1, 2, false, 0, 0},
   };
   for (const Case& c : cases) {

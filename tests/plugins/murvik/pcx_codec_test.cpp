@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "murvik.h"
 #include "murvik_messages.h"
 #include "pcx_reader.h"
 #include "pcx_writer.h"
@@ -16,6 +17,7 @@
 namespace {
 
 using namespace murvik;
+using convert_test::DibHeader;
 using convert_test::DibIndex;
 using convert_test::DibPixel;
 using convert_test::MakeDib;
@@ -97,6 +99,48 @@ TEST(PcxReader, HeaderFieldsAreCheckedBeforeAnythingIsRead) {
   }
   Bytes dib;
   EXPECT_EQ(Decode(File(Header(4, 2, 8, 1, 4), Bytes(8, 1), true), dib), nullptr);
+}
+
+// A file is held to the pictures' budget and to what its data can fill (a
+// run gives at most 63 bytes, a plain byte one) before room is made for
+// its picture; what a file cut short lacks stays blank only within the
+// little the budget allows.
+TEST(PcxReader, DeclaredPicturesAreHeldToTheBudgetAndToTheirData) {
+  auto runs = [](std::size_t bytes, std::uint8_t value) {
+    Bytes data;
+    for (std::size_t n; bytes > 0; bytes -= n) {
+      n = std::min<std::size_t>(bytes, 63);
+      data.push_back(static_cast<std::uint8_t>(0xC0 | n));
+      data.push_back(value);
+    }
+    return data;
+  };
+  struct Case {
+    const char* what;
+    Bytes file;
+    const char* message;  // null: read
+  } cases[] = {
+      {"905 bytes declaring 32,767 x 32,767", File(Header(32767, 32767, 8, 1, 32768), runs(4 * 63, 7), true),
+       msg::kNoMemoryDib},
+      {"four runs for 3,000 x 3,000", File(Header(3000, 3000, 8, 1, 3000), runs(4 * 63, 7), true), msg::kDecodeFailed},
+      {"no plain data for a megabyte of lines and a line more", File(Header(8192, 1025, 1, 1, 1024, 0), {}),
+       msg::kDecodeFailed},
+      {"no plain data for a megabyte of lines, which may stay blank", File(Header(8192, 1024, 1, 1, 1024, 0), {}),
+       nullptr},
+      {"runs that fill 2,000 x 2,000", File(Header(2000, 2000, 8, 1, 2000), runs(2000 * 2000, 7), true), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const convert_test::MemoryRead read = convert_test::ReadThrough(ConvertPCXMemtoDIB, c.file);
+    if (c.message) {
+      convert_test::ExpectRefusedWith(read, c.message);
+      continue;
+    }
+    ASSERT_FALSE(read.dib.empty());
+    EXPECT_TRUE(read.boxes.empty());
+    const int w = DibHeader(read.dib).biWidth, h = DibHeader(read.dib).biHeight;
+    EXPECT_EQ(DibIndex(read.dib, w - 1, h - 1), DibHeader(read.dib).biBitCount == 8 ? 7u : 0u);
+  }
 }
 
 TEST(PcxReader, RunsCrossLinesAndStopAtThePicture) {

@@ -3,11 +3,13 @@
 // reader's keywords, hex data that end inside the text.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "eps_reader.h"
 #include "eps_writer.h"
+#include "ospray.h"
 #include "ospray_messages.h"
 #include "plugins/common/support/dib_fixture.h"
 
@@ -133,6 +135,53 @@ TEST(EpsReader, BrokenFilesGiveTheirMessage) {
     SCOPED_TRACE(c.what);
     Bytes dib;
     EXPECT_STREQ(Read(c.file, dib), c.message);
+  }
+}
+
+// A file is held to the pictures' budget and to what its hex rows can fill
+// (two digits a byte) before room is made for its picture; a text too
+// short for its rows fails as its decoding would, with nothing set aside.
+// A DOS EPS file's TIFF preview is not read at all.
+TEST(EpsReader, DeclaredPicturesAreHeldToTheBudgetAndToTheirText) {
+  Bytes grey = MakeDib(2, 2, 8, TestPalette(256), [](int x, int y) { return static_cast<std::uint32_t>(x + 2 * y); });
+  const std::string good = WriteEps(grey, 2, 1);
+  auto declaring = [&](const char* width, const char* height) {
+    return Replace(Replace(good, "/OsprayX       2 def", std::string("/OsprayX       ") + width + " def"),
+                   "/OsprayY       2 def", std::string("/OsprayY       ") + height + " def");
+  };
+  // A preview that declares 32,767 x 32,767 pixels behind a good picture.
+  std::string preview = "II*";
+  preview += std::string(1, '\0') + "declares 32767 x 32767";
+  std::string dos(32, '\0');
+  const std::uint32_t header[] = {kDosEpsMagic,
+                                  32,
+                                  static_cast<std::uint32_t>(good.size()),
+                                  0,
+                                  0,
+                                  static_cast<std::uint32_t>(32 + good.size()),
+                                  static_cast<std::uint32_t>(preview.size())};
+  std::memcpy(dos.data(), header, sizeof header);
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* message;  // null: read
+  } cases[] = {
+      {"two rows of data for 32,767 x 32,767", declaring("32767", "32767"), ospray::msg::kNoMemoryDib},
+      {"two rows of data for 2,000 x 2,000", declaring("2000", "2000"), ospray::msg::kDecodeFailed},
+      {"a DOS EPS file with a preview", dos + good + preview, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const convert_test::MemoryRead read =
+        convert_test::ReadThrough(ConvertEPSMemtoDIB, Bytes(c.file.begin(), c.file.end()));
+    if (c.message) {
+      convert_test::ExpectRefusedWith(read, c.message);
+      continue;
+    }
+    EXPECT_TRUE(read.boxes.empty());
+    ASSERT_EQ(read.dib.size(), 40u + 1024 + 8);
+    EXPECT_EQ(DibHeader(read.dib).biWidth, 2);
+    EXPECT_EQ(DibHeader(read.dib).biHeight, 2);
   }
 }
 

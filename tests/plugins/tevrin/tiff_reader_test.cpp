@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "plugins/common/support/dib_fixture.h"
 #include "plugins/common/support/picture_oracle.h"
+#include "tevrin/tevrin.h"
 #include "tevrin/tiff_lzw.h"
 #include "tevrin/tiff_reader.h"
 #include "tiff_builder.h"
@@ -183,6 +185,62 @@ TEST(TiffReaderBounds, LyingFilesFailWithTheirMessage) {
     EXPECT_EQ(r.dib, nullptr);
     EXPECT_EQ(r.messages, c.messages);
     if (r.dib) GlobalFree(r.dib);
+  }
+}
+
+// A file is held to the pictures' budget and to what its strips can fill
+// (PackBits repeats a byte at most 128 times for two, LZW at its best
+// ratio) before room is made for its picture; what a file cut short lacks
+// stays blank only within the little the budget allows.
+TEST(TiffReaderBounds, DeclaredPicturesAreHeldToTheBudgetAndToTheirStrips) {
+  auto grey = [](std::uint32_t side, std::uint32_t compression, std::vector<std::uint8_t> strip) {
+    return TiffBuilder()
+        .Long(256, side)
+        .Long(257, side)
+        .Short(258, 8)
+        .Short(262, 1)
+        .Short(259, compression)
+        .Short(277, 1)
+        .Long(278, side)
+        .Strips({std::move(strip)})
+        .Build();
+  };
+  auto packBits = [](std::size_t bytes) {
+    std::vector<std::uint8_t> strip;
+    for (std::size_t i = 0; i < bytes / 128; ++i) strip.insert(strip.end(), {0x81, 9});
+    return strip;
+  };
+  std::vector<std::uint8_t> zeros(2000 * 2000, 0);
+  std::vector<std::uint8_t> lzw(tevrin::TiffLzwWorstCase(zeros.size()));
+  std::vector<std::uint32_t> children(tevrin::kLzwChildTableBytes / 4);
+  lzw.resize(tevrin::EncodeTiffLzw(zeros.data(), zeros.size(), lzw.data(), lzw.size(), children.data()));
+  ASSERT_FALSE(lzw.empty());
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> file;
+    const char* message;  // null: read, with this grey in its last pixel
+    std::uint32_t lastGrey = 0;
+  } cases[] = {
+      {"138 bytes declaring 32,767 x 32,767", grey(32767, 1, std::vector<std::uint8_t>(16, 1)),
+       "Zu wenig Speicher für DIB vorhanden!"},
+      {"a 16-byte strip for 4,000 x 4,000", grey(4000, 1, std::vector<std::uint8_t>(16, 1)),
+       "Fehler beim Dekodieren der TIFF-Datei!"},
+      {"PackBits runs for half of 2,000 x 2,000", grey(2000, 32773, packBits(2000 * 1000)),
+       "Fehler beim Dekodieren der TIFF-Datei!"},
+      {"PackBits runs that fill 2,000 x 2,000", grey(2000, 32773, packBits(2000 * 2000)), nullptr, 9},
+      {"an LZW strip of 2,000 x 2,000", grey(2000, 5, lzw), nullptr, 0},
+  };
+  ASSERT_EQ(cases[0].file.size(), 138u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const convert_test::MemoryRead read = convert_test::ReadThrough(tevrin::ConvertTIFMemtoDIB, c.file);
+    if (c.message) {
+      convert_test::ExpectRefusedWith(read, c.message);
+      continue;
+    }
+    ASSERT_FALSE(read.dib.empty());
+    EXPECT_TRUE(read.boxes.empty());
+    EXPECT_EQ(convert_test::DibIndex(read.dib, 1999, 1999), c.lastGrey);
   }
 }
 

@@ -3,14 +3,17 @@
 // files whose sizes, codes and indices lie.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "plugins/common/support/dib_fixture.h"
 #include "plugins/common/support/picture_oracle.h"
 #include "wendle/gif_lzw.h"
 #include "wendle/gif_reader.h"
+#include "wendle/wendle.h"
 #include "win/kernel.h"
 #include "win/user.h"
 
@@ -236,6 +239,54 @@ TEST(GifReaderBounds, LyingFilesFailWithTheirMessage) {
       EXPECT_EQ(rgb.pixels[3], 40);
       GlobalFree(r.dib);
     }
+  }
+}
+
+// A logical screen is held to the pictures' budget and to what its images
+// can fill (each no more than its LZW data decode to at best) before room
+// is made for it; a screen its images leave blank is read only within the
+// little the budget allows.
+TEST(GifReaderBounds, DeclaredScreensAreHeldToTheBudgetAndToTheirImages) {
+  const Bytes pixel = Image(0, 0, 1, 1, {4, 1, 5});
+  const Bytes end = {';'};
+  // One image of 2,000 x 2,000 pixels of index 1, its codes in sub-blocks.
+  Bytes ones(2000 * 2000, 1), codes(wendle::GifLzwWorstCase(ones.size()));
+  std::vector<std::uint32_t> children(wendle::kGifChildTableBytes / 4);
+  codes.resize(wendle::EncodeGifLzw(ones.data(), ones.size(), 2, codes.data(), codes.size(), children.data()));
+  ASSERT_FALSE(codes.empty());
+  Bytes whole = {',', 0, 0, 0, 0, 0xD0, 0x07, 0xD0, 0x07, 0, 2};
+  for (std::size_t at = 0; at < codes.size(); at += 255) {
+    const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
+    whole.push_back(static_cast<std::uint8_t>(n));
+    whole.insert(whole.end(), codes.begin() + static_cast<std::ptrdiff_t>(at),
+                 codes.begin() + static_cast<std::ptrdiff_t>(at + n));
+  }
+  whole.push_back(0);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* message;  // null: read
+  } cases[] = {
+      {"797 bytes declaring a 32,767 x 32,767 screen", Gif(32767, 32767, 7, Cat({pixel, end})), "Out of memory error"},
+      {"a 2,000 x 2,000 screen for one pixel", Gif(2000, 2000, 7, Cat({pixel, end})),
+       "Error converting image, reading memory"},
+      {"a 1,000 x 1,000 screen for one pixel, which may stay blank", Gif(1000, 1000, 7, Cat({pixel, end})), nullptr},
+      {"a 2,000 x 2,000 screen its image fills", Gif(2000, 2000, 1, Cat({whole, end})), nullptr},
+  };
+  ASSERT_EQ(cases[0].bytes.size(), 797u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const convert_test::MemoryRead read = convert_test::ReadThrough(wendle::ConvertGIFMemtoDIB, c.bytes);
+    if (c.message) {
+      convert_test::ExpectRefusedWith(read, c.message);
+      continue;
+    }
+    EXPECT_TRUE(read.boxes.empty());
+    ASSERT_FALSE(read.dib.empty());
+    // The one pixel (or every pixel) is index 1; the rest of the screen 0.
+    const int w = convert_test::DibHeader(read.dib).biWidth, h = convert_test::DibHeader(read.dib).biHeight;
+    EXPECT_EQ(convert_test::DibIndex(read.dib, 0, 0), 1u);
+    EXPECT_EQ(convert_test::DibIndex(read.dib, w - 1, h - 1), w == 2000 ? 1u : 0u);
   }
 }
 

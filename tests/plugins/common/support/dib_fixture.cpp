@@ -10,6 +10,7 @@
 #include "picture_oracle.h"
 #include "support/packed_dib.h"
 #include "win/kernel.h"
+#include "win/user.h"
 
 namespace convert_test {
 
@@ -65,6 +66,30 @@ std::vector<std::uint8_t> FromBlock(HGLOBAL block) {
 }
 
 HGLOBAL EmptyReaderBlock() { return plugin_test::NewReaderBlock(); }
+
+MemoryRead ReadThrough(plugins::ReadMemoryFn reader, const std::vector<std::uint8_t>& image) {
+  win::ClearMessageBoxLog();
+  HGLOBAL block = EmptyReaderBlock();
+  int transparent = -1;
+  HGLOBAL dib = reader(image.data(), static_cast<DWORD>(image.size()), block, &transparent);
+  MemoryRead read;
+  for (const auto& box : win::MessageBoxLog()) read.boxes.push_back(box.text);
+  win::ClearMessageBoxLog();
+  if (dib) {
+    read.dib = FromBlock(dib);
+    GlobalFree(dib);
+  } else {
+    read.blockAfter = GlobalSize(block);
+    GlobalFree(block);
+  }
+  return read;
+}
+
+void ExpectRefusedWith(const MemoryRead& read, const std::string& message) {
+  EXPECT_TRUE(read.dib.empty());
+  EXPECT_EQ(read.boxes, std::vector<std::string>{message});
+  EXPECT_EQ(read.blockAfter, 44u);
+}
 
 bool ReadPnm(const std::string& bytes, Pnm& out) {
   const plugin_test::Rgb picture = plugin_test::ReadPnm(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));

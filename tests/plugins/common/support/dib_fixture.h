@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/plugin_exports.h"
 #include "support/tools.h"
 #include "win/types.h"
 
@@ -38,6 +39,19 @@ HGLOBAL ToBlock(const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> FromBlock(HGLOBAL block);
 // A fresh 44-byte GHND block, as the client passes to a reader.
 HGLOBAL EmptyReaderBlock();
+
+// What a memory reader (ordinal 20) made of a file image, as the picture
+// loader calls it: the DIB's bytes (none when it refused), the texts of the
+// boxes it showed, and the size the caller's block was left at when it
+// refused (44 when nothing was set aside).
+struct MemoryRead {
+  std::vector<std::uint8_t> dib;
+  std::vector<std::string> boxes;
+  std::size_t blockAfter = 0;
+};
+MemoryRead ReadThrough(plugins::ReadMemoryFn reader, const std::vector<std::uint8_t>& image);
+// Expects a refusal that showed `message` alone and set nothing aside.
+void ExpectRefusedWith(const MemoryRead& read, const std::string& message);
 
 // A netpbm picture as RGB (P4, P5, P6, any maxval up to 255, scaled to 255).
 struct Pnm {
