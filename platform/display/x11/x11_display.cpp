@@ -145,6 +145,7 @@ class X11Display final : public Display {
     if (it == wins_.end()) return;
     if (focusWanted_ == top) focusWanted_ = nullptr;
     if (focused_ == it->second.xwin) focused_ = 0;
+    if (asked_ == it->second.xwin) asked_ = 0;
     byX_.erase(it->second.xwin);
     XDestroyWindow(dpy_, it->second.xwin);
     wins_.erase(it);
@@ -232,6 +233,7 @@ class X11Display final : public Display {
     byX_.clear();
     focusWanted_ = nullptr;
     focused_ = 0;
+    asked_ = 0;
     XSync(dpy_, True);  // and drop the events of the windows just gone
   }
 
@@ -299,7 +301,9 @@ class X11Display final : public Display {
     if (!x.viewable || x.iconic || focused_ == x.xwin) return;
     XWindowAttributes a{};
     if (!XGetWindowAttributes(dpy_, x.xwin, &a) || a.map_state != IsViewable) return;
+    askedSerial_ = NextRequest(dpy_);
     XSetInputFocus(dpy_, x.xwin, RevertToParent, CurrentTime);
+    asked_ = x.xwin;
     focused_ = x.xwin;
   }
 
@@ -402,12 +406,26 @@ class X11Display final : public Display {
         if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab || ev.xfocus.detail == NotifyPointer) return;
         if (focused_ == x.xwin) focused_ = 0;
         return;
-      case FocusIn:
+      case FocusIn: {
         if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab) return;
-        if (ev.xfocus.detail != NotifyPointer) focused_ = x.xwin;
+        // The focus is on the root and the pointer happens to be here: the
+        // keys follow the pointer, nobody chose this window.
+        if (ev.xfocus.detail == NotifyPointer) return;
+        // Older than our last focus request: a state that request undid
+        // (the owner a dialog gave the focus back to, and the box that
+        // opened right after took it).
+        if (ev.xfocus.serial < askedSerial_) return;
+        focused_ = x.xwin;
+        // The answer to our own request reports what the window system
+        // did already; only a focus someone else gave (a window manager, on
+        // a click) activates the window.
+        const bool ours = x.xwin == asked_;
+        asked_ = 0;
+        if (ours) return;
         in.kind = InputKind::Activate;
         user::QueueInput(in);
         return;
+      }
       case MotionNotify:
         in.kind = InputKind::MouseMove;
         in.pt = ScreenPoint(ev.xmotion.x_root, ev.xmotion.y_root);
@@ -473,8 +491,10 @@ class X11Display final : public Display {
   x11::ImageSender sender_;
   GC gc_;
   Atom wmProtocols_ = 0, wmDelete_ = 0, motifHints_ = 0, wmScreenSelection_ = 0, wmCheck_ = 0;
-  HWND focusWanted_ = nullptr;  // the top-level window the keyboard is for
-  ::Window focused_ = 0;        // the X window that has the input focus, as far as we know
+  HWND focusWanted_ = nullptr;     // the top-level window the keyboard is for
+  ::Window focused_ = 0;           // the X window that has the input focus, as far as we know
+  ::Window asked_ = 0;             // the window of our last focus request, until the server reports it
+  unsigned long askedSerial_ = 0;  // that request's serial number
   std::map<HWND, XWin> wins_;
   std::map<::Window, HWND> byX_;
   std::vector<::Window> stacked_;

@@ -1,7 +1,7 @@
 // Our windows as the rest of an X desktop sees them (an Xvfb of the test's
 // own, without a window manager unless the test plays one): the size they
-// tell a window manager, who has the keyboard, and minimizing where no one
-// could bring the window back.
+// tell a window manager, who has the keyboard (also as one dialog ends and
+// a box opens), and minimizing where no one could bring the window back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -35,7 +35,8 @@ std::vector<Seen>& seen() {
 }
 
 LRESULT RecordingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_LBUTTONDOWN) seen().push_back(Seen{wnd, msg, wp});
+  if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_LBUTTONDOWN || msg == WM_ACTIVATE)
+    seen().push_back(Seen{wnd, msg, wp});
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(wnd, &ps);
@@ -53,6 +54,30 @@ bool Saw(HWND wnd, UINT msg, WPARAM wp) {
     if (s.wnd == wnd && s.msg == msg && s.wp == wp) return true;
   return false;
 }
+
+// A dialog as the print dialog is: OK (the default) and Cancel end it.
+constexpr char kDialogScript[] = R"(
+1 DIALOG 0, 0, 160, 60
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "Print"
+FONT 8, "MS Sans Serif"
+BEGIN
+    DEFPUSHBUTTON "OK", IDOK, 20, 40, 50, 14
+    PUSHBUTTON "Cancel", IDCANCEL, 90, 40, 50, 14
+END
+)";
+
+INT_PTR CALLBACK EndingProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg == WM_COMMAND && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
+    EndDialog(dlg, LOWORD(wp));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// The code of the quit message that ends a modal loop the test gave up on.
+constexpr int kGaveUp = 77;
 
 class X11Desktop : public ::testing::Test {
  protected:
@@ -127,6 +152,78 @@ class X11Desktop : public ::testing::Test {
     return false;
   }
 
+  // Types Return into the window titled `title` from inside its modal loop,
+  // as a user does once it is up: when everything that arrived has been
+  // taken in and acted on, a few times over, and that window is active and
+  // has the server's input focus. At the deadline the loop is ended with a
+  // quit message instead.
+  struct ReturnTyper {
+    X11Desktop* test = nullptr;
+    std::string title;
+    std::chrono::steady_clock::time_point deadline;
+    UINT_PTR timer = 0;
+    bool inside = false;  // the check runs; a timer message it dispatches waits
+    bool typed = false;   // the window had the keyboard and Return was typed
+    bool gaveUp = false;  // the loop was ended for want of that, or of its end
+  };
+  // Takes in what the server reported (focus changes among it) and acts on
+  // it, `rounds` times over.
+  static void TakeInReports(int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+      win::FlushDisplay();
+      win::display::Active().Sync();
+      win::headless::DispatchPending();
+    }
+  }
+  static ReturnTyper& typer() {
+    static ReturnTyper t;
+    return t;
+  }
+
+  void TypeReturnInto(const char* title) {
+    StopTyping();
+    ReturnTyper& t = typer();
+    t = ReturnTyper{};
+    t.test = this;
+    t.title = title;
+    t.deadline = testing_support::PatienceDeadline();
+    t.timer = SetTimer(nullptr, 0, 20, &X11Desktop::TypeReturnWhenFocused);
+  }
+
+  void StopTyping() {
+    if (typer().timer) KillTimer(nullptr, typer().timer);
+    typer().timer = 0;
+    if (!typer().gaveUp) return;
+    MSG msg;  // the quit message that ended the loop given up on
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+
+  static void CALLBACK TypeReturnWhenFocused(HWND, UINT, UINT_PTR, DWORD) {
+    ReturnTyper& t = typer();
+    if (t.inside) return;
+    if (std::chrono::steady_clock::now() > t.deadline) {
+      KillTimer(nullptr, t.timer);
+      t.timer = 0;
+      t.gaveUp = true;
+      PostQuitMessage(kGaveUp);
+      return;
+    }
+    if (t.typed) return;  // the loop is about to end
+    t.inside = true;
+    // Focus changes the server reports come a round trip late: a few rounds
+    // give each report of a change the client asked for time to arrive and
+    // be acted on.
+    TakeInReports(5);
+    char text[64] = {};
+    GetWindowText(GetActiveWindow(), text, sizeof text);
+    if (t.title == text && t.test->FocusOfServer() == t.test->XWindowOf(t.title.c_str())) {
+      t.test->Xdotool("key Return");
+      t.typed = true;
+    }
+    t.inside = false;
+  }
+
   x11_test::XvfbServer server_;
   x11_test::XlibCalls x_;
   ::Display* dpy_ = nullptr;
@@ -198,6 +295,47 @@ TEST_F(X11Desktop, TheActivatedWindowTakesTheKeyboardAfterAnotherCloses) {
   Xdotool("mousemove 600 450");
   Xdotool("key F5");
   EXPECT_TRUE(SettleUntil([&] { return Saw(main, WM_KEYDOWN, VK_F5); })) << "the key did not reach the window";
+}
+
+// A box that opens as a modal dialog ends (the notice after the print
+// dialog's OK) is what the keyboard is for, though the dialog's owner was
+// given the focus back a moment before: without a window manager the box
+// has the server's input focus and Return answers it.
+TEST_F(X11Desktop, ABoxOpenedAsADialogEndsTakesTheKeyboard) {
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("xdotool"), "xdotool is not installed");
+  std::string error;
+  const HINSTANCE module = win::RegisterResourceScript("DesktopTest", kDialogScript, sizeof kDialogScript - 1, &error);
+  ASSERT_NE(module, nullptr) << error;
+  HWND main = Open("main", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(SettleUntil([&] { return FocusOfServer() == XWindowOf("main"); }))
+      << "focus 0x" << std::hex << FocusOfServer();
+
+  TypeReturnInto("Print");
+  EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(1), main, EndingProc, 0), IDOK);
+  StopTyping();
+  ASSERT_TRUE(typer().typed) << "the dialog did not get the keyboard";
+  // The page is printed meanwhile, the main window disabled; then at once
+  // the notice comes.
+  EnableWindow(main, FALSE);
+  EnableWindow(main, TRUE);
+  seen().clear();
+  TypeReturnInto("Printed");
+  EXPECT_EQ(MessageBox(main, "The page's text was printed.", "Printed", MB_OK | MB_ICONINFORMATION), IDOK);
+  StopTyping();
+  EXPECT_TRUE(typer().typed) << "the box did not get the keyboard";
+  EXPECT_FALSE(typer().gaveUp) << "the box was not answered";
+  // The owner was activated only as the box ended: the server's reports of
+  // the focus the client itself gave it before were not taken for a user
+  // activating it (which drew the box inactive and took the keyboard away).
+  int activations = 0;
+  for (const Seen& s : seen())
+    if (s.wnd == main && s.msg == WM_ACTIVATE && LOWORD(s.wp) != WA_INACTIVE) ++activations;
+  EXPECT_EQ(activations, 1);
+  // And the keyboard is back with the owner.
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_TRUE(SettleUntil([&] { return FocusOfServer() == XWindowOf("main"); }))
+      << "focus 0x" << std::hex << FocusOfServer();
 }
 
 // Minimizing needs a window manager that shows the window again. Without
