@@ -172,24 +172,8 @@ class X11Display final : public Display {
     GiveFocus();
   }
 
-  bool CanMinimize(HWND) override {
-    // Only a window manager shows a minimized window again (ICCCM: it owns
-    // WM_S<screen>; EWMH: it names its check window on the root).
-    if (XGetSelectionOwner(dpy_, wmScreenSelection_) != 0) return true;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(dpy_, root_, wmCheck_, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-            Success &&
-        data) {
-      found = type == XA_WINDOW && format == 32 && count == 1;
-      XFree(data);
-    }
-    return found;
-  }
-
+  // Only a window manager shows a minimized window again.
+  bool CanMinimize(HWND) override { return WindowManagerPresent(); }
   void CursorChanged() override {
     ::Cursor c = CurrentCursor();
     for (auto& [top, x] : wins_) XDefineCursor(dpy_, x.xwin, c);
@@ -307,14 +291,48 @@ class X11Display final : public Display {
     focused_ = x.xwin;
   }
 
-  // Our Z order on the X side, for the windows that are mapped.
+  // A window manager runs on the screen (ICCCM: it owns WM_S<screen>;
+  // EWMH: it names its check window on the root).
+  bool WindowManagerPresent() {
+    if (XGetSelectionOwner(dpy_, wmScreenSelection_) != 0) return true;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(dpy_, root_, wmCheck_, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+      found = type == XA_WINDOW && format == 32 && count == 1;
+      XFree(data);
+    }
+    return found;
+  }
+
+  // Our Z order on the X side, for the windows that are mapped, topmost
+  // first. A window manager holds our windows in frames of its own, so
+  // they are no siblings any more and restacking them directly fails
+  // (BadMatch): each window is then put below the one above it as ICCCM
+  // asks, tried on the window and, when that fails, sent to the manager
+  // as a request (XReconfigureWMWindow keeps that failure to itself).
   void Restack() {
     std::vector<::Window> order;
     for (HWND t : user::TopLevelWindows()) {
       auto it = wins_.find(t);
       if (it != wins_.end() && it->second.mapped) order.push_back(it->second.xwin);
     }
-    if (order != stacked_ && order.size() > 1) XRestackWindows(dpy_, order.data(), static_cast<int>(order.size()));
+    if (order != stacked_ && order.size() > 1) {
+      if (WindowManagerPresent()) {
+        for (size_t i = 1; i < order.size(); ++i) {
+          XWindowChanges below{};
+          below.sibling = order[i - 1];
+          below.stack_mode = Below;
+          XReconfigureWMWindow(dpy_, order[i], screen_, CWSibling | CWStackMode, &below);
+        }
+      } else {
+        XRestackWindows(dpy_, order.data(), static_cast<int>(order.size()));
+      }
+    }
     stacked_ = order;
   }
 

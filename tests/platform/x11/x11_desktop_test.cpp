@@ -3,7 +3,12 @@
 // tell a window manager, who has the keyboard (also as one dialog ends and
 // a box opens), and minimizing where no one could bring the window back.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -79,6 +84,35 @@ INT_PTR CALLBACK EndingProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
 // The code of the quit message that ends a modal loop the test gave up on.
 constexpr int kGaveUp = 77;
 
+// A window manager (openbox) on the test's display, stopped at the end.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& display) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("DISPLAY", display.c_str(), 1);
+      const int null = open("/dev/null", O_RDWR);
+      if (null >= 0) {
+        dup2(null, 1);
+        dup2(null, 2);
+      }
+      execlp("openbox", "openbox", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~WindowManager() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
 class X11Desktop : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -110,12 +144,14 @@ class X11Desktop : public ::testing::Test {
     return CreateWindow("DesktopTest", title, style, x, y, width, height, owner, nullptr, nullptr, nullptr);
   }
 
-  // The X window that shows ours (found by its title), or 0.
-  ::Window XWindowOf(const char* title) {
+  // The X window that shows ours (found by its title, also inside a window
+  // manager's frame), or 0.
+  ::Window XWindowOf(const char* title, ::Window below = 0, int depth = 0) {
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     ::Window found = 0;
-    if (!x_.QueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &count)) return 0;
+    if (depth > 3 || !x_.QueryTree(dpy_, below ? below : DefaultRootWindow(dpy_), &root, &parent, &children, &count))
+      return 0;
     for (unsigned i = 0; i < count && !found; ++i) {
       char* name = nullptr;
       if (x_.FetchName(dpy_, children[i], &name) && name) {
@@ -123,8 +159,36 @@ class X11Desktop : public ::testing::Test {
         x_.Free(name);
       }
     }
+    for (unsigned i = 0; i < count && !found; ++i) found = XWindowOf(title, children[i], depth + 1);
     if (children) x_.Free(children);
     return found;
+  }
+
+  // The child of the root that holds the X window titled `title` (a window
+  // manager's frame, or the window itself), or 0.
+  ::Window FrameOf(const char* title) {
+    for (::Window w = XWindowOf(title); w;) {
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!x_.QueryTree(dpy_, w, &root, &parent, &children, &count)) return 0;
+      if (children) x_.Free(children);
+      if (parent == root) return w;
+      w = parent;
+    }
+    return 0;
+  }
+
+  // The frames of our windows as the server stacks them, bottom first.
+  std::vector<::Window> FramesBottomUp() {
+    const std::vector<::Window> ours{FrameOf("first"), FrameOf("second"), FrameOf("third")};
+    std::vector<::Window> order;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!x_.QueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &count)) return order;
+    for (unsigned i = 0; i < count; ++i)
+      if (std::find(ours.begin(), ours.end(), children[i]) != ours.end()) order.push_back(children[i]);
+    if (children) x_.Free(children);
+    return order;
   }
 
   ::Window FocusOfServer() {
@@ -336,6 +400,33 @@ TEST_F(X11Desktop, ABoxOpenedAsADialogEndsTakesTheKeyboard) {
   EXPECT_EQ(GetActiveWindow(), main);
   EXPECT_TRUE(SettleUntil([&] { return FocusOfServer() == XWindowOf("main"); }))
       << "focus 0x" << std::hex << FocusOfServer();
+}
+
+// A window manager keeps our windows in frames of its own: the order we
+// give them is asked of it, and it stacks them so, with no X error.
+TEST_F(X11Desktop, UnderAWindowManagerOurOrderIsAskedOfIt) {
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("openbox"), "openbox is not installed");
+  WindowManager manager(server_.name());
+  // Once it has taken the windows there are, it moves the focus from the
+  // root (PointerRoot, 1) to a window of its own: nobody else on the test's
+  // server sets it. Windows mapped from then on are its.
+  ASSERT_TRUE(SettleUntil([&] { return FocusOfServer() > PointerRoot; })) << "openbox did not start";
+  testing::internal::CaptureStderr();
+  const char* titles[] = {"first", "second", "third"};
+  HWND windows[3] = {};
+  for (int i = 0; i < 3; ++i) windows[i] = Open(titles[i], WS_POPUP | WS_VISIBLE, 40 + 60 * i, 40, 200, 150);
+  // Each in a frame of the manager's.
+  for (const char* title : titles)
+    EXPECT_TRUE(SettleUntil([&] { return FrameOf(title) != 0 && FrameOf(title) != XWindowOf(title); })) << title;
+
+  // The first comes to the top: the others keep their order below it.
+  SetWindowPos(windows[0], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  const std::vector<::Window> wanted{FrameOf("second"), FrameOf("third"), FrameOf("first")};
+  EXPECT_TRUE(SettleUntil([&] { return FramesBottomUp() == wanted; }));
+  x11_test::Settle();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors.find("X error"), std::string::npos) << errors;
+  for (HWND w : windows) DestroyWindow(w);
 }
 
 // Minimizing needs a window manager that shows the window again. Without
