@@ -174,6 +174,7 @@ class X11Display final : public Display {
 
   // Only a window manager shows a minimized window again.
   bool CanMinimize(HWND) override { return WindowManagerPresent(); }
+
   void CursorChanged() override {
     ::Cursor c = CurrentCursor();
     for (auto& [top, x] : wins_) XDefineCursor(dpy_, x.xwin, c);

@@ -229,6 +229,9 @@ class X11Desktop : public ::testing::Test {
     bool inside = false;  // the check runs; a timer message it dispatches waits
     bool typed = false;   // the window had the keyboard and Return was typed
     bool gaveUp = false;  // the loop was ended for want of that, or of its end
+    // Once the window is ready, the focus is given to this X window first,
+    // as a window manager gives it on a click (0: not).
+    ::Window clickedFirst = 0;
   };
   // Takes in what the server reported (focus changes among it) and acts on
   // it, `rounds` times over.
@@ -282,8 +285,14 @@ class X11Desktop : public ::testing::Test {
     char text[64] = {};
     GetWindowText(GetActiveWindow(), text, sizeof text);
     if (t.title == text && t.test->FocusOfServer() == t.test->XWindowOf(t.title.c_str())) {
-      t.test->Xdotool("key Return");
-      t.typed = true;
+      if (t.clickedFirst) {
+        t.test->x_.SetInputFocus(t.test->dpy_, t.clickedFirst, RevertToParent, CurrentTime);
+        t.test->x_.Sync(t.test->dpy_, False);
+        t.clickedFirst = 0;  // ready again once the window is back in front
+      } else {
+        t.test->Xdotool("key Return");
+        t.typed = true;
+      }
     }
     t.inside = false;
   }
@@ -427,6 +436,24 @@ TEST_F(X11Desktop, UnderAWindowManagerOurOrderIsAskedOfIt) {
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(errors.find("X error"), std::string::npos) << errors;
   for (HWND w : windows) DestroyWindow(w);
+}
+
+// A click on the window behind a box gives it the focus where a window
+// manager runs: the box, not that window, is activated then, and keeps the
+// keyboard, as on Windows. The test plays the manager.
+TEST_F(X11Desktop, TheFocusGivenToTheWindowBehindABoxGoesToTheBox) {
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("xdotool"), "xdotool is not installed");
+  HWND main = Open("main", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(SettleUntil([&] { return FocusOfServer() == XWindowOf("main"); }))
+      << "focus 0x" << std::hex << FocusOfServer();
+  TypeReturnInto("Box");
+  typer().clickedFirst = XWindowOf("main");
+  EXPECT_EQ(MessageBox(main, "Delete File Cache?", "Box", MB_YESNO | MB_ICONQUESTION), IDYES);
+  StopTyping();
+  EXPECT_TRUE(typer().typed) << "the box did not get the keyboard back";
+  EXPECT_FALSE(typer().gaveUp) << "the box was not answered";
+  EXPECT_EQ(GetActiveWindow(), main);
 }
 
 // Minimizing needs a window manager that shows the window again. Without
