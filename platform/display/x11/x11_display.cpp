@@ -315,15 +315,23 @@ class X11Display final : public Display {
   // they are no siblings any more and restacking them directly fails
   // (BadMatch): each window is then put below the one above it as ICCCM
   // asks, tried on the window and, when that fails, sent to the manager
-  // as a request (XReconfigureWMWindow keeps that failure to itself).
+  // as a request (XReconfigureWMWindow keeps that failure to itself). The
+  // manager keeps a window that has an owner (a dialog, a box) above that
+  // owner itself, by its transient-for hint: those are left to it, since
+  // asking it to put an owner below its own dialog stacks them the wrong
+  // way round (openbox).
   void Restack() {
+    const bool managed = WindowManagerPresent();
     std::vector<::Window> order;
     for (HWND t : user::TopLevelWindows()) {
       auto it = wins_.find(t);
-      if (it != wins_.end() && it->second.mapped) order.push_back(it->second.xwin);
+      if (it == wins_.end() || !it->second.mapped) continue;
+      const user::Window* w = user::FindWindow(t);
+      if (managed && w && w->owner) continue;
+      order.push_back(it->second.xwin);
     }
     if (order != stacked_ && order.size() > 1) {
-      if (WindowManagerPresent()) {
+      if (managed) {
         for (size_t i = 1; i < order.size(); ++i) {
           XWindowChanges below{};
           below.sibling = order[i - 1];

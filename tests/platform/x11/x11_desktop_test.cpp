@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -178,9 +179,11 @@ class X11Desktop : public ::testing::Test {
     return 0;
   }
 
-  // The frames of our windows as the server stacks them, bottom first.
-  std::vector<::Window> FramesBottomUp() {
-    const std::vector<::Window> ours{FrameOf("first"), FrameOf("second"), FrameOf("third")};
+  // The frames of the windows titled so, as the server stacks them, bottom
+  // first.
+  std::vector<::Window> FramesBottomUp(std::initializer_list<const char*> titles) {
+    std::vector<::Window> ours;
+    for (const char* title : titles) ours.push_back(FrameOf(title));
     std::vector<::Window> order;
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -232,6 +235,9 @@ class X11Desktop : public ::testing::Test {
     // Once the window is ready, the focus is given to this X window first,
     // as a window manager gives it on a click (0: not).
     ::Window clickedFirst = 0;
+    // The title of a window the server must stack below it, as a dialog's
+    // owner is (empty: none).
+    std::string above;
   };
   // Takes in what the server reported (focus changes among it) and acts on
   // it, `rounds` times over.
@@ -284,7 +290,10 @@ class X11Desktop : public ::testing::Test {
     TakeInReports(5);
     char text[64] = {};
     GetWindowText(GetActiveWindow(), text, sizeof text);
-    if (t.title == text && t.test->FocusOfServer() == t.test->XWindowOf(t.title.c_str())) {
+    const bool stacked = t.above.empty() ||
+                         t.test->FramesBottomUp({t.above.c_str(), t.title.c_str()}) ==
+                             std::vector<::Window>{t.test->FrameOf(t.above.c_str()), t.test->FrameOf(t.title.c_str())};
+    if (t.title == text && stacked && t.test->FocusOfServer() == t.test->XWindowOf(t.title.c_str())) {
       if (t.clickedFirst) {
         t.test->x_.SetInputFocus(t.test->dpy_, t.clickedFirst, RevertToParent, CurrentTime);
         t.test->x_.Sync(t.test->dpy_, False);
@@ -412,7 +421,8 @@ TEST_F(X11Desktop, ABoxOpenedAsADialogEndsTakesTheKeyboard) {
 }
 
 // A window manager keeps our windows in frames of its own: the order we
-// give them is asked of it, and it stacks them so, with no X error.
+// give them is asked of it, and it stacks them so, a dialog above its
+// owner, with no X error.
 TEST_F(X11Desktop, UnderAWindowManagerOurOrderIsAskedOfIt) {
   ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("openbox"), "openbox is not installed");
   WindowManager manager(server_.name());
@@ -431,7 +441,17 @@ TEST_F(X11Desktop, UnderAWindowManagerOurOrderIsAskedOfIt) {
   // The first comes to the top: the others keep their order below it.
   SetWindowPos(windows[0], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   const std::vector<::Window> wanted{FrameOf("second"), FrameOf("third"), FrameOf("first")};
-  EXPECT_TRUE(SettleUntil([&] { return FramesBottomUp() == wanted; }));
+  EXPECT_TRUE(SettleUntil([&] { return FramesBottomUp({"first", "second", "third"}) == wanted; }));
+  // A modal dialog of the first is stacked above it while it runs, and
+  // answers Return.
+  std::string error;
+  const HINSTANCE module = win::RegisterResourceScript("DesktopTest", kDialogScript, sizeof kDialogScript - 1, &error);
+  ASSERT_NE(module, nullptr) << error;
+  TypeReturnInto("Print");
+  typer().above = "first";
+  EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(1), windows[0], EndingProc, 0), IDOK);
+  StopTyping();
+  EXPECT_TRUE(typer().typed) << "the dialog was not above its owner, or not given the keyboard";
   x11_test::Settle();
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(errors.find("X error"), std::string::npos) << errors;
