@@ -68,6 +68,10 @@ BOOL ConnectCommand::Execute() {
     // server, since the object may need the login.
     result = fetchObject(anonymous ? ServerAddress() : WithoutPath(ServerAddress()), Ref<Store>());
     if (!result) {
+      // The user closed the window while the server kept silent: the quit
+      // that asked for is queued and ends the program at the next idle
+      // call, as any quit does.
+      if (StoreOpenBrokenByUser() && TheCommandQueue().IsClosed()) return FALSE;
       // A store that could not be reached said so already, naming it.
       if (StoreFailureShown()) {
         PostQuitMessage(1);

@@ -23,6 +23,7 @@ Ref<Store> MakeKxSession(const CString& address) {
 }
 
 bool gFailureShown = false;
+bool gBrokenByUser = false;
 
 LocalDatabaseMaker gLocalMaker = nullptr;
 SessionMaker gSessionMaker = &MakeKxSession;
@@ -104,8 +105,13 @@ Ref<Store> OpenSession(const CString& name, const CString& ownScheme) {
   }
   if (session->getError() != 0) {
     // Never used again: it goes with its last handle. A connection that
-    // was refused has said so, naming the host: once is enough.
+    // was refused has said so, naming the host: once is enough. A wait the
+    // user broke is no error to tell the user about.
     auto* kx = dynamic_cast<KxSession*>(session.get());
+    if (kx && kx->brokenByUser()) {
+      gBrokenByUser = true;
+      return Ref<Store>();
+    }
     if (!kx || !kx->failureShown()) ShowErrorText(session->getErrorText().c_str());
     gFailureShown = true;
     return Ref<Store>();
@@ -134,6 +140,7 @@ Ref<Store> OpenLocal(const CString& name) {
 }  // namespace
 
 bool StoreFailureShown() { return gFailureShown; }
+bool StoreOpenBrokenByUser() { return gBrokenByUser; }
 
 const CString& DefaultScheme() { return DefaultSchemeText(); }
 void ResetDefaultScheme() { DefaultSchemeText() = CString(); }
@@ -159,6 +166,7 @@ ObjectFactory* InstallObjectFactory() { return SetObjectFactory(&TheObjectFactor
 
 Ref<Store> KxObjectFactory::openStore(const CString& name, const Ref<Store>& given) {
   gFailureShown = false;
+  gBrokenByUser = false;
   const int colon = name.Find(':');
   const CString ownScheme = colon > 0 ? name.Left(colon) : CString();
   CString scheme = ownScheme;

@@ -58,6 +58,10 @@ SessionMaker SetSessionMaker(SessionMaker maker);
 // for that reason has nothing to add. Cleared when the next store is
 // asked for.
 bool StoreFailureShown();
+// Whether the last store that failed to open gave up because the user
+// broke the wait for it (closing the window, say): nothing was shown, and
+// the caller knows what the user asked for. Cleared as StoreFailureShown.
+bool StoreOpenBrokenByUser();
 
 // String 125: the session object could not be made.
 inline constexpr std::int32_t kStrCannotConnect = 125;

@@ -97,6 +97,7 @@ KxSession::KxSession(const CString& addressText) : Store(addressText) {
     setError(kStrProtocolError);
     errorText += " ";
     errorText += ::errorText(code);
+    brokenByUser_ = code == kx_error::kUserBreak;
     // A session that failed is never used again: its socket goes now
     // rather than staying in the dispatcher until the last handle goes.
     connection_.reset();

@@ -160,6 +160,9 @@ class KxSession : public Store {
   // The session failed because the server could not be reached, and the
   // user was told so already (the box that names the host).
   bool failureShown() const { return failureShown_; }
+  // The session failed because the user broke the wait for the server:
+  // nothing went wrong that the user does not know.
+  bool brokenByUser() const { return brokenByUser_; }
   // The control connection; null when the session could not connect.
   SessionConnection* connection() const { return connection_.get(); }
   // The attribute record of the identified user, as fetched at login.
@@ -238,4 +241,5 @@ class KxSession : public Store {
   CString userRecord_;
   mutable CString ownAddress_;  // empty until first found
   bool failureShown_ = false;
+  bool brokenByUser_ = false;
 };

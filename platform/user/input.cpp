@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+#include "display/display.h"
+#include "display_link.h"
 #include "geometry.h"
 #include "input_queue.h"
 #include "message_queue.h"
@@ -190,6 +192,23 @@ bool BehindModal(HWND wnd) {
   return true;
 }
 
+// The window the user activates by giving `top` the focus (a window manager
+// does, on a click): `top` itself, or, while it waits behind a box or is
+// disabled by a modal dialog, the window in front that it waits for, as on
+// Windows. Null when there is none to activate.
+HWND ActivationTarget(HWND top) {
+  if (BehindModal(top)) return inputState().modal.back();
+  if (IsWindowEnabled(top)) return top;
+  constexpr int kMaxOwners = 64;  // owners never loop; bounded all the same
+  for (HWND t : TopLevelWindows()) {
+    if (t == top || !IsShowing(t) || !IsWindowEnabled(t)) continue;
+    HWND owner = GetWindow(t, GW_OWNER);
+    for (int hops = 0; owner && owner != top && hops < kMaxOwners; ++hops) owner = GetWindow(owner, GW_OWNER);
+    if (owner == top) return t;  // the topmost of its pop-ups
+  }
+  return nullptr;
+}
+
 bool IsDoubleClick(const LastClick& last, HWND wnd, MouseButton b, POINT pt, DWORD time) {
   if (!last.valid || last.wnd != wnd || last.button != b) return false;
   if (time - last.time > inputState().doubleClickMs) return false;
@@ -327,10 +346,16 @@ void Cook(const TimedInput& in) {
       inputState().cooked.push_back(m);
       break;
     }
-    case InputKind::Activate:
-      if (FindWindow(in.raw.top) && IsShowing(in.raw.top) && GetActiveWindow() != in.raw.top)
-        SetActiveWindow(in.raw.top);
+    case InputKind::Activate: {
+      if (!FindWindow(in.raw.top) || !IsShowing(in.raw.top)) break;
+      const HWND target = ActivationTarget(in.raw.top);
+      if (!target) break;
+      if (GetActiveWindow() != target)
+        SetActiveWindow(target);
+      else if (target != in.raw.top)
+        win::display::Active().FocusTopLevel(target);  // the display's focus back to it
       break;
+    }
     case InputKind::Configure: {
       const RECT& rc = in.raw.rect;
       if (FindWindow(in.raw.top))

@@ -145,6 +145,7 @@ class X11Display final : public Display {
     if (it == wins_.end()) return;
     if (focusWanted_ == top) focusWanted_ = nullptr;
     if (focused_ == it->second.xwin) focused_ = 0;
+    if (asked_ == it->second.xwin) asked_ = 0;
     byX_.erase(it->second.xwin);
     XDestroyWindow(dpy_, it->second.xwin);
     wins_.erase(it);
@@ -171,23 +172,8 @@ class X11Display final : public Display {
     GiveFocus();
   }
 
-  bool CanMinimize(HWND) override {
-    // Only a window manager shows a minimized window again (ICCCM: it owns
-    // WM_S<screen>; EWMH: it names its check window on the root).
-    if (XGetSelectionOwner(dpy_, wmScreenSelection_) != 0) return true;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(dpy_, root_, wmCheck_, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-            Success &&
-        data) {
-      found = type == XA_WINDOW && format == 32 && count == 1;
-      XFree(data);
-    }
-    return found;
-  }
+  // Only a window manager shows a minimized window again.
+  bool CanMinimize(HWND) override { return WindowManagerPresent(); }
 
   void CursorChanged() override {
     ::Cursor c = CurrentCursor();
@@ -232,6 +218,7 @@ class X11Display final : public Display {
     byX_.clear();
     focusWanted_ = nullptr;
     focused_ = 0;
+    asked_ = 0;
     XSync(dpy_, True);  // and drop the events of the windows just gone
   }
 
@@ -299,18 +286,62 @@ class X11Display final : public Display {
     if (!x.viewable || x.iconic || focused_ == x.xwin) return;
     XWindowAttributes a{};
     if (!XGetWindowAttributes(dpy_, x.xwin, &a) || a.map_state != IsViewable) return;
+    askedSerial_ = NextRequest(dpy_);
     XSetInputFocus(dpy_, x.xwin, RevertToParent, CurrentTime);
+    asked_ = x.xwin;
     focused_ = x.xwin;
   }
 
-  // Our Z order on the X side, for the windows that are mapped.
+  // A window manager runs on the screen (ICCCM: it owns WM_S<screen>;
+  // EWMH: it names its check window on the root).
+  bool WindowManagerPresent() {
+    if (XGetSelectionOwner(dpy_, wmScreenSelection_) != 0) return true;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(dpy_, root_, wmCheck_, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+      found = type == XA_WINDOW && format == 32 && count == 1;
+      XFree(data);
+    }
+    return found;
+  }
+
+  // Our Z order on the X side, for the windows that are mapped, topmost
+  // first. A window manager holds our windows in frames of its own, so
+  // they are no siblings any more and restacking them directly fails
+  // (BadMatch): each window is then put below the one above it as ICCCM
+  // asks, tried on the window and, when that fails, sent to the manager
+  // as a request (XReconfigureWMWindow keeps that failure to itself). The
+  // manager keeps a window that has an owner (a dialog, a box) above that
+  // owner itself, by its transient-for hint: those are left to it, since
+  // asking it to put an owner below its own dialog stacks them the wrong
+  // way round (openbox).
   void Restack() {
+    const bool managed = WindowManagerPresent();
     std::vector<::Window> order;
     for (HWND t : user::TopLevelWindows()) {
       auto it = wins_.find(t);
-      if (it != wins_.end() && it->second.mapped) order.push_back(it->second.xwin);
+      if (it == wins_.end() || !it->second.mapped) continue;
+      const user::Window* w = user::FindWindow(t);
+      if (managed && w && w->owner) continue;
+      order.push_back(it->second.xwin);
     }
-    if (order != stacked_ && order.size() > 1) XRestackWindows(dpy_, order.data(), static_cast<int>(order.size()));
+    if (order != stacked_ && order.size() > 1) {
+      if (managed) {
+        for (size_t i = 1; i < order.size(); ++i) {
+          XWindowChanges below{};
+          below.sibling = order[i - 1];
+          below.stack_mode = Below;
+          XReconfigureWMWindow(dpy_, order[i], screen_, CWSibling | CWStackMode, &below);
+        }
+      } else {
+        XRestackWindows(dpy_, order.data(), static_cast<int>(order.size()));
+      }
+    }
     stacked_ = order;
   }
 
@@ -402,12 +433,26 @@ class X11Display final : public Display {
         if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab || ev.xfocus.detail == NotifyPointer) return;
         if (focused_ == x.xwin) focused_ = 0;
         return;
-      case FocusIn:
+      case FocusIn: {
         if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab) return;
-        if (ev.xfocus.detail != NotifyPointer) focused_ = x.xwin;
+        // The focus is on the root and the pointer happens to be here: the
+        // keys follow the pointer, nobody chose this window.
+        if (ev.xfocus.detail == NotifyPointer) return;
+        // Older than our last focus request: a state that request undid
+        // (the owner a dialog gave the focus back to, and the box that
+        // opened right after took it).
+        if (ev.xfocus.serial < askedSerial_) return;
+        focused_ = x.xwin;
+        // The answer to our own request reports what the window system
+        // did already; only a focus someone else gave (a window manager, on
+        // a click) activates the window.
+        const bool ours = x.xwin == asked_;
+        asked_ = 0;
+        if (ours) return;
         in.kind = InputKind::Activate;
         user::QueueInput(in);
         return;
+      }
       case MotionNotify:
         in.kind = InputKind::MouseMove;
         in.pt = ScreenPoint(ev.xmotion.x_root, ev.xmotion.y_root);
@@ -473,8 +518,10 @@ class X11Display final : public Display {
   x11::ImageSender sender_;
   GC gc_;
   Atom wmProtocols_ = 0, wmDelete_ = 0, motifHints_ = 0, wmScreenSelection_ = 0, wmCheck_ = 0;
-  HWND focusWanted_ = nullptr;  // the top-level window the keyboard is for
-  ::Window focused_ = 0;        // the X window that has the input focus, as far as we know
+  HWND focusWanted_ = nullptr;     // the top-level window the keyboard is for
+  ::Window focused_ = 0;           // the X window that has the input focus, as far as we know
+  ::Window asked_ = 0;             // the window of our last focus request, until the server reports it
+  unsigned long askedSerial_ = 0;  // that request's serial number
   std::map<HWND, XWin> wins_;
   std::map<::Window, HWND> byX_;
   std::vector<::Window> stacked_;

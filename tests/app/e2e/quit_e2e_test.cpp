@@ -1,7 +1,12 @@
 // Ending the client: the quit command breaks what runs, closes the queue,
 // closes the frame, and the exit keeps or clears the file cache as the
-// ClearCache setting says (asking when it is "?").
+// ClearCache setting says (asking when it is "?"). A user who closes the
+// window while the client waits for its server has asked to quit, not
+// failed to connect.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -10,12 +15,14 @@
 #include "app/commands/load_commands.h"
 #include "app/commands/navigation_commands.h"
 #include "app/commands/session_commands.h"
+#include "app/frame/main_frame.h"
 #include "app/history/nav_history.h"
 #include "app/shell_state.h"
 #include "app/support/shell_fixture.h"
 #include "support/temp_dir.h"
 #include "framework/user_break.h"
 #include "mfc/app.h"
+#include "mfc/wnd.h"
 #include "win/path_map.h"
 #include "win/user.h"
 
@@ -120,6 +127,120 @@ TEST_F(QuitTest, ClosingTheFrameGoesThroughTheQuitCommand) {
   EXPECT_EQ(TheCommandQueue().At(0)->GetType(), kCommandQuit);
   IdleUntil([] { return StopFlag(); });
   EXPECT_EQ(AfxGetMainWnd(), nullptr);
+}
+
+// A server that takes the connection and never says a word: a listening
+// socket nobody reads.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 4) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) != 0)
+      return;
+    port_ = ntohs(a.sin_port);
+  }
+  ~SilentServer() {
+    if (fd_ >= 0) close(fd_);
+  }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// What the user does while the client waits: the message is posted to the
+// main window at the first step of window messages the wait runs.
+struct WhileWaiting {
+  static WhileWaiting*& current() {
+    static WhileWaiting* c = nullptr;
+    return c;
+  }
+  static void Step() {
+    WhileWaiting* w = current();
+    if (!w->posted && LongOperationFlag()) {
+      w->posted = true;
+      if (CWnd* main = AfxGetMainWnd()) PostMessage(main->GetSafeHwnd(), w->message, w->wParam, 0);
+    }
+    w->previous();
+  }
+  explicit WhileWaiting(UINT msg, WPARAM wp) : message(msg), wParam(wp) {
+    current() = this;
+    previous = SetMessageStep(&Step);
+  }
+  ~WhileWaiting() {
+    SetMessageStep(previous);
+    current() = nullptr;
+  }
+  UINT message;
+  WPARAM wParam;
+  bool posted = false;
+  MessageStep previous = nullptr;
+};
+
+class QuitWhileConnectingTest : public ShellTest {
+ protected:
+  // Runs the client until its message loop ends; the exit code, -1 when it
+  // did not end.
+  int RunUntilTheEnd() {
+    IdleUntil([this] { return quitSeen || StopFlag(); });
+    MSG msg;
+    while (!quitSeen && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        quitSeen = true;
+        quitCode = static_cast<int>(msg.wParam);
+      } else {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+    }
+    return quitSeen ? quitCode : -1;
+  }
+};
+
+TEST_F(QuitWhileConnectingTest, ClosingTheWindowWhileTheServerIsSilentEndsQuietly) {
+  struct Case {
+    const char* what;
+    bool peerWithoutHello;  // else a server that never answers at all
+    UINT message;
+    WPARAM wParam;
+  } cases[] = {
+      {"Alt+F4 before the server's first word", false, WM_COMMAND, kCmdEnd},
+      {"Alt+F4 while the hello goes unanswered", true, WM_COMMAND, kCmdEnd},
+      {"the window closed while the hello goes unanswered", true, WM_CLOSE, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SilentServer silent;
+    if (c.peerWithoutHello) {
+      peerOptions.misbehave = {"no-hello-reply"};
+      StartPeer();
+    } else {
+      ASSERT_NE(silent.port(), 0);
+      ini["CONNECT"]["Server"] = "korvex://127.0.0.1:" + std::to_string(silent.port()) + "/";
+    }
+    StartClient();
+    {
+      WhileWaiting user(c.message, c.wParam);
+      EXPECT_EQ(RunUntilTheEnd(), 0);
+      EXPECT_TRUE(user.posted) << "the client did not wait";
+    }
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    ExitClient();
+    if (peer_) peer_->stop();
+    peer_.reset();
+    ForgetSessions();
+    TheCommandQueue().ResetForTests();
+    ResetStopFlagForTests();
+    win::ClearMessageBoxLog();
+  }
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 // Our windows as the rest of an X desktop sees them (an Xvfb of the test's
 // own, without a window manager unless the test plays one): the size they
-// tell a window manager, who has the keyboard, and minimizing where no one
-// could bring the window back.
+// tell a window manager, who has the keyboard (also as one dialog ends and
+// a box opens), and minimizing where no one could bring the window back.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,7 +41,8 @@ std::vector<Seen>& seen() {
 }
 
 LRESULT RecordingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_LBUTTONDOWN) seen().push_back(Seen{wnd, msg, wp});
+  if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_LBUTTONDOWN || msg == WM_ACTIVATE)
+    seen().push_back(Seen{wnd, msg, wp});
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(wnd, &ps);
@@ -53,6 +60,59 @@ bool Saw(HWND wnd, UINT msg, WPARAM wp) {
     if (s.wnd == wnd && s.msg == msg && s.wp == wp) return true;
   return false;
 }
+
+// A dialog as the print dialog is: OK (the default) and Cancel end it.
+constexpr char kDialogScript[] = R"(
+1 DIALOG 0, 0, 160, 60
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "Print"
+FONT 8, "MS Sans Serif"
+BEGIN
+    DEFPUSHBUTTON "OK", IDOK, 20, 40, 50, 14
+    PUSHBUTTON "Cancel", IDCANCEL, 90, 40, 50, 14
+END
+)";
+
+INT_PTR CALLBACK EndingProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg == WM_COMMAND && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
+    EndDialog(dlg, LOWORD(wp));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// The code of the quit message that ends a modal loop the test gave up on.
+constexpr int kGaveUp = 77;
+
+// A window manager (openbox) on the test's display, stopped at the end.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& display) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("DISPLAY", display.c_str(), 1);
+      const int null = open("/dev/null", O_RDWR);
+      if (null >= 0) {
+        dup2(null, 1);
+        dup2(null, 2);
+      }
+      execlp("openbox", "openbox", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~WindowManager() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
 
 class X11Desktop : public ::testing::Test {
  protected:
@@ -85,12 +145,14 @@ class X11Desktop : public ::testing::Test {
     return CreateWindow("DesktopTest", title, style, x, y, width, height, owner, nullptr, nullptr, nullptr);
   }
 
-  // The X window that shows ours (found by its title), or 0.
-  ::Window XWindowOf(const char* title) {
+  // The X window that shows ours (found by its title, also inside a window
+  // manager's frame), or 0.
+  ::Window XWindowOf(const char* title, ::Window below = 0, int depth = 0) {
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     ::Window found = 0;
-    if (!x_.QueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &count)) return 0;
+    if (depth > 3 || !x_.QueryTree(dpy_, below ? below : DefaultRootWindow(dpy_), &root, &parent, &children, &count))
+      return 0;
     for (unsigned i = 0; i < count && !found; ++i) {
       char* name = nullptr;
       if (x_.FetchName(dpy_, children[i], &name) && name) {
@@ -98,8 +160,38 @@ class X11Desktop : public ::testing::Test {
         x_.Free(name);
       }
     }
+    for (unsigned i = 0; i < count && !found; ++i) found = XWindowOf(title, children[i], depth + 1);
     if (children) x_.Free(children);
     return found;
+  }
+
+  // The child of the root that holds the X window titled `title` (a window
+  // manager's frame, or the window itself), or 0.
+  ::Window FrameOf(const char* title) {
+    for (::Window w = XWindowOf(title); w;) {
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!x_.QueryTree(dpy_, w, &root, &parent, &children, &count)) return 0;
+      if (children) x_.Free(children);
+      if (parent == root) return w;
+      w = parent;
+    }
+    return 0;
+  }
+
+  // The frames of the windows titled so, as the server stacks them, bottom
+  // first.
+  std::vector<::Window> FramesBottomUp(std::initializer_list<const char*> titles) {
+    std::vector<::Window> ours;
+    for (const char* title : titles) ours.push_back(FrameOf(title));
+    std::vector<::Window> order;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!x_.QueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &count)) return order;
+    for (unsigned i = 0; i < count; ++i)
+      if (std::find(ours.begin(), ours.end(), children[i]) != ours.end()) order.push_back(children[i]);
+    if (children) x_.Free(children);
+    return order;
   }
 
   ::Window FocusOfServer() {
@@ -125,6 +217,93 @@ class X11Desktop : public ::testing::Test {
       win::display::Active().Wait(50);
     }
     return false;
+  }
+
+  // Types Return into the window titled `title` from inside its modal loop,
+  // as a user does once it is up: when everything that arrived has been
+  // taken in and acted on, a few times over, and that window is active and
+  // has the server's input focus. At the deadline the loop is ended with a
+  // quit message instead.
+  struct ReturnTyper {
+    X11Desktop* test = nullptr;
+    std::string title;
+    std::chrono::steady_clock::time_point deadline;
+    UINT_PTR timer = 0;
+    bool inside = false;  // the check runs; a timer message it dispatches waits
+    bool typed = false;   // the window had the keyboard and Return was typed
+    bool gaveUp = false;  // the loop was ended for want of that, or of its end
+    // Once the window is ready, the focus is given to this X window first,
+    // as a window manager gives it on a click (0: not).
+    ::Window clickedFirst = 0;
+    // The title of a window the server must stack below it, as a dialog's
+    // owner is (empty: none).
+    std::string above;
+  };
+  // Takes in what the server reported (focus changes among it) and acts on
+  // it, `rounds` times over.
+  static void TakeInReports(int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+      win::FlushDisplay();
+      win::display::Active().Sync();
+      win::headless::DispatchPending();
+    }
+  }
+  static ReturnTyper& typer() {
+    static ReturnTyper t;
+    return t;
+  }
+
+  void TypeReturnInto(const char* title) {
+    StopTyping();
+    ReturnTyper& t = typer();
+    t = ReturnTyper{};
+    t.test = this;
+    t.title = title;
+    t.deadline = testing_support::PatienceDeadline();
+    t.timer = SetTimer(nullptr, 0, 20, &X11Desktop::TypeReturnWhenFocused);
+  }
+
+  void StopTyping() {
+    if (typer().timer) KillTimer(nullptr, typer().timer);
+    typer().timer = 0;
+    if (!typer().gaveUp) return;
+    MSG msg;  // the quit message that ended the loop given up on
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+
+  static void CALLBACK TypeReturnWhenFocused(HWND, UINT, UINT_PTR, DWORD) {
+    ReturnTyper& t = typer();
+    if (t.inside) return;
+    if (std::chrono::steady_clock::now() > t.deadline) {
+      KillTimer(nullptr, t.timer);
+      t.timer = 0;
+      t.gaveUp = true;
+      PostQuitMessage(kGaveUp);
+      return;
+    }
+    if (t.typed) return;  // the loop is about to end
+    t.inside = true;
+    // Focus changes the server reports come a round trip late: a few rounds
+    // give each report of a change the client asked for time to arrive and
+    // be acted on.
+    TakeInReports(5);
+    char text[64] = {};
+    GetWindowText(GetActiveWindow(), text, sizeof text);
+    const bool stacked = t.above.empty() ||
+                         t.test->FramesBottomUp({t.above.c_str(), t.title.c_str()}) ==
+                             std::vector<::Window>{t.test->FrameOf(t.above.c_str()), t.test->FrameOf(t.title.c_str())};
+    if (t.title == text && stacked && t.test->FocusOfServer() == t.test->XWindowOf(t.title.c_str())) {
+      if (t.clickedFirst) {
+        t.test->x_.SetInputFocus(t.test->dpy_, t.clickedFirst, RevertToParent, CurrentTime);
+        t.test->x_.Sync(t.test->dpy_, False);
+        t.clickedFirst = 0;  // ready again once the window is back in front
+      } else {
+        t.test->Xdotool("key Return");
+        t.typed = true;
+      }
+    }
+    t.inside = false;
   }
 
   x11_test::XvfbServer server_;
@@ -198,6 +377,103 @@ TEST_F(X11Desktop, TheActivatedWindowTakesTheKeyboardAfterAnotherCloses) {
   Xdotool("mousemove 600 450");
   Xdotool("key F5");
   EXPECT_TRUE(SettleUntil([&] { return Saw(main, WM_KEYDOWN, VK_F5); })) << "the key did not reach the window";
+}
+
+// A box that opens as a modal dialog ends (the notice after the print
+// dialog's OK) is what the keyboard is for, though the dialog's owner was
+// given the focus back a moment before: without a window manager the box
+// has the server's input focus and Return answers it.
+TEST_F(X11Desktop, ABoxOpenedAsADialogEndsTakesTheKeyboard) {
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("xdotool"), "xdotool is not installed");
+  std::string error;
+  const HINSTANCE module = win::RegisterResourceScript("DesktopTest", kDialogScript, sizeof kDialogScript - 1, &error);
+  ASSERT_NE(module, nullptr) << error;
+  HWND main = Open("main", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(SettleUntil([&] { return FocusOfServer() == XWindowOf("main"); }))
+      << "focus 0x" << std::hex << FocusOfServer();
+
+  TypeReturnInto("Print");
+  EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(1), main, EndingProc, 0), IDOK);
+  StopTyping();
+  ASSERT_TRUE(typer().typed) << "the dialog did not get the keyboard";
+  // The page is printed meanwhile, the main window disabled; then at once
+  // the notice comes.
+  EnableWindow(main, FALSE);
+  EnableWindow(main, TRUE);
+  seen().clear();
+  TypeReturnInto("Printed");
+  EXPECT_EQ(MessageBox(main, "The page's text was printed.", "Printed", MB_OK | MB_ICONINFORMATION), IDOK);
+  StopTyping();
+  EXPECT_TRUE(typer().typed) << "the box did not get the keyboard";
+  EXPECT_FALSE(typer().gaveUp) << "the box was not answered";
+  // The owner was activated only as the box ended: the server's reports of
+  // the focus the client itself gave it before were not taken for a user
+  // activating it (which drew the box inactive and took the keyboard away).
+  int activations = 0;
+  for (const Seen& s : seen())
+    if (s.wnd == main && s.msg == WM_ACTIVATE && LOWORD(s.wp) != WA_INACTIVE) ++activations;
+  EXPECT_EQ(activations, 1);
+  // And the keyboard is back with the owner.
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_TRUE(SettleUntil([&] { return FocusOfServer() == XWindowOf("main"); }))
+      << "focus 0x" << std::hex << FocusOfServer();
+}
+
+// A window manager keeps our windows in frames of its own: the order we
+// give them is asked of it, and it stacks them so, a dialog above its
+// owner, with no X error.
+TEST_F(X11Desktop, UnderAWindowManagerOurOrderIsAskedOfIt) {
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("openbox"), "openbox is not installed");
+  WindowManager manager(server_.name());
+  // Once it has taken the windows there are, it moves the focus from the
+  // root (PointerRoot, 1) to a window of its own: nobody else on the test's
+  // server sets it. Windows mapped from then on are its.
+  ASSERT_TRUE(SettleUntil([&] { return FocusOfServer() > PointerRoot; })) << "openbox did not start";
+  testing::internal::CaptureStderr();
+  const char* titles[] = {"first", "second", "third"};
+  HWND windows[3] = {};
+  for (int i = 0; i < 3; ++i) windows[i] = Open(titles[i], WS_POPUP | WS_VISIBLE, 40 + 60 * i, 40, 200, 150);
+  // Each in a frame of the manager's.
+  for (const char* title : titles)
+    EXPECT_TRUE(SettleUntil([&] { return FrameOf(title) != 0 && FrameOf(title) != XWindowOf(title); })) << title;
+
+  // The first comes to the top: the others keep their order below it.
+  SetWindowPos(windows[0], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  const std::vector<::Window> wanted{FrameOf("second"), FrameOf("third"), FrameOf("first")};
+  EXPECT_TRUE(SettleUntil([&] { return FramesBottomUp({"first", "second", "third"}) == wanted; }));
+  // A modal dialog of the first is stacked above it while it runs, and
+  // answers Return.
+  std::string error;
+  const HINSTANCE module = win::RegisterResourceScript("DesktopTest", kDialogScript, sizeof kDialogScript - 1, &error);
+  ASSERT_NE(module, nullptr) << error;
+  TypeReturnInto("Print");
+  typer().above = "first";
+  EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(1), windows[0], EndingProc, 0), IDOK);
+  StopTyping();
+  EXPECT_TRUE(typer().typed) << "the dialog was not above its owner, or not given the keyboard";
+  x11_test::Settle();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors.find("X error"), std::string::npos) << errors;
+  for (HWND w : windows) DestroyWindow(w);
+}
+
+// A click on the window behind a box gives it the focus where a window
+// manager runs: the box, not that window, is activated then, and keeps the
+// keyboard, as on Windows. The test plays the manager.
+TEST_F(X11Desktop, TheFocusGivenToTheWindowBehindABoxGoesToTheBox) {
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("xdotool"), "xdotool is not installed");
+  HWND main = Open("main", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(SettleUntil([&] { return FocusOfServer() == XWindowOf("main"); }))
+      << "focus 0x" << std::hex << FocusOfServer();
+  TypeReturnInto("Box");
+  typer().clickedFirst = XWindowOf("main");
+  EXPECT_EQ(MessageBox(main, "Delete File Cache?", "Box", MB_YESNO | MB_ICONQUESTION), IDYES);
+  StopTyping();
+  EXPECT_TRUE(typer().typed) << "the box did not get the keyboard back";
+  EXPECT_FALSE(typer().gaveUp) << "the box was not answered";
+  EXPECT_EQ(GetActiveWindow(), main);
 }
 
 // Minimizing needs a window manager that shows the window again. Without

@@ -26,6 +26,7 @@ struct XlibCalls {
   decltype(&::XSetSelectionOwner) SetSelectionOwner = nullptr;
   decltype(&::XInternAtom) InternAtom = nullptr;
   decltype(&::XSync) Sync = nullptr;
+  decltype(&::XSetInputFocus) SetInputFocus = nullptr;
 
   // False when the library or one of its functions cannot be had.
   bool Load() {
@@ -37,7 +38,7 @@ struct XlibCalls {
            Find(lib, "XGetWindowAttributes", GetWindowAttributes) &&
            Find(lib, "XCreateSimpleWindow", CreateSimpleWindow) && Find(lib, "XDestroyWindow", DestroyWindow) &&
            Find(lib, "XSetSelectionOwner", SetSelectionOwner) && Find(lib, "XInternAtom", InternAtom) &&
-           Find(lib, "XSync", Sync);
+           Find(lib, "XSync", Sync) && Find(lib, "XSetInputFocus", SetInputFocus);
   }
 
  private:
