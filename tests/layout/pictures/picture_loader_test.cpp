@@ -134,5 +134,24 @@ TEST_F(PictureLoaderTest, ABilevelPageScanShowsOnEveryScreen) {
   }
 }
 
+// The shipped settings name a default picture, shown where a document's
+// picture cannot be: the shipped home directory holds it, and it loads on
+// every screen without a word to the user.
+TEST_F(PictureLoaderTest, TheShippedDefaultPictureIsThereAndLoads) {
+  const std::string data = std::string(ZEMRA_SOURCE_DIR) + "/data/";
+  char name[MAX_PATH] = "";
+  GetPrivateProfileString("TextViewer", "DefaultImage", "", name, sizeof name, (data + "Tolm.ini").c_str());
+  ASSERT_STRNE(name, "");
+  for (int depth : {24, 8, 4}) {
+    SCOPED_TRACE(depth);
+    PictureSettings::ForgetForTests(depth);
+    win::ClearMessageBoxLog();
+    HGLOBAL dib = PictureLoader::LoadFile((data + name).c_str());
+    ASSERT_NE(dib, nullptr);
+    EXPECT_TRUE(win::MessageBoxLog().empty());
+    GlobalFree(dib);
+  }
+}
+
 }  // namespace
 }  // namespace view_test
