@@ -686,6 +686,7 @@ void KeyedStore::noteDamage(IndexFile& idx) {
     if (f.damageTold) return;
     f.damageTold = true;
     path = indexPathOf(n);
+    break;
   }
   if (path.empty()) {
     for (const auto& [n, indexes] : dictionaryIndexes_)
