@@ -53,6 +53,26 @@ class LargeIndex : public ::testing::Test {
     return Ref<LocalDatabase>(new LocalDatabase(CString("kxlocal:" + local().config())));
   }
 
+  // The chain block where the values of `key` begin made noise.
+  void noiseInChainOf(const std::string& key) {
+    std::string bytes = testing_support::TempDir::read(indexPath());
+    const int size = static_cast<std::uint8_t>(bytes[2]) | static_cast<std::uint8_t>(bytes[3]) << 8;
+    WORD chain = 0;
+    for (size_t at = static_cast<size_t>(size); at + static_cast<size_t>(size) <= bytes.size();
+         at += static_cast<size_t>(size)) {
+      BTreeNode node(reinterpret_cast<BYTE*>(bytes.data()) + at, size);
+      if (!node.isLeaf()) continue;
+      for (int i = 1; i <= node.count(); ++i)
+        if (node.key(i) == key && (node.flags(i) & IndexEntry::kChained))
+          chain = static_cast<WORD>(node.value(i) & 0xFFFF);
+    }
+    ASSERT_NE(chain, 0);
+    for (int i = 0; i < size; ++i)
+      bytes[static_cast<size_t>(chain) * static_cast<size_t>(size) + static_cast<size_t>(i)] =
+          static_cast<char>(0x5A ^ (i * 7));
+    local().dir().write("DOVIREV.IDX", bytes);
+  }
+
   LocalDb& local() { return *local_; }
   const LocalDb& local() const { return *local_; }
   // A new database in place of the one before.
@@ -164,23 +184,7 @@ TEST_F(LargeIndex, DamageMetByASearchIsToldNotServedAsFewerHits) {
   std::vector<Ref<KXObject>> docs = fill();
   docs.clear();
   local().close();
-  // The chain block where the values of "Keyword=star" begin made noise.
-  std::string bytes = testing_support::TempDir::read(indexPath());
-  const int size = static_cast<std::uint8_t>(bytes[2]) | static_cast<std::uint8_t>(bytes[3]) << 8;
-  WORD chain = 0;
-  for (size_t at = static_cast<size_t>(size); at + static_cast<size_t>(size) <= bytes.size();
-       at += static_cast<size_t>(size)) {
-    BTreeNode node(reinterpret_cast<BYTE*>(bytes.data()) + at, size);
-    if (!node.isLeaf()) continue;
-    for (int i = 1; i <= node.count(); ++i)
-      if (node.key(i) == "KEYWORD=STAR" && (node.flags(i) & IndexEntry::kChained))
-        chain = static_cast<WORD>(node.value(i) & 0xFFFF);
-  }
-  ASSERT_NE(chain, 0);
-  for (int i = 0; i < size; ++i)
-    bytes[static_cast<size_t>(chain) * static_cast<size_t>(size) + static_cast<size_t>(i)] =
-        static_cast<char>(0x5A ^ (i * 7));
-  local().dir().write("DOVIREV.IDX", bytes);
+  noiseInChainOf("KEYWORD=STAR");
   Ref<LocalDatabase> db = open();
   // The open reads neither that block nor the chain: only the search meets it.
   ASSERT_EQ(db->getError(), 0) << db->getErrorText().str();
@@ -188,6 +192,32 @@ TEST_F(LargeIndex, DamageMetByASearchIsToldNotServedAsFewerHits) {
   EXPECT_EQ(db->query("Keyword=star", false, &error), nullptr);
   EXPECT_NE(error.find(indexPath()), std::string::npos) << error;
   EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+}
+
+// Asked twice of a damaged index: each search is refused with one box
+// naming the index and one logbook line, the first told by the read that
+// met the damage, the second by the refusal.
+TEST_F(LargeIndex, EachRefusedSearchIsToldOnceInABoxAndTheLogbook) {
+  std::vector<Ref<KXObject>> docs = fill();
+  docs.clear();
+  local().close();
+  noiseInChainOf("KEYWORD=STAR");
+  const std::string log = local().dir().file("tolm.log");
+  TheLogbook().SetFileName(log.c_str());
+  Ref<LocalDatabase> db = open();
+  ASSERT_EQ(db->getError(), 0) << db->getErrorText().str();
+  win::ClearMessageBoxLog();
+  for (size_t asked = 1; asked <= 2; ++asked) {
+    SCOPED_TRACE("search " + std::to_string(asked));
+    EXPECT_EQ(db->query("Keyword=star", false), nullptr);
+    const std::vector<win::MessageBoxRecord>& boxes = win::MessageBoxLog();
+    ASSERT_EQ(boxes.size(), asked);
+    EXPECT_NE(boxes.back().text.find(indexPath()), std::string::npos) << boxes.back().text;
+    TheLogbook().Close();
+    const std::vector<std::string> lines = testing_support::FileLines(log);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), boxes.back().text), static_cast<std::ptrdiff_t>(asked));
+  }
+  TheLogbook().SetFileName("");
 }
 
 // ---- One block of noise in an index of some 2-3 MB ----
