@@ -66,14 +66,15 @@ BYTE* BTree::node(WORD block, bool leaf) {
   return buf;
 }
 
-WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path) {
+WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, bool recentLeaf) {
   const IndexHeader& h = pool_->header();
   WORD block = h.treeRoot();
   if (!block) return 0;
   // Look-ups of keys near each other (the record keys of a search's hits, in
   // id order) mostly land in the leaf the last one reached: a key between
   // its first and its last key can lie in no other leaf.
-  if (height == 0 && !path && lastLeaf_ && lastLeaf_ <= pool_->lastBlock()) {
+  if (height == 0 && !path && recentLeaf && lastLeaf_ && leafEpoch_ == pool_->epoch() &&
+      lastLeaf_ <= pool_->lastBlock()) {
     if (BYTE* buf = node(lastLeaf_, true)) {
       BTreeNode n(buf, blockSize_);
       if (n.count() > 0 && BTreeNode::compare(key, n.key(1)) >= 0 && BTreeNode::compare(key, n.key(n.count())) <= 0)
@@ -88,16 +89,44 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path) {
   int level = h.root ? h.depth : 0;
   if (height > level) return 0;
   if (path) path->clear();
+  low_.clear();
+  high_.clear();
+  bounded_ = false;
   for (;;) {
     BYTE* buf = node(block, level == 0);
     if (!buf) return 0;
-    if (path) path->push_back(block);
-    if (level == 0) lastLeaf_ = block;
-    if (level == height) return block;
     BTreeNode n(buf, blockSize_);
-    block = n.child(n.childIndex(key));
+    if (!withinBounds(n)) {
+      damaged_ = true;
+      return 0;
+    }
+    if (path) path->push_back(block);
+    if (level == 0) {
+      lastLeaf_ = block;
+      leafHigh_ = high_;
+      leafBounded_ = bounded_;
+      leafEpoch_ = pool_->epoch();
+    }
+    if (level == height) return block;
+    // The child's keys lie from its entry's key up to the next entry's.
+    const int i = n.childIndex(key);
+    if (i > 1) low_.assign(n.key(i));
+    if (i < n.count()) {
+      high_.assign(n.key(i + 1));
+      bounded_ = true;
+    }
+    block = n.child(i);
     --level;
   }
+}
+
+bool BTree::withinBounds(const BTreeNode& n) const {
+  // Keys within a node are in order (checked as it is read): its first and
+  // its last tell. An inner node's first key is the empty one.
+  const int first = n.isLeaf() ? 1 : 2;
+  const int count = n.count();
+  if (count < first) return true;
+  return BTreeNode::compare(n.key(first), low_) >= 0 && (!bounded_ || BTreeNode::compare(n.key(count), high_) < 0);
 }
 
 bool BTree::present() {
@@ -134,27 +163,30 @@ bool BTree::advance() {
     ++entry_;
     return true;
   }
-  std::string last(n.count() ? n.key(n.count()) : std::string_view());
-  for (WORD next = n.next(); next; next = BTreeNode(buf, blockSize_).next()) {
-    // The leaves are fewer than the blocks: a longer walk goes in a circle.
-    if (hopsLeft_-- <= 0) {
+  for (;;) {
+    const WORD next = BTreeNode(buf, blockSize_).next();
+    // The last leaf of the tree ends the walk; any other leaf's link leads
+    // to the leaf the inner nodes give for where its keys end. A link that
+    // goes elsewhere would skip keys, or walk in a circle.
+    if (!cursorBounded_) {
+      if (next != 0) damaged_ = true;
+      return false;
+    }
+    const WORD reached = descend(cursorHigh_, 0, nullptr, false);
+    if (!reached) return false;
+    if (reached != next) {
       damaged_ = true;
       return false;
     }
     buf = node(next, true);
     if (!buf) return false;
-    BTreeNode m(buf, blockSize_);
-    if (m.count() == 0) continue;
-    // A leaf that starts below where the last one ended is not the next one.
-    if (BTreeNode::compare(m.key(1), last) < 0) {
-      damaged_ = true;
-      return false;
-    }
     block_ = next;
+    cursorHigh_ = leafHigh_;
+    cursorBounded_ = leafBounded_;
+    if (BTreeNode(buf, blockSize_).count() == 0) continue;
     entry_ = 1;
     return true;
   }
-  return false;
 }
 
 bool BTree::stepToLive() {
@@ -168,10 +200,11 @@ int BTree::search(std::string_view key, int mode) {
   valid_ = chained_ = false;
   if (!pool_ || mode < kExact || mode > kAtOrAfterInLeaf) return -1;
   key = cut(key);
-  hopsLeft_ = static_cast<long>(pool_->lastBlock()) + 1;
   WORD leaf = descend(key, 0, nullptr);
   if (!leaf) return -1;
   BTreeNode n(node(leaf, true), blockSize_);
+  cursorHigh_ = leafHigh_;
+  cursorBounded_ = leafBounded_;
   int count = n.count();
   int at = n.lowerBound(key);
   if (mode == kAtOrAfterInLeaf && count > 0 && at == 1 && BTreeNode::compare(key, n.key(1)) < 0) return -1;
@@ -399,6 +432,8 @@ int BTree::split(const std::vector<WORD>& path, int height) {
   WORD type = leaf ? BTreeNode::kLeaf : BTreeNode::kInner;
   int weight = leaf ? kLeafWeight : kInnerWeight;
   WORD p = path.back();
+  // The bounds kept of a leaf no longer hold once it or its parents split.
+  lastLeaf_ = 0;
   pool_->lock(p);
   WORD q = 0;
   BYTE* qb = nullptr;

@@ -6,7 +6,11 @@
 //
 // Every node is checked when it is first read from the file; a node that is
 // not well formed, or that is not where the tree expects it, ends the
-// operation with -1 and sets damaged(), never handing out its bytes.
+// operation with -1 and sets damaged(), never handing out its bytes. Where
+// it is: each node a descent reaches holds keys within the bounds its
+// parent gives, and a walk from one leaf to the next goes to the leaf the
+// inner nodes lead to after it, so that a link or a child that leads to the
+// wrong node is damage rather than keys missing from an answer.
 #pragma once
 
 #include <string>
@@ -21,6 +25,7 @@
 #include "win/types.h"
 
 class BlockPool;
+class BTreeNode;
 
 class BTree {
  public:
@@ -65,7 +70,11 @@ class BTree {
 
  private:
   BYTE* node(WORD block, bool leaf);
-  WORD descend(std::string_view key, int height, std::vector<WORD>* path);
+  // The block at `height` on the way to `key` (0: its leaf), or 0. A leaf
+  // reached is remembered with the bound its keys stay below.
+  WORD descend(std::string_view key, int height, std::vector<WORD>* path, bool recentLeaf = true);
+  // Whether the node's keys lie within the bounds of the descent.
+  bool withinBounds(const BTreeNode& n) const;
   bool present();
   bool advance();
   bool stepToLive();
@@ -86,8 +95,20 @@ class BTree {
   bool valid_ = false;
   bool chained_ = false;
   bool damaged_ = false;
-  long hopsLeft_ = 0;  // leaf-to-leaf steps left for the current walk
-  WORD lastLeaf_ = 0;  // the leaf the last descent reached
+  // The bounds of the node a descent is at: its keys from low_ on, and
+  // below high_ unless it is the last of its level.
+  std::string low_;
+  std::string high_;
+  bool bounded_ = false;
+  // The leaf the last descent reached, and the bound its keys stay below;
+  // kept while the pool's epoch is `leafEpoch_` and no node was split.
+  WORD lastLeaf_ = 0;
+  std::string leafHigh_;
+  bool leafBounded_ = false;
+  std::uint64_t leafEpoch_ = 0;
+  // The same for the leaf under the cursor: where the leaf after it begins.
+  std::string cursorHigh_;
+  bool cursorBounded_ = false;
   DWORD chainId_ = 0;  // the chain of the entry under the cursor
   std::string key_;
   IndexEntry current_;

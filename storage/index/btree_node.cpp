@@ -156,6 +156,6 @@ bool BTreeNode::check(const BYTE* block, int blockSize) {
   for (int i = 1; i <= n; ++i)
     if (node.keyEnd(i) - node.keyEnd(i - 1) > maxKey) return false;
   for (int i = type == kInner ? 3 : 2; i <= n; ++i)
-    if (compare(node.key(i - 1), node.key(i)) > 0) return false;
+    if (compare(node.key(i - 1), node.key(i)) >= 0) return false;
   return true;
 }

@@ -37,7 +37,8 @@ class BTreeNode {
   static int maxKeyLength(int blockSize);
   // Whether the block is a well-formed node: a known type, entries that lie
   // within the block, a band table that matches the length bytes, keys in
-  // order, and an inner node's first key empty.
+  // rising order (a tree holds each key once), and an inner node's first
+  // key empty.
   static bool check(const BYTE* block, int blockSize);
 
   // A fresh node: type, next, spare and count set, band table rebuilt.

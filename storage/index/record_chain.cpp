@@ -41,6 +41,12 @@ int RecordChain::fail() {
   return -1;
 }
 
+bool RecordChain::leadsForward(WORD block, int slot, DWORD to) {
+  const WORD toBlock = static_cast<WORD>(to & 0xFFFF);
+  const int toSlot = static_cast<int>(to >> 16);
+  return toBlock == block ? toSlot > slot : toBlock > block && toSlot == 1;
+}
+
 long RecordChain::walkLimit() const {
   return (static_cast<long>(pool_->lastBlock()) + 1) * slotsPerBlock(pool_->blockSize()) + 1;
 }
@@ -74,6 +80,7 @@ int RecordChain::walk(WORD block, int slot, bool skipFirst) {
       continue;
     } else if (f & IndexEntry::kChained) {
       DWORD id = readSlot(buf, slot).value;
+      if (!leadsForward(block, slot, id)) return fail();
       block = static_cast<WORD>(id & 0xFFFF);
       slot = static_cast<int>(id >> 16);
       continue;
@@ -117,6 +124,7 @@ int RecordChain::liveValues(DWORD chainId, BYTE skippedKind, std::vector<DWORD>&
       const DWORD value = static_cast<DWORD>(q[2]) | static_cast<DWORD>(q[3]) << 8 | static_cast<DWORD>(q[4]) << 16 |
                           static_cast<DWORD>(q[5]) << 24;
       if (!(flags & IndexEntry::kLast) && !(flags & IndexEntry::kDeleted) && (flags & IndexEntry::kChained)) {
+        if (!leadsForward(block, slot, value)) return fail();
         const WORD to = static_cast<WORD>(value & 0xFFFF);
         slot = static_cast<int>(value >> 16);
         if (to == block) continue;
@@ -201,6 +209,7 @@ int RecordChain::lastSlot(DWORD chainId, WORD& block, int& slot, bool remember) 
       return 0;
     }
     if (!(e.flags & IndexEntry::kDeleted) && (e.flags & IndexEntry::kChained)) {
+      if (!leadsForward(block, slot, e.value)) return fail();
       block = static_cast<WORD>(e.value & 0xFFFF);
       slot = static_cast<int>(e.value >> 16);
     } else {

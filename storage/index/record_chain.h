@@ -10,8 +10,10 @@
 // walk on to the slot its value names, the slot with the last flag ends it.
 // A chain id is the block number in its low 16 bits, the slot in the high 16.
 //
-// Walks are bounded by the number of slots the file can hold, so a damaged
-// file cannot send them round in a circle.
+// A continuation only ever leads forward: to a later slot of its own block
+// (the last value moved to the block's end) or to slot 1 of a later block
+// (a new block, made after every block there is). A walk that would go
+// anywhere else, or on for longer than the file has slots, meets damage.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +61,8 @@ class RecordChain {
 
  private:
   BYTE* chainBlock(WORD block);
+  // Whether a continuation in slot `slot` of `block` may lead to `to`.
+  static bool leadsForward(WORD block, int slot, DWORD to);
   int walk(WORD block, int slot, bool skipFirst);
   // The chain's last slot: as remembered, or found by a walk (remembered
   // then with `remember`).

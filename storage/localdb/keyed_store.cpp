@@ -314,6 +314,7 @@ IndexFile* KeyedStore::index(int dataSet) {
   if (f.index && f.index->isOpen()) return f.index.get();
   if (f.indexFailed) return nullptr;
   f.index = std::make_unique<IndexFile>();
+  f.damageTold = false;
   const std::string& path = r->indexFiles.front().path;
   // Read-only only where the file cannot be written: an index another
   // program writes, or whose journal is not its own, is not opened at all.
@@ -499,7 +500,7 @@ bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind,
   const std::string k = normalKey(key);
   files_[dataSet].summaryStored = false;
   const bool ok = idx->insert(k, e, false) == 0;
-  damaged_ = damaged_ || idx->damaged();
+  noteDamage(*idx);
   if (!ok) noteFailure(indexPath(*idx), idx);
   noteRecordKey(dataSet, k, kind, value, !ok);
   return own.end() && ok;
@@ -524,7 +525,7 @@ bool KeyedStore::removeKey(int dataSet, std::string_view key, std::uint32_t valu
       break;
     }
   }
-  damaged_ = damaged_ || idx->damaged();
+  noteDamage(*idx);
   return own.end() && removed;
 }
 
@@ -532,7 +533,7 @@ bool KeyedStore::lookupKey(int dataSet, std::string_view key, DataItem& out) {
   IndexFile* idx = index(dataSet);
   if (!idx || key.empty()) return false;
   if (idx->findNewest(normalKey(key)) != 0) {
-    damaged_ = damaged_ || idx->damaged();
+    noteDamage(*idx);
     return false;
   }
   out.kind = idx->entry().highFlags;
@@ -590,7 +591,7 @@ void KeyedStore::keyIds(IndexFile& idx, const std::string& key, bool prefix, std
     }
   }
   distinct();
-  damaged_ = damaged_ || idx.damaged();
+  noteDamage(idx);
 }
 
 std::vector<std::uint32_t> KeyedStore::termHits(int dataSet, const std::string& term, bool prefix,
@@ -660,7 +661,7 @@ std::vector<std::uint32_t> KeyedStore::allObjects(int dataSet) {
     unsigned long id = std::strtoul(hex.c_str(), &end, 16);
     if (hex.size() == 8 && end && *end == '\0') ids.push_back(static_cast<std::uint32_t>(id));
   }
-  damaged_ = damaged_ || idx->damaged();
+  noteDamage(*idx);
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return ids;
@@ -671,6 +672,31 @@ bool KeyedStore::mayHoldDeleted(int dataSet) {
   if (!idx) return true;
   const Files& f = files_[dataSet];
   return f.deletions != 0 || idx->pool().resyncs() != f.deletionsAt;
+}
+
+void KeyedStore::noteDamage(IndexFile& idx) {
+  if (!idx.damaged()) return;
+  damaged_ = true;
+  // Told once for each index as it was opened, by the first read that
+  // meets the damage: whatever that read was for, its caller hands out
+  // less than the index holds.
+  std::string path;
+  for (auto& [n, f] : files_) {
+    if (f.index.get() != &idx) continue;
+    if (f.damageTold) return;
+    f.damageTold = true;
+    path = indexPathOf(n);
+    break;
+  }
+  if (path.empty()) {
+    for (const auto& [n, indexes] : dictionaryIndexes_)
+      if (std::any_of(indexes.begin(), indexes.end(),
+                      [&](const std::unique_ptr<IndexFile>& i) { return i.get() == &idx; }))
+        if (!dictionaryDamageTold_.insert(n).second) return;
+    path = idx.path();
+  }
+  ++damageReports_;
+  if (damageReporter_) damageReporter_(path);
 }
 
 bool KeyedStore::damaged() const {
@@ -691,6 +717,7 @@ bool KeyedStore::damagedIn(int dataSet) const {
 
 void KeyedStore::closeAll() {
   dictionaryIndexes_.clear();
+  dictionaryDamageTold_.clear();
   currentData_ = HFILE_ERROR;
   closeLinks();
   // An operation still running is complete as far as it went.

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -298,6 +299,16 @@ class KeyedStore {
   // this store or, as far as the index shows, by another.
   bool mayHoldDeleted(int dataSet);
 
+  // Told the path of an index the first time a read meets damage in it
+  // (once for each time the index is opened): before the caller of that
+  // read hands out an answer that may lack what the damaged blocks hold.
+  // The check of the files at open reports through its result instead.
+  using DamageReporter = std::function<void(const std::string& indexPath)>;
+  void setDamageReporter(DamageReporter reporter) { damageReporter_ = std::move(reporter); }
+  // How many times damage was told so far: a caller that refuses an
+  // answer for damage tells it itself only when no read told it meanwhile.
+  std::uint64_t damageReports() const { return damageReports_; }
+
   // Whether an index met damage (a block that is not what it should be) or
   // could not be opened.
   bool damaged() const;
@@ -322,6 +333,8 @@ class KeyedStore {
     // Whether the summary beside the index is the one kept here, for the
     // index as it is: nothing to write at close.
     bool summaryStored = false;
+    // Whether damage met in the index as it is open was told.
+    bool damageTold = false;
   };
   const DictionaryRecord* record(int dataSet) const;
   IndexFile* index(int dataSet);
@@ -355,6 +368,9 @@ class KeyedStore {
   static void reportMissing(const std::string& config);
   // The language tables beside a configuration, for languages that have none.
   void loadTablesBeside(const DictionaryRecord& record);
+  // After a read of the index: damage it met is kept, and told when it is
+  // new.
+  void noteDamage(IndexFile& index);
   void soundsLike(int dataSet, const std::string& tag, const std::string& word, int language, std::vector<Hit>& out);
   // The live values of a key (or of every key beginning with it) appended
   // to `out`, every one of them: a search cuts its result, not its terms.
@@ -372,6 +388,10 @@ class KeyedStore {
   DictionaryContext dict_;
   std::map<int, Files> files_;
   bool damaged_ = false;
+  DamageReporter damageReporter_;
+  std::uint64_t damageReports_ = 0;
+  // The dictionaries whose damage was told.
+  std::set<int> dictionaryDamageTold_;
 
   // Dictionaries: their indexes, opened read only; the data file read
   // last; links.dat; the search scope; the cursor.

@@ -76,7 +76,7 @@ int KeyedStore::keySearch(IndexFile& index, const std::string& key, int matchMod
     out.push_back(Hit{found, index.entry().highFlags, index.entry().value});
     ++added;
   }
-  damaged_ = damaged_ || index.damaged();
+  noteDamage(index);
   return added;
 }
 
@@ -124,7 +124,7 @@ int KeyedStore::phoneticSearch(IndexFile& index, const std::string& key, int mat
       ++added;
     }
   }
-  damaged_ = damaged_ || index.damaged();
+  noteDamage(index);
   return added;
 }
 

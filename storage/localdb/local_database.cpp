@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/services/logbook.h"
 #include "core/services/message_boxes.h"
 #include "net/open/open_by_address.h"
 #include "win/path_map.h"
@@ -61,6 +62,7 @@ LocalDatabase::LocalDatabase(const CString& addressText, int /*flag*/) : Store(a
     return;
   }
   keyed_->setFailureReporter([this](const KeyedStore::WriteFailure& f) { reportWriteFailure(f); });
+  keyed_->setDamageReporter(&LocalDatabase::tellDamaged);
   login(user, password, 0);
   if (openDataSet(addressText) && filesSound()) {
     identified = true;
@@ -82,6 +84,12 @@ bool LocalDatabase::filesSound() {
 
 std::string LocalDatabase::damagedText(const std::string& path) {
   return win::ShownPath(path) + ": the file is damaged or cut short and could not be repaired.";
+}
+
+void LocalDatabase::tellDamaged(const std::string& path) {
+  const std::string text = damagedText(path);
+  TheLogbook().Write(text.c_str());
+  ShowErrorText(text.c_str());
 }
 
 LocalDatabase::~LocalDatabase() {

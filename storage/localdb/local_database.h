@@ -178,6 +178,8 @@ class LocalDatabase : public Store, public CollectionCounter {
   bool filesSound();
   // The sentence that names a file found damaged.
   static std::string damagedText(const std::string& path);
+  // That sentence in a message box and in the logbook.
+  static void tellDamaged(const std::string& path);
   std::string homeLine(bool storeRoot);
   std::string recordOfLocation(const std::string& upperName, const std::string& name);
   bool recordOfId(const std::string& name, std::string& out);

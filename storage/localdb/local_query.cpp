@@ -127,15 +127,17 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
   for (int dataSet : keyed_->dataSets()) {
     if (!keyed_->inScope(dataSet)) continue;
     KeyedStore::EntryMatches matches;
+    const std::uint64_t told = keyed_->damageReports();
     const std::vector<std::uint32_t> ids = evaluate(*keyed_, dataSet, parsed.root.get(), fullText, &matches);
-    // A large index is checked as it is read: damage met now is told, not
-    // served as a shorter answer.
+    // A large index is checked as it is read: damage met now is told (by
+    // the read that met it, or here when an earlier one did), not served as
+    // a shorter answer.
     if (keyed_->damagedIn(dataSet)) {
       const std::string message = damagedText(keyed_->indexPathOf(dataSet));
       if (error)
         *error = message;
-      else
-        ShowErrorText(message.c_str());
+      else if (keyed_->damageReports() == told)
+        tellDamaged(keyed_->indexPathOf(dataSet));
       return nullptr;
     }
     // A data set in which no object was ever deleted needs no look-up per

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!node.fits(static_cast<int>(key.size()))) break;
     int at = node.isLeaf() ? node.lowerBound(key) : node.lowerBound(key, 2);
     BYTE fixed[6] = {0x10, 0, 1, 2, 3, 4};
-    if (!node.isLeaf() && at == 1) continue;  // the first inner entry keeps the empty key
+    // The first inner entry keeps the empty key; a node holds a key once.
+    if ((!node.isLeaf() && at == 1) || (at <= node.count() && node.key(at) == key)) continue;
     node.insertEntry(at, fixed, key);
     check(BTreeNode::check(block.data(), blockSize));
   }

@@ -2,7 +2,9 @@
 // their bytes are never handed out as keys or values.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "storage/index/btree_node.h"
@@ -54,6 +56,9 @@ TEST(IndexDamage, BrokenBlocksAreReportedNotRead) {
       {"a leaf counting more entries than fit", leaf, 6, le16(250)},
       {"a band table that does not match the lengths", leaf, 8, std::string("\x01", 1)},
       {"keys out of order", leaf, 8 + 5 + 6, std::string("\xFF", 1)},
+      // Entry 2's key (after entry 1's fixed part and key of 120 bytes and its
+      // own fixed part) made entry 1's.
+      {"two entries of one key", leaf, 8 + 5 + 6 + 120 + 6, numberedKey(0, 120)},
       {"a root child beyond the file", root, 8 + 5, le16(900)},
       {"a root child that is the root itself", root, 8 + 5, std::string()},
       {"a leaf chain that turns back on itself", second, 2, std::string()},
@@ -99,6 +104,69 @@ TEST(IndexDamage, AChainBrokenPastItsFirstValueFailsAWholeRead) {
   EXPECT_EQ(index.keyValues(0xFF, values), -1);
   EXPECT_EQ(values, std::vector<DWORD>{7});
   EXPECT_TRUE(index.damaged());
+}
+
+// A node of the index as a copy of its bytes holds it.
+BTreeNode nodeIn(std::string& bytes, WORD block) {
+  return BTreeNode(reinterpret_cast<BYTE*>(bytes.data()) + 1024L * block, 1024);
+}
+
+// Blocks that are each well formed, but a link, a child or a continuation
+// that leads to the wrong one: a walk or a look-up through it meets damage,
+// rather than missing keys or handing out another key's values.
+TEST(IndexDamage, LinksThatLeadToTheWrongBlockAreDamage) {
+  struct Case {
+    const char* what;
+    // The offset in the file and the bytes put there, given the file's bytes.
+    std::pair<long, std::string> (*patch)(const Built&, std::string& bytes);
+  };
+  const Case cases[] = {
+      {"a root child leading to the leaf after its own",
+       [](const Built& b, std::string& bytes) {
+         BTreeNode root = nodeIn(bytes, b.root);
+         return std::make_pair(1024L * b.root + root.entryOffset(2), le16(root.child(3)));
+       }},
+      {"the first leaf linking past the second",
+       [](const Built& b, std::string& bytes) {
+         return std::make_pair(1024L * b.firstLeaf + 2, le16(nodeIn(bytes, b.secondLeaf).next()));
+       }},
+      {"the first leaf's link cut",
+       [](const Built& b, std::string&) { return std::make_pair(1024L * b.firstLeaf + 2, le16(0)); }},
+      // Slot 3 begins the chain of key 4; slot 2 ends the chain of key 3.
+      {"a continuation leading back into another chain",
+       [](const Built& b, std::string&) {
+         return std::make_pair(1024L * b.chainBlock + 4 + 6 * 3,
+                               std::string("\x02\x00", 2) + le16(b.chainBlock) + le16(2));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    Built b = build(dir);
+    {
+      // A second chain, after the first in the same block.
+      IndexFile index;
+      ASSERT_EQ(index.open(b.path.c_str(), IndexFile::kReadWrite), 0);
+      ASSERT_EQ(index.insert(numberedKey(4, 120), IndexEntry{0x10, 0, 101}, false), 0);
+      ASSERT_EQ(index.close(), 0);
+    }
+    std::string bytes = index_testing::fileBytes(b.path);
+    const auto [at, patch] = c.patch(b, bytes);
+    index_testing::patchFile(b.path, at, patch);
+
+    IndexFile index;
+    ASSERT_EQ(index.open(b.path.c_str(), IndexFile::kReadOnly), 0);
+    index_testing::Contents all;
+    (void)index_testing::readAll(index, all);
+    std::map<int, std::vector<DWORD>> found;
+    for (int i = 0; i < 20; ++i) found[i] = index_testing::valuesOf(index, numberedKey(i, 120));
+    EXPECT_TRUE(index.damaged());
+    // What was read before the damage showed is each key's own.
+    const std::map<int, std::vector<DWORD>> own{{3, {3, 100}}, {4, {4, 101}}};
+    for (const auto& [n, values] : found)
+      for (DWORD v : values)
+        EXPECT_TRUE(v == static_cast<DWORD>(n) || (own.count(n) && own.at(n).back() == v)) << n << ": " << v;
+  }
 }
 
 }  // namespace

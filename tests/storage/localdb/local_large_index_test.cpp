@@ -3,12 +3,16 @@
 // damage deeper in it is told when a search meets it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "core/services/logbook.h"
 #include "core/stores/store_registry.h"
 #include "storage/index/btree_node.h"
 #include "storage/index/index_file.h"
@@ -17,6 +21,7 @@
 #include "storage/localdb/local_names.h"
 #include "support/local_db.h"
 #include "support/temp_dir.h"
+#include "win/user.h"
 
 namespace {
 
@@ -46,6 +51,26 @@ class LargeIndex : public ::testing::Test {
   Ref<LocalDatabase> open() {
     ClearObjectCache();
     return Ref<LocalDatabase>(new LocalDatabase(CString("kxlocal:" + local().config())));
+  }
+
+  // The chain block where the values of `key` begin made noise.
+  void noiseInChainOf(const std::string& key) {
+    std::string bytes = testing_support::TempDir::read(indexPath());
+    const int size = static_cast<std::uint8_t>(bytes[2]) | static_cast<std::uint8_t>(bytes[3]) << 8;
+    WORD chain = 0;
+    for (size_t at = static_cast<size_t>(size); at + static_cast<size_t>(size) <= bytes.size();
+         at += static_cast<size_t>(size)) {
+      BTreeNode node(reinterpret_cast<BYTE*>(bytes.data()) + at, size);
+      if (!node.isLeaf()) continue;
+      for (int i = 1; i <= node.count(); ++i)
+        if (node.key(i) == key && (node.flags(i) & IndexEntry::kChained))
+          chain = static_cast<WORD>(node.value(i) & 0xFFFF);
+    }
+    ASSERT_NE(chain, 0);
+    for (int i = 0; i < size; ++i)
+      bytes[static_cast<size_t>(chain) * static_cast<size_t>(size) + static_cast<size_t>(i)] =
+          static_cast<char>(0x5A ^ (i * 7));
+    local().dir().write("DOVIREV.IDX", bytes);
   }
 
   LocalDb& local() { return *local_; }
@@ -159,23 +184,7 @@ TEST_F(LargeIndex, DamageMetByASearchIsToldNotServedAsFewerHits) {
   std::vector<Ref<KXObject>> docs = fill();
   docs.clear();
   local().close();
-  // The chain block where the values of "Keyword=star" begin made noise.
-  std::string bytes = testing_support::TempDir::read(indexPath());
-  const int size = static_cast<std::uint8_t>(bytes[2]) | static_cast<std::uint8_t>(bytes[3]) << 8;
-  WORD chain = 0;
-  for (size_t at = static_cast<size_t>(size); at + static_cast<size_t>(size) <= bytes.size();
-       at += static_cast<size_t>(size)) {
-    BTreeNode node(reinterpret_cast<BYTE*>(bytes.data()) + at, size);
-    if (!node.isLeaf()) continue;
-    for (int i = 1; i <= node.count(); ++i)
-      if (node.key(i) == "KEYWORD=STAR" && (node.flags(i) & IndexEntry::kChained))
-        chain = static_cast<WORD>(node.value(i) & 0xFFFF);
-  }
-  ASSERT_NE(chain, 0);
-  for (int i = 0; i < size; ++i)
-    bytes[static_cast<size_t>(chain) * static_cast<size_t>(size) + static_cast<size_t>(i)] =
-        static_cast<char>(0x5A ^ (i * 7));
-  local().dir().write("DOVIREV.IDX", bytes);
+  noiseInChainOf("KEYWORD=STAR");
   Ref<LocalDatabase> db = open();
   // The open reads neither that block nor the chain: only the search meets it.
   ASSERT_EQ(db->getError(), 0) << db->getErrorText().str();
@@ -183,6 +192,199 @@ TEST_F(LargeIndex, DamageMetByASearchIsToldNotServedAsFewerHits) {
   EXPECT_EQ(db->query("Keyword=star", false, &error), nullptr);
   EXPECT_NE(error.find(indexPath()), std::string::npos) << error;
   EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+}
+
+// Asked twice of a damaged index: each search is refused with one box
+// naming the index and one logbook line, the first told by the read that
+// met the damage, the second by the refusal.
+TEST_F(LargeIndex, EachRefusedSearchIsToldOnceInABoxAndTheLogbook) {
+  std::vector<Ref<KXObject>> docs = fill();
+  docs.clear();
+  local().close();
+  noiseInChainOf("KEYWORD=STAR");
+  const std::string log = local().dir().file("tolm.log");
+  TheLogbook().SetFileName(log.c_str());
+  Ref<LocalDatabase> db = open();
+  ASSERT_EQ(db->getError(), 0) << db->getErrorText().str();
+  win::ClearMessageBoxLog();
+  for (size_t asked = 1; asked <= 2; ++asked) {
+    SCOPED_TRACE("search " + std::to_string(asked));
+    EXPECT_EQ(db->query("Keyword=star", false), nullptr);
+    const std::vector<win::MessageBoxRecord>& boxes = win::MessageBoxLog();
+    ASSERT_EQ(boxes.size(), asked);
+    EXPECT_NE(boxes.back().text.find(indexPath()), std::string::npos) << boxes.back().text;
+    TheLogbook().Close();
+    const std::vector<std::string> lines = testing_support::FileLines(log);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), boxes.back().text), static_cast<std::ptrdiff_t>(asked));
+  }
+  TheLogbook().SetFileName("");
+}
+
+// ---- One block of noise in an index of some 2-3 MB ----
+
+// A data set whose index is over the size read whole at open, as a few
+// hundred documents with bodies make it: each document named, filed under
+// "Keyword=star" in one collection, with a body of words drawn so that a
+// few are common and most rare. Built once; each trial damages a copy.
+class NoiseInLargeIndex : public ::testing::Test {
+ public:
+  static constexpr int kDocuments = 1500;
+
+  static std::string word(int rank) {
+    static const char* const syllables[] = {"ka", "lo", "mi", "ne", "tu", "ra", "vo", "se",
+                                            "di", "pa", "gu", "ze", "fo", "ri", "ba", "ho"};
+    std::string w;
+    for (int x = rank + 16; x > 0; x /= 16) w += syllables[x % 16];
+    return w;
+  }
+
+  static void SetUpTestSuite() {
+    built_ = new Built;
+    Built& b = *built_;
+    Ref<KXObject> shelf = b.local.collection("shelf", nullptr);
+    std::mt19937 random(7);
+    for (int i = 0; i < kDocuments; ++i) {
+      Ref<KXObject> doc = b.local.insert("Type=Document\nDocumentType=text\nName=doc" + std::to_string(i) +
+                                             "\nKeyword=star\nTitle=en:word" + std::to_string(i) + " common\n",
+                                         shelf);
+      std::string body;
+      for (int w = 0; w < 60; ++w) {
+        // Rank r about 1/r as often as the first: pow(4000, u) - 1.
+        const double u = std::uniform_real_distribution<double>(0, 1)(random);
+        body += word(static_cast<int>(std::pow(4000.0, u)) - 1) + (w % 12 == 11 ? "\n" : " ");
+      }
+      ASSERT_TRUE(b.local.storeBody(doc, body));
+    }
+    b.shelf = shelf->getObjectIdText().str();
+    shelf = nullptr;
+    b.local.close();
+    b.index = b.local.dir().file("DOVIREV.IDX");
+    b.pristine = testing_support::TempDir::read(b.index);
+    b.summary = testing_support::TempDir::read(IndexSummary::pathFor(b.index));
+  }
+  static void TearDownTestSuite() {
+    delete built_;
+    built_ = nullptr;
+  }
+
+ protected:
+  struct Built {
+    LocalDb local;
+    std::string shelf;  // the collection's id text
+    std::string index, pristine, summary;
+  };
+  static inline Built* built_ = nullptr;
+};
+
+// The requests of a user: the collection's members, attribute queries
+// through a long chain, a walk of many leaves and single look-ups, and
+// full-text words common and rare, alone and combined. Each answer is the
+// sorted id texts of the objects delivered, or "<refused>".
+struct Request {
+  int kind;
+  std::string text;
+};
+
+std::vector<Request> userRequests() {
+  using T = NoiseInLargeIndex;
+  std::vector<Request> r = {{kRequestMembers, ""},
+                            {kRequestKeyQuery, "Keyword=star"},
+                            {kRequestKeyQuery, "Name=doc1*"},
+                            {kRequestKeyQuery, "Title=en:common"}};
+  for (int i : {0, 377, 740, 1111, 1499}) r.push_back({kRequestKeyQuery, "Name=doc" + std::to_string(i)});
+  for (int rank : {0, 5, 40, 300, 2000}) r.push_back({kRequestFullText, "en:" + T::word(rank)});
+  r.push_back({kRequestFullText, "en:" + T::word(1) + " & en:" + T::word(2)});
+  r.push_back({kRequestFullText, "en:" + T::word(3) + " | en:" + T::word(60)});
+  return r;
+}
+
+std::vector<std::string> answer(LocalDatabase& db, const Ref<KXObject>& shelf, const Request& r) {
+  StoreEntry* entry = db.openRequest(shelf, r.kind, nullptr, CString(r.text));
+  if (!entry) return {"<refused>"};
+  List* list = db.getResults(entry, -1, nullptr);
+  std::vector<std::string> ids;
+  for (ListElement* e = list ? list->first() : nullptr; e; e = e->next())
+    if (KXObject* o = ObjectOf(e)) ids.push_back(o->getObjectIdText().str());
+  DeleteObjectList(list);
+  db.closeRequest(entry);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// One block of noise at each place of a table spread over the index, the
+// summary beside it kept (noise leaves the first block and the length as
+// they were, so the open trusts it): the open refuses the data set by name,
+// or every request answers what the undamaged index answers, or the box
+// naming the damaged index (and its logbook line) came before the answer
+// that differs.
+TEST_F(NoiseInLargeIndex, EveryAnswerIsWholeOrTheDamageWasToldBeforeIt) {
+  Built& b = *built_;
+  const size_t blockSize = 1024;
+  ASSERT_GE(b.pristine.size(), 2u << 20);
+  ASSERT_LE(b.pristine.size(), 3u << 20);
+  const std::vector<Request> requests = userRequests();
+  const std::string log = b.local.dir().file("tolm.log");
+  TheLogbook().SetFileName(log.c_str());
+  auto openDb = [&b] {
+    ClearObjectCache();
+    win::ClearMessageBoxLog();
+    return Ref<LocalDatabase>(new LocalDatabase(CString("kxlocal:" + b.local.config())));
+  };
+  auto told = [&b] {
+    const std::vector<win::MessageBoxRecord>& boxes = win::MessageBoxLog();
+    return std::any_of(boxes.begin(), boxes.end(), [&b](const win::MessageBoxRecord& box) {
+      return box.text.find(b.index) != std::string::npos && box.text.find("damaged") != std::string::npos;
+    });
+  };
+  std::vector<std::vector<std::string>> whole;
+  {
+    Ref<LocalDatabase> db = openDb();
+    ASSERT_EQ(db->getError(), 0) << db->getErrorText().str();
+    Ref<KXObject> shelf = objectForRecord(db->getRecord(CString(b.shelf)), Ref<Store>(db.get()));
+    ASSERT_TRUE(shelf);
+    for (const Request& r : requests) whole.push_back(answer(*db, shelf, r));
+    ASSERT_EQ(whole[0].size(), static_cast<size_t>(kDocuments));
+  }
+  // Where the noise goes, as a part of the index's blocks after the first.
+  const double places[] = {0.02, 0.08, 0.14, 0.2,  0.26, 0.32, 0.38, 0.44, 0.5,
+                           0.56, 0.62, 0.68, 0.74, 0.8,  0.86, 0.93, 0.99};
+  const size_t blocks = b.pristine.size() / blockSize;
+  int toldTrials = 0;
+  for (double place : places) {
+    const size_t block = 1 + static_cast<size_t>(place * static_cast<double>(blocks - 2));
+    SCOPED_TRACE("noise in block " + std::to_string(block) + " of " + std::to_string(blocks));
+    std::string bytes = b.pristine;
+    std::mt19937 noise(static_cast<unsigned>(block));
+    for (size_t i = 0; i < blockSize; ++i) bytes[block * blockSize + i] = static_cast<char>(noise());
+    b.local.dir().write("DOVIREV.IDX", bytes);
+    b.local.dir().write("DOVIREV.IDX.summary", b.summary);
+    TheLogbook().Close();
+    std::filesystem::remove(log);
+    Ref<LocalDatabase> db = openDb();
+    if (db->getError() != 0) {
+      const std::string text = db->getErrorText().str();
+      EXPECT_NE(text.find(b.index), std::string::npos) << text;
+      continue;
+    }
+    Ref<KXObject> shelf = objectForRecord(db->getRecord(CString(b.shelf)), Ref<Store>(db.get()));
+    if (!shelf) {
+      EXPECT_TRUE(told()) << "the collection is gone without a word";
+      continue;
+    }
+    for (size_t i = 0; i < requests.size(); ++i) {
+      const std::vector<std::string> got = answer(*db, shelf, requests[i]);
+      if (got != whole[i])
+        EXPECT_TRUE(told()) << "request " << requests[i].kind << " '" << requests[i].text << "' answered " << got.size()
+                            << " objects of " << whole[i].size() << " with no word of the damage";
+    }
+    if (told()) {
+      ++toldTrials;
+      EXPECT_NE(testing_support::TempDir::read(log).find("damaged"), std::string::npos) << "no logbook line";
+    }
+  }
+  TheLogbook().SetFileName("");
+  // The table reaches blocks that requests read.
+  EXPECT_GT(toldTrials, 0);
 }
 
 }  // namespace
