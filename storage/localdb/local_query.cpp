@@ -92,9 +92,9 @@ LocalDatabase::HitState LocalDatabase::hitState(int dataSet, std::uint32_t id) {
 void LocalDatabase::checkResults(ResultSet& results) {
   ResultSet checked;
   for (int i = 1; i <= results.total(); ++i) {
-    const ResultSet::Entry* e = results.entryAt(i);
+    const std::optional<ResultSet::Entry> e = results.entryAt(i);
     if (ResultSet::typeOf(e->pair.key) == DataItem::kTextItem) {
-      checked.Add(e->pair, false, e->text.c_str());
+      checked.Add(e->pair, false, std::string(e->text).c_str());
       continue;
     }
     if (checked.total() >= KeyedStore::kMaxHits) break;
@@ -141,6 +141,9 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
     // A data set in which no object was ever deleted needs no look-up per
     // hit, nor does a dictionary, whose entries are never deleted.
     const bool check = !keyed_->isDictionary(dataSet) && keyed_->mayHoldDeleted(dataSet);
+    // Room for the hits this data set may add, up to the cap, in one piece.
+    const size_t room = static_cast<size_t>(std::max(0, KeyedStore::kMaxHits - results->total()));
+    results->reserve(static_cast<int>(std::min(ids.size(), room)));
     for (std::uint32_t id : ids) {
       if (results->total() >= KeyedStore::kMaxHits) break;
       if (!keyed_->inScope(dataSet, id) || (check && hitState(dataSet, id) == HitState::kDeleted)) continue;
