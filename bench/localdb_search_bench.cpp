@@ -3,7 +3,8 @@
 // The local database beside SQLite's FTS5 on text shaped like real text
 // (bench/support/zipf_corpus.h: documents of 30-300 words, a Zipf
 // vocabulary of 50,000 invented words), at 1,000, 10,000 and 40,000
-// documents (--sizes=), and the old corpus of 40-word documents at 10,000.
+// documents (--sizes=; above 50,000 our index has blocks of 4,096 bytes),
+// and the old corpus of 40-word documents at 10,000.
 //
 // Building: one child process builds both sides to the full size, one
 // document per operation (ours: insertObject, then the body stored through
@@ -13,24 +14,33 @@
 // (100 at 1,000): the ratio ours over FTS5 per turn, median (lowest-
 // highest), and our cost per document in the first and the last thousand,
 // in time and in calls to write and read. The documents are built twice
-// and each slice counts the lesser time of the two builds.
+// and each slice counts the lesser time of the two builds (once, when only
+// searched).
 //
-// Searching: six questions chosen by how many documents hold their words
-// (a rare word; a common word, in a fifth of them; the word with the most
+// Searching: questions chosen by how many documents hold their words (a
+// rare word; a common word, in a fifth of them; the word with the most
 // hits; the common AND the rare word; an OR of two words in a twentieth;
-// a prefix), and the opening alone (a word that is nowhere). Before any
-// timing both sides' hits are compared, as sets of documents, with a scan
-// of the texts. Each turn runs every question in a fresh process per side
-// (this program started again, without a fork), so opening the database is
-// in the figure as it is for a user; which side goes first alternates.
-// A turn is three runs a side (--slices=), which side goes first
-// alternating, each side counting its quickest run. Each ratio is ours over FTS5's processor time, the median of
-// the turns with their spread, printed "ratio (low-high)"; the peak resident memory
-// of each side's process beside (at 40,000 documents the word with the most
-// hits gives the most a search serves, 32,752). The same processes also
-// time the question alone, once the data set is open, with its own ratio.
+// a prefix; where the corpus is large enough, an OR of the two most
+// frequent words after that one, whose documents together pass the 32,752
+// hits a search keeps), and the opening alone (a word that is nowhere).
+// Before any timing both sides' hits are compared, as sets of documents,
+// with a scan of the texts (cut to the first 32,752). Each turn runs every
+// question in a fresh process per side (this program started again,
+// without a fork), so opening the database is in the figure as it is for a
+// user; which side goes first alternates. A turn is three runs a side
+// (--slices=), which side goes first alternating, each side counting its
+// quickest run. Each ratio is ours over FTS5's processor time, the median
+// of the turns with their spread, printed "ratio (low-high)"; the peak
+// resident memory of each side's process beside. The same processes also
+// time the question alone, once the data set is open, with its own ratio
+// and the pages each side touched for the first time meanwhile. What such
+// a touch costs in processor time varies with the load of this machine's
+// host (15-60 us at load 17-27, many times the rest of the work a page of
+// hits takes; each section prints it before and after), so the question
+// alone of a side that touches more new pages weighs more the more loaded
+// the machine is.
 //
-// Dictionary search: the same six kinds of question over a dictionary of
+// Dictionary search: the same kinds of question over a dictionary of
 // 5,000 and 50,000 entries (--entries=) against FTS5 over the same texts,
 // and over a dictionary of 5,000 entries without a word index (scanned);
 // the hit counts are compared (a dictionary hit is an entry, not a
@@ -39,15 +49,21 @@
 //   localdb_search_bench [--sizes=1000,10000,40000] [--entries=5000,50000]
 //                        [--turns=11] [--slices=3]
 //                        [--only=build,search,flat,dictionary,scan]
-//                        [--keep=DIR]
+//                        [--keep=DIR] [--benchmark_out=FILE ...]
 // --only runs some parts (building is reported with "build"; "search" alone
 // builds what it searches without reporting it). --keep builds the data
 // sets in DIR and leaves them there; a later run with the same DIR uses
-// them again without building. The exit status is 1 when a side's hits
-// differed from the scan's or a step failed.
+// them again without building. Given any --benchmark_ flag, the figures
+// also go through Google Benchmark's reporters, one benchmark a question
+// and a building, their figures as counters (--benchmark_out=FILE writes
+// them there). The exit status is 1 when a side's hits differed from the
+// scan's or a step failed.
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,6 +105,15 @@ constexpr int kMaxDocuments = 1000000;
 constexpr int kScannedEntries = 5000;  // the dictionary without a word index
 constexpr const char* kChild = "--child";
 constexpr const char* kNowhere = "qqxqqzv";  // a word no generated text holds
+// An index of 1,024-byte blocks holds some 50,000 documents of the Zipf
+// corpus (its block numbers are 16 bits); a larger corpus is built into
+// one of 4,096-byte blocks, as createDataSet allows where capacity counts.
+constexpr int kSmallBlocksUpTo = 50000;
+constexpr int kLargeIndexBlockSize = 4096;
+
+int IndexBlockSizeFor(int documents) {
+  return documents > kSmallBlocksUpTo ? kLargeIndexBlockSize : KeyedStore::kNewIndexBlockSize;
+}
 
 // ---- Corpora ----
 
@@ -191,7 +216,8 @@ int ChildBuild(const std::string& kind, int documents, const fs::path& dir) {
   const std::vector<std::string> corpus = Corpus(kind, documents);
   fs::create_directories(dir / "ours");
   InstallObjectFactory();
-  const std::string config = KeyedStore::createDataSet((dir / "ours").string(), "bench", "corpus");
+  const std::string config =
+      KeyedStore::createDataSet((dir / "ours").string(), "bench", "corpus", IndexBlockSizeFor(documents));
   OurDatabase ours;
   ours.db = new LocalDatabase(CString("kxlocal:" + config));
   ours.shelf = createObject("Type=Document\nDocumentType=collection\nName=corpus\n");
@@ -321,17 +347,31 @@ int ChildDictionary(int entries, bool indexed, const fs::path& dir) {
   return committed && WriteText(dir / "config.txt", written.config) ? 0 : 2;
 }
 
+// The pages this process has touched for the first time so far (minor
+// faults): a count the machine's load does not change, where the time of
+// each such touch does.
+long PagesTouched() {
+  rusage r{};
+  return getrusage(RUSAGE_SELF, &r) == 0 ? r.ru_minflt : 0;
+}
+
+// What the question alone took once the data set was open.
+struct Asked {
+  double seconds = 0;  // processor time
+  long pages = 0;      // pages touched for the first time
+};
+
 // One question asked of a freshly opened side; with `list`, its hits are
 // printed one a line (ours: the object ids; FTS5: the document numbers).
-// `askSeconds`: the processor time of the question once the data set is
-// open (for FTS5, once its statement is prepared, which reads the schema
-// and connects the table: SQLite opens a file lazily).
-int AskOnce(const std::string& side, const std::string& where, const std::string& question, bool list,
-            double& askSeconds) {
+// `asked`: the question once the data set is open (for FTS5, once its
+// statement is prepared, which reads the schema and connects the table:
+// SQLite opens a file lazily).
+int AskOnce(const std::string& side, const std::string& where, const std::string& question, bool list, Asked& asked) {
   if (side == "ours") {
     InstallObjectFactory();
     Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + where)));
-    const double asked = ProcessSeconds();
+    const long pages = PagesTouched();
+    const double start = ProcessSeconds();
     StoreEntry* entry = db->openRequest(nullptr, kRequestFullText, nullptr, CString(question));
     if (!entry) return 2;
     if (list) {
@@ -341,7 +381,8 @@ int AskOnce(const std::string& side, const std::string& where, const std::string
         std::printf("%" PRIu32 "\n", request->results->entryAt(i)->pair.value);
     }
     db->closeRequest(entry);
-    askSeconds = ProcessSeconds() - asked;
+    asked.seconds = ProcessSeconds() - start;
+    asked.pages = PagesTouched() - pages;
     return 0;
   }
   sqlite3* db = nullptr;
@@ -352,7 +393,8 @@ int AskOnce(const std::string& side, const std::string& where, const std::string
       "SELECT rowid FROM docs WHERE docs MATCH ? LIMIT " + std::to_string(KeyedStore::kMaxHits);
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return 2;
-  const double asked = ProcessSeconds();
+  const long pages = PagesTouched();
+  const double start = ProcessSeconds();
   sqlite3_bind_text(s, 1, question.c_str(), -1, SQLITE_TRANSIENT);
   int rc;
   long count = 0;
@@ -360,8 +402,10 @@ int AskOnce(const std::string& side, const std::string& where, const std::string
     ++count;
     if (list) std::printf("%lld\n", static_cast<long long>(sqlite3_column_int64(s, 0) - 1));
   }
-  askSeconds = ProcessSeconds() - asked;
+  // Letting go of the answer counts, as closing the request does for ours.
   sqlite3_finalize(s);
+  asked.seconds = ProcessSeconds() - start;
+  asked.pages = PagesTouched() - pages;
   sqlite3_close(db);
   return rc == SQLITE_DONE && count >= 0 ? 0 : 2;
 }
@@ -375,12 +419,12 @@ long PeakKb() {
   return -1;
 }
 
-// AskOnce; without `list`, its peak memory and the question's seconds
-// printed after.
+// AskOnce; without `list`, its peak memory, and the question's seconds and
+// pages touched, printed after.
 int ChildSearch(const std::string& side, const std::string& where, const std::string& question, bool list) {
-  double askSeconds = 0;
-  const int status = AskOnce(side, where, question, list, askSeconds);
-  if (!list) std::printf("%ld %.9f\n", PeakKb(), askSeconds);
+  Asked asked;
+  const int status = AskOnce(side, where, question, list, asked);
+  if (!list) std::printf("%ld %.9f %ld\n", PeakKb(), asked.seconds, asked.pages);
   return status;
 }
 
@@ -439,14 +483,16 @@ std::vector<int> Unite(const std::vector<int>& a, const std::vector<int>& b) {
   return out;
 }
 
-// The questions in the order QuestionsFor gives them.
-constexpr size_t kMostHits = 2, kOpenAlone = 6;
+// The questions in the order QuestionsFor gives them; the opening (a word
+// that is nowhere) is the last.
+constexpr size_t kMostHits = 2;
 
 struct Question {
   std::string name;
   std::string ours;            // our query text
   std::string theirs;          // FTS5's
-  std::vector<int> documents;  // what a scan of the texts finds, ascending
+  std::vector<int> documents;  // what a scan of the texts finds, ascending, cut to the cap
+  size_t matching = 0;         // the documents the scan found before the cut
 };
 
 // The word whose number of documents is nearest `target` (the more
@@ -522,10 +568,31 @@ std::vector<Question> QuestionsFor(const Postings& p, int documents) {
   q.push_back({"OR", "en:" + word(left) + "|en:" + word(right), word(left) + " OR " + word(right),
                Unite(docs[static_cast<size_t>(left)], docs[static_cast<size_t>(right)])});
   q.push_back({"prefix", "en:" + prefix + "*", prefix + "*", byPrefix[prefix]});
+  // The two most frequent words after the one with the most hits: where
+  // their documents together pass the cap, which of them a search keeps
+  // is decided after the two are united.
+  int second = -1, third = -1;
+  for (size_t w = 0; w < docs.size(); ++w) {
+    if (static_cast<int>(w) == most) continue;
+    if (second < 0 || docs[w].size() > size(second)) {
+      third = second;
+      second = static_cast<int>(w);
+    } else if (third < 0 || docs[w].size() > size(third)) {
+      third = static_cast<int>(w);
+    }
+  }
+  if (third >= 0) {
+    std::vector<int> either = Unite(docs[static_cast<size_t>(second)], docs[static_cast<size_t>(third)]);
+    if (either.size() > static_cast<size_t>(KeyedStore::kMaxHits))
+      q.push_back({"OR past the cap", "en:" + word(second) + "|en:" + word(third), word(second) + " OR " + word(third),
+                   std::move(either)});
+  }
   q.push_back({"nowhere (opening)", "en:" + std::string(kNowhere), kNowhere, {}});
-  for (Question& each : q)
+  for (Question& each : q) {
+    each.matching = each.documents.size();
     if (each.documents.size() > static_cast<size_t>(KeyedStore::kMaxHits))
       each.documents.resize(static_cast<size_t>(KeyedStore::kMaxHits));
+  }
   return q;
 }
 
@@ -538,6 +605,8 @@ struct Bench {
   int slices = 3;       // runs a side in a turn
   bool failed = false;  // a side gave other hits than the scan, or a step failed
   int compared = 0;     // questions whose hits were compared
+  // Each figure printed, by name, for --benchmark_out: its counters.
+  std::vector<std::pair<std::string, std::map<std::string, double>>> figures;
 
   std::vector<std::string> ChildArgs(std::vector<std::string> words) const {
     words.insert(words.begin(), {self, kChild});
@@ -560,6 +629,39 @@ double LoadAverage() {
   double load[1] = {0};
   return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
+
+// The processor time this process takes to touch a page for the first time
+// (the kernel hands it a zeroed page), in microseconds, the median of three
+// tries. On this machine's virtual processors it grows with the host's
+// load (15-60 us at load 17-27), and a side that touches more new pages
+// than the other pays that difference on each.
+double FirstTouchMicroseconds() {
+  constexpr size_t kPages = 512;
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<double> each;
+  for (int i = 0; i < 3; ++i) {
+    void* memory = mmap(nullptr, kPages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return -1;
+    auto* bytes = static_cast<volatile char*>(memory);
+    const double start = ProcessSeconds();
+    for (size_t k = 0; k < kPages; ++k) bytes[k * page] = 1;
+    each.push_back((ProcessSeconds() - start) * 1e6 / kPages);
+    munmap(memory, kPages * page);
+  }
+  return bench_support::Median(each);
+}
+
+// The machine's state around a timed section: its load average and the
+// cost of a first touch of a page, before and after.
+struct Conditions {
+  double loadBefore = LoadAverage(), touchBefore = FirstTouchMicroseconds();
+  std::string Text() const {
+    char text[160];
+    std::snprintf(text, sizeof text, "load %.1f to %.1f; a page touched first %.1f to %.1f us", loadBefore,
+                  LoadAverage(), touchBefore, FirstTouchMicroseconds());
+    return text;
+  }
+};
 
 std::string Figure(const Spread& s) {
   char text[96];
@@ -602,6 +704,7 @@ struct SearchRow {
   Spread ratio;
   Spread askRatio;  // the question alone, once open
   double oursAskMs = 0, theirsAskMs = 0;
+  long oursAskPages = 0, theirsAskPages = 0;  // touched for the first time by the question alone
   double oursMs = 0, theirsMs = 0;
   long oursKb = 0, theirsKb = 0;
   bool ok = false;
@@ -612,16 +715,16 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
                                      const std::string& ourWhere, const std::string& theirWhere) {
   const size_t n = questions.size();
   std::vector<std::vector<double>> ratios(n), ours(n), theirs(n), oursKb(n), theirsKb(n), askRatios(n), oursAsk(n),
-      theirsAsk(n);
+      theirsAsk(n), oursPages(n), theirsPages(n);
   std::vector<bool> ran(n, true);
-  // One fresh process of a side: its processor time, and the peak memory
-  // and question's seconds it printed; false when it failed.
+  // One fresh process of a side: its processor time, and the peak memory,
+  // question's seconds and pages it printed; false when it failed.
   auto once = [&](const std::string& side, const std::string& where, const std::string& question, double& seconds,
-                  double& kb, double& ask) {
+                  double& kb, double& ask, double& pages) {
     std::string line;
     const bench_support::CommandUsage usage = b.Capture({"search", side, where, question}, line);
     seconds = usage.seconds;
-    return usage.ok && seconds > 0 && std::sscanf(line.c_str(), "%lf %lf", &kb, &ask) == 2;
+    return usage.ok && seconds > 0 && std::sscanf(line.c_str(), "%lf %lf %lf", &kb, &ask, &pages) == 3;
   };
   for (int turn = 0; turn < b.turns; ++turn)
     for (size_t q = 0; q < n; ++q) {
@@ -632,12 +735,12 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
       // and then 60), which falls on one run and seldom on all of them.
       double mine = HUGE_VAL, peer = HUGE_VAL, mineAsk = HUGE_VAL, peerAsk = HUGE_VAL;
       for (int slice = 0; slice < b.slices && ran[q]; ++slice) {
-        double seconds[2] = {0, 0}, kb[2] = {0, 0}, ask[2] = {0, 0};
+        double seconds[2] = {0, 0}, kb[2] = {0, 0}, ask[2] = {0, 0}, pages[2] = {0, 0};
         const bool oursFirst = (turn + static_cast<int>(q) + slice) % 2 == 0;
         for (int k = 0; k < 2 && ran[q]; ++k) {
           const int side = (k == 0) == oursFirst ? 0 : 1;
-          ran[q] = side == 0 ? once("ours", ourWhere, questions[q].ours, seconds[0], kb[0], ask[0])
-                             : once("fts5", theirWhere, questions[q].theirs, seconds[1], kb[1], ask[1]);
+          ran[q] = side == 0 ? once("ours", ourWhere, questions[q].ours, seconds[0], kb[0], ask[0], pages[0])
+                             : once("fts5", theirWhere, questions[q].theirs, seconds[1], kb[1], ask[1], pages[1]);
         }
         mine = std::min(mine, seconds[0]);
         peer = std::min(peer, seconds[1]);
@@ -645,6 +748,8 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
         peerAsk = std::min(peerAsk, ask[1]);
         oursKb[q].push_back(kb[0]);
         theirsKb[q].push_back(kb[1]);
+        oursPages[q].push_back(pages[0]);
+        theirsPages[q].push_back(pages[1]);
       }
       if (!ran[q]) continue;
       ratios[q].push_back(mine / peer);
@@ -667,6 +772,8 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
     rows[q].askRatio = SpreadOf(askRatios[q]);
     rows[q].oursAskMs = bench_support::Median(oursAsk[q]) * 1e3;
     rows[q].theirsAskMs = bench_support::Median(theirsAsk[q]) * 1e3;
+    rows[q].oursAskPages = static_cast<long>(bench_support::Median(oursPages[q]));
+    rows[q].theirsAskPages = static_cast<long>(bench_support::Median(theirsPages[q]));
   }
   return rows;
 }
@@ -697,13 +804,69 @@ std::vector<bool> CheckHits(Bench& b, const std::vector<Question>& questions, co
   return same;
 }
 
+// A name for --benchmark_out: lower case, words joined by "_".
+std::string Slug(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    else if (!out.empty() && out.back() != '_')
+      out += '_';
+  }
+  while (!out.empty() && out.back() == '_') out.pop_back();
+  return out;
+}
+
+// A spread as three counters: NAME, NAME_low and NAME_high.
+void NoteSpread(std::map<std::string, double>& counters, const std::string& name, const Spread& s) {
+  counters[name] = s.median;
+  counters[name + "_low"] = s.low;
+  counters[name + "_high"] = s.high;
+}
+
+void NoteRows(Bench& b, const std::string& section, const std::vector<Question>& questions,
+              const std::vector<SearchRow>& rows, const std::vector<bool>& same) {
+  for (size_t q = 0; q < questions.size(); ++q) {
+    const SearchRow& r = rows[q];
+    if (!r.ok) continue;
+    std::map<std::string, double> counters = {{"ours_ms", r.oursMs},
+                                              {"fts5_ms", r.theirsMs},
+                                              {"ours_kb", static_cast<double>(r.oursKb)},
+                                              {"fts5_kb", static_cast<double>(r.theirsKb)},
+                                              {"ours_ask_ms", r.oursAskMs},
+                                              {"fts5_ask_ms", r.theirsAskMs},
+                                              {"ours_ask_pages", static_cast<double>(r.oursAskPages)},
+                                              {"fts5_ask_pages", static_cast<double>(r.theirsAskPages)},
+                                              {"hits", static_cast<double>(questions[q].documents.size())},
+                                              {"same_hits", same[q] ? 1 : 0}};
+    NoteSpread(counters, "ratio", r.ratio);
+    NoteSpread(counters, "ask_ratio", r.askRatio);
+    b.figures.emplace_back(section + "/" + Slug(questions[q].name), std::move(counters));
+  }
+}
+
+// The figures noted, handed to Google Benchmark, which prints them and
+// writes them where --benchmark_out says.
+void ReportFigures(const Bench& b) {
+  for (const auto& [name, counters] : b.figures)
+    benchmark::RegisterBenchmark(name.c_str(), [counters = counters](benchmark::State& state) {
+      for (auto _ : state) {
+      }
+      for (const auto& [key, value] : counters) state.counters[key] = value;
+    })->Iterations(1);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
+
 void PrintRows(const std::vector<Question>& questions, const std::vector<SearchRow>& rows,
                const std::vector<bool>& same, bool goal) {
+  const size_t opening = questions.size() - 1;
   double worst = 0;
   for (size_t q = 0; q < questions.size(); ++q) {
     const Question& question = questions[q];
     const SearchRow& r = rows[q];
     std::string what = question.name + " \"" + question.theirs + "\"";
+    if (question.matching > question.documents.size()) what += " (of " + std::to_string(question.matching) + ")";
     if (!r.ok) {
       std::printf("    %-42s a side failed to run\n", what.c_str());
       continue;
@@ -711,15 +874,17 @@ void PrintRows(const std::vector<Question>& questions, const std::vector<SearchR
     std::printf("    %-42s %6zu hits  ours %8.2f ms %7ld KB  FTS5 %6.2f ms %6ld KB  ratio %s%s\n", what.c_str(),
                 question.documents.size(), r.oursMs, r.oursKb, r.theirsMs, r.theirsKb, Figure(r.ratio).c_str(),
                 same[q] ? "" : "  (HITS DIFFER)");
-    if (q != kOpenAlone) worst = std::max(worst, r.ratio.high);
+    if (q != opening) worst = std::max(worst, r.ratio.high);
   }
-  std::printf("    the six questions, worst turn: %.2f%s\n", worst, goal ? " (goal: at most 2)" : "");
-  std::printf("    the question alone, once open, ours / FTS5 (ms) and ours over FTS5:\n");
-  for (size_t q = 0; q < kOpenAlone; ++q)
+  std::printf("    the %zu questions, worst turn: %.2f%s\n", opening, worst, goal ? " (goal: at most 2)" : "");
+  std::printf(
+      "    the question alone, once open, ours / FTS5 (ms), ours over FTS5, and the pages each touched for the first"
+      " time:\n");
+  for (size_t q = 0; q < opening; ++q)
     if (rows[q].ok)
-      std::printf("      %-40s %8.2f / %6.2f  %s\n", questions[q].name.c_str(), rows[q].oursAskMs, rows[q].theirsAskMs,
-                  Figure(rows[q].askRatio).c_str());
-  const SearchRow &most = rows[kMostHits], &open = rows[kOpenAlone];
+      std::printf("      %-40s %8.2f / %6.2f  %-22s %5ld / %5ld pages\n", questions[q].name.c_str(), rows[q].oursAskMs,
+                  rows[q].theirsAskMs, Figure(rows[q].askRatio).c_str(), rows[q].oursAskPages, rows[q].theirsAskPages);
+  const SearchRow &most = rows[kMostHits], &open = rows[opening];
   if (most.ok && open.ok)
     std::printf(
         "    peak memory of the process: a search with %zu hits, ours %ld KB, FTS5 %ld KB; the data set open,"
@@ -754,10 +919,13 @@ Built BuildCorpus(Bench& b, const std::string& kind, int documents, const fs::pa
   // second, which makes one slice of some 30 ms several times its cost in
   // one build and rarely in both, while the work of either side (FTS5's
   // checkpoints every thousand pages among it) falls on the same slices.
+  // Built only to be searched, the documents are built once.
   const fs::path again = dir.string() + ".again";
   const double load = LoadAverage();
   std::vector<BuildSlice> slices;
-  for (const fs::path& into : {dir, again}) {
+  std::vector<fs::path> builds = {dir};
+  if (report) builds.push_back(again);
+  for (const fs::path& into : builds) {
     fs::remove_all(into);
     fs::create_directories(into);
     std::string output;
@@ -844,11 +1012,18 @@ Built BuildCorpus(Bench& b, const std::string& kind, int documents, const fs::pa
       callsPerTurn.back().reads);
   std::printf("    files: ours %.1f MB, FTS5 %.1f MB\n", static_cast<double>(TreeBytes(dir / "ours")) / 1e6,
               static_cast<double>(TreeBytes(dir / "fts5.db")) / 1e6);
+  std::map<std::string, double> counters = {{"ours_first_us", perDocument.front()},
+                                            {"ours_last_us", perDocument.back()},
+                                            {"last_over_first", perDocument.back() / perDocument.front()}};
+  NoteSpread(counters, "ratio", SpreadOf(ratios));
+  b.figures.emplace_back("build/" + kind + "_" + std::to_string(documents), std::move(counters));
   return built;
 }
 
 void RunCorpus(Bench& b, const std::string& kind, int documents, bool build, bool search) {
-  std::printf("\n%s corpus, %d documents\n", kind == "zipf" ? "Zipf" : "40-word", documents);
+  std::printf(
+      "\n%s corpus, %d documents%s\n", kind == "zipf" ? "Zipf" : "40-word", documents,
+      IndexBlockSizeFor(documents) == KeyedStore::kNewIndexBlockSize ? "" : " (our index of 4,096-byte blocks)");
   const fs::path dir = b.work / (kind + "_" + std::to_string(documents));
   const Built built = BuildCorpus(b, kind, documents, dir, build);
   if (!built.ok || !search) return;
@@ -862,11 +1037,12 @@ void RunCorpus(Bench& b, const std::string& kind, int documents, bool build, boo
   }
   const std::string theirs = (dir / "fts5.db").string();
   const std::vector<bool> same = CheckHits(b, questions, built.config, theirs, &documentOfId);
-  const double load = LoadAverage();
+  const Conditions conditions;
   const std::vector<SearchRow> rows = TimeQuestions(b, questions, built.config, theirs);
-  std::printf("  searching, a fresh process a run, %d turns of %d runs a side (load %.1f to %.1f):\n", b.turns,
-              b.slices, load, LoadAverage());
+  std::printf("  searching, a fresh process a run, %d turns of %d runs a side (%s):\n", b.turns, b.slices,
+              conditions.Text().c_str());
   PrintRows(questions, rows, same, true);
+  NoteRows(b, "search/" + kind + "_" + std::to_string(documents), questions, rows, same);
 }
 
 void RunDictionary(Bench& b, int entries, bool indexed) {
@@ -886,10 +1062,11 @@ void RunDictionary(Bench& b, int entries, bool indexed) {
   const std::string config = ReadText(dir / "config.txt"), theirs = (dir / "fts5.db").string();
   const std::vector<Question> questions = QuestionsFor(PostingsOf(Corpus("zipf", entries)), entries);
   const std::vector<bool> same = CheckHits(b, questions, config, theirs, nullptr);
-  const double load = LoadAverage();
+  const Conditions conditions;
   const std::vector<SearchRow> rows = TimeQuestions(b, questions, config, theirs);
-  std::printf("  searching, %d turns of %d runs a side (load %.1f to %.1f):\n", b.turns, b.slices, load, LoadAverage());
+  std::printf("  searching, %d turns of %d runs a side (%s):\n", b.turns, b.slices, conditions.Text().c_str());
   PrintRows(questions, rows, same, indexed);
+  NoteRows(b, std::string(indexed ? "dictionary_" : "unindexed_") + std::to_string(entries), questions, rows, same);
 }
 
 std::vector<int> Numbers(const std::string& list) {
@@ -907,6 +1084,10 @@ std::vector<int> Numbers(const std::string& list) {
 int main(int argc, char** argv) {
   setenv("ZEMRA_HEADLESS", "1", 0);
   if (argc >= 3 && std::strcmp(argv[1], kChild) == 0) return Child(argc, argv);
+  // Takes the --benchmark_ flags (--benchmark_out among them) out of argv.
+  bool report = false;
+  for (int i = 1; i < argc; ++i) report = report || std::strncmp(argv[i], "--benchmark_", 12) == 0;
+  benchmark::Initialize(&argc, argv);
   Bench b;
   std::vector<int> sizes = {1000, 10000, 40000}, entries = {5000, 50000};
   std::string only, keep;
@@ -931,7 +1112,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--sizes=1000,10000,40000] [--entries=5000,50000] [--turns=11]"
-                   " [--only=build,search,flat,dictionary,scan] [--keep=DIR]\n",
+                   " [--only=build,search,flat,dictionary,scan] [--keep=DIR] [--benchmark_out=FILE]\n",
                    argv[0]);
       return 2;
     }
@@ -958,10 +1139,12 @@ int main(int argc, char** argv) {
   // A dictionary without a word index is searched by scanning its texts.
   if (wanted("scan")) RunDictionary(b, kScannedEntries, false);
   if (std::find(sizes.begin(), sizes.end(), 100000) == sizes.end())
-    std::printf(
-        "\n100,000 documents not run (--sizes=100000 tries): our index holds at most 65,535 blocks,"
-        " some 50,000 documents of this corpus\n");
+    std::printf("\n100,000 documents not run: --sizes=100000 --only=search asks them (building takes some minutes)\n");
   if (keep.empty()) fs::remove_all(b.work);
+  if (report) {
+    std::printf("\n");
+    ReportFigures(b);
+  }
   if (b.failed)
     std::printf("\nFAILED: see the lines above\n");
   else

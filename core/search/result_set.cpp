@@ -1,5 +1,7 @@
 #include "core/search/result_set.h"
 
+#include <algorithm>
+
 namespace {
 int gNextSerial = 1;
 }
@@ -10,6 +12,7 @@ int ResultSet::Reset(std::int32_t a, std::int32_t b) {
   callerValues_[0] = a;
   callerValues_[1] = b;
   blocks_.clear();
+  extras_.clear();
   total_ = 0;
   cursor_ = 0;
   hits_[0] = hits_[1] = 0;
@@ -18,47 +21,72 @@ int ResultSet::Reset(std::int32_t a, std::int32_t b) {
   return 0;
 }
 
+void ResultSet::reserve(int n) {
+  if (n <= 0) return;
+  const size_t entries = static_cast<size_t>(total_) + static_cast<size_t>(n);
+  blocks_.reserve((entries + kBlockEntries - 1) / kBlockEntries);
+}
+
 int ResultSet::Add(Pair pair, bool repeatCheck, const char* text, const std::uint32_t* ids, int idCount) {
   if (repeatCheck && hasLast_ && typeOf(pair.key) == typeOf(last_.key) && pair.value == last_.value) return -1;
   last_ = pair;
   hasLast_ = true;
-  if (blocks_.empty() || blocks_.back()->count == kBlockEntries) blocks_.push_back(std::make_unique<Block>());
-  Block& block = *blocks_.back();
-  // An entry past the count is as new: truncate clears what it cuts off.
-  Entry& e = block.entries[block.count];
-  e.pair = pair;
-  if (text) {
-    e.text = text;
-    e.hasText = true;
-  }
-  if (ids && idCount > 0) e.ids.assign(ids, ids + idCount);
-  ++block.count;
+  if (blocks_.empty() || blocks_.back().count == kBlockEntries) blocks_.emplace_back();
+  Block& block = blocks_.back();
+  block.pairs[block.count++] = pair;
   ++total_;
   ++hits_[selector_];
+  if (text || (ids && idCount > 0)) {
+    Extra& extra = extras_.emplace_back();
+    extra.index = total_;
+    extra.hasText = text != nullptr;
+    if (text) extra.text = text;
+    if (ids && idCount > 0) extra.ids.assign(ids, ids + idCount);
+  }
   return 0;
 }
 
-ResultSet::Entry* ResultSet::slot(int index) {
+ResultSet::Pair* ResultSet::slot(int index) {
   if (index < 1 || index > total_) return nullptr;
   const int i = index - 1;
-  return &blocks_[static_cast<size_t>(i / kBlockEntries)]->entries[i % kBlockEntries];
+  return &blocks_[static_cast<size_t>(i / kBlockEntries)].pairs[i % kBlockEntries];
 }
 
-const ResultSet::Entry* ResultSet::entryAt(int index) const { return const_cast<ResultSet*>(this)->slot(index); }
+const ResultSet::Extra* ResultSet::extraOf(int index) const {
+  // Most sets have none; entries are added in order, so the table is
+  // ordered by index.
+  if (extras_.empty() || extras_.back().index < index) return nullptr;
+  const auto at = std::lower_bound(extras_.begin(), extras_.end(), index,
+                                   [](const Extra& e, int wanted) { return e.index < wanted; });
+  return at != extras_.end() && at->index == index ? &*at : nullptr;
+}
+
+std::optional<ResultSet::Entry> ResultSet::entryAt(int index) const {
+  const Pair* pair = const_cast<ResultSet*>(this)->slot(index);
+  if (!pair) return std::nullopt;
+  Entry e;
+  e.pair = *pair;
+  if (const Extra* extra = extraOf(index)) {
+    e.hasText = extra->hasText;
+    e.text = extra->text;
+    e.ids = extra->ids;
+  }
+  return e;
+}
 
 int ResultSet::GetAt(int index, Pair& out) const {
-  const Entry* e = entryAt(index);
-  if (!e) return -1;
-  out = e->pair;
+  const Pair* pair = const_cast<ResultSet*>(this)->slot(index);
+  if (!pair) return -1;
+  out = *pair;
   return 0;
 }
 
 bool ResultSet::Update(Pair match, Pair replacement) {
   for (int i = 1; i <= total_; ++i) {
     cursor_ = i;
-    Entry* e = slot(i);
-    if (e->pair == match) {
-      e->pair = replacement;
+    Pair* pair = slot(i);
+    if (*pair == match) {
+      *pair = replacement;
       return true;
     }
   }
@@ -76,23 +104,21 @@ int ResultSet::Move(Pair& out, int mode, int n) {
   }
   if (target < 1 || target > total()) return -1;
   cursor_ = static_cast<int>(target);
-  out = slot(cursor_)->pair;
+  out = *slot(cursor_);
   return 0;
 }
 
 std::string ResultSet::GetCurrentData() const {
-  const Entry* e = entryAt(cursor_);
-  return e ? e->text : std::string();
+  const Extra* extra = cursor_ >= 1 && cursor_ <= total_ ? extraOf(cursor_) : nullptr;
+  return extra ? extra->text : std::string();
 }
 
 void ResultSet::truncate(int n) {
   if (n >= 0 && n < total_) {
     blocks_.resize(static_cast<size_t>((n + kBlockEntries - 1) / kBlockEntries));
-    if (!blocks_.empty()) {
-      Block& last = *blocks_.back();
-      last.count = n - (static_cast<int>(blocks_.size()) - 1) * kBlockEntries;
-      for (int i = last.count; i < kBlockEntries; ++i) last.entries[i] = Entry{};
-    }
+    if (!blocks_.empty()) blocks_.back().count = n - (static_cast<int>(blocks_.size()) - 1) * kBlockEntries;
+    // An entry added later in a place cut off starts without a text.
+    while (!extras_.empty() && extras_.back().index > n) extras_.pop_back();
     total_ = n;
   }
   if (cursor_ > total_) cursor_ = total_;

@@ -4,16 +4,21 @@
 // through a 1-based cursor. Two counters tell the store how many hits it
 // added in each of its two phases.
 //
-// Entries are kept in blocks of 20 on a list of blocks, so that a set of
-// many hits never needs one large array. Hit lists are combined through a
-// merge buffer of {key, value, flags} records, heap-ordered by key
-// (BuildHeap) and taken out in key order with equal keys merged
-// (SortMerge).
+// Entries are kept in blocks of 20 of their keys and values alone, 8 bytes
+// an entry; the few entries with a text or a list of ids (relations to
+// other stores, the places a scanned entry matched) keep them beside. A
+// search of 32,752 hits takes some 260 KB, in one piece when the searcher
+// says how many it adds, rather than a block of texts and lists allocated
+// and touched for every 20 hits. Hit lists are combined through a merge
+// buffer of {key, value, flags} records, heap-ordered by key (BuildHeap)
+// and taken out in key order with equal keys merged (SortMerge).
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ResultSet {
@@ -23,12 +28,13 @@ class ResultSet {
     std::uint32_t value = 0;
     bool operator==(const Pair&) const = default;
   };
+  // An entry as read: its key and value, and its text and ids when it was
+  // given them (views into the set, valid until the set changes).
   struct Entry {
     Pair pair;
     bool hasText = false;
-    std::uint8_t flag = 0;
-    std::string text;
-    std::vector<std::uint32_t> ids;
+    std::string_view text;
+    std::span<const std::uint32_t> ids;
   };
   enum MoveMode : int { kFirst = 0, kNext = 1, kStay = 2, kTo = 3, kBy = 4 };
   enum : int { kBlockEntries = 20 };
@@ -55,6 +61,9 @@ class ResultSet {
   // entry repeats the type and value of the one added last.
   int Add(Pair pair, bool repeatCheck = false, const char* text = nullptr, const std::uint32_t* ids = nullptr,
           int idCount = 0);
+  // Room for `n` more entries, taken at once: a searcher that knows how
+  // many hits it adds (at most the cap it keeps) asks for it first.
+  void reserve(int n);
   // Entry `index` (1-based); -1 outside the set.
   int GetAt(int index, Pair& out) const;
   // Replaces the key and value of the first entry equal to `match`.
@@ -64,7 +73,8 @@ class ResultSet {
   int Move(Pair& out, int mode, int n = 0);
   // The text of the entry under the cursor ("" when it has none).
   std::string GetCurrentData() const;
-  const Entry* entryAt(int index) const;
+  // Entry `index` (1-based); none outside the set.
+  std::optional<Entry> entryAt(int index) const;
 
   int total() const { return total_; }
   int cursor() const { return cursor_; }
@@ -90,13 +100,22 @@ class ResultSet {
 
  private:
   struct Block {
-    Entry entries[kBlockEntries];
+    Pair pairs[kBlockEntries];
     int count = 0;
   };
+  // The text and ids of entry `index`, for the entries given them.
+  struct Extra {
+    int index = 0;
+    bool hasText = false;
+    std::string text;
+    std::vector<std::uint32_t> ids;
+  };
   void siftDown(int node, int n);
-  Entry* slot(int index);
+  Pair* slot(int index);
+  const Extra* extraOf(int index) const;
 
-  std::vector<std::unique_ptr<Block>> blocks_;
+  std::vector<Block> blocks_;
+  std::vector<Extra> extras_;  // ascending by index
   int total_ = 0;
   std::vector<MergeRecord> merge_;
   int mergeFirst_ = 0;

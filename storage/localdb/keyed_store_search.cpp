@@ -322,7 +322,7 @@ bool KeyedStore::moveCursor(ResultSet* results, std::unique_ptr<DataItem>& out, 
   item->kind = static_cast<std::uint8_t>(ResultSet::typeOf(pair.key));
   item->dataSet = static_cast<std::uint8_t>(ResultSet::dataSetOf(pair.key));
   item->position = pair.value;
-  const ResultSet::Entry* e = results->entryAt(static_cast<int>(index));
+  const std::optional<ResultSet::Entry> e = results->entryAt(static_cast<int>(index));
   if (e && e->hasText) item->reference = e->text;
   out = std::move(item);
   return true;
@@ -349,6 +349,7 @@ std::unique_ptr<ResultSet> KeyedStore::sortedCopy(const ResultSet& results, int 
 }
 
 void KeyedStore::addCopy(ResultSet& to, const ResultSet::Entry& hit) {
-  to.Add(hit.pair, false, hit.hasText ? hit.text.c_str() : nullptr, hit.ids.empty() ? nullptr : hit.ids.data(),
+  const std::string text(hit.text);
+  to.Add(hit.pair, false, hit.hasText ? text.c_str() : nullptr, hit.ids.empty() ? nullptr : hit.ids.data(),
          static_cast<int>(hit.ids.size()));
 }

@@ -20,18 +20,23 @@ using Ids = std::vector<std::uint32_t>;
 // A hit's list of ids counts in 16 bits.
 constexpr size_t kMaxPlacesPerHit = 0xFFFF;
 
+// Each answer is given its room at once: a list of some 40,000 ids grown a
+// step at a time would be copied and its pages touched twice.
 Ids unite(const Ids& a, const Ids& b) {
   Ids out;
+  out.reserve(a.size() + b.size());
   std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
   return out;
 }
 Ids intersect(const Ids& a, const Ids& b) {
   Ids out;
+  out.reserve(std::min(a.size(), b.size()));
   std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
   return out;
 }
 Ids subtract(const Ids& a, const Ids& b) {
   Ids out;
+  out.reserve(a.size());
   std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
   return out;
 }
@@ -78,6 +83,48 @@ Ids evaluate(KeyedStore& store, int dataSet, const QueryNode* node, bool fullTex
   return {};
 }
 
+// What a query tree selects in one data set: one list, or for an OR at the
+// top the two lists it unites. Those are united as they are walked, so that
+// an OR of words in most documents, of which a result keeps the first
+// kMaxHits, is neither united whole nor stored a third time.
+struct Selected {
+  Ids ids;
+  Ids others;  // united with `ids` as they are walked
+  size_t most() const { return ids.size() + others.size(); }
+};
+
+Selected select(KeyedStore& store, int dataSet, const QueryNode* root, bool fullText,
+                KeyedStore::EntryMatches* matches) {
+  Selected selected;
+  if (root && root->op == QueryNode::kOr) {
+    selected.ids = evaluate(store, dataSet, root->left.get(), fullText, matches);
+    selected.others = evaluate(store, dataSet, root->right.get(), fullText, matches);
+  } else {
+    selected.ids = evaluate(store, dataSet, root, fullText, matches);
+  }
+  return selected;
+}
+
+// Hands `take` each selected id once, in ascending order, until it returns
+// false.
+template <class Take>
+void walk(const Selected& selected, Take take) {
+  auto a = selected.ids.begin(), b = selected.others.begin();
+  const auto aEnd = selected.ids.end(), bEnd = selected.others.end();
+  while (a != aEnd || b != bEnd) {
+    std::uint32_t id = 0;
+    if (b == bEnd || (a != aEnd && *a < *b)) {
+      id = *a++;
+    } else if (a == aEnd || *b < *a) {
+      id = *b++;
+    } else {
+      id = *a++;
+      ++b;
+    }
+    if (!take(id)) return;
+  }
+}
+
 }  // namespace
 
 LocalDatabase::HitState LocalDatabase::hitState(int dataSet, std::uint32_t id) {
@@ -92,9 +139,9 @@ LocalDatabase::HitState LocalDatabase::hitState(int dataSet, std::uint32_t id) {
 void LocalDatabase::checkResults(ResultSet& results) {
   ResultSet checked;
   for (int i = 1; i <= results.total(); ++i) {
-    const ResultSet::Entry* e = results.entryAt(i);
+    const std::optional<ResultSet::Entry> e = results.entryAt(i);
     if (ResultSet::typeOf(e->pair.key) == DataItem::kTextItem) {
-      checked.Add(e->pair, false, e->text.c_str());
+      checked.Add(e->pair, false, std::string(e->text).c_str());
       continue;
     }
     if (checked.total() >= KeyedStore::kMaxHits) break;
@@ -128,7 +175,7 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
     if (!keyed_->inScope(dataSet)) continue;
     KeyedStore::EntryMatches matches;
     const std::uint64_t told = keyed_->damageReports();
-    const std::vector<std::uint32_t> ids = evaluate(*keyed_, dataSet, parsed.root.get(), fullText, &matches);
+    const Selected selected = select(*keyed_, dataSet, parsed.root.get(), fullText, &matches);
     // A large index is checked as it is read: damage met now is told (by
     // the read that met it, or here when an earlier one did), not served as
     // a shorter answer.
@@ -143,9 +190,12 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
     // A data set in which no object was ever deleted needs no look-up per
     // hit, nor does a dictionary, whose entries are never deleted.
     const bool check = !keyed_->isDictionary(dataSet) && keyed_->mayHoldDeleted(dataSet);
-    for (std::uint32_t id : ids) {
-      if (results->total() >= KeyedStore::kMaxHits) break;
-      if (!keyed_->inScope(dataSet, id) || (check && hitState(dataSet, id) == HitState::kDeleted)) continue;
+    // Room for the hits this data set may add, up to the cap, in one piece.
+    const size_t room = static_cast<size_t>(std::max(0, KeyedStore::kMaxHits - results->total()));
+    results->reserve(static_cast<int>(std::min(selected.most(), room)));
+    walk(selected, [&](std::uint32_t id) {
+      if (results->total() >= KeyedStore::kMaxHits) return false;
+      if (!keyed_->inScope(dataSet, id) || (check && hitState(dataSet, id) == HitState::kDeleted)) return true;
       // A scanned entry's hit carries where its words matched, so that
       // whoever shows the entry can mark them.
       const auto places = matches.find(id);
@@ -153,7 +203,8 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
       const int count = at ? static_cast<int>(std::min<size_t>(at->size(), kMaxPlacesPerHit)) : 0;
       results->Add(ResultSet::Pair{ResultSet::makeKey(dataSet, DataItem::kText), id}, false, nullptr,
                    count > 0 ? at->data() : nullptr, count);
-    }
+      return true;
+    });
   }
   return results;
 }

@@ -88,7 +88,7 @@ List* LocalDatabase::getResults(StoreEntry* entry, std::int32_t n, List* list) {
   if (n >= 0) left = std::min(left, static_cast<int>(n));
   int delivered = 0;
   for (int i = 0; i < left; ++i) {
-    const ResultSet::Entry* e = results.entryAt(request->delivered + i + 1);
+    const std::optional<ResultSet::Entry> e = results.entryAt(request->delivered + i + 1);
     if (!e) break;
     Ref<KXObject> object;
     if (ResultSet::typeOf(e->pair.key) == DataItem::kTextItem) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 using Pair = ResultSet::Pair;
@@ -77,6 +81,54 @@ TEST(ResultSetBlocks, EntriesLiveInBlocksOfTwenty) {
   ASSERT_EQ(set.GetAt(21, p), 0);
   EXPECT_EQ(p.value, 99u);
   EXPECT_EQ(set.entryAt(21)->hasText, false) << "a slot used before starts empty";
+}
+
+// Texts and ids are kept apart from the keys and values, for the few
+// entries that have them: each must stay with its own entry through reads,
+// an update, a cut and entries added after it.
+TEST(ResultSetBlocks, TextsAndIdsStayWithTheirEntries) {
+  struct Given {
+    int index;
+    const char* text;
+    std::vector<std::uint32_t> ids;
+  };
+  const std::vector<Given> given = {
+      {3, "", {}}, {20, "twenty", {}}, {21, nullptr, {7, 8}}, {22, "both", {9}}, {40, nullptr, {1, 2, 3}}};
+  ResultSet set;
+  for (int i = 1; i <= 45; ++i) {
+    if (i == 10) set.reserve(1000);
+    const auto g = std::find_if(given.begin(), given.end(), [&](const Given& x) { return x.index == i; });
+    const bool has = g != given.end();
+    set.Add(Pair{ResultSet::makeKey(1, 16), static_cast<std::uint32_t>(i)}, false, has ? g->text : nullptr,
+            has && !g->ids.empty() ? g->ids.data() : nullptr, has ? static_cast<int>(g->ids.size()) : 0);
+  }
+  ASSERT_TRUE(set.Update(Pair{ResultSet::makeKey(1, 16), 20}, Pair{ResultSet::makeKey(2, 16), 200}));
+  auto expectAsGiven = [&](int last) {
+    for (int i = 1; i <= last; ++i) {
+      SCOPED_TRACE("entry " + std::to_string(i));
+      const std::optional<ResultSet::Entry> e = set.entryAt(i);
+      ASSERT_TRUE(e);
+      EXPECT_EQ(e->pair.value, i == 20 ? 200u : static_cast<std::uint32_t>(i));
+      const auto g = std::find_if(given.begin(), given.end(), [&](const Given& x) { return x.index == i; });
+      const bool hasText = g != given.end() && g->text;
+      EXPECT_EQ(e->hasText, hasText);
+      EXPECT_EQ(e->text, hasText ? g->text : "");
+      const std::vector<std::uint32_t> ids(e->ids.begin(), e->ids.end());
+      EXPECT_EQ(ids, g != given.end() ? g->ids : std::vector<std::uint32_t>{});
+      Pair p;
+      ASSERT_EQ(set.Move(p, ResultSet::kTo, i), 0);
+      EXPECT_EQ(set.GetCurrentData(), hasText ? g->text : "");
+    }
+  };
+  expectAsGiven(45);
+  EXPECT_FALSE(set.entryAt(0));
+  EXPECT_FALSE(set.entryAt(46));
+  set.truncate(21);
+  set.Add(Pair{ResultSet::makeKey(1, 16), 22});
+  EXPECT_EQ(set.total(), 22);
+  expectAsGiven(21);
+  EXPECT_FALSE(set.entryAt(22)->hasText) << "the text of the entry cut off stays cut off";
+  EXPECT_TRUE(set.entryAt(22)->ids.empty());
 }
 
 TEST(ResultSetMerge, RecordsComeOutInKeyOrderWithEqualOnesMerged) {

@@ -272,7 +272,7 @@ TEST_F(LocalLibrary, AScanHitSaysWhereInTheEntryItsWordsMatched) {
       ASSERT_TRUE(hits);
       Marks marks;
       for (int i = 1; i <= hits->total(); ++i) {
-        const ResultSet::Entry* hit = hits->entryAt(i);
+        const std::optional<ResultSet::Entry> hit = hits->entryAt(i);
         char id[32];
         std::snprintf(id, sizeof id, "0x%08x@%s", hit->pair.value, code);
         Ref<KXObject> entry = local.fetch(id);
@@ -325,7 +325,8 @@ TEST_F(LocalLibrary, PlacesOfMatchesInALongEntryAreExactAcrossPieces) {
   ASSERT_TRUE(store.setScope(1));
   ASSERT_TRUE(hits);
   ASSERT_EQ(hits->total(), 1);
-  EXPECT_EQ(hits->entryAt(1)->ids, expected);
+  const std::span<const std::uint32_t> places = hits->entryAt(1)->ids;
+  EXPECT_EQ(std::vector<std::uint32_t>(places.begin(), places.end()), expected);
 }
 
 TEST_F(LocalLibrary, ADictionaryThatIsNotThereIsSaidSo) {

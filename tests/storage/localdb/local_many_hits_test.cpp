@@ -1,7 +1,8 @@
 // A search whose terms each find more objects than a result may hold
 // combines them whole and cuts only the result: an AND, OR, AND-NOT or
 // prefix query gives exactly the hits a plain scan of the texts gives (the
-// first kMaxHits of them, in id order), in a data set and in a dictionary.
+// first kMaxHits of them, in id order), in a data set and in a dictionary,
+// and the request tells that many.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,13 +26,16 @@ constexpr int kDocuments = 40000;
 
 // The words of document i: "common" in nine of ten (36,000, beyond the
 // cap), "filler" in all of those but the last ones, "rare" in one of 97,
-// "commerce" in one of 7.
+// "commerce" in one of 7; "east" in every other and "west" in four of five,
+// each below the cap and together (36,000) beyond it.
 std::string textOf(int i) {
   std::string text = "entry";
   if (i % 10 != 0) text += " common";
   if (i % 10 != 0 && i < kDocuments - 170) text += " filler";
   if (i % 97 == 0) text += " rare";
   if (i % 7 == 0) text += " commerce";
+  if (i % 2 == 0) text += " east";
+  if (i % 5 != 0) text += " west";
   return text;
 }
 
@@ -72,14 +76,24 @@ Ids scan(const std::vector<std::string>& texts, const Ids& positions, const Quer
   return out;
 }
 
+// The hits in the order the search gives them.
 Ids hitsOf(LocalDatabase& db, const std::string& text) {
   Ids out;
   std::unique_ptr<ResultSet> results = db.query(text, true);
   EXPECT_TRUE(results) << text;
   if (!results) return out;
   for (int i = 1; i <= results->total(); ++i) out.push_back(results->entryAt(i)->pair.value);
-  std::sort(out.begin(), out.end());
   return out;
+}
+
+// The number of hits a full-text request tells its caller.
+int announcedOf(LocalDatabase& db, const std::string& text) {
+  StoreEntry* entry = db.openRequest(nullptr, kRequestFullText, nullptr, CString(text));
+  EXPECT_TRUE(entry) << text;
+  if (!entry) return -1;
+  const int announced = entry->announcedSize;
+  db.closeRequest(entry);
+  return announced;
 }
 
 const std::vector<Query>& queries() {
@@ -87,6 +101,7 @@ const std::vector<Query>& queries() {
       {"en:common&rare", {"common", "rare"}, {}, {}}, {"en:rare&common", {"common", "rare"}, {}, {}},
       {"en:common|rare", {}, {"common", "rare"}, {}}, {"en:common&!filler", {"common"}, {}, {"filler"}},
       {"en:comm*&rare", {"comm*", "rare"}, {}, {}},   {"en:rare&!common", {"rare"}, {}, {"common"}},
+      {"en:east|west", {}, {"east", "west"}, {}},
   };
   return q;
 }
@@ -98,7 +113,8 @@ void expectScanned(LocalDatabase& db, const std::vector<std::string>& texts, con
     // Figures for the record: what the scan finds against what the search finds.
     std::printf("%-22s scan %5zu  search %5zu\n", q.text, expected.size(), got.size());
     EXPECT_EQ(got.size(), expected.size()) << q.text;
-    EXPECT_TRUE(got == expected) << q.text;
+    EXPECT_TRUE(got == expected) << q.text << ": the scan's hits, in id order";
+    EXPECT_EQ(announcedOf(db, q.text), static_cast<int>(expected.size())) << q.text;
   }
 }
 

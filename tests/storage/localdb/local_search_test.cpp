@@ -244,11 +244,17 @@ TEST_F(LocalSearch, AnObjectDeletedThroughAnotherOpeningIsFoundNoMore) {
     return n;
   };
   ASSERT_TRUE(local.storeBody(moon, "craters\n"));
-  ASSERT_EQ(hits(kRequestKeyQuery, "Keyword=satellite"), 1);
-  ASSERT_EQ(hits(kRequestFullText, "en:craters"), 1);
+  const struct {
+    int kind;
+    const char* text;
+  } asked[] = {{kRequestKeyQuery, "Keyword=satellite"},
+               {kRequestFullText, "en:craters"},
+               // An OR at the top is united as its hits are taken.
+               {kRequestKeyQuery, "Keyword=nowhere|Keyword=satellite"},
+               {kRequestFullText, "en:craters|en:nowhere"}};
+  for (const auto& a : asked) ASSERT_EQ(hits(a.kind, a.text), 1) << a.text;
   ASSERT_TRUE(local.db().deleteObject(moon));
-  EXPECT_EQ(hits(kRequestKeyQuery, "Keyword=satellite"), 0);
-  EXPECT_EQ(hits(kRequestFullText, "en:craters"), 0);
+  for (const auto& a : asked) EXPECT_EQ(hits(a.kind, a.text), 0) << a.text;
 }
 
 }  // namespace
