@@ -11,6 +11,7 @@
 #include "core/records/object_id.h"
 #include "core/stores/store_registry.h"
 #include "core/types/type_registry.h"
+#include "storage/localdb/body_path.h"
 #include "storage/localdb/local_database.h"
 #include "win/kernel.h"
 #include "win/user.h"
@@ -133,42 +134,23 @@ bool LocalDatabase::locateBody(DocumentRequest& request, const Ref<KXObject>& ob
     MessageBox(nullptr, shown.c_str(), kLocalErrorCaption, MB_OK | MB_ICONSTOP);
     return false;
   }
-  const std::string bodyPath = attrs.getAttribute("Path=").str();
-  if (bodyPath.compare(0, 2, "LD") == 0) {
-    unsigned long position = 0;
-    unsigned long size = 0;
-    const int fields = std::sscanf(bodyPath.c_str() + 2, "%lx %lx", &position, &size);
-    if (fields < 1) return false;
-    const int dataSet = dataSetOfObject(object);
-    if (dataSet < 0) return false;
-    request.hasItem = true;
-    request.item.dataSet = static_cast<std::uint8_t>(dataSet);
-    request.item.position = static_cast<std::uint32_t>(position);
-    request.item.kind = static_cast<std::uint8_t>(keyed_->kindOf(dataSet, request.item.position));
-    // A document whose body was never stored reads as empty; one without a
-    // size is a dictionary entry, read up to its end mark.
-    if (position == DataItem::kNoPosition)
-      request.size = 0;
-    else if (fields == 1)
-      request.size = -1;
-    else
-      request.size = static_cast<std::int32_t>(std::min(size, 0x7FFFFFFFul));
+  const std::optional<BodyPath> path = ParseBodyPath(attrs.getAttribute("Path=").str());
+  if (!path) return false;
+  if (path->inFile) {
+    request.localFile = keyed_->dictionary().findFile(path->fileName);
+    request.size = path->size;
     return true;
   }
-  if (bodyPath.compare(0, 2, "LF") == 0) {
-    const std::string rest = bodyPath.substr(2);
-    const size_t blank = rest.find_last_of(' ');
-    if (blank == std::string::npos) return false;
-    std::string name = rest.substr(0, blank);
-    const size_t first = name.find_first_not_of(' ');
-    name = first == std::string::npos ? std::string() : name.substr(first);
-    const std::int64_t size = parseSize("0x" + rest.substr(blank + 1));
-    if (name.empty() || size < 0) return false;
-    request.localFile = keyed_->dictionary().findFile(name);
-    request.size = static_cast<std::int32_t>(std::min<std::int64_t>(size, 0x7FFFFFFF));
-    return true;
-  }
-  return false;
+  const int dataSet = dataSetOfObject(object);
+  if (dataSet < 0) return false;
+  request.hasItem = true;
+  request.item.dataSet = static_cast<std::uint8_t>(dataSet);
+  request.item.position = path->position;
+  request.item.kind = static_cast<std::uint8_t>(keyed_->kindOf(dataSet, request.item.position));
+  // A document whose body was never stored reads as empty; one without a
+  // size is a dictionary entry, read up to its end mark.
+  request.size = path->size;
+  return true;
 }
 
 std::int32_t LocalDatabase::readRequest(StoreEntry* entry, char* buffer, std::int32_t capacity) {
