@@ -46,6 +46,13 @@ KxConnection::KxConnection(const CString& user, const CString& password, const C
   stream_ = std::make_unique<rpcstream>();
   stream_->setVerbose(false);
   if (!stream_->connect(host, port)) {
+    const int why = winsock::WSAGetLastError();
+    if (why == winsock::WSAEINTR || why == winsock::WSAECONNABORTED) {
+      // The user broke the wait for the connection.
+      SetAbortFlag();  // outer waits see the break too
+      error_ = kx_error::kUserBreak;
+      return;
+    }
     // Refused or unreachable: no server was ever talked to.
     error_ = kx_error::kNoConnection;
     return;

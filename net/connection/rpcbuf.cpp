@@ -36,6 +36,8 @@ void awaitSocket(int socket, bool forWrite, DWORD limitMs) {
   }
 }
 constexpr int kConnectAttempts = 4;
+// The pause after a refused connection before the next attempt.
+constexpr DWORD kRefusedPauseMs = 1000;
 constexpr int kTextLengthField = 11;
 constexpr int kBinaryLengthField = 4;
 
@@ -531,13 +533,18 @@ rpcbuf* rpcbuf::connect(const char* host, int port) {
   for (int attempt = 1;; ++attempt) {
     if (!socket_.Create()) return nullptr;
     if (socket_.RawConnect(address) == 0) break;
-    const int error = WSAGetLastError();
+    int error = WSAGetLastError();
     socket_.SetLinger(0);
     socket_.Close();
     if (error == WSAECONNREFUSED && attempt < kConnectAttempts) {
-      PumpMessages(true);
-      Sleep(1000);
-      continue;
+      if (CSocket::PauseServingWindow(kRefusedPauseMs)) continue;
+      error = WSAGetLastError();
+    }
+    if (error == WSAEINTR || error == WSAECONNABORTED) {
+      // The user broke the wait, or the program is ending: nothing went
+      // wrong that the user does not know. The error stays for the caller.
+      WSASetLastError(error);
+      return nullptr;
     }
     reportCall("rpcbuf::connect: connect", error);
     char text[400];

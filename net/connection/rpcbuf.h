@@ -59,7 +59,9 @@ class rpcbuf : public oldio::streambuf {
   // chooses), listening with a backlog of 5.
   rpcbuf* listen(int port);
   // Resolves the host (dotted numbers or a name) and connects; a refused
-  // connection is tried four times in all, one second apart.
+  // connection is tried four times in all, one second apart. The window is
+  // served meanwhile: a wait the user broke fails without a word, the
+  // WinSock error WSAEINTR (WSAECONNABORTED for the quit message).
   rpcbuf* connect(const char* host, int port);
   // Accepts one connection on the listening socket; its number goes to
   // `socket`.

@@ -1,5 +1,6 @@
 #include "net/dispatch/csocket.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "core/services/fatal.h"
 #include "core/services/message_boxes.h"
 #include "core/services/message_pump.h"
+#include "core/services/user_break.h"
 #include "win/kernel.h"
 
 using namespace winsock;
@@ -38,6 +40,24 @@ bool gStarted = false;  // WinSock started by this layer
 CSocket::ExitHook& exitHook() {
   static CSocket::ExitHook hook;
   return hook;
+}
+
+// How long a wait for a connection sleeps at most between looks at the
+// user's break; the window's messages end a sleep at once.
+constexpr DWORD kConnectPollMs = 100;
+
+// One window-message step of a wait: true when it brought the user's break
+// (WSAEINTR set) or the quit message (WSAECONNABORTED set).
+bool waitBroken() {
+  if (PollUserBreak()) {
+    WSASetLastError(WSAEINTR);
+    return true;
+  }
+  if (PumpQuitSeen()) {
+    WSASetLastError(WSAECONNABORTED);
+    return true;
+  }
+  return false;
 }
 
 void endProgram(int status) {
@@ -162,7 +182,49 @@ bool CSocket::Create() {
 
 int CSocket::RawConnect(const sockaddr_in& address) {
   BusyCursor busy;
-  return winsock::connect(static_cast<SOCKET>(socket_), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  // Made without blocking: a host whose queue of connections is full lets
+  // a connect wait for minutes, and the window must stay alive meanwhile.
+  const SOCKET s = static_cast<SOCKET>(socket_);
+  winsock::u_long on = 1;
+  if (ioctlsocket(s, FIONBIO, &on) != 0) return SOCKET_ERROR;
+  int result = winsock::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  if (result != 0 && WSAGetLastError() == WSAEWOULDBLOCK) result = awaitConnection();
+  const int error = result == 0 ? 0 : WSAGetLastError();
+  winsock::u_long off = 0;
+  ioctlsocket(s, FIONBIO, &off);
+  if (result != 0) WSASetLastError(error);
+  return result;
+}
+
+int CSocket::awaitConnection() {
+  const SOCKET s = static_cast<SOCKET>(socket_);
+  for (;;) {
+    winsock::fd_set write{}, failed{};
+    FdSetAdd(s, &write);
+    FdSetAdd(s, &failed);
+    const int ready = WaitForSocketsOrMessages(nullptr, &write, &failed, kConnectPollMs);
+    if (ready == SOCKET_ERROR) return SOCKET_ERROR;
+    if (ready > 0) {
+      int error = 0;
+      int length = sizeof error;
+      if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0) return SOCKET_ERROR;
+      if (error == 0) return 0;
+      WSASetLastError(error);
+      return SOCKET_ERROR;
+    }
+    if (waitBroken()) return SOCKET_ERROR;
+  }
+}
+
+bool CSocket::PauseServingWindow(DWORD ms) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    // Unsigned difference: still right when the tick count wraps.
+    const DWORD passed = GetTickCount() - start;
+    if (passed >= ms) return true;
+    WaitForMessages(std::min<DWORD>(ms - passed, kConnectPollMs));
+    if (waitBroken()) return false;
+  }
 }
 
 CSocket::Lookup CSocket::ResolveHost(const char* host, winsock::u_long& ip) {

@@ -32,8 +32,14 @@ class CSocket {
   // connection is tried three times in all.
   int Connect(const char* host, int port);
   // The raw connect of the held socket, with the busy cursor shown: 0, or
-  // SOCKET_ERROR with the WinSock error set.
+  // SOCKET_ERROR with the WinSock error set. The window is served while
+  // the connection is being made, so that the user can break the wait:
+  // WSAEINTR then, WSAECONNABORTED when the quit message came.
   int RawConnect(const winsock::sockaddr_in& address);
+  // Lets `ms` milliseconds pass serving the window. False when the user
+  // broke the pause or the quit message came (the WinSock error set as
+  // RawConnect sets it).
+  static bool PauseServingWindow(DWORD ms);
 
   // Bytes received; 0 at the end of the stream or without a socket; -1 on
   // error (WSAGetLastError tells; WSAECONNABORTED when a quit message came).
@@ -83,6 +89,8 @@ class CSocket {
   // The message step alone; false (WSAECONNABORTED set) on the quit
   // message.
   bool pumpOrAbort();
+  // The rest of a connect under way, as RawConnect tells it.
+  int awaitConnection();
   static bool IsNt();
 
   int socket_ = -1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "print/print_dialog_model.h"
+#include "user/dialogs/centre_over_owner.h"
 #include "win/user.h"
 
 extern "C" const unsigned char zemra_res_print_dialogs[];
@@ -95,6 +96,9 @@ INT_PTR DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       } else {
         InitPrint(dlg, *ctx->state);
       }
+      // Over the window it belongs to, as the program's dialogs and boxes
+      // open, not at that window's corner.
+      user::CentreOverOwner(dlg);
       return TRUE;
     }
     case WM_COMMAND: {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/centre_over_owner.h"
 #include "dialogs/dialog_state.h"
 #include "dialogs/message_box_display.h"
 #include "input_queue.h"
@@ -105,13 +106,9 @@ void Fill(HWND dlg, Box& box) {
   RECT frame{0, 0, clientW, clientH};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLong(dlg, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLong(dlg, GWL_EXSTYLE)));
-  const int w = frame.right - frame.left, h = frame.bottom - frame.top;
-  RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  HWND owner = GetWindow(dlg, GW_OWNER);
-  if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &over);
-  const int x = std::clamp<int>((over.left + over.right - w) / 2, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - w));
-  const int y = std::clamp<int>((over.top + over.bottom - h) / 2, 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - h));
-  SetWindowPos(dlg, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  SetWindowPos(dlg, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  CentreOverOwner(dlg);
   if (focus) SetFocus(focus);
 }
 

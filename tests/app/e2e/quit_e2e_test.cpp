@@ -129,22 +129,35 @@ TEST_F(QuitTest, ClosingTheFrameGoesThroughTheQuitCommand) {
   EXPECT_EQ(AfxGetMainWnd(), nullptr);
 }
 
-// A server that takes the connection and never says a word: a listening
-// socket nobody reads.
+// A loopback address where no Korvex server answers: a listening socket
+// nobody reads (it takes the connection and never says a word), one whose
+// queue of connections not yet taken is full (the connection is never
+// made: the host drops the client's requests), or a port nobody listens on
+// (the connection is refused).
+enum class Silence { kSaysNothing, kQueueFull, kNobodyListens };
+
 class SilentServer {
  public:
-  SilentServer() {
+  explicit SilentServer(Silence how) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof a;
-    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 4) != 0 ||
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
         getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) != 0)
       return;
+    if (how != Silence::kNobodyListens && listen(fd_, how == Silence::kQueueFull ? 0 : 4) != 0) return;
+    // A queue of none holds one connection: once this one is made, the
+    // host answers no further request.
+    if (how == Silence::kQueueFull) {
+      filler_ = socket(AF_INET, SOCK_STREAM, 0);
+      if (filler_ < 0 || connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return;
+    }
     port_ = ntohs(a.sin_port);
   }
   ~SilentServer() {
+    if (filler_ >= 0) close(filler_);
     if (fd_ >= 0) close(fd_);
   }
   SilentServer(const SilentServer&) = delete;
@@ -153,6 +166,7 @@ class SilentServer {
 
  private:
   int fd_ = -1;
+  int filler_ = -1;
   int port_ = 0;
 };
 
@@ -208,17 +222,20 @@ class QuitWhileConnectingTest : public ShellTest {
 TEST_F(QuitWhileConnectingTest, ClosingTheWindowWhileTheServerIsSilentEndsQuietly) {
   struct Case {
     const char* what;
-    bool peerWithoutHello;  // else a server that never answers at all
+    Silence server;
+    bool peerWithoutHello;  // else the silent server
     UINT message;
     WPARAM wParam;
   } cases[] = {
-      {"Alt+F4 before the server's first word", false, WM_COMMAND, kCmdEnd},
-      {"Alt+F4 while the hello goes unanswered", true, WM_COMMAND, kCmdEnd},
-      {"the window closed while the hello goes unanswered", true, WM_CLOSE, 0},
+      {"Alt+F4 before the server's first word", Silence::kSaysNothing, false, WM_COMMAND, kCmdEnd},
+      {"Alt+F4 while the hello goes unanswered", Silence::kSaysNothing, true, WM_COMMAND, kCmdEnd},
+      {"the window closed while the hello goes unanswered", Silence::kSaysNothing, true, WM_CLOSE, 0},
+      {"Alt+F4 while the connection is not yet made", Silence::kQueueFull, false, WM_COMMAND, kCmdEnd},
+      {"Alt+F4 between refused connections", Silence::kNobodyListens, false, WM_COMMAND, kCmdEnd},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SilentServer silent;
+    SilentServer silent(c.server);
     if (c.peerWithoutHello) {
       peerOptions.misbehave = {"no-hello-reply"};
       StartPeer();

@@ -199,6 +199,52 @@ TEST_F(PrintDialogWindow, OpensWithTheOutputAndOnlyTheRangesOffered) {
   }
 }
 
+// Where the open dialog is, looked at from a timer while it runs.
+RECT g_placed;
+
+void PlaceOfDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  HWND dlg = GetActiveWindow();
+  if (!dlg || !GetDlgItem(dlg, IDOK)) return;
+  GetWindowRect(dlg, &g_placed);
+  PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+}
+
+// Both dialogs open over the middle of the window they belong to, as the
+// program's other dialogs and boxes do, not at its corner.
+TEST_F(PrintDialogWindow, OpensOverTheMiddleOfItsOwner) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "PrintDialogOwner";
+  RegisterClass(&wc);
+  struct Case {
+    const char* what;
+    DWORD flags;
+    RECT owner;
+    POINT middle;  // where the dialog's middle is expected
+  };
+  const Case cases[] = {
+      {"print, over the main window", PD_RETURNDC, {0, 0, 800, 600}, {400, 300}},
+      {"print setup, over a window placed elsewhere", PD_PRINTSETUP, {300, 200, 700, 500}, {500, 350}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND owner =
+        CreateWindow("PrintDialogOwner", "owner", WS_POPUP | WS_VISIBLE, c.owner.left, c.owner.top,
+                     c.owner.right - c.owner.left, c.owner.bottom - c.owner.top, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner);
+    g_placed = RECT{};
+    SetTimer(nullptr, 0, 1, PlaceOfDialog);
+    PRINTDLG pd = Request(c.flags);
+    pd.hwndOwner = owner;
+    EXPECT_FALSE(PrintDlg(&pd));
+    ASSERT_GT(g_placed.right, g_placed.left) << "the dialog was not seen";
+    EXPECT_NEAR((g_placed.left + g_placed.right) / 2, c.middle.x, 1);
+    EXPECT_NEAR((g_placed.top + g_placed.bottom) / 2, c.middle.y, 1);
+    DestroyWindow(owner);
+  }
+}
+
 TEST_F(PrintDialogWindow, TheTemplatesHaveEveryControl) {
   HINSTANCE module = win::print::PrintDialogModule();
   ASSERT_TRUE(module);
