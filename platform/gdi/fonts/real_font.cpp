@@ -55,6 +55,8 @@ FontCache& Fonts() {
   return *cache;
 }
 
+std::uint64_t g_rasterised = 0;
+
 bool SameLogfont(const LOGFONT& a, const LOGFONT& b) {
   return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
          a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
@@ -69,9 +71,12 @@ GlyphCache& SharedGlyphCache() {
   return *cache;
 }
 
+std::uint64_t GlyphsRasterised() { return g_rasterised; }
+
 void ClearFontCaches() {
   Fonts().fonts.clear();
   SharedGlyphCache().Clear();
+  g_rasterised = 0;
 }
 
 std::shared_ptr<RealFont> RealizeFont(const LOGFONT& requested) {
@@ -226,6 +231,7 @@ bool RealFont::Load(char32_t ch, bool render, Glyph& out) {
   out.advance = int((slot->advance.x + 32) >> 6) + boldExtra_;
   if (!render) return true;
   out.rendered = true;
+  ++g_rasterised;
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
     return true;
   }

@@ -99,6 +99,8 @@ class RealFont {
 std::shared_ptr<RealFont> RealizeFont(const LOGFONT& lf);
 
 GlyphCache& SharedGlyphCache();
+// How many glyphs were rasterised since the caches were last cleared.
+std::uint64_t GlyphsRasterised();
 // Drops every realised font and cached glyph (tests, benchmarks).
 void ClearFontCaches();
 
