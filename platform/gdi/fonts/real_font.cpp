@@ -20,6 +20,9 @@ constexpr std::size_t kMaxCachedGlyphBytes = 256u << 10;
 // And one above this is not rendered at all (the sizes are capped, so only a
 // broken font gets here).
 constexpr std::uint64_t kMaxGlyphBytes = 16u << 20;
+// Pixels from the pen a glyph's bitmap may reach; FreeType renders none
+// that reaches farther.
+constexpr FT_Pos kMaxGlyphReach = 1 << 16;
 constexpr std::size_t kFontCacheSize = 32;
 // Simulated italic leans by about 12 degrees (16.16 fixed point).
 constexpr FT_Fixed kItalicShear = 0x0366A;
@@ -28,6 +31,33 @@ constexpr FT_Fixed kItalicShear = 0x0366A;
 int RoundDiv(std::int64_t num, std::int64_t den) {
   if (num >= 0) return int((num * 2 + den) / (den * 2));
   return -int((-num * 2 + den) / (den * 2));
+}
+
+// The bitmap's place in `out`, from the loaded glyph, without rendering it.
+void Place(const FT_GlyphSlotRec* slot, Glyph& out) {
+  FT_BBox box{};
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    // Where FreeType's grey-scale rendering puts the bitmap: the outline's
+    // control box (26.6 fixed point) widened to whole pixels.
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    box.xMin >>= 6;
+    box.yMin >>= 6;
+    box.xMax = (box.xMax + 63) >> 6;
+    box.yMax = (box.yMax + 63) >> 6;
+  } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+    box.xMin = slot->bitmap_left;
+    box.yMax = slot->bitmap_top;
+    box.xMax = box.xMin + FT_Pos(slot->bitmap.width);
+    box.yMin = box.yMax - FT_Pos(slot->bitmap.rows);
+  } else {
+    return;  // known only once rendered
+  }
+  auto reach = [](FT_Pos v) { return int(std::clamp<FT_Pos>(v, -kMaxGlyphReach, kMaxGlyphReach)); };
+  out.placed = true;
+  out.left = reach(box.xMin);
+  out.top = reach(box.yMax);
+  out.width = std::max(0, reach(box.xMax) - out.left);
+  out.height = std::max(0, out.top - reach(box.yMin));
 }
 
 DesignMetrics PlaceholderMetrics() {
@@ -218,6 +248,7 @@ bool RealFont::Load(char32_t ch, bool render, Glyph& out) {
   FT_Face face = sf->face->face();
   if (FT_Load_Glyph(face, gid, kGlyphLoadFlags) != 0) {
     out.rendered = render;  // an unloadable glyph draws nothing
+    out.placed = true;
     return true;
   }
   FT_GlyphSlot slot = face->glyph;
@@ -229,8 +260,12 @@ bool RealFont::Load(char32_t ch, bool render, Glyph& out) {
     if (resolved_.synthBold) FT_Outline_EmboldenXY(&slot->outline, boldStrength_, 0);
   }
   out.advance = int((slot->advance.x + 32) >> 6) + boldExtra_;
-  if (!render) return true;
+  if (!render) {
+    Place(slot, out);
+    return true;
+  }
   out.rendered = true;
+  out.placed = true;
   ++g_rasterised;
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
     return true;
@@ -295,6 +330,8 @@ Glyph* RealFont::Lookup(char32_t ch, bool render) {
   Remember(ch, ref);
   return inserted;
 }
+
+const Glyph* RealFont::Measured(char32_t ch) { return Lookup(ch, false); }
 
 int RealFont::Advance(char32_t ch) {
   Glyph* g = Lookup(ch, false);

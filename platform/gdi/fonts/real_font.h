@@ -55,6 +55,9 @@ class RealFont {
 
   // The pen advance of a character, in pixels.
   int Advance(char32_t ch);
+  // The glyph as measured: its advance and its bitmap's place, and its
+  // coverage too when it was rendered before. Valid as Render's.
+  const Glyph* Measured(char32_t ch);
   // The glyph with its coverage; valid until the next Advance or Render of
   // any font. Null when the character cannot be drawn.
   const Glyph* Render(char32_t ch);

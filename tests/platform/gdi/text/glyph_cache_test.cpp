@@ -1,12 +1,16 @@
 // The glyph cache: least recently used glyphs go first, by count and by
-// bytes; drawing the same text again renders nothing new.
+// bytes; drawing the same text again renders nothing new. And drawing
+// renders only the glyphs whose ink can show.
 #include <functional>
+#include <string>
 
 #include "gdi/fonts/glyph_cache.h"
 #include "text_fixture.h"
 
 namespace {
 
+using text_test::FontSpec;
+using text_test::TextTest;
 using win::gdi::fonts::Glyph;
 using win::gdi::fonts::GlyphCache;
 using win::gdi::fonts::GlyphKey;
@@ -148,6 +152,57 @@ TEST_F(GlyphCacheUseTest, DrawingAgainRendersNothingNew) {
   EXPECT_EQ(second.misses, first.misses);
   EXPECT_EQ(second.glyphs, first.glyphs);
   EXPECT_GT(second.hits, first.hits);
+}
+
+class VisibleGlyphsTest : public TextTest {};
+
+// A glyph is placed before it is rendered, to leave out what cannot show:
+// its outermost ink, alone inside the clip or the surface, must still be
+// drawn. Glyphs that reach left of the pen ("j"), below the baseline and
+// past their advance, in real and simulated styles; the caches are emptied
+// before each draw, so that every draw places the glyph anew.
+TEST_F(VisibleGlyphsTest, InkAtTheEdgeOfTheClipIsDrawn) {
+  const FontSpec fonts[] = {
+      {-13, "Arial"},
+      {-40, "Times New Roman", FW_NORMAL, true},
+      {-23, "MS Gothic", FW_BOLD, true, false, false, SHIFTJIS_CHARSET},  // bold and italic simulated
+  };
+  constexpr int kSize = 100, kX = 30, kY = 70;
+  for (const FontSpec& font : fonts) {
+    for (const char ch : std::string("MgjQf/")) {
+      SCOPED_TRACE(std::string(font.face) + " " + ch);
+      Open(kSize, kSize);
+      Use(font);
+      SetTextAlign(dc_, TA_LEFT | TA_BASELINE);
+      auto draw = [&](int x, int y, const RECT* clip) {
+        Clear();
+        win::gdi::text::ClearTextCaches();
+        ExtTextOut(dc_, x, y, clip ? ETO_CLIPPED : 0, clip, &ch, 1, nullptr);
+      };
+      draw(kX, kY, nullptr);
+      const RECT ink = InkBox();
+      ASSERT_LT(ink.left, ink.right);
+      // Each outermost column and row, and the move that puts it alone on
+      // the surface, at the far side.
+      const struct {
+        RECT edge;
+        int dx, dy;
+      } edges[] = {
+          {{ink.left, 0, ink.left + 1, kSize}, kSize - 1 - ink.left, 0},
+          {{ink.right - 1, 0, ink.right, kSize}, 1 - ink.right, 0},
+          {{0, ink.top, kSize, ink.top + 1}, 0, kSize - 1 - ink.top},
+          {{0, ink.bottom - 1, kSize, ink.bottom}, 0, 1 - ink.bottom},
+      };
+      for (const auto& e : edges) {
+        SCOPED_TRACE(testing::Message() << "edge at " << e.edge.left << "," << e.edge.top);
+        draw(kX, kY, &e.edge);
+        EXPECT_GT(CountNot(0xFFFFFF, e.edge), 0) << "clipped to it";
+        draw(kX + e.dx, kY + e.dy, nullptr);
+        const RECT moved{e.edge.left + e.dx, e.edge.top + e.dy, e.edge.right + e.dx, e.edge.bottom + e.dy};
+        EXPECT_GT(CountNot(0xFFFFFF, moved), 0) << "moved to the surface's edge";
+      }
+    }
+  }
 }
 
 }  // namespace
