@@ -15,8 +15,13 @@ namespace {
 
 constexpr std::size_t kGlyphCacheBytes = 16u << 20;
 constexpr std::size_t kGlyphCacheCount = 16384;
-// A glyph above this is drawn from a scratch buffer and not kept.
+// A glyph above this is kept apart, in a cache of its own: a few of them
+// would push out the glyphs of all the ordinary text.
 constexpr std::size_t kMaxCachedGlyphBytes = 256u << 10;
+// Enough for the large glyphs a screen shows, so that a line in a huge font
+// renders each of them once and is drawn again without rendering.
+constexpr std::size_t kLargeGlyphCacheBytes = 32u << 20;
+constexpr std::size_t kLargeGlyphCacheCount = 64;
 // And one above this is not rendered at all (the sizes are capped, so only a
 // broken font gets here).
 constexpr std::uint64_t kMaxGlyphBytes = 16u << 20;
@@ -87,6 +92,13 @@ FontCache& Fonts() {
 
 std::uint64_t g_rasterised = 0;
 
+// The rendered glyphs too big for the shared cache (measured, they are in
+// the shared cache with the others).
+GlyphCache& LargeGlyphCache() {
+  static GlyphCache* cache = new GlyphCache(kLargeGlyphCacheBytes, kLargeGlyphCacheCount);
+  return *cache;
+}
+
 bool SameLogfont(const LOGFONT& a, const LOGFONT& b) {
   return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
          a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
@@ -106,6 +118,7 @@ std::uint64_t GlyphsRasterised() { return g_rasterised; }
 void ClearFontCaches() {
   Fonts().fonts.clear();
   SharedGlyphCache().Clear();
+  LargeGlyphCache().Clear();
   g_rasterised = 0;
 }
 
@@ -313,12 +326,13 @@ Glyph* RealFont::Lookup(char32_t ch, bool render) {
       return cached;
     }
   }
+  GlyphCache& large = LargeGlyphCache();
+  if (render) {
+    if (Glyph* big = large.Find(key)) return big;
+  }
   Glyph fresh;
   if (!Load(ch, render, fresh)) return nullptr;
-  if (GlyphCache::CostOf(fresh) > kMaxCachedGlyphBytes) {
-    scratch_ = std::move(fresh);
-    return &scratch_;
-  }
+  if (GlyphCache::CostOf(fresh) > kMaxCachedGlyphBytes) return large.Insert(key, std::move(fresh));
   if (cached) {
     std::size_t old = GlyphCache::CostOf(*cached);
     *cached = std::move(fresh);

@@ -1,8 +1,11 @@
 // The glyph cache: least recently used glyphs go first, by count and by
 // bytes; drawing the same text again renders nothing new. And drawing
-// renders only the glyphs whose ink can show.
+// renders only the glyphs whose ink can show: a long line in the largest
+// font on a small surface costs what the surface shows, whatever the
+// length of the line, and draws the same pixels as the shown glyphs alone.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gdi/fonts/glyph_cache.h"
 #include "text_fixture.h"
@@ -154,7 +157,99 @@ TEST_F(GlyphCacheUseTest, DrawingAgainRendersNothingNew) {
   EXPECT_GT(second.hits, first.hits);
 }
 
-class VisibleGlyphsTest : public TextTest {};
+constexpr int kEm = 2048;  // the largest pixel size a font is realised at
+
+std::uint64_t Rasterised() { return win::gdi::text::GlyphCacheStats().rasterised; }
+
+class VisibleGlyphsTest : public TextTest {
+ protected:
+  std::vector<std::uint32_t> Pixels() {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < surface().height(); ++y)
+      for (int x = 0; x < surface().width(); ++x) out.push_back(Pixel(x, y));
+    return out;
+  }
+};
+
+// "M" and "W" at 2048 pixels are some 1,700 and 1,900 pixels wide, their
+// bitmaps well over what the glyph cache keeps of one glyph. Every case
+// draws a line of 48 of them, the baseline at 110, and counts the glyphs
+// rendered: those whose ink meets the surface and the clip, each once;
+// then draws only `shown`, the same way, and expects the same pixels.
+TEST_F(VisibleGlyphsTest, ALongLineRendersWhatItShowsOnce) {
+  std::string line;
+  for (int i = 0; i < 24; ++i) line += "MW";
+  Use(FontSpec{-kEm, "Arial"});
+  INT m = 0;
+  ASSERT_TRUE(GetCharWidth(dc_, 'M', 'M', &m));
+  // With the pen there, the right half of an "M" (its last 100 pixels hold
+  // its right side bearing) and the left of a "W" show on a surface 320
+  // pixels wide.
+  const int across = 260 - m;
+  const int top = 110 - int(Metrics().tmAscent);
+  using Draw = std::function<void(HDC, const std::string&)>;
+  auto textOut = [](int x) -> Draw {
+    return [x](HDC dc, const std::string& s) { TextOut(dc, x, 110, s.data(), int(s.size())); };
+  };
+  const struct {
+    const char* what;
+    int surfaceWidth;
+    Draw draw;
+    std::uint64_t rendered;
+    std::string shown;
+  } cases[] = {
+      {"the first glyph fills the surface", 320, textOut(2), 1, "M"},
+      {"two glyphs meet in the middle", 320, textOut(across), 2, "MW"},
+      {"a wide surface shows an M twice", 4000, textOut(2), 2, "MWM"},
+      {"aligned right, the last glyph shows", 320,
+       [](HDC dc, const std::string& s) {
+         SetTextAlign(dc, TA_RIGHT | TA_BASELINE);
+         TextOut(dc, 318, 110, s.data(), int(s.size()));
+       },
+       1, "W"},
+      {"a clip region shows the W only", 320,
+       [&](HDC dc, const std::string& s) {
+         HRGN rgn = CreateRectRgn(200, 0, 320, 120);
+         SelectClipRgn(dc, rgn);
+         DeleteObject(rgn);
+         TextOut(dc, across, 110, s.data(), int(s.size()));
+         SelectClipRgn(dc, nullptr);
+       },
+       1, "MW"},
+      {"clipped to the top of the cell, above all ink", 320,
+       [](HDC dc, const std::string& s) {
+         SetTextAlign(dc, TA_LEFT | TA_TOP);
+         const RECT r{0, 0, 320, 120};
+         ExtTextOut(dc, 2, 0, ETO_CLIPPED, &r, s.data(), UINT(s.size()), nullptr);
+       },
+       0, ""},
+      {"DrawText on one line", 320,
+       [&](HDC dc, const std::string& s) {
+         RECT r{across, top, 1 << 20, top + kEm * 2};
+         DrawText(dc, s.data(), int(s.size()), &r, DT_SINGLELINE | DT_NOPREFIX);
+       },
+       2, "MW"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(c.surfaceWidth, 120);
+    Use(FontSpec{-kEm, "Arial"});
+    SetTextAlign(dc_, TA_LEFT | TA_BASELINE);
+    win::gdi::text::ClearTextCaches();
+    const std::uint64_t before = Rasterised();
+    c.draw(dc_, line);
+    EXPECT_EQ(Rasterised() - before, c.rendered);
+    // Drawn again, as a window is repainted: nothing is rendered anew.
+    Clear();
+    const std::uint64_t again = Rasterised();
+    c.draw(dc_, line);
+    EXPECT_EQ(Rasterised() - again, 0u);
+    const std::vector<std::uint32_t> drawn = Pixels();
+    Clear();
+    c.draw(dc_, c.shown);
+    EXPECT_TRUE(Pixels() == drawn);
+  }
+}
 
 // A glyph is placed before it is rendered, to leave out what cannot show:
 // its outermost ink, alone inside the clip or the surface, must still be
