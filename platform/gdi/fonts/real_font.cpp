@@ -18,13 +18,14 @@ constexpr std::size_t kGlyphCacheCount = 16384;
 // A glyph above this is kept apart, in a cache of its own: a few of them
 // would push out the glyphs of all the ordinary text.
 constexpr std::size_t kMaxCachedGlyphBytes = 256u << 10;
-// Enough for the large glyphs a screen shows, so that a line in a huge font
-// renders each of them once and is drawn again without rendering.
-constexpr std::size_t kLargeGlyphCacheBytes = 32u << 20;
-constexpr std::size_t kLargeGlyphCacheCount = 64;
 // And one above this is not rendered at all (the sizes are capped, so only a
 // broken font gets here).
 constexpr std::uint64_t kMaxGlyphBytes = 16u << 20;
+// The cache of large glyphs holds what a screen shows of them, so that a
+// line in a huge font renders each once and is drawn again without
+// rendering.
+constexpr std::size_t kLargeGlyphCacheBytes = 32u << 20;
+constexpr std::size_t kLargeGlyphCacheCount = 64;
 // Pixels from the pen a glyph's bitmap may reach; FreeType renders none
 // that reaches farther.
 constexpr FT_Pos kMaxGlyphReach = 1 << 16;

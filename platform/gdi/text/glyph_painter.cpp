@@ -17,8 +17,8 @@ bool GlyphPainter::Clip(RECT& r) const {
 }
 
 RECT GlyphPainter::Box(const fonts::Glyph& g, int penX, int baseline) {
-  // Pens stay within the coordinate limit and glyphs within a few pixel
-  // sizes of them: no sum here overflows.
+  // Pens stay within the coordinate limit (2^27) and a glyph's bitmap
+  // within 2^25 pixels of its pen: no sum here overflows.
   return RECT{penX + g.left, baseline - g.top, penX + g.left + g.width, baseline - g.top + g.height};
 }
 
