@@ -9,7 +9,6 @@
 // the glyphs through FreeType. Measured and drawn plain, and bold and
 // italic at two and a half times the size, as a heading. What must hold: no measure is
 // negative, and a word cut after an ASCII byte measures as its two pieces.
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -87,11 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const FontDescriptor& d : {FontDescriptor(0, 0, 100, 0), FontDescriptor(0, 0x05, 250, 0)}) {
     check(surface.Ascent(d) >= 0);
     const LONG width = Width(surface, word, 0, word.size(), d);
-    // Its first bytes drawn, as many as the surface shows at the smallest
-    // sizes: the engine renders a glyph too large for its cache again for
-    // every character drawn, on the surface or beside it (a tenth of a
-    // second each at the largest size here).
-    surface.DrawText(LayoutPoint{2, 30}, word.data(), static_cast<LONG>(std::min<std::size_t>(word.size(), 4)), d);
+    surface.DrawText(LayoutPoint{2, 30}, word.data(), static_cast<LONG>(word.size()), d);
     LayoutRect blank;
     check(surface.BlankExtent(blank, 3, d) && blank.Width() >= 0);
     // Cut after the last ASCII byte of the first half: a character

@@ -1,8 +1,8 @@
 // The glyphs drawn so far, least recently used dropped first. A glyph is
 // keyed by the face it was asked of, the pixel size, the style simulation
 // and the character; it remembers its advance and, once drawn, its
-// anti-aliased coverage. Measuring fills only the advance, so laying out a
-// page does not render what is never shown.
+// anti-aliased coverage. Measuring fills only the advance and the bitmap's
+// place, so laying out a page does not render what is never shown.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +38,12 @@ struct GlyphKeyHash {
 struct Glyph {
   int advance = 0;        // pixels, the pen moves by this
   bool rendered = false;  // coverage below is filled in
-  int left = 0;           // bitmap position: x from the pen, y of the top row above the baseline
+  // The bitmap's place, known from the outline before it is rendered
+  // (`placed`), so that a glyph that would land outside what is shown need
+  // not be rendered: x of the left column from the pen, y of the top row
+  // above the baseline, and the size.
+  bool placed = false;
+  int left = 0;
   int top = 0;
   int width = 0;
   int height = 0;

@@ -15,11 +15,20 @@ namespace {
 
 constexpr std::size_t kGlyphCacheBytes = 16u << 20;
 constexpr std::size_t kGlyphCacheCount = 16384;
-// A glyph above this is drawn from a scratch buffer and not kept.
+// A glyph above this is kept apart, in a cache of its own: a few of them
+// would push out the glyphs of all the ordinary text.
 constexpr std::size_t kMaxCachedGlyphBytes = 256u << 10;
 // And one above this is not rendered at all (the sizes are capped, so only a
 // broken font gets here).
 constexpr std::uint64_t kMaxGlyphBytes = 16u << 20;
+// The cache of large glyphs holds what a screen shows of them, so that a
+// line in a huge font renders each once and is drawn again without
+// rendering.
+constexpr std::size_t kLargeGlyphCacheBytes = 32u << 20;
+constexpr std::size_t kLargeGlyphCacheCount = 64;
+// Pixels from the pen a glyph's bitmap may reach; FreeType renders none
+// that reaches farther.
+constexpr FT_Pos kMaxGlyphReach = 1 << 16;
 constexpr std::size_t kFontCacheSize = 32;
 // Simulated italic leans by about 12 degrees (16.16 fixed point).
 constexpr FT_Fixed kItalicShear = 0x0366A;
@@ -28,6 +37,33 @@ constexpr FT_Fixed kItalicShear = 0x0366A;
 int RoundDiv(std::int64_t num, std::int64_t den) {
   if (num >= 0) return int((num * 2 + den) / (den * 2));
   return -int((-num * 2 + den) / (den * 2));
+}
+
+// The bitmap's place in `out`, from the loaded glyph, without rendering it.
+void Place(const FT_GlyphSlotRec* slot, Glyph& out) {
+  FT_BBox box{};
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    // Where FreeType's grey-scale rendering puts the bitmap: the outline's
+    // control box (26.6 fixed point) widened to whole pixels.
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    box.xMin >>= 6;
+    box.yMin >>= 6;
+    box.xMax = (box.xMax + 63) >> 6;
+    box.yMax = (box.yMax + 63) >> 6;
+  } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+    box.xMin = slot->bitmap_left;
+    box.yMax = slot->bitmap_top;
+    box.xMax = box.xMin + FT_Pos(slot->bitmap.width);
+    box.yMin = box.yMax - FT_Pos(slot->bitmap.rows);
+  } else {
+    return;  // known only once rendered
+  }
+  auto reach = [](FT_Pos v) { return int(std::clamp<FT_Pos>(v, -kMaxGlyphReach, kMaxGlyphReach)); };
+  out.placed = true;
+  out.left = reach(box.xMin);
+  out.top = reach(box.yMax);
+  out.width = std::max(0, reach(box.xMax) - out.left);
+  out.height = std::max(0, out.top - reach(box.yMin));
 }
 
 DesignMetrics PlaceholderMetrics() {
@@ -55,6 +91,15 @@ FontCache& Fonts() {
   return *cache;
 }
 
+std::uint64_t g_rasterised = 0;
+
+// The rendered glyphs too big for the shared cache (measured, they are in
+// the shared cache with the others).
+GlyphCache& LargeGlyphCache() {
+  static GlyphCache* cache = new GlyphCache(kLargeGlyphCacheBytes, kLargeGlyphCacheCount);
+  return *cache;
+}
+
 bool SameLogfont(const LOGFONT& a, const LOGFONT& b) {
   return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
          a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
@@ -69,9 +114,13 @@ GlyphCache& SharedGlyphCache() {
   return *cache;
 }
 
+std::uint64_t GlyphsRasterised() { return g_rasterised; }
+
 void ClearFontCaches() {
   Fonts().fonts.clear();
   SharedGlyphCache().Clear();
+  LargeGlyphCache().Clear();
+  g_rasterised = 0;
 }
 
 std::shared_ptr<RealFont> RealizeFont(const LOGFONT& requested) {
@@ -213,6 +262,7 @@ bool RealFont::Load(char32_t ch, bool render, Glyph& out) {
   FT_Face face = sf->face->face();
   if (FT_Load_Glyph(face, gid, kGlyphLoadFlags) != 0) {
     out.rendered = render;  // an unloadable glyph draws nothing
+    out.placed = true;
     return true;
   }
   FT_GlyphSlot slot = face->glyph;
@@ -224,8 +274,13 @@ bool RealFont::Load(char32_t ch, bool render, Glyph& out) {
     if (resolved_.synthBold) FT_Outline_EmboldenXY(&slot->outline, boldStrength_, 0);
   }
   out.advance = int((slot->advance.x + 32) >> 6) + boldExtra_;
-  if (!render) return true;
+  if (!render) {
+    Place(slot, out);
+    return true;
+  }
   out.rendered = true;
+  out.placed = true;
+  ++g_rasterised;
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
     return true;
   }
@@ -272,12 +327,13 @@ Glyph* RealFont::Lookup(char32_t ch, bool render) {
       return cached;
     }
   }
+  GlyphCache& large = LargeGlyphCache();
+  if (render) {
+    if (Glyph* big = large.Find(key)) return big;
+  }
   Glyph fresh;
   if (!Load(ch, render, fresh)) return nullptr;
-  if (GlyphCache::CostOf(fresh) > kMaxCachedGlyphBytes) {
-    scratch_ = std::move(fresh);
-    return &scratch_;
-  }
+  if (GlyphCache::CostOf(fresh) > kMaxCachedGlyphBytes) return large.Insert(key, std::move(fresh));
   if (cached) {
     std::size_t old = GlyphCache::CostOf(*cached);
     *cached = std::move(fresh);
@@ -289,6 +345,8 @@ Glyph* RealFont::Lookup(char32_t ch, bool render) {
   Remember(ch, ref);
   return inserted;
 }
+
+const Glyph* RealFont::Measured(char32_t ch) { return Lookup(ch, false); }
 
 int RealFont::Advance(char32_t ch) {
   Glyph* g = Lookup(ch, false);

@@ -55,8 +55,11 @@ class RealFont {
 
   // The pen advance of a character, in pixels.
   int Advance(char32_t ch);
-  // The glyph with its coverage; valid until the next Advance or Render of
-  // any font. Null when the character cannot be drawn.
+  // The glyph as measured: its advance and its bitmap's place, and its
+  // coverage too when it was rendered before. Valid as Render's.
+  const Glyph* Measured(char32_t ch);
+  // The glyph with its coverage; valid until the next Advance, Measured or
+  // Render of any font. Null when the character cannot be drawn.
   const Glyph* Render(char32_t ch);
 
  private:
@@ -81,7 +84,6 @@ class RealFont {
   int boldStrength_ = 0;  // 26.6 pixels the outline grows by
   int boldExtra_ = 0;     // pixels added to each advance
   GlyphKey keyBase_;
-  Glyph scratch_;  // a glyph too big for the cache
   // The cached glyphs of the first 256 characters, as last found: text
   // draws the same few again and again. Valid while the cache's epoch is
   // quickEpoch_.
@@ -99,6 +101,8 @@ class RealFont {
 std::shared_ptr<RealFont> RealizeFont(const LOGFONT& lf);
 
 GlyphCache& SharedGlyphCache();
+// How many glyphs were rasterised since the caches were last cleared.
+std::uint64_t GlyphsRasterised();
 // Drops every realised font and cached glyph (tests, benchmarks).
 void ClearFontCaches();
 

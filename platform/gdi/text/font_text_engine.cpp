@@ -320,7 +320,7 @@ std::string FontFileOf(DcRecord& dc) { return FontOf(dc)->fontFile(); }
 
 TextCacheStats CacheStats() {
   const fonts::GlyphCache& c = fonts::SharedGlyphCache();
-  return TextCacheStats{c.size(), c.bytes(), c.hits(), c.misses()};
+  return TextCacheStats{c.size(), c.bytes(), c.hits(), c.misses(), fonts::GlyphsRasterised()};
 }
 
 constexpr FontModule kModule{&Engine, &FontFileOf, &CacheStats, &fonts::ClearFontCaches};

@@ -29,6 +29,7 @@ struct TextCacheStats {
   std::size_t bytes = 0;
   std::uint64_t hits = 0;
   std::uint64_t misses = 0;
+  std::uint64_t rasterised = 0;  // glyphs FreeType turned into coverage
 };
 TextCacheStats GlyphCacheStats();
 // Forgets realised fonts and cached glyphs (tests, benchmarks).

@@ -16,10 +16,27 @@ bool GlyphPainter::Clip(RECT& r) const {
   return r.left < r.right && r.top < r.bottom;
 }
 
+RECT GlyphPainter::Box(const fonts::Glyph& g, int penX, int baseline) {
+  // Pens stay within the coordinate limit (2^27) and a glyph's bitmap
+  // within 2^25 pixels of its pen: no sum here overflows.
+  return RECT{penX + g.left, baseline - g.top, penX + g.left + g.width, baseline - g.top + g.height};
+}
+
 void GlyphPainter::Glyph(char32_t ch, int penX, int baseline) {
-  const fonts::Glyph* g = font_.Render(ch);
-  if (!g || g->width <= 0 || g->height <= 0) return;
-  RECT box{penX + g->left, baseline - g->top, penX + g->left + g->width, baseline - g->top + g->height};
+  const fonts::Glyph* g = font_.Measured(ch);
+  if (!g) return;
+  if (!g->rendered) {
+    // Rendering costs the most, and grows with the size: a glyph that
+    // would land wholly outside what may be drawn is not rendered at all.
+    if (g->placed) {
+      RECT r = Box(*g, penX, baseline);
+      if (!Clip(r) || !EffectiveClip(dc_).Intersects(r)) return;
+    }
+    g = font_.Render(ch);
+    if (!g) return;
+  }
+  if (g->width <= 0 || g->height <= 0) return;
+  const RECT box = Box(*g, penX, baseline);
   RECT r = box;
   if (!Clip(r)) return;
   const std::uint8_t* first =

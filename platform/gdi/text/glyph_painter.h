@@ -26,6 +26,8 @@ class GlyphPainter {
 
  private:
   bool Clip(RECT& r) const;  // false when nothing is left
+  // Where the glyph's bitmap lands with the pen at (penX, baseline).
+  static RECT Box(const fonts::Glyph& g, int penX, int baseline);
 
   DcRecord& dc_;
   fonts::RealFont& font_;
