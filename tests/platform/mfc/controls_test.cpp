@@ -12,7 +12,7 @@ namespace {
 
 using mfc_test::MfcTest;
 
-const char kScript[] =
+const char kControlsScript[] =
     "600 DIALOG 0, 0, 200, 120\n"
     "STYLE WS_POPUP | WS_CAPTION\n"
     "CAPTION \"Controls\"\n"
@@ -27,7 +27,7 @@ class ControlsTest : public MfcTest {
  protected:
   void SetUp() override {
     MfcTest::SetUp();
-    mfc_test::RegisterScript(kScript);
+    mfc_test::RegisterScript(kControlsScript);
   }
 };
 

@@ -29,7 +29,7 @@ constexpr int kRadioB = 1006;
 constexpr int kRadioC = 1007;
 constexpr int kList = 1008;
 
-const char kScript[] =
+const char kDialogScript[] =
     "500 DIALOG 0, 0, 200, 120\n"
     "STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU\n"
     "CAPTION \"Form\"\n"
@@ -109,7 +109,7 @@ class DialogTest : public MfcTest {
  protected:
   void SetUp() override {
     MfcTest::SetUp();
-    mfc_test::RegisterScript(kScript);
+    mfc_test::RegisterScript(kDialogScript);
   }
 };
 

@@ -20,7 +20,7 @@ constexpr int kVersion = 1004;
 constexpr int kReflecting = 1010;
 constexpr int kPassing = 1011;
 
-const char kScript[] =
+const char kSubclassScript[] =
     "105 DIALOG 0, 0, 150, 60\n"
     "STYLE WS_POPUP\n"
     "BEGIN\n"
@@ -125,7 +125,7 @@ class SubclassTest : public MfcTest {
  protected:
   void SetUp() override {
     MfcTest::SetUp();
-    mfc_test::RegisterScript(kScript);
+    mfc_test::RegisterScript(kSubclassScript);
   }
 };
 
