@@ -416,6 +416,14 @@ struct Watched {
   bool waiting() const {
     return Waiting(pid) && std::all_of(waitsOn.begin(), waitsOn.end(), [](pid_t p) { return Waiting(p); });
   }
+  // The last line it wrote to its standard error, or "".
+  std::string lastWords() const {
+    std::ifstream in(errors);
+    std::string line, last;
+    while (std::getline(in, line))
+      if (!line.empty()) last = line;
+    return last;
+  }
   // The first message box it showed, or "".
   std::string box() const {
     std::ifstream in(errors);
@@ -436,7 +444,7 @@ bool Settle(CountingRelay& relay, const Watched& p, int quietMs, const std::stri
   if (const std::string box = p.box(); !box.empty())
     error = p.who + " showed a box before " + what + ": " + box;
   else if (!settled && !p.alive())
-    error = p.who + " ended before " + what;
+    error = p.who + " ended before " + what + (p.lastWords().empty() ? "" : " (its last words: " + p.lastWords() + ")");
   else if (!settled)
     error = p.who + " did not draw " + what + " within " + std::to_string(kMaxWaitMs / 1000) + " s";
   else
@@ -479,7 +487,9 @@ double TimedClick(CountingRelay& relay, const Display& display, const Watched& p
   return MsBetween(clicked, relay.lastWrite());
 }
 
-Figures MeasureOnce(const fs::path& build) {
+Figures MeasureOnce(const fs::path& named) {
+  // Absolute: the client is started from its run folder.
+  const fs::path build = fs::absolute(named);
   Figures f;
   // A run folder of its own under the temporary directory ($TMPDIR honoured).
   const testing_support::TempDir folder;
@@ -556,7 +566,9 @@ fs::path MakeAlmanacDatabase(const fs::path& build, const fs::path& dir) {
 // The client on that database: the time from the click on the almanac's
 // title on the root collection's page to the last byte it drew. Negative
 // on failure.
-double MeasureOpen(const fs::path& build, const fs::path& database, std::string& error) {
+double MeasureOpen(const fs::path& named, const fs::path& database, std::string& error) {
+  // Absolute: the client is started from its run folder.
+  const fs::path build = fs::absolute(named);
   const testing_support::TempDir folder;
   const fs::path& run = folder.path();
   error = PrepareRun(build, database, run);
