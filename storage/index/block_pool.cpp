@@ -73,6 +73,8 @@ void BlockPool::unbind() {
 
 void BlockPool::release() {
   slots_.clear();
+  peeked_.reset();
+  peekedSize_ = 0;
   capacity_ = 0;
   slotOf_.clear();
   dirty_.clear();
@@ -256,6 +258,26 @@ BYTE* BlockPool::get(WORD block, int weight) {
   int i = load(block, weight);
   if (i < 0) return nullptr;
   return slots_[static_cast<size_t>(i)].buffer.get();
+}
+
+const BYTE* BlockPool::peek(WORD block) {
+  if (block == 0 || !bound() || block > lastBlock_) return nullptr;
+  const int i = findSlot(block);
+  if (i >= 0) {
+    touch(slots_[static_cast<size_t>(i)], 1);
+    return slots_[static_cast<size_t>(i)].buffer.get();
+  }
+  if (peekedSize_ != blockSize_) {
+    peeked_.reset(new (std::nothrow) BYTE[static_cast<size_t>(blockSize_)]);
+    peekedSize_ = peeked_ ? blockSize_ : 0;
+    if (!peeked_) return nullptr;
+  }
+  if (!block_io::readAt(file_, static_cast<LONG>(block) * blockSize_, peeked_.get(), static_cast<UINT>(blockSize_)))
+    return nullptr;
+  // Checked against a writer in another process as a block read into a
+  // slot is.
+  unverified_ = unverified_ || verifyReads_;
+  return peeked_.get();
 }
 
 void BlockPool::aboutToChange(WORD block) {

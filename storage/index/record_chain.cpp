@@ -1,5 +1,6 @@
 #include "storage/index/record_chain.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/services/le_numbers.h"
@@ -51,14 +52,24 @@ long RecordChain::walkLimit() const {
   return (static_cast<long>(pool_->lastBlock()) + 1) * slotsPerBlock(pool_->blockSize()) + 1;
 }
 
+bool RecordChain::soundChainBlock(const BYTE* buf) {
+  if (!buf || wordAt(buf, kTypeAt) != kType || usedSlots(buf) > slotsPerBlock(pool_->blockSize())) {
+    broken_ = true;
+    return false;
+  }
+  return true;
+}
+
 BYTE* RecordChain::chainBlock(WORD block) {
   if (!pool_) return nullptr;
   BYTE* buf = pool_->get(block, 1);
-  if (!buf || wordAt(buf, kTypeAt) != kType || usedSlots(buf) > slotsPerBlock(pool_->blockSize())) {
-    broken_ = true;
-    return nullptr;
-  }
-  return buf;
+  return soundChainBlock(buf) ? buf : nullptr;
+}
+
+const BYTE* RecordChain::passingChainBlock(WORD block) {
+  if (!pool_) return nullptr;
+  const BYTE* buf = pool_->peek(block);
+  return soundChainBlock(buf) ? buf : nullptr;
 }
 
 int RecordChain::walk(WORD block, int slot, bool skipFirst) {
@@ -107,13 +118,16 @@ int RecordChain::next(IndexEntry& pair, bool fromCurrent) {
   return 0;
 }
 
-int RecordChain::liveValues(DWORD chainId, BYTE skippedKind, std::vector<DWORD>& out) {
+template <class Visit>
+int RecordChain::forEachLive(DWORD chainId, BYTE skippedKind, Visit visit) {
   broken_ = false;
   long steps = walkLimit();
   WORD block = static_cast<WORD>(chainId & 0xFFFF);
   int slot = static_cast<int>(chainId >> 16);
   for (;;) {
-    const BYTE* buf = chainBlock(block);
+    // Each block of a chain comes once in a walk of it (a chain only leads
+    // forward): it need not stay in the pool.
+    const BYTE* buf = passingChainBlock(block);
     if (!buf) return fail();
     const int used = usedSlots(buf);
     // The same steps as walk(), without a look-up of the block per slot.
@@ -131,11 +145,33 @@ int RecordChain::liveValues(DWORD chainId, BYTE skippedKind, std::vector<DWORD>&
         block = to;
         break;
       }
-      if (!(flags & IndexEntry::kDeleted) && q[1] != skippedKind) out.push_back(value);
+      if (!(flags & IndexEntry::kDeleted) && q[1] != skippedKind) visit(value);
       if (flags & IndexEntry::kLast) return 0;
       ++slot;
     }
   }
+}
+
+int RecordChain::liveValues(DWORD chainId, BYTE skippedKind, std::vector<DWORD>& out) {
+  // The values go where `out` has room. When the chain holds more, the walk
+  // has counted them: `out` takes its room at once and a second walk adds
+  // the rest. A list grown as it is read would take up to twice its length
+  // in new memory, each page of it a fault the first time it is written,
+  // which costs more than reading the blocks again.
+  const size_t room = out.capacity() - out.size();
+  size_t live = 0;
+  if (forEachLive(chainId, skippedKind, [&](DWORD value) {
+        if (live++ < room) out.push_back(value);
+      }) != 0)
+    return -1;
+  if (live <= room) return 0;
+  // Lists that gather many chains (the words of a prefix) still grow by
+  // doubling, not by each chain's length.
+  out.reserve(std::max(out.size() + (live - room), 2 * out.capacity()));
+  size_t seen = 0;
+  return forEachLive(chainId, skippedKind, [&](DWORD value) {
+    if (seen++ >= room) out.push_back(value);
+  });
 }
 
 int RecordChain::newest(DWORD chainId, IndexEntry& out) {

@@ -60,10 +60,18 @@ class RecordChain {
   bool broken() const { return broken_; }
 
  private:
+  // Whether `buf` is a chain block (broken() when it is not).
+  bool soundChainBlock(const BYTE* buf);
   BYTE* chainBlock(WORD block);
+  // The same through BlockPool::peek(), valid until the next block read.
+  const BYTE* passingChainBlock(WORD block);
   // Whether a continuation in slot `slot` of `block` may lead to `to`.
   static bool leadsForward(WORD block, int slot, DWORD to);
   int walk(WORD block, int slot, bool skipFirst);
+  // Hands `visit` every live value of the chain whose high flags are not
+  // `skippedKind`, in chain order; 0, or -1 (broken()) at damage.
+  template <class Visit>
+  int forEachLive(DWORD chainId, BYTE skippedKind, Visit visit);
   // The chain's last slot: as remembered, or found by a walk (remembered
   // then with `remember`).
   int lastSlot(DWORD chainId, WORD& block, int& slot, bool remember);

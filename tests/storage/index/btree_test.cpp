@@ -214,6 +214,50 @@ TEST_F(BTreeFile, AChainBlockOf169SlotsSendsTheNextValueToANewBlock) {
   for (DWORD v = 0; v < 170; ++v) EXPECT_EQ(values[v], v);
 }
 
+// A chain over several blocks, among other chains, with values deleted and
+// of a kind left out, read whole into lists that have room for none, some
+// or all of it: every value once, in chain order. Its blocks are read in
+// passing: the pool holds no more blocks after the read than before.
+TEST_F(BTreeFile, ALongChainIsReadWholeWhateverRoomItsListHas) {
+  struct Value {
+    DWORD value;
+    BYTE kind;
+    bool deleted;
+  };
+  std::vector<Value> model;
+  for (DWORD v = 0; v < 600; ++v) {
+    const BYTE kind = v % 13 == 0 ? 7 : 0;
+    ASSERT_EQ(index_.insert("LONG", IndexEntry{0x10, kind, 1000 + v}, false), 0);
+    model.push_back({1000 + v, kind, false});
+    if (v % 50 == 0) ASSERT_EQ(put("SHORT" + std::to_string(v), v), 0);
+    if (v % 50 == 0) ASSERT_EQ(put("SHORT" + std::to_string(v), v + 1), 0);
+  }
+  for (Value& m : model) {
+    if (m.value % 17 != 3) continue;
+    ASSERT_EQ(index_.find("LONG", BTree::kExact), 0);
+    while (index_.entry().value != m.value) ASSERT_EQ(index_.next(true), 0);
+    ASSERT_EQ(index_.remove(), 0);
+    m.deleted = true;
+  }
+  ASSERT_EQ(index_.close(), 0);
+  ASSERT_EQ(index_.open(path_.c_str(), IndexFile::kReadOnly, 1000), 0);
+  const std::vector<DWORD> before{1, 2, 3, 4, 5};
+  for (const size_t room : {size_t{0}, size_t{9}, size_t{800}}) {
+    SCOPED_TRACE(room);
+    std::vector<DWORD> read = before;
+    read.reserve(before.size() + room);
+    std::vector<DWORD> expected = before;
+    for (const Value& m : model)
+      if (!m.deleted && m.kind != 7) expected.push_back(m.value);
+    ASSERT_EQ(index_.find("LONG", BTree::kExact), 0);
+    const int slots = index_.pool().slotCount();
+    ASSERT_EQ(index_.keyValues(7, read), 0);
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(index_.pool().slotCount(), slots);
+  }
+  EXPECT_FALSE(index_.damaged());
+}
+
 TEST(BTreeModel, RandomInsertsChainsAndDeletesMatchAModelAcrossReopens) {
   struct Setup {
     int poolBlocks;
