@@ -174,6 +174,48 @@ int RecordChain::liveValues(DWORD chainId, BYTE skippedKind, std::vector<DWORD>&
   });
 }
 
+int RecordChain::lowestValues(DWORD chainId, BYTE skippedKind, size_t limit, std::vector<DWORD>& out) {
+  if (limit == 0) return 0;
+  const size_t start = out.size();
+  // Values filed in order of their ids (as the words of new objects are)
+  // come ascending: once `limit` are kept, a later value above them all is
+  // passed over, and the list never holds more than it keeps. A value
+  // below the last kept one ends that: values are gathered up to twice the
+  // limit and cut back to the lowest, distinct, each time.
+  bool ascending = true;
+  bool bounded = false;  // `limit` distinct values are kept, none above `bound`
+  DWORD bound = 0;
+  auto cutBack = [&] {
+    const auto from = out.begin() + static_cast<std::ptrdiff_t>(start);
+    std::sort(from, out.end());
+    out.erase(std::unique(from, out.end()), out.end());
+    if (out.size() - start > limit) out.resize(start + limit);
+    ascending = true;
+    bounded = out.size() - start == limit;
+    if (bounded) bound = out.back();
+  };
+  const int r = forEachLive(chainId, skippedKind, [&](DWORD value) {
+    if (bounded && value >= bound) return;
+    if (ascending && out.size() > start) {
+      if (value == out.back()) return;
+      if (value < out.back()) ascending = false;
+    }
+    // A long chain takes the room for all it may keep at once, rather
+    // than growing a step at a time.
+    if (out.size() - start == kLongChain && limit <= kMostReserved && out.capacity() < start + limit)
+      out.reserve(start + limit);
+    out.push_back(value);
+    if (ascending) {
+      bounded = out.size() - start == limit;
+      if (bounded) bound = value;
+    } else if (out.size() - start >= 2 * limit) {
+      cutBack();
+    }
+  });
+  if (!ascending) cutBack();
+  return r;
+}
+
 int RecordChain::newest(DWORD chainId, IndexEntry& out) {
   WORD block;
   int slot;

@@ -258,6 +258,58 @@ TEST_F(BTreeFile, ALongChainIsReadWholeWhateverRoomItsListHas) {
   EXPECT_FALSE(index_.damaged());
 }
 
+// The lowest values of a key, each once, ascending, whatever order they
+// were filed in: a value filed last may be the lowest, a value filed twice
+// counts once, and deleted values and those of the kind left out do not
+// count.
+TEST_F(BTreeFile, TheLowestValuesOfAKeyComeWhateverOrderTheyWereFiledIn) {
+  struct Case {
+    const char* key;
+    std::vector<DWORD> filed;
+    size_t limit;
+  };
+  std::vector<DWORD> ascending, descending, lateLow, shuffled;
+  for (DWORD v = 0; v < 700; ++v) ascending.push_back(100 + 3 * v);
+  descending.assign(ascending.rbegin(), ascending.rend());
+  lateLow = ascending;
+  for (DWORD v : {DWORD{50}, DWORD{7}, DWORD{103}, DWORD{60}}) lateLow.push_back(v);  // 103 filed again
+  std::mt19937 rng(11);
+  for (DWORD v = 0; v < 500; ++v) shuffled.push_back(static_cast<DWORD>(rng() % 300));
+  const Case cases[] = {
+      {"ASCENDING", ascending, 40},    {"DESCENDING", descending, 40},
+      {"LATELOW", lateLow, 40},        {"SHUFFLED", shuffled, 7},
+      {"SHUFFLEDALL", shuffled, 1000}, {"FEW", {9, 4, 4, 6}, 3},
+      {"NONE", ascending, 0},          {"ONE", {42}, 5},
+  };
+  std::map<std::string, std::vector<DWORD>> live;
+  for (const Case& c : cases) {
+    for (size_t i = 0; i < c.filed.size(); ++i) {
+      // Some values of a kind left out.
+      const BYTE kind = c.filed[i] % 11 == 5 ? 7 : 0;
+      ASSERT_EQ(index_.insert(c.key, IndexEntry{0x10, kind, c.filed[i]}, false), 0);
+      if (kind != 7) live[c.key].push_back(c.filed[i]);
+    }
+  }
+  // Of a long chain, one value deleted.
+  ASSERT_EQ(index_.find("LATELOW", BTree::kExact), 0);
+  while (index_.entry().value != 100) ASSERT_EQ(index_.next(true), 0);
+  ASSERT_EQ(index_.remove(), 0);
+  std::erase(live["LATELOW"], DWORD{100});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::vector<DWORD> expected = live[c.key];
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    if (expected.size() > c.limit) expected.resize(c.limit);
+    expected.insert(expected.begin(), 0xDEADBEEF);
+    std::vector<DWORD> read{0xDEADBEEF};
+    ASSERT_EQ(index_.find(c.key, BTree::kExact), 0);
+    ASSERT_EQ(index_.lowestValues(7, c.limit, read), 0);
+    EXPECT_EQ(read, expected);
+  }
+  EXPECT_FALSE(index_.damaged());
+}
+
 TEST(BTreeModel, RandomInsertsChainsAndDeletesMatchAModelAcrossReopens) {
   struct Setup {
     int poolBlocks;
