@@ -15,6 +15,7 @@
 
 #include "storage/dictionary/dictionary_writer.h"
 #include "storage/localdb/local_database.h"
+#include "storage/localdb/local_names.h"
 #include "support/local_db.h"
 
 namespace many_hits {
@@ -171,6 +172,54 @@ TEST(LocalManyHits, TermsFiledOutOfIdOrderGiveTheSameHits) {
     ASSERT_TRUE(operation.end());
   }
   expectScanned(local.db(), texts, positions);
+}
+
+// A search past the cap keeps the lowest ids of its terms whoever filed
+// them last: objects with low ids filed after all the others (stored
+// again), and objects deleted among the lowest, whose places the next ids
+// take.
+TEST(LocalManyHits, TheFirstHitsPastTheCapHoldObjectsFiledLastAndNoDeletedOnes) {
+  struct Case {
+    const char* name;
+    int filedLast;  // the lowest ids, filed after every other
+    int deleted;    // every other one of the lowest ids, deleted
+  };
+  for (const Case c : {Case{"low ids filed last", 400, 0}, Case{"low ids deleted", 0, 700}}) {
+    SCOPED_TRACE(c.name);
+    LocalDb local;
+    KeyedStore& store = *local.db().keyedStore();
+    const int dataSet = local.db().defaultDataSet();
+    std::vector<std::string> texts;
+    Ids positions;
+    for (int i = 0; i < kDocuments; ++i) {
+      texts.push_back(textOf(i));
+      positions.push_back(0x1000 + static_cast<std::uint32_t>(i) * 16);
+    }
+    {
+      KeyedStore::Operation operation(store);
+      for (int n = 0; n < kDocuments; ++n) {
+        const int i = (n + c.filedLast) % kDocuments;
+        std::istringstream words(texts[static_cast<size_t>(i)]);
+        for (std::string w; words >> w;)
+          ASSERT_TRUE(store.insertKey(dataSet, KeyedStore::foldWord("en" + w), DataItem::kWord,
+                                      positions[static_cast<size_t>(i)]));
+      }
+      for (int i = 0; i < c.deleted; i += 2) {
+        const std::uint32_t id = positions[static_cast<size_t>(i)];
+        ASSERT_TRUE(store.insertKey(dataSet, localdb::idKey(localdb::KeyKind::kRecord, id), DataItem::kDeleted, id));
+        texts[static_cast<size_t>(i)].clear();
+      }
+      ASSERT_TRUE(operation.end());
+    }
+    expectScanned(local.db(), texts, positions);
+    // A scope of one object finds that one, however high its id.
+    DataItem only;
+    only.dataSet = static_cast<std::uint8_t>(dataSet);
+    only.position = positions.back();
+    ASSERT_TRUE(store.setScope(3, {}, &only));
+    EXPECT_EQ(hitsOf(local.db(), "en:common|rare"), Ids{positions.back()});
+    ASSERT_TRUE(store.setScope(1));
+  }
 }
 
 TEST(LocalManyHits, DictionaryTermsCombineBeforeTheCut) {
