@@ -201,9 +201,10 @@ int RecordChain::lowestValues(DWORD chainId, BYTE skippedKind, size_t limit, std
       if (value < out.back()) ascending = false;
     }
     // A long chain takes the room for all it may keep at once, rather
-    // than growing a step at a time.
+    // than growing a step at a time (a list that gathers many chains, the
+    // words of a prefix, at least doubles).
     if (out.size() - start == kLongChain && limit <= kMostReserved && out.capacity() < start + limit)
-      out.reserve(start + limit);
+      out.reserve(std::max(start + limit, 2 * out.capacity()));
     out.push_back(value);
     if (ascending) {
       bounded = out.size() - start == limit;
