@@ -29,6 +29,15 @@ void writeSlot(BYTE* block, int slot, const IndexEntry& e) {
 
 int usedSlots(const BYTE* block) { return wordAt(block, RecordChain::kCountAt); }
 
+// Sorts `out` from `start` on, each value once, and cuts it to the lowest
+// `limit`.
+void keepLowest(std::vector<DWORD>& out, size_t start, size_t limit) {
+  const auto from = out.begin() + static_cast<std::ptrdiff_t>(start);
+  std::sort(from, out.end());
+  out.erase(std::unique(from, out.end()), out.end());
+  if (out.size() - start > limit) out.resize(start + limit);
+}
+
 // What a reader sees of a slot: the caller's flag bits only.
 IndexEntry presented(IndexEntry e) {
   e.flags &= static_cast<BYTE>(~(IndexEntry::kDeleted | IndexEntry::kChained | IndexEntry::kLast));
@@ -183,37 +192,38 @@ int RecordChain::lowestValues(DWORD chainId, BYTE skippedKind, size_t limit, std
   // below the last kept one ends that: values are gathered up to twice the
   // limit and cut back to the lowest, distinct, each time.
   bool ascending = true;
-  bool bounded = false;  // `limit` distinct values are kept, none above `bound`
+  size_t kept = 0;  // while ascending: the values kept, the last of them `last`
+  DWORD last = 0;
+  bool bounded = false;  // otherwise: `limit` distinct values are kept, none above `bound`
   DWORD bound = 0;
-  auto cutBack = [&] {
-    const auto from = out.begin() + static_cast<std::ptrdiff_t>(start);
-    std::sort(from, out.end());
-    out.erase(std::unique(from, out.end()), out.end());
-    if (out.size() - start > limit) out.resize(start + limit);
-    ascending = true;
-    bounded = out.size() - start == limit;
-    if (bounded) bound = out.back();
-  };
   const int r = forEachLive(chainId, skippedKind, [&](DWORD value) {
-    if (bounded && value >= bound) return;
-    if (ascending && out.size() > start) {
-      if (value == out.back()) return;
-      if (value < out.back()) ascending = false;
-    }
-    // A long chain takes the room for all it may keep at once, rather
-    // than growing a step at a time (a list that gathers many chains, the
-    // words of a prefix, at least doubles).
-    if (out.size() - start == kLongChain && limit <= kMostReserved && out.capacity() < start + limit)
-      out.reserve(std::max(start + limit, 2 * out.capacity()));
-    out.push_back(value);
     if (ascending) {
+      if (kept == 0 || value > last) {
+        if (kept == limit) return;
+        // A long chain takes the room for all it may keep at once, rather
+        // than growing a step at a time (a list that gathers many chains,
+        // the words of a prefix, at least doubles).
+        if (kept == kLongChain && limit <= kMostReserved && out.capacity() < start + limit)
+          out.reserve(std::max(start + limit, 2 * out.capacity()));
+        out.push_back(value);
+        last = value;
+        ++kept;
+        return;
+      }
+      if (value == last) return;
+      ascending = false;
+      bounded = kept == limit;
+      bound = last;
+    }
+    if (bounded && value >= bound) return;
+    out.push_back(value);
+    if (out.size() - start >= 2 * limit) {
+      keepLowest(out, start, limit);
       bounded = out.size() - start == limit;
-      if (bounded) bound = value;
-    } else if (out.size() - start >= 2 * limit) {
-      cutBack();
+      bound = out.back();
     }
   });
-  if (!ascending) cutBack();
+  if (!ascending) keepLowest(out, start, limit);
   return r;
 }
 
