@@ -479,6 +479,9 @@ int BlockPool::flush() {
   // A broken pool writes nothing more, not even to the journal: what the
   // file and the journal hold is the last state to go back to.
   if (broken_) return -1;
+  // Nothing to write (a file only read, as most are closed): no change is
+  // begun, and the journal makes no room for one.
+  if (!holdsChanges() && !headerPending() && !changing_) return 0;
   beginChange();
   int result = writeDirty();
   if (result == 0) result = writeHeader();
