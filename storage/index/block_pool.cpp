@@ -75,6 +75,7 @@ void BlockPool::release() {
   slots_.clear();
   peeked_.reset();
   peekedSize_ = 0;
+  peekedBlock_ = 0;
   capacity_ = 0;
   slotOf_.clear();
   dirty_.clear();
@@ -267,6 +268,8 @@ const BYTE* BlockPool::peek(WORD block) {
     touch(slots_[static_cast<size_t>(i)], 1);
     return slots_[static_cast<size_t>(i)].buffer.get();
   }
+  if (peekedBlock_ == block && peekedEpoch_ == epoch_ && peekedSize_ == blockSize_) return peeked_.get();
+  peekedBlock_ = 0;
   if (peekedSize_ != blockSize_) {
     peeked_.reset(new (std::nothrow) BYTE[static_cast<size_t>(blockSize_)]);
     peekedSize_ = peeked_ ? blockSize_ : 0;
@@ -274,6 +277,8 @@ const BYTE* BlockPool::peek(WORD block) {
   }
   if (!block_io::readAt(file_, static_cast<LONG>(block) * blockSize_, peeked_.get(), static_cast<UINT>(blockSize_)))
     return nullptr;
+  peekedBlock_ = block;
+  peekedEpoch_ = epoch_;
   // Checked against a writer in another process as a block read into a
   // slot is.
   unverified_ = unverified_ || verifyReads_;
@@ -312,6 +317,8 @@ int BlockPool::put(WORD block, const BYTE* data, int length, int weight, bool fo
     setLocked(slots_[static_cast<size_t>(i)], false);
   }
   Slot& s = slots_[static_cast<size_t>(i)];
+  // A look at the block from before is out of date.
+  if (block == peekedBlock_) peekedBlock_ = 0;
   // The tree and the chains change blocks in their buffers and put them back.
   if (length > 0 && data && data != s.buffer.get()) std::memmove(s.buffer.get(), data, static_cast<size_t>(length));
   assign(i, block);

@@ -10,8 +10,11 @@
 namespace {
 
 BYTE* slotAt(BYTE* block, int slot) { return block + RecordChain::kSlotBase + RecordChain::kSlotSize * slot; }
+const BYTE* slotAt(const BYTE* block, int slot) {
+  return block + RecordChain::kSlotBase + RecordChain::kSlotSize * slot;
+}
 
-IndexEntry readSlot(BYTE* block, int slot) {
+IndexEntry readSlot(const BYTE* block, int slot) {
   const BYTE* q = slotAt(block, slot);
   IndexEntry e;
   e.flags = getByte(q);
@@ -82,15 +85,17 @@ const BYTE* RecordChain::passingChainBlock(WORD block) {
 }
 
 int RecordChain::walk(WORD block, int slot, bool skipFirst) {
+  // A reader steps through a chain a value at a time, or takes the first
+  // value of the chains of many words: the blocks are looked at in passing.
   if (skipFirst) {
-    BYTE* buf = chainBlock(block);
+    const BYTE* buf = passingChainBlock(block);
     if (!buf || slot < 1 || slot > usedSlots(buf)) return fail();
     if (readSlot(buf, slot).flags & IndexEntry::kLast) return -1;
     ++slot;
   }
   for (;;) {
     if (stepsLeft_-- <= 0) return fail();
-    BYTE* buf = chainBlock(block);
+    const BYTE* buf = passingChainBlock(block);
     if (!buf || slot < 1 || slot > usedSlots(buf)) return fail();
     BYTE f = readSlot(buf, slot).flags;
     if (f & IndexEntry::kLast) {
@@ -121,7 +126,7 @@ int RecordChain::next(IndexEntry& pair, bool fromCurrent) {
     r = walk(static_cast<WORD>(pair.value & 0xFFFF), static_cast<int>(pair.value >> 16), false);
   }
   if (r != 0) return -1;
-  BYTE* buf = chainBlock(block_);
+  const BYTE* buf = passingChainBlock(block_);
   if (!buf) return -1;
   pair = presented(readSlot(buf, slot_));
   return 0;
@@ -142,7 +147,7 @@ int RecordChain::forEachLive(DWORD chainId, BYTE skippedKind, Visit visit) {
     // The same steps as walk(), without a look-up of the block per slot.
     for (;;) {
       if (steps-- <= 0 || slot < 1 || slot > used) return fail();
-      const BYTE* q = slotAt(const_cast<BYTE*>(buf), slot);
+      const BYTE* q = slotAt(buf, slot);
       const BYTE flags = q[0];
       const DWORD value = static_cast<DWORD>(q[2]) | static_cast<DWORD>(q[3]) << 8 | static_cast<DWORD>(q[4]) << 16 |
                           static_cast<DWORD>(q[5]) << 24;

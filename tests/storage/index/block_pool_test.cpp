@@ -172,6 +172,30 @@ TEST_F(PoolOverFile, APeekSeesTheHeldBlockElseTheFileAndTakesNoSlot) {
   EXPECT_EQ(fileBytes(path_, 2048, 4), "new!");
 }
 
+// The block looked at last is kept for the next look, but never past a
+// write of it, even once the written block has left the pool, nor past
+// the pool's dropping its blocks because the file changed.
+TEST_F(PoolOverFile, ABlockLookedAtIsNotKeptPastAWriteOfItOrAChangeOfTheFile) {
+  open(8, 1, true);
+  ASSERT_EQ(pool_.peek(3)[0], 3);
+  BYTE data[4] = {'n', 'e', 'w', '3'};
+  ASSERT_EQ(pool_.put(3, data, 4, 1, false), 0);
+  ASSERT_NE(pool_.get(4, 1), nullptr);  // block 3 is written and leaves the one slot
+  EXPECT_FALSE(cached(3));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(pool_.peek(3)), 4), "new3");
+
+  ASSERT_EQ(pool_.peek(5)[0], 5);
+  // Another writer changes the file; the pool is told and reads it again.
+  std::uint64_t changes = 0;
+  pool_.setChangeCounter(&changes);
+  const std::string other(1024, 'o');
+  ASSERT_TRUE(block_io::writeAt(file_, 5 * 1024, other.data(), 1024));
+  ++changes;
+  ASSERT_TRUE(pool_.stale());
+  ASSERT_EQ(pool_.resync(), 0);
+  EXPECT_EQ(pool_.peek(5)[0], 'o');
+}
+
 TEST_F(PoolOverFile, AllocationStopsAtBlock65535InsteadOfWrappingToTheHeader) {
   path_ = dir_.file("full.bof");
   ASSERT_EQ(IndexFile::create(path_.c_str()), 0);
