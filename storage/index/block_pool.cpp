@@ -73,6 +73,9 @@ void BlockPool::unbind() {
 
 void BlockPool::release() {
   slots_.clear();
+  peeked_.reset();
+  peekedSize_ = 0;
+  peekedBlock_ = 0;
   capacity_ = 0;
   slotOf_.clear();
   dirty_.clear();
@@ -258,6 +261,30 @@ BYTE* BlockPool::get(WORD block, int weight) {
   return slots_[static_cast<size_t>(i)].buffer.get();
 }
 
+const BYTE* BlockPool::peek(WORD block) {
+  if (block == 0 || !bound() || block > lastBlock_) return nullptr;
+  const int i = findSlot(block);
+  if (i >= 0) {
+    touch(slots_[static_cast<size_t>(i)], 1);
+    return slots_[static_cast<size_t>(i)].buffer.get();
+  }
+  if (peekedBlock_ == block && peekedEpoch_ == epoch_ && peekedSize_ == blockSize_) return peeked_.get();
+  peekedBlock_ = 0;
+  if (peekedSize_ != blockSize_) {
+    peeked_.reset(new (std::nothrow) BYTE[static_cast<size_t>(blockSize_)]);
+    peekedSize_ = peeked_ ? blockSize_ : 0;
+    if (!peeked_) return nullptr;
+  }
+  if (!block_io::readAt(file_, static_cast<LONG>(block) * blockSize_, peeked_.get(), static_cast<UINT>(blockSize_)))
+    return nullptr;
+  peekedBlock_ = block;
+  peekedEpoch_ = epoch_;
+  // Checked against a writer in another process as a block read into a
+  // slot is.
+  unverified_ = unverified_ || verifyReads_;
+  return peeked_.get();
+}
+
 void BlockPool::aboutToChange(WORD block) {
   if (changeDepth_ == 0 || !journal_ || !journal_->wants(block)) return;
   const int i = findSlot(block);
@@ -290,6 +317,8 @@ int BlockPool::put(WORD block, const BYTE* data, int length, int weight, bool fo
     setLocked(slots_[static_cast<size_t>(i)], false);
   }
   Slot& s = slots_[static_cast<size_t>(i)];
+  // A look at the block from before is out of date.
+  if (block == peekedBlock_) peekedBlock_ = 0;
   // The tree and the chains change blocks in their buffers and put them back.
   if (length > 0 && data && data != s.buffer.get()) std::memmove(s.buffer.get(), data, static_cast<size_t>(length));
   assign(i, block);
@@ -457,6 +486,9 @@ int BlockPool::flush() {
   // A broken pool writes nothing more, not even to the journal: what the
   // file and the journal hold is the last state to go back to.
   if (broken_) return -1;
+  // Nothing to write (a file only read, as most are closed): no change is
+  // begun, and the journal makes no room for one.
+  if (!holdsChanges() && !headerPending() && !changing_) return 0;
   beginChange();
   int result = writeDirty();
   if (result == 0) result = writeHeader();

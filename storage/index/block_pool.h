@@ -62,6 +62,15 @@ class BlockPool {
   // The block's buffer, read from the file when it is not in a slot; null for
   // block 0, a block beyond the file, or when it cannot be read.
   BYTE* get(WORD block, int weight);
+  // The block for one look, without a slot of its own: the slot's buffer
+  // when the pool holds the block, else the block read into one buffer the
+  // pool keeps for such looks (valid until the next peek). The block looked
+  // at last stays there, read again only once the pool's blocks may have
+  // changed or it was written. For a walk that reads each block once, such
+  // as the whole chain of a common word, or the first block of the chains
+  // of many words: a slot made for each would hold memory that is never
+  // read again. Null as for get().
+  const BYTE* peek(WORD block);
   // The caller is about to change the block in its buffer (then `put` it):
   // during a change, while the buffer is still as the file holds it, the
   // journal keeps a copy of it, so that saving it need not read the file
@@ -225,6 +234,12 @@ class BlockPool {
   std::vector<int> dirty_;
   // Neighbouring blocks gathered for one write (at most kMaxRunBytes).
   std::vector<BYTE> run_;
+  // Where peek() reads a block the pool does not hold (blockSize_ bytes):
+  // block peekedBlock_ (0: none) as it was in epoch peekedEpoch_.
+  std::unique_ptr<BYTE[]> peeked_;
+  int peekedSize_ = 0;
+  WORD peekedBlock_ = 0;
+  std::uint64_t peekedEpoch_ = 0;
   size_t locked_ = 0;    // slots locked
   size_t buffered_ = 0;  // slots with a buffer
   int blockSize_ = 0;

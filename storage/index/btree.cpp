@@ -245,15 +245,25 @@ int BTree::next(bool withinKey) {
   return 0;
 }
 
-int BTree::keyValues(BYTE skippedKind, std::vector<DWORD>& out) {
+template <class ReadChain>
+int BTree::values(BYTE skippedKind, std::vector<DWORD>& out, ReadChain readChain) {
   if (!valid_) return -1;
   if (!chained_) {
     if (current_.highFlags != skippedKind) out.push_back(current_.value);
     return 0;
   }
-  if (chain_.liveValues(chainId_, skippedKind, out) == 0) return 0;
+  if (readChain() == 0) return 0;
   damaged_ = true;
   return -1;
+}
+
+int BTree::keyValues(BYTE skippedKind, std::vector<DWORD>& out) {
+  return values(skippedKind, out, [&] { return chain_.liveValues(chainId_, skippedKind, out); });
+}
+
+int BTree::lowestValues(BYTE skippedKind, size_t limit, std::vector<DWORD>& out) {
+  if (limit == 0) return valid_ ? 0 : -1;
+  return values(skippedKind, out, [&] { return chain_.lowestValues(chainId_, skippedKind, limit, out); });
 }
 
 int BTree::findNewest(std::string_view key) {

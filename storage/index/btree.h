@@ -50,6 +50,8 @@ class BTree {
   // `skippedKind`, appended to `out` in the order they were added; the
   // cursor stays on the key. 0, or -1 (damaged() when the chain is broken).
   int keyValues(BYTE skippedKind, std::vector<DWORD>& out);
+  // The `limit` lowest of them, each once, appended ascending.
+  int lowestValues(BYTE skippedKind, size_t limit, std::vector<DWORD>& out);
   // Puts the cursor on the newest live value of the key (the last one added
   // to its chain, or its only value).
   int findNewest(std::string_view key);
@@ -76,6 +78,9 @@ class BTree {
   // Whether the node's keys lie within the bounds of the descent.
   bool withinBounds(const BTreeNode& n) const;
   bool present();
+  // The key's single value, or its chain read by `readChain`, to `out`.
+  template <class ReadChain>
+  int values(BYTE skippedKind, std::vector<DWORD>& out, ReadChain readChain);
   bool advance();
   bool stepToLive();
   int locate(std::string_view key, WORD& block, int& index);

@@ -318,10 +318,11 @@ int IndexFile::next(bool withinKey) {
   return 0;
 }
 
-int IndexFile::keyValues(BYTE skippedKind, std::vector<DWORD>& out) {
+template <class Read>
+int IndexFile::readValues(std::vector<DWORD>& out, Read read) {
   if (!cursorStillHolds()) return -1;
   const size_t had = out.size();
-  const int r = tree_.keyValues(skippedKind, out);
+  const int r = read();
   if (raced()) {
     out.resize(had);
     lostCursor_ = true;
@@ -334,6 +335,14 @@ int IndexFile::keyValues(BYTE skippedKind, std::vector<DWORD>& out) {
     return -1;
   }
   return 0;
+}
+
+int IndexFile::keyValues(BYTE skippedKind, std::vector<DWORD>& out) {
+  return readValues(out, [&] { return tree_.keyValues(skippedKind, out); });
+}
+
+int IndexFile::lowestValues(BYTE skippedKind, size_t limit, std::vector<DWORD>& out) {
+  return readValues(out, [&] { return tree_.lowestValues(skippedKind, limit, out); });
 }
 
 int IndexFile::insert(std::string_view key, const IndexEntry& entry, bool replace) {

@@ -68,6 +68,10 @@ class IndexFile {
   // -1 as next() fails (lostCursor() when the file changed meanwhile); what
   // the failed read appended is taken off again.
   int keyValues(BYTE skippedKind, std::vector<DWORD>& out);
+  // The `limit` lowest of those values, each once, appended ascending; the
+  // chain is read whole, but no more than `limit` of it is kept. Fails as
+  // keyValues().
+  int lowestValues(BYTE skippedKind, size_t limit, std::vector<DWORD>& out);
   // With `replace` the key's value is overwritten; without it a second value
   // joins the key's chain (or is ignored when it is the newest already).
   int insert(std::string_view key, const IndexEntry& entry, bool replace);
@@ -116,6 +120,10 @@ class IndexFile {
   // Before a step of the cursor: whether it still stands where the last
   // search put it (lostCursor() when the file changed under it).
   bool cursorStillHolds();
+  // The values of the key under the cursor, appended to `out` by `read`;
+  // none kept when the read failed or the file changed meanwhile.
+  template <class Read>
+  int readValues(std::vector<DWORD>& out, Read read);
   // Reads of a file another process may write.
   bool watchesOthers() const;
   // Brings what the pool holds up to the file's last complete change.

@@ -1,5 +1,6 @@
 #include "storage/index/record_chain.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/services/le_numbers.h"
@@ -9,8 +10,11 @@
 namespace {
 
 BYTE* slotAt(BYTE* block, int slot) { return block + RecordChain::kSlotBase + RecordChain::kSlotSize * slot; }
+const BYTE* slotAt(const BYTE* block, int slot) {
+  return block + RecordChain::kSlotBase + RecordChain::kSlotSize * slot;
+}
 
-IndexEntry readSlot(BYTE* block, int slot) {
+IndexEntry readSlot(const BYTE* block, int slot) {
   const BYTE* q = slotAt(block, slot);
   IndexEntry e;
   e.flags = getByte(q);
@@ -27,6 +31,15 @@ void writeSlot(BYTE* block, int slot, const IndexEntry& e) {
 }
 
 int usedSlots(const BYTE* block) { return wordAt(block, RecordChain::kCountAt); }
+
+// Sorts `out` from `start` on, each value once, and cuts it to the lowest
+// `limit`.
+void keepLowest(std::vector<DWORD>& out, size_t start, size_t limit) {
+  const auto from = out.begin() + static_cast<std::ptrdiff_t>(start);
+  std::sort(from, out.end());
+  out.erase(std::unique(from, out.end()), out.end());
+  if (out.size() - start > limit) out.resize(start + limit);
+}
 
 // What a reader sees of a slot: the caller's flag bits only.
 IndexEntry presented(IndexEntry e) {
@@ -51,26 +64,38 @@ long RecordChain::walkLimit() const {
   return (static_cast<long>(pool_->lastBlock()) + 1) * slotsPerBlock(pool_->blockSize()) + 1;
 }
 
+bool RecordChain::soundChainBlock(const BYTE* buf) {
+  if (!buf || wordAt(buf, kTypeAt) != kType || usedSlots(buf) > slotsPerBlock(pool_->blockSize())) {
+    broken_ = true;
+    return false;
+  }
+  return true;
+}
+
 BYTE* RecordChain::chainBlock(WORD block) {
   if (!pool_) return nullptr;
   BYTE* buf = pool_->get(block, 1);
-  if (!buf || wordAt(buf, kTypeAt) != kType || usedSlots(buf) > slotsPerBlock(pool_->blockSize())) {
-    broken_ = true;
-    return nullptr;
-  }
-  return buf;
+  return soundChainBlock(buf) ? buf : nullptr;
+}
+
+const BYTE* RecordChain::passingChainBlock(WORD block) {
+  if (!pool_) return nullptr;
+  const BYTE* buf = pool_->peek(block);
+  return soundChainBlock(buf) ? buf : nullptr;
 }
 
 int RecordChain::walk(WORD block, int slot, bool skipFirst) {
+  // A reader steps through a chain a value at a time, or takes the first
+  // value of the chains of many words: the blocks are looked at in passing.
   if (skipFirst) {
-    BYTE* buf = chainBlock(block);
+    const BYTE* buf = passingChainBlock(block);
     if (!buf || slot < 1 || slot > usedSlots(buf)) return fail();
     if (readSlot(buf, slot).flags & IndexEntry::kLast) return -1;
     ++slot;
   }
   for (;;) {
     if (stepsLeft_-- <= 0) return fail();
-    BYTE* buf = chainBlock(block);
+    const BYTE* buf = passingChainBlock(block);
     if (!buf || slot < 1 || slot > usedSlots(buf)) return fail();
     BYTE f = readSlot(buf, slot).flags;
     if (f & IndexEntry::kLast) {
@@ -101,25 +126,28 @@ int RecordChain::next(IndexEntry& pair, bool fromCurrent) {
     r = walk(static_cast<WORD>(pair.value & 0xFFFF), static_cast<int>(pair.value >> 16), false);
   }
   if (r != 0) return -1;
-  BYTE* buf = chainBlock(block_);
+  const BYTE* buf = passingChainBlock(block_);
   if (!buf) return -1;
   pair = presented(readSlot(buf, slot_));
   return 0;
 }
 
-int RecordChain::liveValues(DWORD chainId, BYTE skippedKind, std::vector<DWORD>& out) {
+template <class Visit>
+int RecordChain::forEachLive(DWORD chainId, BYTE skippedKind, Visit visit) {
   broken_ = false;
   long steps = walkLimit();
   WORD block = static_cast<WORD>(chainId & 0xFFFF);
   int slot = static_cast<int>(chainId >> 16);
   for (;;) {
-    const BYTE* buf = chainBlock(block);
+    // Each block of a chain comes once in a walk of it (a chain only leads
+    // forward): it need not stay in the pool.
+    const BYTE* buf = passingChainBlock(block);
     if (!buf) return fail();
     const int used = usedSlots(buf);
     // The same steps as walk(), without a look-up of the block per slot.
     for (;;) {
       if (steps-- <= 0 || slot < 1 || slot > used) return fail();
-      const BYTE* q = slotAt(const_cast<BYTE*>(buf), slot);
+      const BYTE* q = slotAt(buf, slot);
       const BYTE flags = q[0];
       const DWORD value = static_cast<DWORD>(q[2]) | static_cast<DWORD>(q[3]) << 8 | static_cast<DWORD>(q[4]) << 16 |
                           static_cast<DWORD>(q[5]) << 24;
@@ -131,11 +159,77 @@ int RecordChain::liveValues(DWORD chainId, BYTE skippedKind, std::vector<DWORD>&
         block = to;
         break;
       }
-      if (!(flags & IndexEntry::kDeleted) && q[1] != skippedKind) out.push_back(value);
+      if (!(flags & IndexEntry::kDeleted) && q[1] != skippedKind) visit(value);
       if (flags & IndexEntry::kLast) return 0;
       ++slot;
     }
   }
+}
+
+int RecordChain::liveValues(DWORD chainId, BYTE skippedKind, std::vector<DWORD>& out) {
+  // The values go where `out` has room. When the chain holds more, the walk
+  // has counted them: `out` takes its room at once and a second walk adds
+  // the rest. A list grown as it is read would take up to twice its length
+  // in new memory, each page of it a fault the first time it is written,
+  // which costs more than reading the blocks again.
+  const size_t room = out.capacity() - out.size();
+  size_t live = 0;
+  if (forEachLive(chainId, skippedKind, [&](DWORD value) {
+        if (live++ < room) out.push_back(value);
+      }) != 0)
+    return -1;
+  if (live <= room) return 0;
+  // Lists that gather many chains (the words of a prefix) still grow by
+  // doubling, not by each chain's length.
+  out.reserve(std::max(out.size() + (live - room), 2 * out.capacity()));
+  size_t seen = 0;
+  return forEachLive(chainId, skippedKind, [&](DWORD value) {
+    if (seen++ >= room) out.push_back(value);
+  });
+}
+
+int RecordChain::lowestValues(DWORD chainId, BYTE skippedKind, size_t limit, std::vector<DWORD>& out) {
+  if (limit == 0) return 0;
+  const size_t start = out.size();
+  // Values filed in order of their ids (as the words of new objects are)
+  // come ascending: once `limit` are kept, a later value above them all is
+  // passed over, and the list never holds more than it keeps. A value
+  // below the last kept one ends that: values are gathered up to twice the
+  // limit and cut back to the lowest, distinct, each time.
+  bool ascending = true;
+  size_t kept = 0;  // while ascending: the values kept, the last of them `last`
+  DWORD last = 0;
+  bool bounded = false;  // otherwise: `limit` distinct values are kept, none above `bound`
+  DWORD bound = 0;
+  const int r = forEachLive(chainId, skippedKind, [&](DWORD value) {
+    if (ascending) {
+      if (kept == 0 || value > last) {
+        if (kept == limit) return;
+        // A long chain takes the room for all it may keep at once, rather
+        // than growing a step at a time (a list that gathers many chains,
+        // the words of a prefix, at least doubles).
+        if (kept == kLongChain && limit <= kMostReserved && out.capacity() < start + limit)
+          out.reserve(std::max(start + limit, 2 * out.capacity()));
+        out.push_back(value);
+        last = value;
+        ++kept;
+        return;
+      }
+      if (value == last) return;
+      ascending = false;
+      bounded = kept == limit;
+      bound = last;
+    }
+    if (bounded && value >= bound) return;
+    out.push_back(value);
+    if (out.size() - start >= 2 * limit) {
+      keepLowest(out, start, limit);
+      bounded = out.size() - start == limit;
+      bound = out.back();
+    }
+  });
+  if (!ascending) keepLowest(out, start, limit);
+  return r;
 }
 
 int RecordChain::newest(DWORD chainId, IndexEntry& out) {

@@ -49,6 +49,12 @@ class RecordChain {
   // -1 (with broken()) when the chain cannot be walked to its end; what was
   // appended before the break stays. The cursor of next() is left alone.
   int liveValues(DWORD chainId, BYTE skippedKind, std::vector<DWORD>& out);
+  // The `limit` lowest of the chain's live values whose high flags are not
+  // `skippedKind`, each once, appended to `out` ascending: for a reader that
+  // keeps no more than `limit` of a key's values in order, without holding
+  // them all. Every block of the chain is read all the same, as a value
+  // filed last may be the lowest. 0, or -1 (with broken()) as liveValues.
+  int lowestValues(DWORD chainId, BYTE skippedKind, size_t limit, std::vector<DWORD>& out);
   // Marks the current slot deleted.
   int remove();
   // The id of the current slot.
@@ -60,10 +66,18 @@ class RecordChain {
   bool broken() const { return broken_; }
 
  private:
+  // Whether `buf` is a chain block (broken() when it is not).
+  bool soundChainBlock(const BYTE* buf);
   BYTE* chainBlock(WORD block);
+  // The same through BlockPool::peek(), valid until the next block read.
+  const BYTE* passingChainBlock(WORD block);
   // Whether a continuation in slot `slot` of `block` may lead to `to`.
   static bool leadsForward(WORD block, int slot, DWORD to);
   int walk(WORD block, int slot, bool skipFirst);
+  // Hands `visit` every live value of the chain whose high flags are not
+  // `skippedKind`, in chain order; 0, or -1 (broken()) at damage.
+  template <class Visit>
+  int forEachLive(DWORD chainId, BYTE skippedKind, Visit visit);
   // The chain's last slot: as remembered, or found by a walk (remembered
   // then with `remember`).
   int lastSlot(DWORD chainId, WORD& block, int& slot, bool remember);
@@ -74,6 +88,11 @@ class RecordChain {
   void checkEpoch();
   long walkLimit() const;
   int fail();
+
+  // Values after which a list of them is a long one, given its room at once
+  // (for up to kMostReserved values).
+  static constexpr size_t kLongChain = 256;
+  static constexpr size_t kMostReserved = 65536;
 
   BlockPool* pool_ = nullptr;
   WORD block_ = 0;

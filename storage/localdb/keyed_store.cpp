@@ -548,13 +548,15 @@ int KeyedStore::collect(int dataSet, std::string_view key, bool prefix, std::vec
   return keySearch(*idx, std::string(key), prefix ? 2 : 1, out, limit);
 }
 
-void KeyedStore::collectIds(int dataSet, const std::string& key, bool prefix, std::vector<std::uint32_t>& out) {
+void KeyedStore::collectIds(int dataSet, const std::string& key, bool prefix, std::vector<std::uint32_t>& out,
+                            size_t lowest) {
   IndexFile* idx = index(dataSet);
   if (!idx || key.empty()) return;
-  keyIds(*idx, key, prefix, out);
+  keyIds(*idx, key, prefix, out, lowest);
 }
 
-void KeyedStore::keyIds(IndexFile& idx, const std::string& key, bool prefix, std::vector<std::uint32_t>& out) {
+void KeyedStore::keyIds(IndexFile& idx, const std::string& key, bool prefix, std::vector<std::uint32_t>& out,
+                        size_t lowest) {
   if (key.empty()) return;
   // As keySearch, but keeping only the ids: a common word has thousands,
   // read a chain block at a time. Every id is kept: a term's hits are
@@ -564,23 +566,28 @@ void KeyedStore::keyIds(IndexFile& idx, const std::string& key, bool prefix, std
   // has doubled since the last time: it never holds more than twice the
   // objects it names. A chain holds its values in the order they were
   // added, which for the words of new objects is ascending: the list is
-  // sorted only when it is not so already.
+  // sorted only when it is not so already. With `lowest`, each key gives
+  // only its lowest values, and the list is cut to the lowest as it is made
+  // distinct: the lowest of all are among them.
   std::string k = normalKey(key);
   k.resize(std::min<size_t>(k.size(), static_cast<size_t>(std::max(idx.maxKeyLength(), 1))));
   const size_t start = out.size();
   size_t distinctAt = start + static_cast<size_t>(kMaxHits);
   bool ascending = true;
-  auto distinct = [&out, &ascending, start] {
+  auto distinct = [&out, &ascending, start, lowest] {
     const auto from = out.begin() + static_cast<std::ptrdiff_t>(start);
     if (!ascending) std::sort(from, out.end());
     out.erase(std::unique(from, out.end()), out.end());
+    if (out.size() - start > lowest) out.resize(start + lowest);
     ascending = true;
   };
   for (int rc = idx.find(k, prefix ? BTree::kAtOrAfter : BTree::kExact); rc == 0; rc = idx.next(false)) {
     const std::string& found = idx.key();
     if (prefix ? found.compare(0, k.size(), k) != 0 : found != k) break;
     const size_t had = out.size();
-    if (idx.keyValues(DataItem::kDeleted, out) != 0) break;
+    const int read = lowest == kEveryHit ? idx.keyValues(DataItem::kDeleted, out)
+                                         : idx.lowestValues(DataItem::kDeleted, lowest, out);
+    if (read != 0) break;
     const auto added = out.begin() + static_cast<std::ptrdiff_t>(had);
     if (ascending &&
         ((had > start && added != out.end() && *added < out[had - 1]) || !std::is_sorted(added, out.end())))
@@ -600,11 +607,12 @@ std::vector<std::uint32_t> KeyedStore::termHits(int dataSet, const std::string& 
   std::string key = options.fullText ? foldWord(term) : term;
   // The ids of one key come distinct and ascending; those of a fallback
   // are joined from several.
-  collectIds(dataSet, key, prefix, ids);
+  collectIds(dataSet, key, prefix, ids, options.lowest);
   if (!ids.empty()) return ids;
   termFallback(dataSet, key, prefix, options, ids);
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  if (ids.size() > options.lowest) ids.resize(options.lowest);
   return ids;
 }
 

@@ -50,10 +50,16 @@ class KeyedStore {
     std::uint8_t kind = 0;
     std::uint32_t value = 0;
   };
+  // A term's hits kept whole: a search combines its terms before it cuts
+  // its result.
+  static constexpr size_t kEveryHit = SIZE_MAX;
   // How searched terms are matched beyond their exact keys.
   struct SearchOptions {
     bool fullText = false;  // words of bodies: folded, stemmed as a fallback
     int language = 0;       // for stemming and phonetic forms
+    // Only the lowest ids this many are wanted (by a search that keeps
+    // every one of them up to its cap, in id order, and no others).
+    size_t lowest = kEveryHit;
   };
 
   KeyedStore() = default;
@@ -127,10 +133,11 @@ class KeyedStore {
   // with it), in key order and chain order, at most `limit`.
   int collect(int dataSet, std::string_view key, bool prefix, std::vector<Hit>& out, size_t limit = kMaxHits);
 
-  // The object ids a search term finds in one data set: the values of its
-  // key (every key beginning with it for a prefix term). Full-text terms are
-  // folded; one that finds nothing is tried again by its stems, then by the
-  // indexed words that sound like it.
+  // The object ids a search term finds in one data set, ascending: the
+  // values of its key (every key beginning with it for a prefix term), the
+  // lowest `options.lowest` of them. Full-text terms are folded; one that
+  // finds nothing is tried again by its stems, then by the indexed words
+  // that sound like it.
   std::vector<std::uint32_t> termHits(int dataSet, const std::string& term, bool prefix, const SearchOptions& options);
   // Every object of the data set that has a record key.
   std::vector<std::uint32_t> allObjects(int dataSet);
@@ -196,18 +203,20 @@ class KeyedStore {
   struct DictionaryTerm {
     std::string text;  // as the query writes it ("ENSTERN", "TITLE=GESTERN")
     bool prefix = false;
-    bool attributes = false;  // an attribute query: only "...=GE" terms count
-    bool phonetic = false;    // compare every word by its sound
+    bool attributes = false;    // an attribute query: only "...=GE" terms count
+    bool phonetic = false;      // compare every word by its sound
+    size_t lowest = kEveryHit;  // as SearchOptions::lowest
   };
   // Where words matched in the entries a scan found, by entry number: the
   // offsets of the matched words from the first byte of the entry's text
   // (the heading a whole entry is read with does not count), ascending.
   using EntryMatches = std::map<std::uint32_t, std::vector<std::uint32_t>>;
-  // The entry numbers a term finds in a dictionary, ascending: through each
-  // of its indexes, or by scanning its texts when it has none. A term that
-  // finds nothing is tried again by its stems, then by sound. A scan also
-  // adds where the words matched to `matches`; an index knows the entries
-  // of a word, not its places in them, and adds nothing.
+  // The entry numbers a term finds in a dictionary, ascending (the lowest
+  // `term.lowest` of them): through each of its indexes, or by scanning its
+  // texts when it has none. A term that finds nothing is tried again by its
+  // stems, then by sound. A scan also adds where the words matched to
+  // `matches`; an index knows the entries of a word, not its places in
+  // them, and adds nothing.
   std::vector<std::uint32_t> dictionaryTermHits(int dataSet, const DictionaryTerm& term,
                                                 EntryMatches* matches = nullptr);
   // The values of the index entries whose keys match `key` (matchMode 1
@@ -237,6 +246,9 @@ class KeyedStore {
   // Whether the data set, and the position in it, lie in the scope.
   bool inScope(int dataSet) const { return scopeSet_ < 0 || dataSet == scopeSet_; }
   bool inScope(int dataSet, std::uint32_t position) const;
+  // Whether the scope is one object, which leaves out every other one of
+  // its data set.
+  bool scopeIsOneObject() const { return scopeItem_; }
   // Moves the cursor of the results (0 first, 1 next, 2 back, 3 to n, 4 by
   // n) and gives the item there. The index is kept to 1..hits and to
   // kMaxHits; a move beyond them leaves it at the limit and fails.
@@ -373,11 +385,15 @@ class KeyedStore {
   void noteDamage(IndexFile& index);
   void soundsLike(int dataSet, const std::string& tag, const std::string& word, int language, std::vector<Hit>& out);
   // The live values of a key (or of every key beginning with it) appended
-  // to `out`, every one of them: a search cuts its result, not its terms.
-  void collectIds(int dataSet, const std::string& key, bool prefix, std::vector<std::uint32_t>& out);
-  // The same in one index: every live value, made distinct and ascending
-  // (from where `out` ended before), with no cap but the index's own size.
-  void keyIds(IndexFile& index, const std::string& key, bool prefix, std::vector<std::uint32_t>& out);
+  // to `out`, every one of them, or the `lowest` of them: a search cuts its
+  // result, not its terms, unless it keeps all it finds up to its cap.
+  void collectIds(int dataSet, const std::string& key, bool prefix, std::vector<std::uint32_t>& out,
+                  size_t lowest = kEveryHit);
+  // The same in one index: the live values, made distinct and ascending
+  // (from where `out` ended before), with no cap but the index's own size
+  // and `lowest`.
+  void keyIds(IndexFile& index, const std::string& key, bool prefix, std::vector<std::uint32_t>& out,
+              size_t lowest = kEveryHit);
   // A term that found nothing as it stands: its stems, then the words that
   // sound like it (full-text words only).
   void termFallback(int dataSet, const std::string& key, bool prefix, const SearchOptions& options,

@@ -227,15 +227,17 @@ std::vector<std::uint32_t> KeyedStore::dictionaryTermHits(int dataSet, const Dic
     return {found.begin(), found.end()};
   }
   // Every hit of the term counts: the query combines its terms before the
-  // result is cut to kMaxHits.
+  // result is cut to kMaxHits (unless it asks for the lowest alone, and
+  // no entry is left out of the scope after the cut).
   constexpr size_t kEvery = SIZE_MAX;
+  const size_t lowest = scopeItem_ ? kEveryHit : term.lowest;
   std::vector<Hit> hits;
   std::vector<std::uint32_t> ids;
   // Each list keyIds adds comes distinct and ascending: it is merged with
   // those before it rather than all of them sorted again.
   auto addKeyIds = [&](IndexFile& index, const std::string& key, bool prefix) {
     const auto had = static_cast<std::ptrdiff_t>(ids.size());
-    keyIds(index, key, prefix, ids);
+    keyIds(index, key, prefix, ids, lowest);
     std::inplace_merge(ids.begin(), ids.begin() + had, ids.end());
   };
   const std::vector<IndexFile*> indexes = dictionaryIndexes(dataSet);
@@ -265,6 +267,7 @@ std::vector<std::uint32_t> KeyedStore::dictionaryTermHits(int dataSet, const Dic
   }
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   if (scopeSet_ >= 0) std::erase_if(ids, [&](std::uint32_t id) { return !inScope(dataSet, id); });
+  if (ids.size() > lowest) ids.resize(lowest);
   return ids;
 }
 

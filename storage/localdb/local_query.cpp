@@ -46,11 +46,20 @@ int languageOfTerm(const std::string& term) {
   return code == "GE" || code == "DE" ? kGerman : kEnglish;
 }
 
-// The objects of one data set that a query tree selects, and where the
-// words of its terms matched in the dictionary entries a scan found. Terms
-// whose hits are taken away give no places: their words are not in the
-// entries that remain.
-Ids evaluate(KeyedStore& store, int dataSet, const QueryNode* node, bool fullText, KeyedStore::EntryMatches* matches) {
+// The first `lowest` of ascending ids.
+Ids lowestOf(Ids ids, size_t lowest) {
+  if (ids.size() > lowest) ids.resize(lowest);
+  return ids;
+}
+
+// The objects of one data set that a query tree selects, ascending, and
+// where the words of its terms matched in the dictionary entries a scan
+// found. Terms whose hits are taken away give no places: their words are
+// not in the entries that remain. With `lowest`, only the lowest ids that
+// many are wanted: the terms and ORs of it keep no more (an AND or a NOT
+// needs all of its sides).
+Ids evaluate(KeyedStore& store, int dataSet, const QueryNode* node, bool fullText, KeyedStore::EntryMatches* matches,
+             size_t lowest = KeyedStore::kEveryHit) {
   if (!node) return {};
   switch (node->op) {
     case QueryNode::kTerm: {
@@ -59,21 +68,24 @@ Ids evaluate(KeyedStore& store, int dataSet, const QueryNode* node, bool fullTex
         term.text = node->term;
         term.prefix = node->prefix;
         term.attributes = !fullText;
+        term.lowest = lowest;
         return store.dictionaryTermHits(dataSet, term, matches);
       }
       KeyedStore::SearchOptions options;
       options.fullText = fullText;
       options.language = fullText ? languageOfTerm(node->term) : 0;
+      options.lowest = lowest;
       Ids hits = store.termHits(dataSet, node->term, node->prefix, options);
       if (node->anyLanguageTerm.empty()) return hits;
-      return unite(hits, store.termHits(dataSet, node->anyLanguageTerm, node->prefix, options));
+      return lowestOf(unite(hits, store.termHits(dataSet, node->anyLanguageTerm, node->prefix, options)), lowest);
     }
     case QueryNode::kAnd:
       return intersect(evaluate(store, dataSet, node->left.get(), fullText, matches),
                        evaluate(store, dataSet, node->right.get(), fullText, matches));
     case QueryNode::kOr:
-      return unite(evaluate(store, dataSet, node->left.get(), fullText, matches),
-                   evaluate(store, dataSet, node->right.get(), fullText, matches));
+      return lowestOf(unite(evaluate(store, dataSet, node->left.get(), fullText, matches, lowest),
+                            evaluate(store, dataSet, node->right.get(), fullText, matches, lowest)),
+                      lowest);
     case QueryNode::kAndNot:
       return subtract(evaluate(store, dataSet, node->left.get(), fullText, matches),
                       evaluate(store, dataSet, node->right.get(), fullText, nullptr));
@@ -93,14 +105,14 @@ struct Selected {
   size_t most() const { return ids.size() + others.size(); }
 };
 
-Selected select(KeyedStore& store, int dataSet, const QueryNode* root, bool fullText,
-                KeyedStore::EntryMatches* matches) {
+Selected select(KeyedStore& store, int dataSet, const QueryNode* root, bool fullText, KeyedStore::EntryMatches* matches,
+                size_t lowest) {
   Selected selected;
   if (root && root->op == QueryNode::kOr) {
-    selected.ids = evaluate(store, dataSet, root->left.get(), fullText, matches);
-    selected.others = evaluate(store, dataSet, root->right.get(), fullText, matches);
+    selected.ids = evaluate(store, dataSet, root->left.get(), fullText, matches, lowest);
+    selected.others = evaluate(store, dataSet, root->right.get(), fullText, matches, lowest);
   } else {
-    selected.ids = evaluate(store, dataSet, root, fullText, matches);
+    selected.ids = evaluate(store, dataSet, root, fullText, matches, lowest);
   }
   return selected;
 }
@@ -175,7 +187,22 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
     if (!keyed_->inScope(dataSet)) continue;
     KeyedStore::EntryMatches matches;
     const std::uint64_t told = keyed_->damageReports();
-    const Selected selected = select(*keyed_, dataSet, parsed.root.get(), fullText, &matches);
+    // Room for the hits this data set may add, up to the cap.
+    const size_t room = static_cast<size_t>(std::max(0, KeyedStore::kMaxHits - results->total()));
+    // A data set in which no object was ever deleted needs no look-up per
+    // hit, nor does a dictionary, whose entries are never deleted.
+    auto mayHoldDeleted = [&] { return !keyed_->isDictionary(dataSet) && keyed_->mayHoldDeleted(dataSet); };
+    // Where every id selected becomes a hit, in id order, until the room is
+    // full, only the lowest ids of each term are wanted: the others are read
+    // but not kept. Where some may be left out (objects deleted, a scope of
+    // one object), all of them are.
+    const size_t lowest = mayHoldDeleted() || keyed_->scopeIsOneObject() ? KeyedStore::kEveryHit : room;
+    Selected selected = select(*keyed_, dataSet, parsed.root.get(), fullText, &matches, lowest);
+    // Another program deleted objects while the terms were read: they are
+    // read again whole.
+    const bool check = mayHoldDeleted();
+    if (check && lowest != KeyedStore::kEveryHit)
+      selected = select(*keyed_, dataSet, parsed.root.get(), fullText, &matches, KeyedStore::kEveryHit);
     // A large index is checked as it is read: damage met now is told (by
     // the read that met it, or here when an earlier one did), not served as
     // a shorter answer.
@@ -187,11 +214,7 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
         tellDamaged(keyed_->indexPathOf(dataSet));
       return nullptr;
     }
-    // A data set in which no object was ever deleted needs no look-up per
-    // hit, nor does a dictionary, whose entries are never deleted.
-    const bool check = !keyed_->isDictionary(dataSet) && keyed_->mayHoldDeleted(dataSet);
-    // Room for the hits this data set may add, up to the cap, in one piece.
-    const size_t room = static_cast<size_t>(std::max(0, KeyedStore::kMaxHits - results->total()));
+    // The room, in one piece.
     results->reserve(static_cast<int>(std::min(selected.most(), room)));
     walk(selected, [&](std::uint32_t id) {
       if (results->total() >= KeyedStore::kMaxHits) return false;

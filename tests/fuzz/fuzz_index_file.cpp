@@ -4,7 +4,8 @@
 // tree checked from the root down (BTree::verify), walked from the first
 // key to the last and searched for keys taken from the input; then opened read/write and given new keys and deletions,
 // and walked again. What must hold: no crash or hang; a walk of a file not reported damaged gives keys in strict order;
-// keys never exceed the length limit; a key's values read a chain at a time are those the cursor steps through; the
+// keys never exceed the length limit; a key's values read a chain at a time are those the cursor steps through, and
+// its lowest values read a chain at a time are the lowest of those; the
 // check fails exactly when it reports damage; a file reported sound after the
 // changes finds every key it took.
 #include <algorithm>
@@ -55,6 +56,16 @@ void compareValues(IndexFile& index, const std::vector<std::string>& keys, BYTE 
     // into the second one's values.
     if (read == 0 && !index.damaged())
       check(whole.size() <= stepped.size() && std::equal(whole.begin(), whole.end(), stepped.begin()));
+    // The lowest of them, each once, ascending.
+    const size_t limit = i % 5 == 0 ? whole.size() + 1 : 1 + i % 7;
+    std::vector<DWORD> lowest{0xDEADBEEF};
+    if (index.find(keys[i], 1) != 0 || index.lowestValues(skipped, limit, lowest) != 0 || read != 0 || index.damaged())
+      continue;
+    std::sort(whole.begin(), whole.end());
+    whole.erase(std::unique(whole.begin(), whole.end()), whole.end());
+    if (whole.size() > limit) whole.resize(limit);
+    whole.insert(whole.begin(), 0xDEADBEEF);
+    check(lowest == whole);
   }
 }
 

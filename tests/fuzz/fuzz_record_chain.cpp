@@ -2,8 +2,11 @@
 //
 // Input: the chain blocks of an index file of 256-byte blocks (block 1 on),
 // behind a sound header. Chains are walked from ids taken from the input,
-// values appended and removed. What must hold: no crash, and every walk
-// ends (a damaged chain ends as broken, never in a loop).
+// read whole and their lowest values alone, values appended and removed.
+// What must hold: no crash, every walk ends (a damaged chain ends as
+// broken, never in a loop), and the lowest values of a chain read whole
+// are the lowest of its values.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DWORD id = pair.value;
         int values = 0;
         for (int r = chain.next(pair, false); r == 0 && values < 100000; r = chain.next(pair, true)) ++values;
+        // Read whole, and its lowest values alone: the lowest of the whole.
+        std::vector<DWORD> whole, lowest;
+        const size_t limit = 1 + data[at + 1] % 9;
+        if (chain.liveValues(id, 0xFF, whole) == 0 && chain.lowestValues(id, 0xFF, limit, lowest) == 0) {
+          std::sort(whole.begin(), whole.end());
+          whole.erase(std::unique(whole.begin(), whole.end()), whole.end());
+          if (whole.size() > limit) whole.resize(limit);
+          if (lowest != whole) std::abort();
+        }
         if (data[at] & 0x80) chain.append(IndexEntry{0x20, 1, 7}, id);
         if (data[at + 1] & 0x80 && chain.next(pair, false) == 0) chain.remove();
       }

@@ -145,6 +145,57 @@ TEST_F(PoolOverFile, BlocksFarApartKeepTheirOwnSlots) {
   for (WORD b : blocks) EXPECT_EQ(pool_.get(b, 1)[0], static_cast<BYTE>(b)) << b;
 }
 
+// A look at a block in passing reads what the pool holds when it holds the
+// block (a change not yet written included), else the file, and makes no
+// slot for it: a walk over thousands of blocks read once leaves the pool
+// as it was.
+TEST_F(PoolOverFile, APeekSeesTheHeldBlockElseTheFileAndTakesNoSlot) {
+  open(8, 4, true);
+  BYTE data[4] = {'n', 'e', 'w', '!'};
+  WORD two = 2;
+  ASSERT_EQ(pool_.write(two, data, 4, 1), 0);  // held back, not in the file
+  ASSERT_EQ(pool_.slotCount(), 1);
+  const BYTE* held = pool_.peek(2);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(held), 4), "new!");
+  for (WORD b = 3; b <= 7; ++b) {
+    const BYTE* read = pool_.peek(b);
+    ASSERT_NE(read, nullptr) << b;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(read), 1024), std::string(1024, static_cast<char>(b))) << b;
+    EXPECT_FALSE(cached(b)) << b;
+  }
+  EXPECT_EQ(pool_.slotCount(), 1);
+  EXPECT_EQ(pool_.peek(0), nullptr);
+  EXPECT_EQ(pool_.peek(8), nullptr);
+  // The block held back still reaches the file.
+  ASSERT_EQ(pool_.flush(), 0);
+  EXPECT_EQ(fileBytes(path_, 2048, 4), "new!");
+}
+
+// The block looked at last is kept for the next look, but never past a
+// write of it, even once the written block has left the pool, nor past
+// the pool's dropping its blocks because the file changed.
+TEST_F(PoolOverFile, ABlockLookedAtIsNotKeptPastAWriteOfItOrAChangeOfTheFile) {
+  open(8, 1, true);
+  ASSERT_EQ(pool_.peek(3)[0], 3);
+  BYTE data[4] = {'n', 'e', 'w', '3'};
+  ASSERT_EQ(pool_.put(3, data, 4, 1, false), 0);
+  ASSERT_NE(pool_.get(4, 1), nullptr);  // block 3 is written and leaves the one slot
+  EXPECT_FALSE(cached(3));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(pool_.peek(3)), 4), "new3");
+
+  ASSERT_EQ(pool_.peek(5)[0], 5);
+  // Another writer changes the file; the pool is told and reads it again.
+  std::uint64_t changes = 0;
+  pool_.setChangeCounter(&changes);
+  const std::string other(1024, 'o');
+  ASSERT_TRUE(block_io::writeAt(file_, 5 * 1024, other.data(), 1024));
+  ++changes;
+  ASSERT_TRUE(pool_.stale());
+  ASSERT_EQ(pool_.resync(), 0);
+  EXPECT_EQ(pool_.peek(5)[0], 'o');
+}
+
 TEST_F(PoolOverFile, AllocationStopsAtBlock65535InsteadOfWrappingToTheHeader) {
   path_ = dir_.file("full.bof");
   ASSERT_EQ(IndexFile::create(path_.c_str()), 0);

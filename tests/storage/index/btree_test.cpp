@@ -214,6 +214,102 @@ TEST_F(BTreeFile, AChainBlockOf169SlotsSendsTheNextValueToANewBlock) {
   for (DWORD v = 0; v < 170; ++v) EXPECT_EQ(values[v], v);
 }
 
+// A chain over several blocks, among other chains, with values deleted and
+// of a kind left out, read whole into lists that have room for none, some
+// or all of it: every value once, in chain order. Its blocks are read in
+// passing: the pool holds no more blocks after the read than before.
+TEST_F(BTreeFile, ALongChainIsReadWholeWhateverRoomItsListHas) {
+  struct Value {
+    DWORD value;
+    BYTE kind;
+    bool deleted;
+  };
+  std::vector<Value> model;
+  for (DWORD v = 0; v < 600; ++v) {
+    const BYTE kind = v % 13 == 0 ? 7 : 0;
+    ASSERT_EQ(index_.insert("LONG", IndexEntry{0x10, kind, 1000 + v}, false), 0);
+    model.push_back({1000 + v, kind, false});
+    if (v % 50 == 0) ASSERT_EQ(put("SHORT" + std::to_string(v), v), 0);
+    if (v % 50 == 0) ASSERT_EQ(put("SHORT" + std::to_string(v), v + 1), 0);
+  }
+  for (Value& m : model) {
+    if (m.value % 17 != 3) continue;
+    ASSERT_EQ(index_.find("LONG", BTree::kExact), 0);
+    while (index_.entry().value != m.value) ASSERT_EQ(index_.next(true), 0);
+    ASSERT_EQ(index_.remove(), 0);
+    m.deleted = true;
+  }
+  ASSERT_EQ(index_.close(), 0);
+  ASSERT_EQ(index_.open(path_.c_str(), IndexFile::kReadOnly, 1000), 0);
+  const std::vector<DWORD> before{1, 2, 3, 4, 5};
+  for (const size_t room : {size_t{0}, size_t{9}, size_t{800}}) {
+    SCOPED_TRACE(room);
+    std::vector<DWORD> read = before;
+    read.reserve(before.size() + room);
+    std::vector<DWORD> expected = before;
+    for (const Value& m : model)
+      if (!m.deleted && m.kind != 7) expected.push_back(m.value);
+    ASSERT_EQ(index_.find("LONG", BTree::kExact), 0);
+    const int slots = index_.pool().slotCount();
+    ASSERT_EQ(index_.keyValues(7, read), 0);
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(index_.pool().slotCount(), slots);
+  }
+  EXPECT_FALSE(index_.damaged());
+}
+
+// The lowest values of a key, each once, ascending, whatever order they
+// were filed in: a value filed last may be the lowest, a value filed twice
+// counts once, and deleted values and those of the kind left out do not
+// count.
+TEST_F(BTreeFile, TheLowestValuesOfAKeyComeWhateverOrderTheyWereFiledIn) {
+  struct Case {
+    const char* key;
+    std::vector<DWORD> filed;
+    size_t limit;
+  };
+  std::vector<DWORD> ascending, descending, lateLow, shuffled;
+  for (DWORD v = 0; v < 700; ++v) ascending.push_back(100 + 3 * v);
+  descending.assign(ascending.rbegin(), ascending.rend());
+  lateLow = ascending;
+  for (DWORD v : {DWORD{50}, DWORD{7}, DWORD{103}, DWORD{60}}) lateLow.push_back(v);  // 103 filed again
+  std::mt19937 rng(11);
+  for (DWORD v = 0; v < 500; ++v) shuffled.push_back(static_cast<DWORD>(rng() % 300));
+  const Case cases[] = {
+      {"ASCENDING", ascending, 40},    {"DESCENDING", descending, 40},
+      {"LATELOW", lateLow, 40},        {"SHUFFLED", shuffled, 7},
+      {"SHUFFLEDALL", shuffled, 1000}, {"FEW", {9, 4, 4, 6}, 3},
+      {"NONE", ascending, 0},          {"ONE", {42}, 5},
+  };
+  std::map<std::string, std::vector<DWORD>> live;
+  for (const Case& c : cases) {
+    for (size_t i = 0; i < c.filed.size(); ++i) {
+      // Some values of a kind left out.
+      const BYTE kind = c.filed[i] % 11 == 5 ? 7 : 0;
+      ASSERT_EQ(index_.insert(c.key, IndexEntry{0x10, kind, c.filed[i]}, false), 0);
+      if (kind != 7) live[c.key].push_back(c.filed[i]);
+    }
+  }
+  // Of a long chain, one value deleted.
+  ASSERT_EQ(index_.find("LATELOW", BTree::kExact), 0);
+  while (index_.entry().value != 100) ASSERT_EQ(index_.next(true), 0);
+  ASSERT_EQ(index_.remove(), 0);
+  std::erase(live["LATELOW"], DWORD{100});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::vector<DWORD> expected = live[c.key];
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    if (expected.size() > c.limit) expected.resize(c.limit);
+    expected.insert(expected.begin(), 0xDEADBEEF);
+    std::vector<DWORD> read{0xDEADBEEF};
+    ASSERT_EQ(index_.find(c.key, BTree::kExact), 0);
+    ASSERT_EQ(index_.lowestValues(7, c.limit, read), 0);
+    EXPECT_EQ(read, expected);
+  }
+  EXPECT_FALSE(index_.damaged());
+}
+
 TEST(BTreeModel, RandomInsertsChainsAndDeletesMatchAModelAcrossReopens) {
   struct Setup {
     int poolBlocks;

@@ -15,6 +15,7 @@
 
 #include "storage/dictionary/dictionary_writer.h"
 #include "storage/localdb/local_database.h"
+#include "storage/localdb/local_names.h"
 #include "support/local_db.h"
 
 namespace many_hits {
@@ -53,6 +54,8 @@ struct Query {
   std::vector<std::string> all;
   std::vector<std::string> any;
   std::vector<std::string> none;
+  // Or else has every one of these words (an AND or'ed with the above).
+  std::vector<std::string> orAll;
 };
 
 bool matchesWord(const std::string& text, const std::string& word) {
@@ -69,6 +72,9 @@ Ids scan(const std::vector<std::string>& texts, const Ids& positions, const Quer
     if (!q.any.empty())
       keep = keep && std::any_of(q.any.begin(), q.any.end(), [&](const std::string& w) { return matchesWord(t, w); });
     keep = keep && std::none_of(q.none.begin(), q.none.end(), [&](const std::string& w) { return matchesWord(t, w); });
+    if (!q.orAll.empty())
+      keep =
+          keep || std::all_of(q.orAll.begin(), q.orAll.end(), [&](const std::string& w) { return matchesWord(t, w); });
     if (keep) out.push_back(positions[i]);
   }
   std::sort(out.begin(), out.end());
@@ -98,10 +104,20 @@ int announcedOf(LocalDatabase& db, const std::string& text) {
 
 const std::vector<Query>& queries() {
   static const std::vector<Query> q = {
-      {"en:common&rare", {"common", "rare"}, {}, {}}, {"en:rare&common", {"common", "rare"}, {}, {}},
-      {"en:common|rare", {}, {"common", "rare"}, {}}, {"en:common&!filler", {"common"}, {}, {"filler"}},
-      {"en:comm*&rare", {"comm*", "rare"}, {}, {}},   {"en:rare&!common", {"rare"}, {}, {"common"}},
-      {"en:east|west", {}, {"east", "west"}, {}},
+      {"en:common&rare", {"common", "rare"}, {}, {}, {}},
+      {"en:rare&common", {"common", "rare"}, {}, {}, {}},
+      {"en:common|rare", {}, {"common", "rare"}, {}, {}},
+      {"en:common&!filler", {"common"}, {}, {"filler"}, {}},
+      {"en:comm*&rare", {"comm*", "rare"}, {}, {}, {}},
+      {"en:rare&!common", {"rare"}, {}, {"common"}, {}},
+      {"en:east|west", {}, {"east", "west"}, {}, {}},
+      // Past the cap: a prefix in an OR, an OR within an OR, and an AND and
+      // an AND-NOT in an OR, whose sides count whole although the OR keeps
+      // only its lowest ids.
+      {"en:comm*|east", {}, {"comm*", "east"}, {}, {}},
+      {"en:rare|east|west", {}, {"rare", "east", "west"}, {}, {}},
+      {"en:common&rare|east", {"common", "rare"}, {}, {}, {"east"}},
+      {"en:common&!filler|rare", {"common"}, {}, {"filler"}, {"rare"}},
   };
   return q;
 }
@@ -138,7 +154,7 @@ TEST(LocalManyHits, DataSetTermsCombineBeforeTheCut) {
     }
     ASSERT_TRUE(operation.end());
   }
-  ASSERT_GT(scan(texts, positions, {"", {"common"}, {}, {}}).size(), 0u);
+  ASSERT_GT(scan(texts, positions, {"", {"common"}, {}, {}, {}}).size(), 0u);
   expectScanned(local.db(), texts, positions);
 }
 
@@ -171,6 +187,72 @@ TEST(LocalManyHits, TermsFiledOutOfIdOrderGiveTheSameHits) {
     ASSERT_TRUE(operation.end());
   }
   expectScanned(local.db(), texts, positions);
+}
+
+// A search past the cap keeps the lowest ids of its terms whoever filed
+// them last: objects with low ids filed after all the others (stored
+// again), and objects deleted among the lowest, whose places the next ids
+// take, also when they were deleted through another opening that had
+// asked before and learns of the deletions only as it reads its terms.
+TEST(LocalManyHits, TheFirstHitsPastTheCapHoldObjectsFiledLastAndNoDeletedOnes) {
+  struct Case {
+    const char* name;
+    int filedLast;   // the lowest ids, filed after every other
+    int deleted;     // every other one of the lowest ids, deleted
+    bool elsewhere;  // deleted through another opening than the one asked
+  };
+  for (const Case c : {Case{"low ids filed last", 400, 0, false}, Case{"low ids deleted", 0, 700, false},
+                       Case{"low ids deleted through another opening", 0, 700, true}}) {
+    SCOPED_TRACE(c.name);
+    LocalDb local;
+    KeyedStore& store = *local.db().keyedStore();
+    const int dataSet = local.db().defaultDataSet();
+    std::vector<std::string> texts;
+    Ids positions;
+    for (int i = 0; i < kDocuments; ++i) {
+      texts.push_back(textOf(i));
+      positions.push_back(0x1000 + static_cast<std::uint32_t>(i) * 16);
+    }
+    {
+      KeyedStore::Operation operation(store);
+      for (int n = 0; n < kDocuments; ++n) {
+        const int i = (n + c.filedLast) % kDocuments;
+        std::istringstream words(texts[static_cast<size_t>(i)]);
+        for (std::string w; words >> w;)
+          ASSERT_TRUE(store.insertKey(dataSet, KeyedStore::foldWord("en" + w), DataItem::kWord,
+                                      positions[static_cast<size_t>(i)]));
+      }
+      ASSERT_TRUE(operation.end());
+    }
+    Ref<LocalDatabase> other(c.elsewhere ? new LocalDatabase(CString("kxlocal:" + local.config())) : nullptr);
+    LocalDatabase* asked = other ? other.get() : &local.db();
+    if (other) {
+      ASSERT_EQ(other->getError(), 0);
+      // It has seen no deletion: it keeps only the lowest ids.
+      EXPECT_EQ(hitsOf(*other, "en:east|west").size(), static_cast<size_t>(KeyedStore::kMaxHits));
+    }
+    if (c.deleted > 0) {
+      KeyedStore::Operation operation(store);
+      for (int i = 0; i < c.deleted; i += 2) {
+        const std::uint32_t id = positions[static_cast<size_t>(i)];
+        ASSERT_TRUE(store.insertKey(dataSet, localdb::idKey(localdb::KeyKind::kRecord, id), DataItem::kDeleted, id));
+        texts[static_cast<size_t>(i)].clear();
+      }
+      ASSERT_TRUE(operation.end());
+    }
+    // The first question after the deletions, of a term past the cap: the
+    // other opening learns of them only as it reads the terms.
+    const Query first{"en:common|rare", {}, {"common", "rare"}, {}, {}};
+    EXPECT_TRUE(hitsOf(*asked, first.text) == scan(texts, positions, first));
+    expectScanned(*asked, texts, positions);
+    // A scope of one object finds that one, however high its id.
+    DataItem only;
+    only.dataSet = static_cast<std::uint8_t>(dataSet);
+    only.position = positions.back();
+    ASSERT_TRUE(store.setScope(3, {}, &only));
+    EXPECT_EQ(hitsOf(local.db(), "en:common|rare"), Ids{positions.back()});
+    ASSERT_TRUE(store.setScope(1));
+  }
 }
 
 TEST(LocalManyHits, DictionaryTermsCombineBeforeTheCut) {
