@@ -17,15 +17,6 @@ using localdb_testing::LocalDb;
 
 class LocalBodyPath : public ::testing::Test {
  protected:
-  // Appends the bytes to the data set's text bodies; their position.
-  std::uint32_t Append(const std::string& bytes) {
-    KeyedStore& store = *local.db().keyedStore();
-    WriteItem write;
-    EXPECT_TRUE(store.openAppend(local.db().defaultDataSet(), WriteItem::kTextBodies, write));
-    EXPECT_TRUE(store.append(write, bytes.data(), static_cast<long>(bytes.size())));
-    store.close(write);
-    return write.position;
-  }
   // The body read through a document whose "Path=" value is `path`;
   // "<none>" when no request opens.
   std::string Read(const std::string& path) {
@@ -52,8 +43,8 @@ class LocalBodyPath : public ::testing::Test {
 };
 
 TEST_F(LocalBodyPath, EachWrittenFormFindsItsBodyAndNumbersBeyondTheDataSpaceFindNone) {
-  const std::uint32_t lion = Append("Lion\n@1\n");
-  const std::uint32_t lynx = Append("Lynx and owl\n@1\n");
+  const std::uint32_t lion = local.appendTextBody("Lion\n@1\n");
+  const std::uint32_t lynx = local.appendTextBody("Lynx and owl\n@1\n");
   const std::string file = local.dir().write("comet.txt", "Comet tails\n");
   struct Case {
     std::string path;

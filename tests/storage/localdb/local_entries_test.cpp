@@ -17,15 +17,6 @@ using localdb_testing::LocalDb;
 
 class LocalEntries : public ::testing::Test {
  protected:
-  // Appends the bytes to the data set's text bodies; their position.
-  std::uint32_t Append(const std::string& bytes) {
-    KeyedStore& store = *local.db().keyedStore();
-    WriteItem write;
-    EXPECT_TRUE(store.openAppend(local.db().defaultDataSet(), WriteItem::kTextBodies, write));
-    EXPECT_TRUE(store.append(write, bytes.data(), static_cast<long>(bytes.size())));
-    store.close(write);
-    return write.position;
-  }
   // A text document whose body is the entry at `position` (no size).
   Ref<KXObject> Entry(std::uint32_t position) {
     Ref<KXObject> doc = local.insert(
@@ -57,7 +48,7 @@ class LocalEntries : public ::testing::Test {
 TEST_F(LocalEntries, AnEntryEndsAtItsMarkInPiecesOfAnySize) {
   const std::string first = "Lion\nA large cat of the grasslands.\n";
   const std::string second = "Lynx\r\nA cat with tufted ears.\r\n";
-  const std::uint32_t at = Append(first + "@1\n" + second + "@1\nOwl\n");
+  const std::uint32_t at = local.appendTextBody(first + "@1\n" + second + "@1\nOwl\n");
   const Ref<KXObject> lion = Entry(at);
   const Ref<KXObject> lynx = Entry(at + static_cast<std::uint32_t>(first.size() + 3));
   for (int piece : {1, 2, 3, 4, 5, 7, 36, 37, 38, 39, 200}) {
@@ -79,14 +70,14 @@ TEST_F(LocalEntries, WhatLooksLikeAMarkButIsNotOneStaysText) {
       {"tail without a mark\n@", "tail without a mark\n@"},
   };
   for (const Case& c : cases) {
-    const Ref<KXObject> doc = Entry(Append(c.stored));
+    const Ref<KXObject> doc = Entry(local.appendTextBody(c.stored));
     for (int piece : {1, 2, 3, 100}) EXPECT_EQ(ReadAll(doc, piece), c.read) << c.stored << " / " << piece;
   }
 }
 
 TEST_F(LocalEntries, EachReadingKeepsItsOwnEnd) {
-  const std::uint32_t at = Append("one\n@1\n");
-  const std::uint32_t other = Append("two, longer\n@1\n");
+  const std::uint32_t at = local.appendTextBody("one\n@1\n");
+  const std::uint32_t other = local.appendTextBody("two, longer\n@1\n");
   StoreEntry* a = local.db().openRequest(Entry(at), kRequestRead, nullptr, CString());
   StoreEntry* b = local.db().openRequest(Entry(other), kRequestRead, nullptr, CString());
   ASSERT_TRUE(a && b);

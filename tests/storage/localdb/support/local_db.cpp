@@ -119,4 +119,13 @@ bool LocalDb::storeBody(const Ref<KXObject>& object, const std::string& bytes, s
   return db_->closeRequest(entry) && ok;
 }
 
+std::uint32_t LocalDb::appendTextBody(const std::string& bytes) {
+  KeyedStore& store = *db_->keyedStore();
+  WriteItem write;
+  EXPECT_TRUE(store.openAppend(db_->defaultDataSet(), WriteItem::kTextBodies, write));
+  EXPECT_TRUE(store.append(write, bytes.data(), static_cast<long>(bytes.size())));
+  store.close(write);
+  return write.position;
+}
+
 }  // namespace localdb_testing

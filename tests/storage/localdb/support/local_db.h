@@ -2,6 +2,7 @@
 // collection is named "rootcollection", opened through a "kxlocal:" address.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -44,6 +45,9 @@ class LocalDb {
   std::string body(const Ref<KXObject>& object);
   // True when every piece was taken and closing stored the body.
   bool storeBody(const Ref<KXObject>& object, const std::string& bytes, size_t piece = 1000);
+  // Appends the bytes to the default data set's text bodies, as no object's
+  // body yet; their position.
+  std::uint32_t appendTextBody(const std::string& bytes);
 
  private:
   void setUp(const std::string& code, const std::string& title, int indexBlockSize);
