@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxInput = 16 * 1024;
 constexpr int kMaxNames = 200000;
 
 constexpr char kStyles[] =
@@ -82,7 +81,6 @@ void ReadAll(const CString& line, const char* arguments) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > kMaxInput) return 0;
   Logbook::SetLogging(false);
   // Lookups register their names for good; everything is built afresh
   // before the name set grows large.
