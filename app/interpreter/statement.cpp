@@ -56,7 +56,7 @@ StatementKind KindOf(const CString& keyword) {
 
 }  // namespace
 
-Statement ParseStatement(const char* line, const char* arguments) {
+Statement ParseStatement(const char* line, const command_text::ArgumentList& arguments) {
   Statement s;
   if (!line) return s;
   const char* cursor = line;

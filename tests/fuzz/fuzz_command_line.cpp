@@ -64,7 +64,7 @@ void Build() {
   Page()->AppendChild(box);
 }
 
-void ReadAll(const CString& line, const char* arguments) {
+void ReadAll(const CString& line, const command_text::ArgumentList& arguments) {
   using namespace command_text;
   const char* c = line;
   (void)ReadIdentifier(&c);
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t cut = input.find('\0');
   const std::string text = input.substr(0, cut);
   const std::string arguments = cut == std::string::npos ? std::string() : input.substr(cut + 1);
-  const char* args = cut == std::string::npos ? nullptr : arguments.c_str();
+  const command_text::ArgumentList args(cut == std::string::npos ? nullptr : arguments.c_str());
 
   SplitCommands(text.c_str(), [&](const CString& line) {
     if (line.IsEmpty()) std::abort();
