@@ -38,7 +38,7 @@ TEST(StatementTest, SplittingAtSemicolons) {
 // many quotes splits in one pass (a search to the end of the text at every
 // quote took hours).
 TEST(StatementTest, SplittingATextOfManyQuotesReadsItOnce) {
-  const std::string command = "goto " + std::string(2000000, '"');
+  const std::string command = "goto " + std::string(4000000, '"');
   EXPECT_EQ(Split((command + "; up").c_str()), (std::vector<std::string>{command, "up"}));
 }
 
