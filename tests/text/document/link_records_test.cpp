@@ -225,7 +225,7 @@ std::string insertedOneByOne(AnchorRecordList& records) {
 
 TEST(Insertions, SameOrderAsInsertingOneByOne) {
   const char* const kinds[] = {"reference", "inline", "intag", "background"};
-  std::mt19937 rng(52);
+  std::mt19937 rng(5);
   for (int round = 0; round < 300; ++round) {
     std::string text;
     const int count = 1 + static_cast<int>(rng() % 12);
