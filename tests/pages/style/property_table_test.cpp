@@ -189,7 +189,7 @@ TEST_F(PropertyTableTest, SetMemberFillsEmptySlotsAndKeepsOrder) {
 // each member is found by its name without a search through the others
 // (searching, this took many minutes).
 TEST_F(PropertyTableTest, AStructOfManyMembers) {
-  const int count = 100000;
+  const int count = 300000;
   std::string text = "Big = {";
   for (int i = 0; i < count; ++i) text += " Value m" + std::to_string(i) + " = " + std::to_string(i) + ";";
   Styles((text + " Value m7 = 77 }\n").c_str());
