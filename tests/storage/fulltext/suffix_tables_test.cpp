@@ -81,7 +81,7 @@ TEST_F(SuffixFile, EntriesAreSortedReversedAndKeepTheirSlot) {
 // as it reads (an entry put in its place one by one, this took minutes).
 TEST_F(SuffixFile, ManyEntriesSortInByteOrderKeepingFileOrder) {
   std::string text;
-  const int lines = 135000;
+  const int lines = 201000;
   for (int i = 0; i < lines; ++i) text += i % 3 == 0 ? "\xe4n 1 1\n" : i % 3 == 1 ? "en 2 1\n" : "n 3 1\n";
   ASSERT_EQ(load(text), 1);
   const SuffixTables::Table* t = tables_.table(kGerman);

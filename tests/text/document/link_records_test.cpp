@@ -245,19 +245,19 @@ TEST(Insertions, SameOrderAsInsertingOneByOne) {
 // a walk over the others (walking, this would take minutes).
 TEST(Insertions, ManyAnchorsAtOnePositionStayLinear) {
   std::string text;
-  for (int i = 0; i < 90000; ++i) text += i % 3 ? "Position=5 5\n\n" : "LinkType=inline\nPosition=5 5\n\n";
+  for (int i = 0; i < 120000; ++i) text += i % 3 ? "Position=5 5\n\n" : "LinkType=inline\nPosition=5 5\n\n";
   AnchorRecordList records;
   records.Set(CString(text.c_str()), "r");
   List insertions;
   RebuildInsertions(insertions, records);
-  ASSERT_EQ(insertions.count(), 30000 + 2 * 60000);
+  ASSERT_EQ(insertions.count(), 40000 + 2 * 80000);
   std::string kinds;
   for (ListElement* e = insertions.first(); e; e = e->next())
     kinds += "ABIG"[static_cast<const AnchorToken*>(static_cast<Insertion*>(e)->WrappedItem())->subKind];
   const size_t begins = kinds.find_first_not_of('A');
   const size_t inlines = kinds.find_first_not_of('I', begins);
-  EXPECT_EQ(begins, 60000u);
-  EXPECT_EQ(inlines - begins, 30000u);
+  EXPECT_EQ(begins, 80000u);
+  EXPECT_EQ(inlines - begins, 40000u);
   EXPECT_EQ(kinds.find_first_not_of('B', inlines), std::string::npos);
   insertions.clearAndDelete();
 }
