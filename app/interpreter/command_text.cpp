@@ -1,7 +1,6 @@
 #include "app/interpreter/command_text.h"
 
 #include <climits>
-#include <cstring>
 #include <string>
 
 #include "chars/ascii.h"
@@ -84,22 +83,30 @@ CString ReadQuotedString(const char** cursor) {
   return text;
 }
 
-CString ReadArgument(const char** cursor, const char* arguments) {
+CString ArgumentList::Item(int n) const {
+  if (n < 1 || !list_) return {};
+  if (!end_) {
+    // One pass over the list: a search per item from its start would cost
+    // the square of the list's length over many references.
+    starts_.push_back(list_);
+    const char* p = list_;
+    for (; *p; ++p)
+      if (*p == ',') starts_.push_back(p + 1);
+    end_ = p;
+  }
+  if (static_cast<size_t>(n) > starts_.size()) return {};
+  const char* item = starts_[n - 1];
+  const char* end = static_cast<size_t>(n) < starts_.size() ? starts_[n] - 1 : end_;
+  while (item < end && ascii::IsSpace(*item)) ++item;
+  return CString(item, static_cast<int>(end - item));
+}
+
+CString ReadArgument(const char** cursor, const ArgumentList& arguments) {
   if (!Readable(cursor)) return {};
   SkipSpace(cursor);
   if (**cursor != '#') return {};
   ++*cursor;
-  const int n = ReadNumber(cursor);
-  if (n < 1 || !arguments) return {};
-  const char* item = arguments;
-  for (int i = 1; i < n; ++i) {
-    item = std::strchr(item, ',');
-    if (!item) return {};
-    ++item;
-  }
-  while (ascii::IsSpace(*item)) ++item;
-  const char* end = std::strchr(item, ',');
-  return end ? CString(item, static_cast<int>(end - item)) : CString(item);
+  return arguments.Item(ReadNumber(cursor));
 }
 
 }  // namespace command_text

@@ -9,10 +9,29 @@
 // any encoding is read the same on every machine.
 #pragma once
 
+#include <vector>
+
 #include "mfc/cstring.h"
 #include "win/types.h"
 
 namespace command_text {
+
+// A comma-separated argument list (a text, or none). Its items are found
+// at the first reference and kept, so that the references of many
+// commands to one long list cost what the list holds, once.
+class ArgumentList {
+ public:
+  ArgumentList(const char* list = nullptr) : list_(list) {}  // NOLINT: a text serves as a list
+
+  // Item n, counting from 1, without its leading white space (trailing
+  // white space is kept); "" for n below 1, a missing item or no list.
+  CString Item(int n) const;
+
+ private:
+  const char* list_;
+  mutable std::vector<const char*> starts_;  // where each item begins
+  mutable const char* end_ = nullptr;        // the list's NUL, once found
+};
 
 // A letter, a digit or an underscore.
 bool IsIdentifierChar(char c);
@@ -38,6 +57,6 @@ CString ReadQuotedString(const char** cursor);
 // the argument list, counting from 1, without its leading white space
 // (trailing white space is kept). "" for n below 1, a missing item, no
 // list, or when no "#" follows.
-CString ReadArgument(const char** cursor, const char* arguments);
+CString ReadArgument(const char** cursor, const ArgumentList& arguments);
 
 }  // namespace command_text

@@ -35,10 +35,11 @@ const CString& Interpreter::LastDialogText() { return State().lastDialogText; }
 void Interpreter::ResetForTests() { State() = InterpreterState(); }
 
 void Interpreter::Run(const char* text, const char* arguments) {
-  SplitCommands(text, [arguments](const CString& line) { Execute(line, arguments); });
+  const command_text::ArgumentList list(arguments);
+  SplitCommands(text, [&list](const CString& line) { Execute(line, list); });
 }
 
-void Interpreter::Execute(const char* line, const char* arguments) {
+void Interpreter::Execute(const char* line, const command_text::ArgumentList& arguments) {
   const Statement s = ParseStatement(line, arguments);
   switch (s.kind) {
     case StatementKind::Empty: return;

@@ -12,6 +12,7 @@
 // own except the status report.
 #pragma once
 
+#include "app/interpreter/command_text.h"
 #include "core/objects/kx_object.h"
 #include "core/records/objref.h"
 #include "mfc/cstring.h"
@@ -25,7 +26,7 @@ class Interpreter {
   // to (may be null).
   static void Run(const char* text, const char* arguments = nullptr);
   // Executes one command.
-  static void Execute(const char* line, const char* arguments = nullptr);
+  static void Execute(const char* line, const command_text::ArgumentList& arguments = {});
   // The assignment part of "set": a property path below the object, "=" and
   // a value of the property's type. The value is read and checked whole
   // before the object's setter sees it, so a refused assignment changes

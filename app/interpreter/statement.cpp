@@ -1,7 +1,5 @@
 #include "app/interpreter/statement.h"
 
-#include <cstring>
-
 #include "app/interpreter/command_text.h"
 
 namespace {
@@ -56,7 +54,7 @@ StatementKind KindOf(const CString& keyword) {
 
 }  // namespace
 
-Statement ParseStatement(const char* line, const char* arguments) {
+Statement ParseStatement(const char* line, const command_text::ArgumentList& arguments) {
   Statement s;
   if (!line) return s;
   const char* cursor = line;
@@ -97,8 +95,11 @@ void SplitCommands(const char* text, const std::function<void(const CString&)>& 
     const char* start = p;
     while (*p && *p != ';') {
       if (*p == '"') {
-        const char* close = std::strchr(p + 1, '"');
-        p = close ? close + 1 : p + std::strlen(p);
+        // To the closing quote, or the end; a string search from here
+        // could read the whole rest of the text for every quote.
+        for (++p; *p && *p != '"'; ++p) {
+        }
+        if (*p) ++p;
       } else {
         ++p;
       }

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "app/interpreter/command_text.h"
 #include "mfc/cstring.h"
 
 enum class StatementKind {
@@ -59,7 +60,7 @@ struct Statement {
 
 // Reads one command line; `arguments` is the comma-separated argument list
 // that "#n" references in a goto target refer to (may be null).
-Statement ParseStatement(const char* line, const char* arguments);
+Statement ParseStatement(const char* line, const command_text::ArgumentList& arguments);
 
 // Splits a text into commands at semicolons and hands each non-empty one
 // (leading white space skipped, trailing white space kept) to `each`, in

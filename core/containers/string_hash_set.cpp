@@ -1,5 +1,6 @@
 #include "core/containers/string_hash_set.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/containers/string_array.h"
@@ -33,6 +34,8 @@ bool StringHashSet::resize(int slots) {
 }
 
 void StringHashSet::Clear() {
+  slotOf_.clear();
+  chainEnd_.assign(kBuckets, -1);
   for (int i = 0; i < capacity_; ++i) {
     delete slots_[i];
     slots_[i] = nullptr;
@@ -49,24 +52,26 @@ int StringHashSet::insert(const char* s) {
     Clear();
     if (!slots_) return -1;
   }
-  int slot = Hash(s);
-  for (;;) {
-    Entry* e = slots_[slot];
-    if (!e) break;
-    if (CompareMultibyte(e->text.c_str(), s) == 0) return slot;
-    if (e->next == -1) break;
-    slot = e->next;
+  if (const auto found = slotOf_.find(s); found != slotOf_.end()) return found->second;
+  const int bucket = Hash(s);
+  const int end = chainEnd_[static_cast<size_t>(bucket)];
+  const bool intoBucket = end < 0;
+  const int target = intoBucket ? bucket : used_;
+  const int newUsed = intoBucket ? used_ : used_ + 1;
+  // Grow before anything is touched, so a failure leaves the set as it was;
+  // by half again at least (within the limit), so that the copies of the
+  // table stay linear in what it holds.
+  if (capacity_ <= newUsed) {
+    const int needed = newUsed + 100;
+    if (needed > slotLimit_ || !resize(std::min(std::max(needed, capacity_ + capacity_ / 2), slotLimit_))) return -1;
   }
-  const bool intoWalkEnd = slots_[slot] == nullptr;
-  const int target = intoWalkEnd ? slot : used_;
-  const int newUsed = intoWalkEnd ? used_ : used_ + 1;
-  // Grow before anything is touched, so a failure leaves the set as it was.
-  if (capacity_ <= newUsed && !resize(newUsed + 100)) return -1;
   Entry* entry = new (std::nothrow) Entry{CString(s), -1};
   if (!entry) return -1;
   slots_[target] = entry;
   used_ = newUsed;
-  if (!intoWalkEnd) slots_[slot]->next = target;
+  if (!intoBucket) slots_[end]->next = target;
+  chainEnd_[static_cast<size_t>(bucket)] = target;
+  slotOf_.emplace(entry->text.view(), target);
   return target;
 }
 

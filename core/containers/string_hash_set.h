@@ -4,6 +4,10 @@
 // to overflow slots after them, chained through next indices.
 #pragma once
 
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 #include "mfc/cstring.h"
 
 class StringHashSet {
@@ -48,4 +52,10 @@ class StringHashSet {
   int capacity_ = 0;
   Entry** slots_ = nullptr;
   int slotLimit_ = kDefaultSlotLimit;
+  // The slot of each string, and the last slot of each bucket's chain (-1
+  // for an empty bucket): the chains hold the order of the slots, these find
+  // a string and a chain's end without walking the chain, which grows with
+  // the number of strings.
+  std::unordered_map<std::string_view, int> slotOf_;
+  std::vector<int> chainEnd_;
 };

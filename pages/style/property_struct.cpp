@@ -18,9 +18,8 @@ Property* PropertyStruct::MemberAt(int index) const {
 
 Property* PropertyStruct::MemberById(int id) const {
   if (id == kNoName) return nullptr;
-  for (Property* m : members_)
-    if (m && m->nameId == id) return m;
-  return nullptr;
+  const auto slot = slots_.find(id);
+  return slot == slots_.end() ? nullptr : members_[slot->second];
 }
 
 Property* PropertyStruct::MemberByName(const char* name) const { return MemberById(PropertyNameId(name)); }
@@ -48,23 +47,17 @@ Property* PropertyStruct::FindById(int id, bool recursive) {
 
 void PropertyStruct::SetMember(int id, Property* entry) {
   if (!entry) return;
-  for (Property*& slot : members_) {
-    if (slot && slot->nameId == id && id != kNoName) {
-      if (slot != entry) delete slot;
-      slot = entry;
-      entry->nameId = id;
+  entry->nameId = id;
+  if (id != kNoName) {
+    const auto [slot, added] = slots_.try_emplace(id, members_.size());
+    if (!added) {
+      Property*& member = members_[slot->second];
+      if (member != entry) delete member;
+      member = entry;
       return;
     }
   }
-  bool stored = false;
-  for (Property*& slot : members_)
-    if (!slot) {
-      slot = entry;
-      stored = true;
-      break;
-    }
-  if (!stored) members_.push_back(entry);
-  entry->nameId = id;
+  members_.push_back(entry);
 }
 
 void PropertyStruct::SetMember(const char* name, Property* entry) { SetMember(PropertyNameId(name), entry); }
@@ -73,9 +66,16 @@ Property* PropertyStruct::ReleaseMember(Property* member) {
   for (auto it = members_.begin(); it != members_.end(); ++it)
     if (*it == member && member) {
       members_.erase(it);
+      IndexSlots();
       return member;
     }
   return nullptr;
+}
+
+void PropertyStruct::IndexSlots() {
+  slots_.clear();
+  for (std::size_t i = 0; i < members_.size(); ++i)
+    if (members_[i]->nameId != kNoName) slots_.try_emplace(members_[i]->nameId, i);
 }
 
 PropertyStruct* PropertyStruct::GetType() const {
@@ -104,6 +104,7 @@ void PropertyStruct::clear() {
   // Taken out first: deleting a member may clear links into this struct.
   std::vector<Property*> old;
   old.swap(members_);
+  slots_.clear();
   for (Property* m : old) delete m;
 }
 

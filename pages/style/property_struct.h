@@ -5,7 +5,9 @@
 // top-level entry, as a link that is cleared when that struct goes away.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "pages/style/property.h"
@@ -70,7 +72,12 @@ class PropertyStruct : public Property {
 
  private:
   friend class StructLink;
-  std::vector<Property*> members_;
+  void IndexSlots();
+
+  std::vector<Property*> members_;  // never null
+  // The slot of each named member: a search through the members for each
+  // name would make a struct of many members quadratic to read.
+  std::unordered_map<std::int32_t, std::size_t> slots_;
   StructLink typeLink_;
   bool typeByName_ = false;
   // The links that point here; cleared when this struct is deleted.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "chars/ascii.h"
 #include "win/kernel.h"
@@ -225,26 +226,31 @@ int CString::Delete(int index, int count) {
   return GetLength();
 }
 
-// Searches stop at the first NUL, as on a C string.
+// Searches stop at the next NUL, as on a C string. The start is checked
+// against the stored length, as MFC did, and a search reads only as far as
+// it goes: measuring the C string on every call (strlen, or strchr under a
+// sanitizer's string checks) would make a reader that finds one line after
+// the other quadratic.
 int CString::Find(char ch) const { return Find(ch, 0); }
 int CString::Find(const char* sub) const { return Find(sub, 0); }
 
 int CString::Find(char ch, int start) const {
-  const char* base = s_.c_str();
-  size_t len = std::strlen(base);
   if (start < 0) start = 0;
-  if (static_cast<size_t>(start) > len) return -1;
-  const char* p = std::strchr(base + start, ch);
-  return p ? static_cast<int>(p - base) : -1;
+  if (static_cast<size_t>(start) > s_.size()) return -1;
+  const char* from = s_.data() + start;
+  const size_t rest = s_.size() - static_cast<size_t>(start);
+  const auto* hit = static_cast<const char*>(std::memchr(from, ch, rest));
+  if (!hit) return ch == '\0' ? GetLength() : -1;
+  if (std::memchr(from, '\0', static_cast<size_t>(hit - from))) return -1;
+  return static_cast<int>(hit - s_.data());
 }
 
 int CString::Find(const char* sub, int start) const {
-  const char* base = s_.c_str();
-  size_t len = std::strlen(base);
   if (start < 0) start = 0;
-  if (static_cast<size_t>(start) > len) return -1;
-  const char* p = std::strstr(base + start, sub ? sub : "");
-  return p ? static_cast<int>(p - base) : -1;
+  if (static_cast<size_t>(start) > s_.size()) return -1;
+  const size_t at = std::string_view(s_).find(sub ? sub : "", static_cast<size_t>(start));
+  if (at == std::string_view::npos || std::memchr(s_.data() + start, '\0', at - static_cast<size_t>(start))) return -1;
+  return static_cast<int>(at);
 }
 
 int CString::ReverseFind(char ch) const {

@@ -7,19 +7,6 @@
 #include "core/services/line_reader.h"
 #include "storage/fulltext/language_file.h"
 
-namespace {
-
-// Whether entry `e` comes before a new entry `n`: lower over the shorter
-// length, or equal there and not longer (so equal suffixes keep file order).
-bool before(const SuffixTables::Entry& e, const SuffixTables::Entry& n) {
-  size_t k = std::min(e.reversed.size(), n.reversed.size());
-  int c = std::memcmp(e.reversed.data(), n.reversed.data(), k);
-  if (c != 0) return c < 0;
-  return e.reversed.size() <= n.reversed.size();
-}
-
-}  // namespace
-
 const SuffixTables::Table* SuffixTables::table(int language) const {
   for (const auto& t : tables_)
     if (t->language == language) return t.get();
@@ -43,10 +30,14 @@ bool SuffixTables::read(Table& table, const char* fileName) {
       std::string s(suffix, std::min(std::strlen(suffix), static_cast<size_t>(kMaxSuffix)));
       for (auto it = s.rbegin(); it != s.rend(); ++it)
         e.reversed.push_back(static_cast<char>(upperLatin1(static_cast<unsigned char>(*it))));
-      auto at = std::find_if(table.entries.begin(), table.entries.end(), [&](const Entry& x) { return !before(x, e); });
-      table.entries.insert(at, std::move(e));
+      table.entries.push_back(std::move(e));
     }
   }
+  // Reversed suffixes in byte order, a suffix before those it begins; equal
+  // ones keep file order. Sorted once: a place found and made for each
+  // entry would cost the square of their number.
+  std::stable_sort(table.entries.begin(), table.entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.reversed < b.reversed; });
   std::fill(std::begin(table.first), std::end(table.first), -1);
   for (size_t i = table.entries.size(); i-- > 0;)
     table.first[static_cast<unsigned char>(table.entries[i].reversed[0])] = static_cast<int>(i);

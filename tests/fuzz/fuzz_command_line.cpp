@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxInput = 16 * 1024;
 constexpr int kMaxNames = 200000;
 
 constexpr char kStyles[] =
@@ -65,7 +64,7 @@ void Build() {
   Page()->AppendChild(box);
 }
 
-void ReadAll(const CString& line, const char* arguments) {
+void ReadAll(const CString& line, const command_text::ArgumentList& arguments) {
   using namespace command_text;
   const char* c = line;
   (void)ReadIdentifier(&c);
@@ -82,7 +81,6 @@ void ReadAll(const CString& line, const char* arguments) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > kMaxInput) return 0;
   Logbook::SetLogging(false);
   // Lookups register their names for good; everything is built afresh
   // before the name set grows large.
@@ -96,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t cut = input.find('\0');
   const std::string text = input.substr(0, cut);
   const std::string arguments = cut == std::string::npos ? std::string() : input.substr(cut + 1);
-  const char* args = cut == std::string::npos ? nullptr : arguments.c_str();
+  const command_text::ArgumentList args(cut == std::string::npos ? nullptr : arguments.c_str());
 
   SplitCommands(text.c_str(), [&](const CString& line) {
     if (line.IsEmpty()) std::abort();

@@ -21,7 +21,6 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 1 << 16) return 0;
   // A fatal end of the object model is a finding.
   static const bool hooked = [] {
     SetFatalExitHook([](int) { std::abort(); });

@@ -33,7 +33,7 @@ void checkRecord(const DictionaryRecord& r) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > 1 << 16) return 0;
+  if (size < 1) return 0;
   static const bool quiet = (win::ShowMessageBoxWindows(0), true);
   (void)quiet;
   fuzz_support::ScratchFile file("dictionary_config", data[0] & 1 ? "ml" : "cfg", data + 1, size - 1);

@@ -93,7 +93,6 @@ class FuzzDocument : public MarkupDocument {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 24 * 1024) return 0;
   static Shared shared;
   const std::string input(reinterpret_cast<const char*>(data), size);
   size_t a = input.find('\0');

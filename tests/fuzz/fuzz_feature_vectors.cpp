@@ -82,7 +82,7 @@ bool samePositions(const IntSortedArray* a, const IntSortedArray* b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > (1u << 16)) return 0;
+  if (size < 1) return 0;
   FuzzBody body(data + 1, size - 1, data[0] & 1);
   FeatureVector v(1);
   FeatureRead result = v.read(body);

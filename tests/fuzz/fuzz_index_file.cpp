@@ -72,7 +72,6 @@ void compareValues(IndexFile& index, const std::vector<std::string>& keys, BYTE 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1u << 20)) return 0;
   fuzz_support::ScratchFile file("index_file", "bof", data, size);
   if (!file.written()) return 0;
   std::string text(reinterpret_cast<const char*>(data), size);

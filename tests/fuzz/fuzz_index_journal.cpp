@@ -39,7 +39,7 @@ std::string bytesOf(const char* path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 4 || size > (1u << 20)) return 0;
+  if (size < 4) return 0;
   size_t indexBytes = data[0] | data[1] << 8 | data[2] << 16 | static_cast<size_t>(data[3]) << 24;
   if (indexBytes > size - 4) indexBytes = size - 4;
   fuzz_support::ScratchFile index("index_journal", "bof", data + 4, indexBytes);

@@ -21,7 +21,6 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 4096) return 0;
   const uint8_t none = 0;
   fuzz_support::ScratchFile index("index_summary", "idx", &none, 0);
   if (!index.written() || IndexFile::create(index.path()) != 0) return 0;

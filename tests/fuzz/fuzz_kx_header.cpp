@@ -20,7 +20,7 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0 || size > 1 << 20) return 0;
+  if (size == 0) return 0;
   const size_t piece = 1 + data[0] % 37;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   const int length = static_cast<int>(bytes.size());

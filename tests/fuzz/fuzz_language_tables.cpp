@@ -23,7 +23,7 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > 1 << 16) return 0;
+  if (size < 1) return 0;
   fuzz_support::ScratchFile file("language_tables", "tab", data + 1, size - 1);
   if (!file.written()) return 0;
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);

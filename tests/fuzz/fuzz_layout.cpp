@@ -100,8 +100,6 @@ void GrowingView::ContentAdded(MarkupDocument& document, LONG) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Layout time grows with the text; a few kilobytes show every construct.
-  if (size > 8 * 1024) return 0;
   static Shared shared;
   // One output for every layout of the input: a new one would start with
   // an empty measurement cache each time, which no view does.

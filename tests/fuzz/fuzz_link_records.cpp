@@ -46,7 +46,6 @@ std::vector<std::string> split(const std::string& input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 16 * 1024) return 0;
   std::vector<std::string> part = split(std::string(reinterpret_cast<const char*>(data), size));
   const CString anchors(part[0]);
   const CString referrer(part[1]);

@@ -25,7 +25,7 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > (1u << 16)) return 0;
+  if (size < 1) return 0;
   static const BYTE kNothing = 0;
   const WORD bits = static_cast<WORD>(9 + (data[0] & 7));
   const LONG startCapacity = static_cast<LONG>(data[0] >> 3) * 3 - 6;

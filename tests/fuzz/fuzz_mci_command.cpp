@@ -53,7 +53,6 @@ std::string Prepare() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string openA = Prepare();
-  if (size > 512) return 0;
   std::string command(reinterpret_cast<const char*>(data), size);
   if (command.find_first_of("/\\") != std::string::npos || command.find("..") != std::string::npos ||
       command.find('\0') != std::string::npos)

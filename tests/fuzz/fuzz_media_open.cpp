@@ -30,8 +30,7 @@ void Run(const std::string& command) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = Prepare();
-  // Big inputs add decoding time, not new ways of reading a header.
-  if (size < 1 || size > 64 * 1024) return 0;
+  if (size < 1) return 0;
   static const char* const kTypes[] = {"waveaudio", "avivideo", "sequencer"};
   const char* type = kTypes[data[0] % 3];
   std::ofstream(path, std::ios::binary | std::ios::trunc)

@@ -19,7 +19,7 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0 || size > 4096) return 0;
+  if (size == 0) return 0;
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size > 1 ? size - 1 : 1);
   if (!block) return 0;
   if (size > 1) {

@@ -21,7 +21,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kBlock = 256;
-  if (size < 4 || size > 64 * kBlock) return 0;
+  if (size < 4) return 0;
   std::vector<BYTE> bytes(kBlock, 0);
   IndexHeader header;
   header.blockSize = kBlock;

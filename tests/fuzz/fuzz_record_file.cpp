@@ -34,7 +34,7 @@ void visit(RecordFile& file, std::optional<RecordNode> n, int& budget) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2 || size > (1u << 20)) return 0;
+  if (size < 2) return 0;
   fuzz_support::ScratchFile scratch("record_file", "sdb", data + 1, size - 1);
   if (!scratch.written()) return 0;
   RecordFile file;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxText = 4096;
 constexpr std::size_t kMaxBacktrack = 1 << 16;
 constexpr std::uint64_t kMaxSteps = 50000;
 
@@ -60,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* nul = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
   std::string pattern(reinterpret_cast<const char*>(data), nul ? nul - data : size);
   std::string text = nul ? std::string(reinterpret_cast<const char*>(nul + 1), size - (nul + 1 - data)) : "";
-  if (text.size() > kMaxText) text.resize(kMaxText);
   const int length = static_cast<int>(text.size());
   std::string buffer = text + "\x7f";  // the byte at `end` must come back
 

@@ -10,14 +10,7 @@
 #include "core/services/logbook.h"
 #include "pages/rules/rule_set.h"
 
-namespace {
-
-constexpr std::size_t kMaxInput = 64 * 1024;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > kMaxInput) return 0;
   Logbook::SetLogging(false);
   const std::string text(reinterpret_cast<const char*>(data), size);
   RuleSet rules;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxInput = 16 * 1024;
 constexpr int kMaxNames = 200000;
 
 constexpr char kStyles[] =
@@ -31,7 +30,6 @@ constexpr char kStyles[] =
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > kMaxInput) return 0;
   Logbook::SetLogging(false);
   PropertyTable& table = StyleTable();
   // Lookups register their names for good; the set is started afresh

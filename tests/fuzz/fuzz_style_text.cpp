@@ -13,14 +13,7 @@
 #include "pages/style/property_table.h"
 #include "pages/style/style_expressions.h"
 
-namespace {
-
-constexpr std::size_t kMaxInput = 64 * 1024;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > kMaxInput) return 0;
   Logbook::SetLogging(false);
   const std::string text = "<Style Description>\n" + std::string(reinterpret_cast<const char*>(data), size);
   PropertyTable& table = StyleTable();

@@ -12,7 +12,6 @@
 #include "pages/script/sync_script_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > (1u << 16)) return 0;
   std::string text(reinterpret_cast<const char*>(data), size);
   std::uint32_t lines = 1 + static_cast<std::uint32_t>(std::count(text.begin(), text.end(), '\n'));
   SyncScriptReader reader(text);

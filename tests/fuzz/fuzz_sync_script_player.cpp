@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxInput = 16 * 1024;
 DWORD g_ticks = 0;
 char g_dir[] = "/tmp/zemra-fuzz-script-XXXXXX";
 
@@ -49,7 +48,6 @@ std::string Prepare() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = Prepare();
-  if (size > kMaxInput) return 0;
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   const int cursor = ShowCursor(TRUE) - 1;

@@ -39,7 +39,6 @@ void Drain(TokenSource& source, const std::string& input, bool hasNul) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 64 * 1024) return 0;
   const std::string input(reinterpret_cast<const char*>(data), size);
   const bool hasNul = input.find('\0') != std::string::npos;
   for (int mode : {HtmlTokenizer::kHtml, HtmlTokenizer::kKtf, HtmlTokenizer::kPlain}) {

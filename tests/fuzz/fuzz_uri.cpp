@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxInput = 4096;
-
 void Require(bool ok) {
   if (!ok) std::abort();
 }
@@ -94,7 +92,6 @@ void CheckParts(const URI& u, const std::string& input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > kMaxInput) return 0;
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::size_t newline = input.find('\n');
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxInput = 64 * 1024;
-
 struct CheckingOwner : ViewerDocumentOwner {
   void CreateObject(const AttrRecord& record) override {
     const std::string text = record.text().str();
@@ -57,7 +55,6 @@ const std::string& InputPath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > kMaxInput) return 0;
   std::FILE* f = std::fopen(InputPath().c_str(), "wb");
   if (!f) std::abort();
   if (size && std::fwrite(data, 1, size, f) != size) std::abort();

@@ -1,6 +1,8 @@
 #include "text/document/insertions.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <new>
 
 #include "core/records/attr_record.h"
@@ -130,31 +132,73 @@ MadeInsertion MakeInsertion(AnchorRecord* record, bool first) {
   return made;
 }
 
-void InsertOrdered(List& insertions, Insertion* insertion) {
-  // Records usually come in position order: after the last one at once.
-  auto* last = static_cast<Insertion*>(insertions.last());
-  if (!last || last->position < insertion->position) {
-    insertions.append(insertion);
-    return;
-  }
-  for (ListElement* e = insertions.first(); e; e = e->next()) {
-    if (!e->precedes(*insertion)) {
-      insertions.insertBefore(insertion, e);
-      return;
+namespace {
+
+// Where the insertions at each position lie in the list, so that each new
+// one takes its place without a walk over those before it (a walk each
+// would make many anchors at one position quadratic). The list keeps the
+// order of inserting one at a time, each before the first that does not
+// precede it (Insertion::precedes): within a position, begins lead, then
+// inline pictures, then the rest; one without an item goes to the front.
+class InsertionOrder {
+ public:
+  explicit InsertionOrder(List& list) : list_(list) {}
+
+  void Insert(Insertion* insertion) {
+    const auto at = runs_.try_emplace(insertion->position).first;
+    Run& run = at->second;
+    const TokenItem* item = insertion->WrappedItem();
+    const LONG kind = subKindOf(item);
+    if (!item) {
+      place(at, insertion, run.first);
+      run.first = run.beginsEnd = run.leadEnd = insertion;
+    } else if (kind == AnchorToken::kBegin) {
+      place(at, insertion, run.beginsEnd);
+      if (run.first == run.beginsEnd) run.first = insertion;
+    } else {
+      place(at, insertion, run.leadEnd);
+      if (run.first == run.leadEnd) run.first = insertion;
+      if (run.beginsEnd == run.leadEnd) run.beginsEnd = insertion;
+      if (kind != AnchorToken::kInline) run.leadEnd = insertion;
     }
   }
-  insertions.append(insertion);
-}
+
+ private:
+  // The insertions at one position. Null stands for the end of the run.
+  struct Run {
+    ListElement* first = nullptr;
+    ListElement* beginsEnd = nullptr;  // the first after the leading begins
+    ListElement* leadEnd = nullptr;    // the first after the leading begins and inline pictures
+  };
+  using Runs = std::map<LONG, Run>;
+
+  void place(Runs::iterator run, Insertion* insertion, ListElement* before) {
+    if (!before) {
+      const auto next = std::next(run);
+      if (next != runs_.end()) before = next->second.first;
+    }
+    if (before)
+      list_.insertBefore(insertion, before);
+    else
+      list_.append(insertion);
+  }
+
+  List& list_;
+  Runs runs_;
+};
+
+}  // namespace
 
 void RebuildInsertions(List& insertions, AnchorRecordList& records) {
   insertions.clearAndDelete();
+  InsertionOrder order(insertions);
   for (ListElement* e = records.Records().first(); e; e = e->next()) {
     auto* record = static_cast<AnchorRecord*>(e);
     MadeInsertion made = MakeInsertion(record, true);
     if (made.more) {
-      if (made.insertion) InsertOrdered(insertions, made.insertion.release());
+      if (made.insertion) order.Insert(made.insertion.release());
       made = MakeInsertion(record, false);
     }
-    if (made.insertion) InsertOrdered(insertions, made.insertion.release());
+    if (made.insertion) order.Insert(made.insertion.release());
   }
 }

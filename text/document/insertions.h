@@ -68,7 +68,5 @@ struct MadeInsertion {
 };
 MadeInsertion MakeInsertion(AnchorRecord* record, bool first);
 
-// Puts `insertion` into the ordered list.
-void InsertOrdered(List& insertions, Insertion* insertion);
 // Every record's insertions, in order, replacing what the list held.
 void RebuildInsertions(List& insertions, AnchorRecordList& records);

@@ -131,6 +131,20 @@ TEST_F(InterpreterTest, CurrentObjectBookmarkAndAgain) {
   EXPECT_EQ(Run("gotobookmark").first, Lines{"goto 'korvex:00000001 00000042'"});
 }
 
+// Many references to the far end of one long argument list: its items are
+// found once for the whole text, not walked again for every command (that
+// took minutes).
+TEST_F(InterpreterTest, ManyReferencesToALongArgumentList) {
+  std::string arguments;
+  for (int i = 1; i < 100000; ++i) arguments += "a,";
+  arguments += " last";
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "goto #100000;";
+  // Each goto empties the queue of those before it.
+  EXPECT_EQ(Run(text.c_str(), arguments.c_str()).first, Lines{"goto 'last'"});
+  EXPECT_EQ(Run("goto #100001", arguments.c_str()).first, Lines{"goto ''"});
+}
+
 // Counts the sound switches the page's objects get.
 class SoundCounter : public VGroup {
  public:

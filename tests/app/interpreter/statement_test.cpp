@@ -34,6 +34,14 @@ TEST(StatementTest, SplittingAtSemicolons) {
   EXPECT_TRUE(Split(nullptr).empty());
 }
 
+// A quote is closed by a look only as far as the closing quote: a text of
+// many quotes splits in one pass (a search to the end of the text at every
+// quote took hours).
+TEST(StatementTest, SplittingATextOfManyQuotesReadsItOnce) {
+  const std::string command = "goto " + std::string(4000000, '"');
+  EXPECT_EQ(Split((command + "; up").c_str()), (std::vector<std::string>{command, "up"}));
+}
+
 TEST(StatementTest, KeywordsAndTheirArguments) {
   struct Case {
     const char* line;

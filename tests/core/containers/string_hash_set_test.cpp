@@ -86,6 +86,20 @@ TEST(StringHashSet, MatchesAnUnorderedMapAndIndicesStayPut) {
   for (const auto& [s, index] : model) EXPECT_FALSE(set.has(index));
 }
 
+// Many names: the table is copied a few times as it grows, not once for
+// every hundred names (which made reading many names quadratic).
+TEST(StringHashSet, GrowsByHalfAgainAtLeast) {
+  StringHashSet set;
+  int growths = 0;
+  for (int i = 0; i < 50000; ++i) {
+    const int capacity = set.capacity();
+    ASSERT_GE(set.insert(("name" + std::to_string(i)).c_str()), 0);
+    if (set.capacity() != capacity) ++growths;
+  }
+  EXPECT_LE(growths, 20);
+  EXPECT_EQ(set.at(set.insert("name49999")), "name49999");
+}
+
 TEST(StringHashSet, FailedGrowthLeavesTheSetUnchanged) {
   StringHashSet set;
   set.setSlotLimit(1021 + 100 + 2);  // room for the first table growth only

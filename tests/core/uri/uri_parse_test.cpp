@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "core/uri/uri_scan.h"
 
 namespace {
 
@@ -353,6 +356,58 @@ TEST(UriParse, NormalisePath) {
     NormaliseUriPath(p);
     EXPECT_EQ(p, c.expected) << c.path;
   }
+}
+
+// The normalisation by its definition: each step applied again from the
+// start for as long as it finds something.
+std::string NormalisedStepByStep(std::string p) {
+  auto startsWith = [&p](const char* prefix) { return p.rfind(prefix, 0) == 0; };
+  while (p.size() > 1 && startsWith("./")) p.erase(0, 2);
+  if (p.size() >= 2 && p.compare(p.size() - 2, 2, "/.") == 0) p.pop_back();
+  if (p == ".") p.clear();
+  for (std::size_t at = p.find("/./"); at != std::string::npos; at = p.find("/./")) p.erase(at, 2);
+  for (;;) {
+    while (p.size() > 1 && startsWith("..")) {
+      if (startsWith("../")) {
+        p.erase(0, 3);
+      } else if (p == "..") {
+        p.clear();
+      } else {
+        break;
+      }
+    }
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    if (!uri_scan::FindSegmentUp(p, begin, end)) break;
+    p = begin > 0 ? p.substr(0, begin + 1) + p.substr(end) : p.substr(end);
+  }
+  return p;
+}
+
+// Every path of a few segments, dots, slashes and NULs normalises as the
+// definition says; long ones take one pass (step by step, the last case
+// took minutes).
+TEST(UriParse, NormalisePathAsDefinedAndInOnePass) {
+  std::vector<std::string> paths{""};
+  for (std::size_t from = 0, length = 1; length <= 9; ++length) {
+    const std::size_t to = paths.size();
+    for (std::size_t i = from; i < to; ++i)
+      for (char c : length <= 7 ? std::string("a./\0", 4) : std::string("a./"))
+        if (c != '\0' || paths[i].find('\0') == std::string::npos) paths.push_back(paths[i] + c);
+    from = to;
+  }
+  for (const std::string& p : paths) {
+    CString path(p.data(), static_cast<int>(p.size()));
+    NormaliseUriPath(path);
+    ASSERT_EQ(path.str(), NormalisedStepByStep(p)) << testing::PrintToString(p);
+  }
+
+  std::string deep;
+  for (int i = 0; i < 200000; ++i) deep += "./a/";
+  for (int i = 0; i < 200000; ++i) deep += "./../";
+  CString path(("./" + deep + "b").c_str());
+  NormaliseUriPath(path);
+  EXPECT_EQ(path, "b");
 }
 
 // A korvex path that normalises to nothing is the root: it composes and

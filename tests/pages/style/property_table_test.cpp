@@ -185,4 +185,35 @@ TEST_F(PropertyTableTest, SetMemberFillsEmptySlotsAndKeepsOrder) {
   EXPECT_EQ(s.MemberAt(1), b);
 }
 
+// A struct of many members reads and answers in time that grows with it:
+// each member is found by its name without a search through the others
+// (searching, this took many minutes).
+TEST_F(PropertyTableTest, AStructOfManyMembers) {
+  const int count = 300000;
+  std::string text = "Big = {";
+  for (int i = 0; i < count; ++i) text += " Value m" + std::to_string(i) + " = " + std::to_string(i) + ";";
+  Styles((text + " Value m7 = 77 }\n").c_str());
+  const auto* big = static_cast<const PropertyStruct*>(Q("Big"));
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->Count(), count);
+  EXPECT_EQ(getInt(Q("Big.m7"), 0), 77);  // redefined in its own slot
+  EXPECT_EQ(big->MemberAt(7), Q("Big.m7"));
+  for (int i = 0; i < count; i += 997) EXPECT_EQ(getInt(Q(("Big.m" + std::to_string(i)).c_str()), -1), i == 7 ? 77 : i);
+}
+
+TEST_F(PropertyTableTest, ReleasingAMemberKeepsTheOthersFoundByName) {
+  PropertyStruct s;
+  for (const char* name : {"a", "b", "c"}) s.SetMember(name, NewLeafProperty(kPropertyValue));
+  Property* a = s.MemberByName("a");
+  Property* c = s.MemberByName("c");
+  std::unique_ptr<Property> b(s.ReleaseMember(s.MemberByName("b")));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(s.MemberByName("b"), nullptr);
+  EXPECT_EQ(s.MemberByName("a"), a);
+  EXPECT_EQ(s.MemberByName("c"), c);
+  s.SetMember("c", NewLeafProperty(kPropertyString));
+  EXPECT_EQ(s.Count(), 2);
+  EXPECT_EQ(s.MemberAt(1)->kind, kPropertyString);
+}
+
 }  // namespace

@@ -128,11 +128,33 @@ TEST(CStringTest, EmbeddedNulsCountInTheLengthButEndComparisons) {
   EXPECT_EQ(s.GetAt(3), 'c');
   EXPECT_TRUE(s == "ab");  // compared as a C string, as MFC did
   EXPECT_EQ(s.Find('c'), -1);
+  // A search from a start past the NUL runs to the next one, as in MFC.
+  EXPECT_EQ(s.Find('d', 3), 4);
+  EXPECT_EQ(s.Find("cd", 3), 3);
+  EXPECT_EQ(s.Find("cd", 2), -1);
+  EXPECT_EQ(s.Find('\0', 1), 2);
+  EXPECT_EQ(s.Find('\0', 3), 5);
+  EXPECT_EQ(s.Find('a', 3), -1);
+  EXPECT_EQ(s.Find('c', 6), -1);
   CString t = s + "!";
   EXPECT_EQ(t.GetLength(), 6);
   EXPECT_EQ(t.Right(3), CString("cd!"));
   EXPECT_EQ(t.Mid(2, 1).GetLength(), 1);
   EXPECT_EQ(t.GetAt(99), '\0');
+}
+
+// Readers find one line after the other from where the last one ended: a
+// search costs what it passes over, not the whole text (measured anew per
+// call, four million lines would take hours).
+TEST(CStringTest, FindingEveryLineFromItsStartStaysLinear) {
+  const int lines = 4 << 20;
+  const CString text(std::string(lines, '\n').c_str());
+  int found = 0;
+  int phrases = 0;
+  for (int at = 0; (at = text.Find('\n', at)) >= 0; ++at) ++found;
+  for (int at = 0; (at = text.Find("\n\n", at)) >= 0; at += 2) ++phrases;
+  EXPECT_EQ(found, lines);
+  EXPECT_EQ(phrases, lines / 2);
 }
 
 TEST(CStringTest, SelfAppendAndSelfAssignment) {

@@ -77,6 +77,25 @@ TEST_F(SuffixFile, EntriesAreSortedReversedAndKeepTheirSlot) {
   EXPECT_EQ(t->first[static_cast<unsigned char>('A')], -1);
 }
 
+// Bytes above 0x7F sort after the letters; a long file sorts as quickly
+// as it reads (an entry put in its place one by one, this took minutes).
+TEST_F(SuffixFile, ManyEntriesSortInByteOrderKeepingFileOrder) {
+  std::string text;
+  const int lines = 201000;
+  for (int i = 0; i < lines; ++i) text += i % 3 == 0 ? "\xe4n 1 1\n" : i % 3 == 1 ? "en 2 1\n" : "n 3 1\n";
+  ASSERT_EQ(load(text), 1);
+  const SuffixTables::Table* t = tables_.table(kGerman);
+  ASSERT_EQ(t->entries.size(), static_cast<size_t>(lines));
+  const int third = lines / 3;
+  EXPECT_EQ(t->entries[0].reversed, "N");
+  EXPECT_EQ(t->entries[third].reversed, "NE");
+  EXPECT_EQ(t->entries[2 * third].reversed, "N\xc4");
+  EXPECT_EQ(t->entries[lines - 1].reversed, "N\xc4");
+  EXPECT_EQ(t->entries[third - 1].limit, 3);
+  EXPECT_EQ(t->entries[2 * third - 1].limit, 2);
+  EXPECT_EQ(t->entries[lines - 1].limit, 1);
+}
+
 TEST_F(SuffixFile, AFileWithoutEntriesOrMissingGivesNoTable) {
   EXPECT_EQ(load("> 3\n< 2\n"), 0);
   EXPECT_EQ(tables_.load(kEnglish, dir_.file("absent").c_str()), 0);

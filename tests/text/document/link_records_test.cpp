@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "core/records/attr_record.h"
@@ -184,6 +185,80 @@ TEST(Insertions, OrderAtOnePosition) {
   // Anchor begins, then inline pictures, then ends; a tag insertion goes
   // before all that were there when it came.
   EXPECT_EQ(order, (std::vector<std::string>{"2A", "7T", "7A", "7I", "7B", "7B"}));
+  insertions.clearAndDelete();
+}
+
+std::string describe(const List& insertions) {
+  std::string out;
+  for (ListElement* e = insertions.first(); e; e = e->next()) {
+    auto* i = static_cast<Insertion*>(e);
+    const auto* item = static_cast<const AnchorToken*>(i->WrappedItem());
+    out += std::to_string(i->position) + (item ? "ABIG"[item->subKind] : 'T') + " ";
+  }
+  return out;
+}
+
+// The order by definition: each insertion in turn before the first one
+// already there that does not precede it.
+std::string insertedOneByOne(AnchorRecordList& records) {
+  List list;
+  auto insert = [&list](std::unique_ptr<Insertion> insertion) {
+    ListElement* e = list.first();
+    while (e && e->precedes(*insertion)) e = e->next();
+    if (e)
+      list.insertBefore(insertion.release(), e);
+    else
+      list.append(insertion.release());
+  };
+  for (ListElement* e = records.Records().first(); e; e = e->next()) {
+    MadeInsertion made = MakeInsertion(static_cast<AnchorRecord*>(e), true);
+    if (made.more) {
+      insert(std::move(made.insertion));
+      made = MakeInsertion(static_cast<AnchorRecord*>(e), false);
+    }
+    insert(std::move(made.insertion));
+  }
+  std::string out = describe(list);
+  list.clearAndDelete();
+  return out;
+}
+
+TEST(Insertions, SameOrderAsInsertingOneByOne) {
+  const char* const kinds[] = {"reference", "inline", "intag", "background"};
+  std::mt19937 rng(5);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int count = 1 + static_cast<int>(rng() % 12);
+    for (int i = 0; i < count; ++i)
+      text += std::string("LinkType=") + kinds[rng() % 4] + "\nPosition=" + std::to_string(rng() % 4) + " " +
+              std::to_string(rng() % 4) + "\n\n";
+    AnchorRecordList records;
+    records.Set(CString(text.c_str()), "r");
+    List insertions;
+    RebuildInsertions(insertions, records);
+    EXPECT_EQ(describe(insertions), insertedOneByOne(records)) << text;
+    insertions.clearAndDelete();
+  }
+}
+
+// Every anchor of a long list at one position: each takes its place without
+// a walk over the others (walking, this would take minutes).
+TEST(Insertions, ManyAnchorsAtOnePositionStayLinear) {
+  std::string text;
+  for (int i = 0; i < 120000; ++i) text += i % 3 ? "Position=5 5\n\n" : "LinkType=inline\nPosition=5 5\n\n";
+  AnchorRecordList records;
+  records.Set(CString(text.c_str()), "r");
+  List insertions;
+  RebuildInsertions(insertions, records);
+  ASSERT_EQ(insertions.count(), 40000 + 2 * 80000);
+  std::string kinds;
+  for (ListElement* e = insertions.first(); e; e = e->next())
+    kinds += "ABIG"[static_cast<const AnchorToken*>(static_cast<Insertion*>(e)->WrappedItem())->subKind];
+  const size_t begins = kinds.find_first_not_of('A');
+  const size_t inlines = kinds.find_first_not_of('I', begins);
+  EXPECT_EQ(begins, 80000u);
+  EXPECT_EQ(inlines - begins, 40000u);
+  EXPECT_EQ(kinds.find_first_not_of('B', inlines), std::string::npos);
   insertions.clearAndDelete();
 }
 
