@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <regex>
 #include <string>
@@ -100,10 +101,17 @@ TEST(EnvironTime, GetTimeOfDay) {
   TimeZone tz{7, 7};
   {
     ScopedEnv noTz("TZ", nullptr);
-    std::time_t before = std::time(nullptr);
+    // Bounds read from the clock the call reads: time() may read a coarser
+    // one, a tick behind, and put a second's turn between them.
+    auto seconds = [] {
+      return static_cast<LONG>(
+          std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+              .count());
+    };
+    const LONG before = seconds();
     EXPECT_EQ(Environ::getTimeOfDay(&tv, &tz), 0);
-    EXPECT_GE(tv.tv_sec, static_cast<LONG>(before));
-    EXPECT_LE(tv.tv_sec, static_cast<LONG>(std::time(nullptr)));
+    EXPECT_GE(tv.tv_sec, before);
+    EXPECT_LE(tv.tv_sec, seconds());
     EXPECT_EQ(tv.tv_usec % 1000, 0);
     EXPECT_LT(tv.tv_usec, 1000000);
     EXPECT_EQ(tz.tz_minuteswest, 0);
