@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     HGLOBAL dib = PictureLoader::LoadFile(argv[i]);
     const auto* h = dib ? static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib)) : nullptr;
     if (h) {
-      std::printf("%s: %ld x %ld at %d bits\n", argv[i], static_cast<long>(h->biWidth),
-                  static_cast<long>(h->biHeight), h->biBitCount);
+      std::printf("%s: %ld x %ld at %d bits\n", argv[i], static_cast<long>(h->biWidth), static_cast<long>(h->biHeight),
+                  h->biBitCount);
       GlobalUnlock(dib);
       GlobalFree(dib);
     } else {
