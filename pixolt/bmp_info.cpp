@@ -59,25 +59,23 @@ DWORD ReadInfoHeader(ByteSource& source, BITMAPINFOHEADER& h) {
 }
 
 // What the library can hold: 1, 4, 8 or 24 bits; RLE8 only at 8 bits and
-// RLE4 only at 4; sides within the limits (a negative height is a top-down
-// file, which cannot be compressed); no more colours than the bit count has.
+// RLE4 only at 4; sides of at least one pixel (a negative height is a
+// top-down file, which cannot be compressed); no more colours than the bit
+// count has. How large a picture may be is told apart (TooLarge).
 bool Supported(const BITMAPINFOHEADER& h) {
   unsigned bits = h.biBitCount;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
   DWORD c = h.biCompression;
   if (!(c == BI_RGB || (c == BI_RLE8 && bits == 8) || (c == BI_RLE4 && bits == 4))) return false;
-  std::int64_t height = h.biHeight;
-  if (h.biWidth <= 0 || h.biWidth > kMaxSide || height == 0 || height > kMaxSide || height < -kMaxSide) return false;
-  if (height < 0 && c != BI_RGB) return false;
+  if (h.biWidth <= 0 || h.biHeight == 0) return false;
+  if (h.biHeight < 0 && c != BI_RGB) return false;
   return h.biClrUsed <= MaxColorCount(bits);
 }
 
-// The most bytes of rows that `held` bytes of pixel data can give: as many
-// when they are plain rows; for an RLE stream, a run of at most 255 pixels
-// from every two bytes.
-std::uint64_t FillableBytes(const BmpLayout& layout, std::uint64_t held) {
-  if (!layout.compressed || held == MemorySource::kUnbounded) return held;
-  return (held + 1) / 2 * 255 * layout.bitCount / 8;
+// A picture beyond the pictures' budget, or with a side longer than the
+// library's operations take.
+bool TooLarge(std::int64_t width, std::int64_t height) {
+  return !PictureWithinBudget(width, height) || width > kMaxSide || height > kMaxSide;
 }
 
 }  // namespace
@@ -118,7 +116,8 @@ HGLOBAL ReadDibInfo(ByteSource& source, HGLOBAL block, BmpLayout& layout) {
   layout.rowBytes = RowBytes(static_cast<std::uint64_t>(h.biWidth), h.biBitCount);
   std::uint64_t computed = layout.rowBytes * layout.rows;
   if (h.biSizeImage == 0 || h.biCompression == BI_RGB) {
-    // The sides are limited, so the computed size fits 32 bits.
+    // A picture within the budget has a size that fits 32 bits; a larger
+    // one is refused before its bits are read.
     h.biSizeImage = static_cast<DWORD>(computed);
   }
   layout.imageSize = h.biSizeImage;
@@ -178,26 +177,22 @@ BOOL LooksLikeBmp(ByteSource& source) {
 }
 
 HGLOBAL ReadDibBits(const char* op, ByteSource& source, HGLOBAL block, const BmpLayout& layout) {
+  if (TooLarge(layout.width, layout.rows)) {
+    ReportTooLarge(op, layout.width, layout.rows);
+    return nullptr;
+  }
   std::uint64_t tableEnd = kInfoHeaderSize + std::uint64_t{4} * layout.colors;
-  if (layout.imageSize > kMaxBitsBytes) {
-    Report(op, kOutOfMemory);
-    return nullptr;
-  }
-  if (!PictureWithinBudget(layout.width, layout.rows)) {
-    Report(op, kOutOfMemory);
-    return nullptr;
-  }
+  // Plain rows are the picture, what the file lacks of them 0. A stream is
+  // kept as far as the file holds it: the zeros of the rest would expand
+  // to nothing but line ends, which leave the rest of the picture blank as
+  // the end of the stream does.
   const std::uint64_t held = layout.bitsUnreachable ? 0 : source.Remaining();
-  if (!DataCanFill(layout.rowBytes * layout.rows, FillableBytes(layout, held))) {
-    Report(op, "Fehler beim Lesen der BMP-Datei!");
+  const bool cut = layout.compressed && held < layout.imageSize;
+  const std::uint64_t bitsBytes = cut ? held : layout.imageSize;
+  if (bitsBytes > kMaxBitsBytes) {
+    Report(op, kOutOfMemory);
     return nullptr;
   }
-  // A stream keeps its stored size, what the file lacks of it 0, within the
-  // little the budget leaves blank; one that claims more is cut where the
-  // file ends, and its header says so (the zeros would have expanded to
-  // nothing but line ends).
-  const bool cut = layout.compressed && !DataCanFill(layout.imageSize, held);
-  const std::uint64_t bitsBytes = cut ? held : layout.imageSize;
   std::uint64_t total = tableEnd + bitsBytes;
   // Not zero-filled: the pixels are read over it and what the file does
   // not hold is zeroed below.

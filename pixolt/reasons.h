@@ -21,6 +21,8 @@ inline constexpr char kNoMemory[] =
     "Zu wenig Speicher f\xfc"
     "r DIB vorhanden!";
 inline constexpr char kOutOfMemory[] = "Out of memory!";
+// A picture beyond the pictures' budget; its size follows.
+inline constexpr char kTooLarge[] = "Bild zu gro\xdf";
 inline constexpr char kAlreadyReduced[] = "Bitmap ist bereits reduziert!";
 inline constexpr char kUnknownFormat[] = "Unbekanntes DIB-Format!";
 inline constexpr char kNotRle[] = "Es liegt keine RLE-Bitmap vor!";

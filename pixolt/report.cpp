@@ -12,4 +12,10 @@ void Report(const char* operation, const char* reason) {
   MessageBox(nullptr, text.c_str(), kCaption, MB_OK | MB_ICONWARNING | MB_TASKMODAL);
 }
 
+void ReportTooLarge(const char* operation, std::int64_t width, std::int64_t height) {
+  const std::string reason =
+      std::string(kTooLarge) + " (" + std::to_string(width) + " x " + std::to_string(height) + " Pixel)!";
+  Report(operation, reason.c_str());
+}
+
 }  // namespace pixolt

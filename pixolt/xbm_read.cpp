@@ -12,8 +12,6 @@
 #include "chars/ascii.h"
 #include "dib_block.h"
 #include "pixolt.h"
-#include "reasons.h"
-#include "report.h"
 
 using namespace pixolt;
 
@@ -27,8 +25,6 @@ class Chars {
  public:
   virtual ~Chars() = default;
   virtual int Peek() = 0;
-  // Characters still to come.
-  virtual std::uint64_t Remaining() const = 0;
   int Get() {
     int c = Peek();
     if (c != kEnd) Advance();
@@ -41,23 +37,15 @@ class Chars {
 
 class FileChars : public Chars {
  public:
-  explicit FileChars(FILE* file) : file_(file), buffer_(65536) {
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-      const long end = std::ftell(file);
-      size_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;
-    }
-    std::rewind(file);
-  }
+  explicit FileChars(FILE* file) : file_(file), buffer_(65536) {}
   int Peek() override {
     if (pos_ == end_) {
-      read_ += end_;
       end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
       pos_ = 0;
       if (end_ == 0) return kEnd;
     }
     return static_cast<unsigned char>(buffer_[pos_]);
   }
-  std::uint64_t Remaining() const override { return size_ > read_ + pos_ ? size_ - read_ - pos_ : 0; }
 
  protected:
   void Advance() override { ++pos_; }
@@ -66,15 +54,12 @@ class FileChars : public Chars {
   FILE* file_;
   std::vector<char> buffer_;
   std::size_t pos_ = 0, end_ = 0;
-  std::uint64_t read_ = 0;  // characters of the buffers before this one
-  std::uint64_t size_ = 0;
 };
 
 class TextChars : public Chars {
  public:
   TextChars(const char* text, std::size_t length) : text_(text), length_(length) {}
   int Peek() override { return pos_ < length_ ? static_cast<unsigned char>(text_[pos_]) : kEnd; }
-  std::uint64_t Remaining() const override { return length_ - pos_; }
   std::size_t position() const { return pos_; }
 
  protected:
@@ -249,23 +234,11 @@ std::uint8_t* PrepareBlock(HGLOBAL& block, const XbmSize& size) {
   return data;
 }
 
-// Whether the picture may be made: sides the library takes, within the
-// budget, and no larger than what the rest of the text can fill (each byte
-// of data takes at least a digit and the comma after it) but for the little
-// the budget leaves blank. A picture too large for the budget or its data
-// is told in the reader's box.
-bool SizeAllowed(const char* op, const XbmSize& s, const Chars& rest) {
-  if (s.width <= 0 || s.height <= 0 || s.width > kMaxSide || s.height > kMaxSide) return false;
-  if (!PictureWithinBudget(s.width, s.height)) {
-    Report(op, kNoMemory);
-    return false;
-  }
-  const std::uint64_t dataBytes = static_cast<std::uint64_t>((s.width + 7) / 8) * static_cast<std::uint64_t>(s.height);
-  if (!DataCanFill(dataBytes, (rest.Remaining() + 1) / 2)) {
-    Report(op, "Fehler beim Lesen der XBM-Datei!");
-    return false;
-  }
-  return true;
+// Whether the picture may be made: within the pictures' budget and sides
+// the library takes. What the data do not fill stays white. Like every
+// failure of these readers, a refusal shows no box.
+bool SizeAllowed(const XbmSize& s) {
+  return PictureWithinBudget(s.width, s.height) && s.width <= kMaxSide && s.height <= kMaxSide;
 }
 
 }  // namespace
@@ -277,7 +250,7 @@ HGLOBAL ReadXbm(LPCSTR fileName, HGLOBAL block) {
   FileChars in(file);
   XbmSize size;
   HGLOBAL result = nullptr;
-  if (ReadHeader(in, size) && SizeAllowed("ReadXbm", size, in)) {
+  if (ReadHeader(in, size) && SizeAllowed(size)) {
     if (std::uint8_t* data = PrepareBlock(block, size)) {
       BitSink sink(data + 48, size.width, size.height);
       ReadFileData(in, sink);
@@ -293,7 +266,7 @@ HGLOBAL ReadMemXbm(const char* text, DWORD length, HGLOBAL block) {
   if (!text) return nullptr;
   TextChars in(text, length);
   XbmSize size;
-  if (!ReadHeader(in, size) || in.position() >= length || !SizeAllowed("ReadMemXbm", size, in)) return nullptr;
+  if (!ReadHeader(in, size) || in.position() >= length || !SizeAllowed(size)) return nullptr;
   std::uint8_t* data = PrepareBlock(block, size);
   if (!data) return nullptr;
   BitSink sink(data + 48, size.width, size.height);

@@ -136,13 +136,15 @@ HGLOBAL LoadFile(const char* fileName) {
 
 HGLOBAL LoadMemory(const void* data, LONG size, LONG& transparent) {
   transparent = -1;
-  if (!data || size <= 0 || size > kMaxImageBytes) return nullptr;
+  // However many bytes the image has, its readers hold the picture it
+  // declares to the pictures' budget, as they do a file's.
+  if (!data || size <= 0) return nullptr;
   CString format = identify(data, size < kMemoryProbe ? static_cast<int>(size) : kMemoryProbe);
   if (format.IsEmpty()) return nullptr;
   HGLOBAL dib = nullptr;
   if (format == "BMP") {
-    // The image's size bounds the reader: a file cut short is refused, not
-    // read beyond its end.
+    // The image's size bounds the reader: a file cut short is not read
+    // beyond its end, and what it lacks stays blank.
     dib = readInto([&](HGLOBAL b) { return ReadMemDIBEx(data, static_cast<DWORD>(size), b); });
   } else if (format == "XBM") {
     dib = readInto([&](HGLOBAL b) { return ReadMemXbm(static_cast<const char*>(data), static_cast<DWORD>(size), b); });
@@ -229,21 +231,23 @@ namespace {
 
 // Whether the picture is within the budget every reader holds a file to,
 // which leaves room for the 8-bit copy that widening or dithering makes on
-// any screen. A reader of ours never gives more; a plug-in from elsewhere
-// might.
+// any screen. A reader of ours never gives more and has said so itself; a
+// plug-in from elsewhere might, and the user is told here.
 bool withinBudget(const BITMAPINFOHEADER& h) {
   const std::int64_t w = h.biWidth < 0 ? -std::int64_t{h.biWidth} : h.biWidth;
   const std::int64_t rows = h.biHeight < 0 ? -std::int64_t{h.biHeight} : h.biHeight;
-  return pixolt::PictureWithinBudget(w, rows);
+  if (pixolt::PictureWithinBudget(w, rows)) return true;
+  char text[96];
+  std::snprintf(text, sizeof text, "Picture too large (%lld x %lld pixels)", static_cast<long long>(w),
+                static_cast<long long>(rows));
+  MessageBox(nullptr, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+  return false;
 }
 
 HGLOBAL fit(HGLOBAL dib, LONG* transparent) {
   BITMAPINFOHEADER h{};
   if (!headerOf(dib, h)) return replaceBy(dib, nullptr);
-  if (!withinBudget(h)) {
-    MessageBox(nullptr, "AFX_ERR_OUT_OF_MEM", nullptr, MB_OK);
-    return replaceBy(dib, nullptr);
-  }
+  if (!withinBudget(h)) return replaceBy(dib, nullptr);
   // Compressed rows are expanded before anything reads them as pixels.
   if (h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4) {
     dib = replaceBy(dib, RLEtoDIB(dib));

@@ -33,8 +33,6 @@ namespace PictureLoader {
 // Bytes of a file, and of a memory image, that identify the format.
 constexpr int kFileProbe = 512;
 constexpr int kMemoryProbe = 100;
-// Memory images larger than this are refused before anything is read.
-constexpr LONG kMaxImageBytes = 64L * 1024 * 1024;
 
 HGLOBAL LoadFile(const char* fileName);
 // `transparent` becomes the transparent colour index, -1 for none.

@@ -50,6 +50,14 @@ int ImageCache::Victim(const void* owner) const {
   return best;
 }
 
+bool ImageCache::Refused(const CString& name, const void* owner) {
+  const void* current = static_cast<const VObject*>(CurrentPage());
+  std::erase_if(refused_, [&](const Refusal& r) { return r.owner != owner && r.owner != current; });
+  for (const Refusal& r : refused_)
+    if (r.owner == owner && r.name == name) return true;
+  return false;
+}
+
 CDib* ImageCache::Load(const CString& name, int flag, const void* owner) {
   (void)flag;
   if (name.IsEmpty()) return nullptr;
@@ -57,6 +65,7 @@ CDib* ImageCache::Load(const CString& name, int flag, const void* owner) {
     if (owner) slots_[SlotOf(name)].owner = owner;
     return hit;
   }
+  if (Refused(name, owner)) return nullptr;
   FileCache& files = TheFileCache();
   const CString file = files.acquire(name);
   if (file.IsEmpty()) {
@@ -69,6 +78,7 @@ CDib* ImageCache::Load(const CString& name, int flag, const void* owner) {
     TheLogbook().Write((CString("cannot load image ") + name).str().c_str());
     delete picture;
     files.unlock(name);
+    refused_.push_back(Refusal{name, owner});
     return nullptr;
   }
   files.unlock(name);
@@ -116,6 +126,7 @@ CDib* ImageCache::Load(const CString& name, int flag, const void* owner) {
 
 void ImageCache::FreeAll() {
   for (int i = 0; i < kSlots; ++i) FreeSlot(i);
+  refused_.clear();
 }
 
 void ImageCache::MarkFileTemporary(const CString& name) {

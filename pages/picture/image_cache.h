@@ -7,10 +7,15 @@
 // never evicts another of the same page (nor of the current page), so a
 // page whose pictures together exceed the byte budget is decoded once and
 // then drawn from the cache, the budget being exceeded while it is shown.
+//
+// A picture its reader refused (and told the user why) is not read again
+// for the page that asked while that page, or the current one, asks: its
+// layout and every paint would bring the same box once more.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "mfc/cstring.h"
 #include "win/types.h"
@@ -63,6 +68,15 @@ class ImageCache {
   void FreeSlot(int i);
   // The slot to evict, skipping pinned pictures; -1 when none may go.
   int Victim(const void* owner) const;
+  // Whether the picture was refused for `owner`; first forgets refusals for
+  // pages that are neither `owner` nor the current page.
+  bool Refused(const CString& name, const void* owner);
+
+  struct Refusal {
+    CString name;
+    const void* owner = nullptr;
+  };
+  std::vector<Refusal> refused_;
 
   std::array<Slot, kSlots> slots_{};
   int maxCount_ = kSlots;

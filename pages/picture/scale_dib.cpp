@@ -1,5 +1,6 @@
 #include "pages/picture/scale_dib.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "core/pictures/empty_dib.h"
 #include "framework/app_services.h"
 #include "pages/picture/dither_table.h"
+#include "picture_budget.h"
 #include "win/kernel.h"
 #include "win/user.h"
 #include "win/vector_width.h"
@@ -430,21 +432,19 @@ HGLOBAL WidenDibTo24(HGLOBAL source) {
 namespace {
 
 constexpr DWORD kBmpFileHeader = 14;
-constexpr DWORD kMaxBmpFile = 256u * 1024 * 1024;
 
-bool ReadWholeFile(const char* fileName, std::vector<BYTE>& out) {
+// The file's first `limit` bytes (all of a shorter file).
+bool ReadFileStart(const char* fileName, std::size_t limit, std::vector<BYTE>& out) {
   FILE* f = fileName ? win_fopen(fileName, "rb") : nullptr;
   if (!f) return false;
-  std::fseek(f, 0, SEEK_END);
-  const long size = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
-  bool ok = size > 0 && static_cast<unsigned long>(size) <= kMaxBmpFile;
-  if (ok) {
-    out.resize(static_cast<size_t>(size));
-    ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+    out.resize(std::min(limit, static_cast<std::size_t>(size)));
+    out.resize(std::fread(out.data(), 1, out.size(), f));
   }
   std::fclose(f);
-  return ok;
+  return size > 0 && !out.empty();
 }
 
 }  // namespace
@@ -462,21 +462,35 @@ int BmpFileBitCount(const char* fileName) {
 }
 
 HGLOBAL ReadDeepBmpFile(const char* fileName) {
-  std::vector<BYTE> file;
-  if (!ReadWholeFile(fileName, file) || file.size() < kBmpFileHeader + sizeof(BITMAPINFOHEADER)) return nullptr;
-  DWORD bitsOffset;
-  std::memcpy(&bitsOffset, file.data() + 10, 4);
-  BITMAPINFOHEADER h;
-  std::memcpy(&h, file.data() + kBmpFileHeader, sizeof h);
-  if ((h.biBitCount != 16 && h.biBitCount != 32) || h.biSize < sizeof h || h.biSize > 1024 || h.biClrUsed > 256 ||
-      h.biWidth < 1 || h.biHeight < 1 || h.biWidth > kMaxDibDimension || h.biHeight > kMaxDibDimension)
+  std::vector<BYTE> head;
+  if (!ReadFileStart(fileName, kBmpFileHeader + sizeof(BITMAPINFOHEADER), head) ||
+      head.size() < kBmpFileHeader + sizeof(BITMAPINFOHEADER))
     return nullptr;
+  DWORD bitsOffset;
+  std::memcpy(&bitsOffset, head.data() + 10, 4);
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, head.data() + kBmpFileHeader, sizeof h);
+  if ((h.biBitCount != 16 && h.biBitCount != 32) || h.biSize < sizeof h || h.biSize > 1024 || h.biClrUsed > 256 ||
+      h.biWidth < 1 || h.biHeight < 1)
+    return nullptr;
+  // A picture too large is told, as the image library tells one of the
+  // depths it reads, before anything is read or set aside for it.
+  if (!pixolt::PictureWithinBudget(h.biWidth, h.biHeight) || h.biWidth > kMaxDibDimension ||
+      h.biHeight > kMaxDibDimension) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Picture too large (%ld x %ld pixels)", static_cast<long>(h.biWidth),
+                  static_cast<long>(h.biHeight));
+    MessageBox(nullptr, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    return nullptr;
+  }
   // The packed form: the header, the masks when there are fields, then the
-  // rows from where the file says they start.
+  // rows from where the file says they start; rows a file cut short lacks
+  // stay black.
   const DWORD masks = h.biCompression == BI_BITFIELDS ? 12 : 0;
   const DWORD_PTR rows = DibRowBytes(h.biWidth, h.biBitCount) * static_cast<DWORD_PTR>(h.biHeight);
-  if (kBmpFileHeader + DWORD_PTR{h.biSize} + masks > file.size() || bitsOffset > file.size() ||
-      file.size() - bitsOffset < rows)
+  std::vector<BYTE> file;
+  if (!ReadFileStart(fileName, std::max<std::size_t>(bitsOffset, kBmpFileHeader + h.biSize + masks) + rows, file) ||
+      kBmpFileHeader + DWORD_PTR{h.biSize} + masks > file.size())
     return nullptr;
   HGLOBAL packed = GlobalAlloc(GHND, sizeof h + masks + rows);
   if (!packed) return nullptr;
@@ -486,7 +500,8 @@ HGLOBAL ReadDeepBmpFile(const char* fileName) {
   header.biClrUsed = 0;
   std::memcpy(p, &header, sizeof header);
   if (masks) std::memcpy(p + sizeof h, file.data() + kBmpFileHeader + h.biSize, masks);
-  std::memcpy(p + sizeof h + masks, file.data() + bitsOffset, rows);
+  if (bitsOffset < file.size())
+    std::memcpy(p + sizeof h + masks, file.data() + bitsOffset, std::min<std::size_t>(rows, file.size() - bitsOffset));
   GlobalUnlock(packed);
   HGLOBAL wide = WidenDibTo24(packed);
   GlobalFree(packed);

@@ -20,5 +20,6 @@ HGLOBAL WidenDibTo24(HGLOBAL source);
 // The bits per pixel a BMP file's header gives (0 when it is no BMP file).
 int BmpFileBitCount(const char* fileName);
 // A 16- or 32-bit BMP file (which the image library does not read) as a
-// 24-bit DIB; null for any other file or one that does not hold its rows.
+// 24-bit DIB, the rows a file cut short lacks black; null for any other
+// file, and after a box for a picture beyond the pictures' budget.
 HGLOBAL ReadDeepBmpFile(const char* fileName);

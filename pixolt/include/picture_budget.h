@@ -4,7 +4,9 @@
 // for it, so that a file of a few bytes cannot ask for more memory or work
 // than a picture the client shows on any screen: the picture itself, at up
 // to 24 bits per pixel, and the 8-bit copy that widening it or dithering it
-// for a palette screen makes beside it.
+// for a palette screen makes beside it. Within the budget a reader makes
+// the picture a file declares, whatever the file holds of it: a file cut
+// short, or codes that leave rows untouched, leave the rest blank.
 //
 // Header-only, so that a plug-in that links nothing of the library (the PCX
 // converter) checks against the same numbers.
@@ -17,26 +19,13 @@ namespace pixolt {
 // The most pixels of a picture: 8192 x 8192 pixels are 64 MiB at 8 bits
 // per pixel and 192 MiB at 24 (rows padded to 4 bytes make at most 256 MiB
 // of a picture one pixel wide). A 600-dpi scan of an A4 page (4,960 x
-// 7,016) has 35 million.
+// 7,016) has 35 million; a 1,200-dpi one (9,920 x 14,032) is too large.
 inline constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{8192} * 8192;
 
 // Whether a picture of `width` x `height` pixels is within the budget.
 constexpr bool PictureWithinBudget(std::int64_t width, std::int64_t height) {
   return width >= 1 && height >= 1 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF &&
          static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kMaxPicturePixels;
-}
-
-// A file cut short leaves the rest of its picture blank. Beyond what the
-// file's data can fill, a reader makes room for at most this much pixel
-// data, so that a few bytes cannot claim a large picture of nothing.
-inline constexpr std::uint64_t kMaxUnfilledBytes = std::uint64_t{1} << 20;
-
-// Whether a picture whose pixel data take `pictureBytes` may be made from
-// data that decode to at most `fillableBytes`: what the bytes the file
-// holds give at the format's largest expansion (a run's longest repeat,
-// LZW's best ratio, one byte for one of plain data).
-constexpr bool DataCanFill(std::uint64_t pictureBytes, std::uint64_t fillableBytes) {
-  return pictureBytes <= fillableBytes || pictureBytes - fillableBytes <= kMaxUnfilledBytes;
 }
 
 }  // namespace pixolt

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "win/kernel.h"
 #include "win/user.h"
@@ -29,6 +31,12 @@ inline int ShowWarningF(const char* caption, const char* format, ...) {
   win_vsnprintf(text, sizeof text, format, args);
   va_end(args);
   return ShowWarning(caption, text);
+}
+
+// Tells that a picture of `width` x `height` pixels is beyond the pictures'
+// budget, in the plug-in's own words: `format` takes the two sides as %s.
+inline int ShowTooLarge(const char* caption, const char* format, std::int64_t width, std::int64_t height) {
+  return ShowWarningF(caption, format, std::to_string(width).c_str(), std::to_string(height).c_str());
 }
 
 // A box of another kind (the GIF reader's question), still without owner.

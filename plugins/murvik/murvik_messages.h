@@ -18,6 +18,8 @@ inline constexpr const char* kNoMemoryBitmap =
 inline constexpr const char* kNoMemoryDib =
     "Zu wenig Speicher f\xFC"
     "r DIB vorhanden!";
+// A picture beyond the pictures' budget: its width and height.
+inline constexpr const char* kTooLarge = "Bild zu gro\xDF (%s x %s Pixel)!";
 inline constexpr const char* kBadPaletteMarker = "Kennung der Farbpalette ist fehlerhaft!";
 inline constexpr const char* kNoMemoryDecompress =
     "Zu wenig Speicher f\xFC"

@@ -17,7 +17,11 @@ HGLOBAL Fail(const char* text) {
 
 HGLOBAL DecodeIntoBlock(plugins::ByteSpan image, HGLOBAL block) {
   PcxPlan plan;
-  if (const char* bad = PlanPcx(image, plan)) return Fail(bad);
+  if (const char* bad = PlanPcx(image, plan)) {
+    if (!plan.tooLarge) return Fail(bad);
+    plugins::ShowTooLarge(kCaption, bad, plan.width, plan.height);
+    return nullptr;
+  }
   HGLOBAL dib = block ? plugins::GrowDibBlock(block, plan.dibSize) : GlobalAlloc(GHND, plan.dibSize);
   if (!dib) return Fail(msg::kNoMemoryDib);
   plugins::BlockLock lock(dib);

@@ -238,6 +238,10 @@ const char* PlanPcx(plugins::ByteSpan file, PcxPlan& plan) {
   plan.dataSize = end - kPcxHeaderSize;
 
   plan.colors = plan.depth == 24 ? 0 : (1u << plan.depth);
+  if (!pixolt::PictureWithinBudget(plan.width, plan.height)) {
+    plan.tooLarge = true;
+    return msg::kTooLarge;
+  }
   plugins::DibLayout layout;
   if (!plugins::MakeDibLayout(plan.width, plan.height, static_cast<unsigned>(plan.depth), plan.colors, layout))
     return msg::kNoMemoryDib;
@@ -245,11 +249,6 @@ const char* PlanPcx(plugins::ByteSpan file, PcxPlan& plan) {
   plan.dibSize = layout.totalBytes;
 
   if (plan.layout == PcxLayout::kIndexed256 && file.data()[end] != kPaletteMarker) return msg::kBadPaletteMarker;
-  // Every two bytes of run-length data give at most one run of 63: data
-  // that cannot fill the lines are not given room for them.
-  const std::uint64_t fillable =
-      plan.header.encoding == 1 ? (std::uint64_t{plan.dataSize} + 1) / 2 * 63 : plan.dataSize;
-  if (!pixolt::DataCanFill(std::uint64_t{plan.lineBytes} * plan.height, fillable)) return msg::kDecodeFailed;
   return nullptr;
 }
 

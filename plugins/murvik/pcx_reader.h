@@ -35,13 +35,13 @@ struct PcxPlan {
   std::uint32_t colors = 0;     // colour-table entries of the DIB
   std::uint32_t dibRowBytes = 0;
   std::size_t dibSize = 0;  // header, colour table and rows
+  bool tooLarge = false;    // beyond the pictures' budget: msg::kTooLarge takes the sides
 };
 
 // The header must be there already (the callers check its size with their
 // own messages). Checks manufacturer, colour format, dimensions (within the
-// pictures' budget), line length, the 256-colour palette's marker, and that
-// the data can fill the picture, but for the little the budget leaves blank
-// of a file cut short.
+// pictures' budget), line length and the 256-colour palette's marker. Data
+// that end early are no reason to refuse: they leave the rest blank.
 const char* PlanPcx(plugins::ByteSpan file, PcxPlan& plan);
 
 // Writes the DIB (header, colour table, rows bottom-up) into `dib`, a

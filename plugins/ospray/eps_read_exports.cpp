@@ -19,7 +19,11 @@ HGLOBAL Decode(plugins::ByteSpan image, HGLOBAL block) {
   std::string_view text;
   if (const char* bad = FindPostScript(image, text)) return Fail(bad);
   EpsPlan plan;
-  if (const char* bad = PlanEps(text, plan)) return Fail(bad);
+  if (const char* bad = PlanEps(text, plan)) {
+    if (!plan.tooLarge) return Fail(bad);
+    plugins::ShowTooLarge(kCaption, bad, plan.width, plan.height);
+    return nullptr;
+  }
   // The caller's block grows into the DIB, as with every other reader, so
   // that the one block the caller frees is the DIB.
   const std::size_t size = plan.layout.totalBytes;

@@ -1,9 +1,11 @@
 #include "eps_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
 #include "ospray_messages.h"
+#include "picture_budget.h"
 
 namespace ospray {
 namespace {
@@ -100,9 +102,11 @@ const char* FindPostScript(plugins::ByteSpan file, string_view& text) {
   std::uint32_t magic = 0;
   if (file.U32(0, false, magic) && magic == kDosEpsMagic) {
     std::uint32_t offset = 0, length = 0;
-    if (!file.Has(0, 30) || !file.U32(4, false, offset) || !file.U32(8, false, length) || !file.Has(offset, length))
+    if (!file.Has(0, 30) || !file.U32(4, false, offset) || !file.U32(8, false, length) || offset > file.size())
       return msg::kReadFailed;
-    text = string_view(reinterpret_cast<const char*>(file.At(offset)), length);
+    // A file cut short holds the PostScript part as far as it goes.
+    text = string_view(reinterpret_cast<const char*>(file.At(offset)),
+                       std::min<std::size_t>(length, file.size() - offset));
     return nullptr;
   }
   if (file.Has(0, 2) && file.At(0)[0] == '%' && file.At(0)[1] == '!') {
@@ -170,12 +174,14 @@ const char* PlanEps(string_view text, EpsPlan& plan) {
     bits = 24;
     colors = 0;
   }
+  plan.width = width;
+  plan.height = height;
+  if (!pixolt::PictureWithinBudget(width, height)) {
+    plan.tooLarge = true;
+    return msg::kTooLarge;
+  }
   if (!plugins::MakeDibLayout(width, height, bits, colors, plan.layout)) return msg::kNoMemoryDib;
   plan.packedRowBytes = static_cast<std::size_t>(plugins::PackedRowBytes(static_cast<std::uint64_t>(width), bits));
-  // Two hex digits a byte: a text too short for every row fails as its
-  // decoding would, before room is made for the rows.
-  if (std::uint64_t{plan.packedRowBytes} * 2 * plan.layout.height > text.size() - plan.dataStart)
-    return msg::kDecodeFailed;
   return nullptr;
 }
 
@@ -209,26 +215,30 @@ const char* DecodeEps(const EpsPlan& plan, std::uint8_t* dib) {
     }
   }
 
+  // The rows fill the picture from the bottom up as far as the text holds
+  // them: a file cut short leaves the rest blank, the last row it reaches
+  // as far as that row's whole bytes go.
   std::uint8_t* rows = dib + l.bitsOffset;
   std::size_t pos = plan.dataStart;
   const std::size_t need = plan.packedRowBytes * 2;
-  for (LONG r = 0; r < l.height; ++r) {
+  for (LONG r = 0; r < l.height && pos < text.size(); ++r) {
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\r' || text[pos] == '\n')) ++pos;
-    if (text.size() - pos < need) return msg::kDecodeFailed;  // the data end inside the text
+    const std::size_t held = std::min(need, text.size() - pos);
     const char* hex = text.data() + pos;
     std::uint8_t* row = rows + static_cast<std::size_t>(r) * l.rowBytes;
     if (plan.rgb) {
-      for (LONG x = 0; x < l.width; ++x) {
+      const auto pixels = static_cast<LONG>(held / 6);
+      for (LONG x = 0; x < pixels; ++x) {
         const char* p = hex + 6 * x;
         row[3 * x + 2] = static_cast<std::uint8_t>(DigitValue(p[0]) * 16 + DigitValue(p[1]));
         row[3 * x + 1] = static_cast<std::uint8_t>(DigitValue(p[2]) * 16 + DigitValue(p[3]));
         row[3 * x + 0] = static_cast<std::uint8_t>(DigitValue(p[4]) * 16 + DigitValue(p[5]));
       }
     } else {
-      for (std::size_t i = 0; i < plan.packedRowBytes; ++i)
+      for (std::size_t i = 0; i < held / 2; ++i)
         row[i] = static_cast<std::uint8_t>(DigitValue(hex[2 * i]) * 16 + DigitValue(hex[2 * i + 1]));
     }
-    pos += need;
+    pos += held;
   }
   return nullptr;
 }

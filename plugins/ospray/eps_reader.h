@@ -26,17 +26,21 @@ struct EpsPlan {
   std::size_t dataStart = 0;     // offset in text of the first hex row
   std::size_t paletteStart = 0;  // offset of the hex palette (indexed)
   std::size_t packedRowBytes = 0;
+  std::int64_t width = 0, height = 0;  // as the file declares them
+  bool tooLarge = false;               // beyond the pictures' budget: msg::kTooLarge takes the sides
 };
 
-// The PostScript part of a file image: after the DOS EPS header, or the
-// whole image when it starts with "%!". Null on success, else the text.
+// The PostScript part of a file image: after the DOS EPS header (as far as
+// the file holds it), or the whole image when it starts with "%!". Null on
+// success, else the text.
 const char* FindPostScript(plugins::ByteSpan file, std::string_view& text);
 
 // Checks the creator, size (within the pictures' budget), level, colour
-// model and data start, and that the text is long enough for every row.
+// model and data start.
 const char* PlanEps(std::string_view text, EpsPlan& plan);
 
-// Fills a zeroed block of plan.layout.totalBytes bytes.
+// Fills a zeroed block of plan.layout.totalBytes bytes; rows the text does
+// not hold stay blank.
 const char* DecodeEps(const EpsPlan& plan, std::uint8_t* dib);
 
 }  // namespace ospray

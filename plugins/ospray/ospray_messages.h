@@ -50,6 +50,8 @@ inline constexpr const char* kInterpretFailed = "Fehler beim Interpretieren der 
 inline constexpr const char* kNoMemoryDib =
     "Zu wenig Speicher f\xFC"
     "r DIB vorhanden!";
+// A picture beyond the pictures' budget: its width and height.
+inline constexpr const char* kTooLarge = "Bild zu gro\xDF (%s x %s Pixel)!";
 }  // namespace msg
 
 }  // namespace ospray

@@ -26,6 +26,8 @@ inline constexpr const char* kYCbCr = "YCbCr-Farbformat wird nicht unterstützt!
 inline constexpr const char* kLab = "CIE L*a*b*-Farbformat wird nicht unterstützt!";
 inline constexpr const char* kColorModel = "Falsches Farbformat in der TIFF-Datei!";
 inline constexpr const char* kNoMemoryDib = "Zu wenig Speicher für DIB vorhanden!";
+// A picture beyond the pictures' budget: its width and height.
+inline constexpr const char* kTooLarge = "Bild zu groß (%s x %s Pixel)!";
 inline constexpr const char* kCcitt = "CCITT-Komprimierung wird nicht unterstützt!";
 inline constexpr const char* kUnknownCompression = "Unbekanntes Komprimierungsformat!";
 inline constexpr const char* kDecodeError = "Fehler beim Dekodieren der TIFF-Datei!";

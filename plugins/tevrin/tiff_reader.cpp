@@ -344,25 +344,23 @@ StripLayout LayOutStrips(const Fields& f, unsigned bits) {
   return plan;
 }
 
-// The most bytes of rows the strips can give: each strip's bytes at its
-// compression's largest expansion (as many uncompressed; a PackBits run of
-// 128 from every two bytes; LZW at its best ratio), no more than its rows
-// hold. A strip that lies outside the file gives nothing.
-std::uint64_t FillableStripBytes(const TiffFile& file, const Fields& f, const StripLayout& strips) {
-  std::uint64_t total = 0;
-  for (std::uint64_t s = 0; s < strips.count; ++s) {
-    std::uint32_t offset = 0, count = 0;
-    if (!file.Value(f.stripOffsets, static_cast<std::uint32_t>(s), offset) ||
-        !file.Value(f.stripByteCounts, static_cast<std::uint32_t>(s), count) || !file.span().Has(offset, count))
-      continue;
-    std::uint64_t most = count;
-    if (f.compression == 5) most = plugins::lzw::MostDecoded(count, 256);
-    if (f.compression == 32773) most = (std::uint64_t{count} + 1) / 2 * 128;
-    const std::uint64_t top = s * strips.rowsPerStrip;
-    const std::uint64_t rows = std::min<std::uint64_t>(strips.rowsPerStrip, f.height - top);
-    total += std::min(most, rows * strips.packedRow);
-  }
-  return total;
+// Where strip `s` lies: its offset and byte count, the count cut to what
+// the file holds. A file cut short leaves the rows its strips lack blank:
+// a strip partly in the file gives what is there, one wholly outside it
+// (or whose place the file no longer holds) gives nothing.
+struct StripBytes {
+  std::uint32_t offset = 0;
+  std::uint32_t count = 0;
+};
+
+StripBytes StripAt(const TiffFile& file, const Fields& f, std::uint64_t s) {
+  StripBytes strip;
+  const auto index = static_cast<std::uint32_t>(s);
+  if (!file.Value(f.stripOffsets, index, strip.offset) || !file.Value(f.stripByteCounts, index, strip.count) ||
+      strip.offset >= file.span().size())
+    return StripBytes{};
+  strip.count = static_cast<std::uint32_t>(std::min<std::uint64_t>(strip.count, file.span().size() - strip.offset));
+  return strip;
 }
 
 }  // namespace
@@ -398,6 +396,10 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND
   }
   const std::uint32_t colors = bits == 24 ? 0 : 1u << bits;
   plugins::DibLayout layout;
+  if (!pixolt::PictureWithinBudget(f.width, f.height)) {
+    plugins::ShowTooLarge(kCaption, text::kTooLarge, f.width, f.height);
+    return nullptr;
+  }
   if (!plugins::MakeDibLayout(f.width, f.height, bits, colors, layout)) {
     Warn(text::kNoMemoryDib);
     return nullptr;
@@ -414,10 +416,6 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND
   // An unknown compression is told before anything is set aside for it.
   if (strips.count > 0 && f.compression != 1 && f.compression != 5 && f.compression != 32773) {
     Warn(f.compression == 2 ? text::kCcitt : text::kUnknownCompression);
-    return nullptr;
-  }
-  if (!pixolt::DataCanFill(std::uint64_t{strips.packedRow} * f.height, FillableStripBytes(file, f, strips))) {
-    Warn(text::kDecodeError);
     return nullptr;
   }
 
@@ -460,12 +458,7 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND
     }
   }
   for (std::uint64_t s = 0; s < strips.count; ++s) {
-    std::uint32_t offset = 0, count = 0;
-    if (!file.Value(f.stripOffsets, static_cast<std::uint32_t>(s), offset) ||
-        !file.Value(f.stripByteCounts, static_cast<std::uint32_t>(s), count) || !file.span().Has(offset, count)) {
-      Warn(text::kDecodeError);
-      return nullptr;
-    }
+    const auto [offset, count] = StripAt(file, f, s);
     const auto top = static_cast<std::uint32_t>(s * rowsPerStrip);
     const std::uint32_t rows = std::min(rowsPerStrip, f.height - top);
     const std::size_t want = packedRow * rows;

@@ -31,76 +31,61 @@ bool SkipSubBlocks(ByteCursor& c) {
   }
 }
 
-// The data sub-blocks of an image, measured: false on a short read.
-bool MeasureSubBlocks(ByteCursor& c, std::size_t& total) {
-  total = 0;
-  for (;;) {
-    std::uint8_t n;
-    if (!c.U8(n)) return false;
-    if (n == 0) return true;
-    if (!c.Skip(n)) return false;
-    total += n;
-  }
-}
-
-// What the file's images hold, found before anything is set aside for the
-// screen: the largest local colour table (its size field, or -1), and the
-// most pixels of the screen the images' data can fill (each image no more
-// than its part of the screen, nor than its LZW data decode to at best).
-// Stops quietly where the file goes wrong, which the real pass reports.
-struct ImagesScan {
-  int largestLocalTable = -1;
-  std::uint64_t fillablePixels = 0;
-};
-
-ImagesScan ScanImages(ByteCursor c, std::uint32_t screenWidth, std::uint32_t screenHeight) {
-  ImagesScan scan;
+// The largest local colour table of the file's images (its size field),
+// or -1, found before anything is set aside for the screen. Stops quietly
+// where the file goes wrong, which the real pass reports.
+int LargestLocalTable(ByteCursor c) {
+  int largest = -1;
   for (;;) {
     std::uint8_t b;
-    if (!c.U8(b) || b == ';') return scan;
+    if (!c.U8(b) || b == ';') return largest;
     if (b == 0) continue;
     if (b == '!') {
-      if (!c.Skip(1) || !SkipSubBlocks(c)) return scan;
+      if (!c.Skip(1) || !SkipSubBlocks(c)) return largest;
     } else if (b == ',') {
-      std::uint16_t left, top, width, height;
+      std::uint16_t place[4];
       std::uint8_t packed, minCodeSize;
-      if (!c.U16(left) || !c.U16(top) || !c.U16(width) || !c.U16(height) || !c.U8(packed)) return scan;
+      if (!c.U16(place[0]) || !c.U16(place[1]) || !c.U16(place[2]) || !c.U16(place[3]) || !c.U8(packed)) return largest;
       if (packed & 0x80) {
-        scan.largestLocalTable = std::max(scan.largestLocalTable, packed & 7);
-        if (!c.Skip(3u << ((packed & 7) + 1))) return scan;
+        largest = std::max(largest, packed & 7);
+        if (!c.Skip(3u << ((packed & 7) + 1))) return largest;
       }
-      std::size_t dataBytes = 0;
-      if (!c.U8(minCodeSize) || !MeasureSubBlocks(c, dataBytes)) return scan;
-      const std::uint64_t shown = left >= screenWidth || top >= screenHeight
-                                      ? 0
-                                      : std::uint64_t{std::min<std::uint32_t>(width, screenWidth - left)} *
-                                            std::min<std::uint32_t>(height, screenHeight - top);
-      scan.fillablePixels += std::min<std::uint64_t>(
-          shown, plugins::lzw::MostDecoded(dataBytes, 1u << std::clamp<unsigned>(minCodeSize, 1, 8)));
+      if (!c.U8(minCodeSize) || !SkipSubBlocks(c)) return largest;
     } else {
-      return scan;
+      return largest;
     }
   }
 }
 
-// Joins an image's data sub-blocks into one buffer. False on a short read;
-// `noMemory` tells when the buffer could not be had.
-bool JoinSubBlocks(ByteCursor& c, plugins::ScratchBlock& out, std::size_t& size, bool& noMemory) {
+// Each data sub-block of an image as far as the file holds it: calls
+// `take(bytes, count)` for each, and answers whether the zero-length block
+// that ends them was there.
+template <class Take>
+bool WalkSubBlocks(ByteCursor& c, Take take) {
+  for (;;) {
+    std::uint8_t n;
+    if (!c.U8(n)) return false;
+    if (n == 0) return true;
+    const std::size_t held = std::min<std::size_t>(n, c.remaining());
+    take(c.current(), held);
+    c.Skip(held);
+    if (held < n) return false;
+  }
+}
+
+// Joins an image's data sub-blocks into one buffer, as far as the file
+// holds them. False when the buffer could not be had; `complete` tells
+// whether the data ended as they should.
+bool JoinSubBlocks(ByteCursor& c, plugins::ScratchBlock& out, std::size_t& size, bool& complete) {
   ByteCursor measure = c;
   std::size_t total = 0;
-  if (!MeasureSubBlocks(measure, total)) return false;
-  if (!out.Allocate(total)) {
-    noMemory = true;
-    return false;
-  }
+  WalkSubBlocks(measure, [&](const std::uint8_t*, std::size_t n) { total += n; });
+  if (!out.Allocate(total)) return false;
   std::size_t at = 0;
-  for (;;) {
-    std::uint8_t n = 0;  // measured above: the reads cannot fail
-    c.U8(n);
-    if (n == 0) break;
-    c.Read(out.data() + at, n);
+  complete = WalkSubBlocks(c, [&](const std::uint8_t* bytes, std::size_t n) {
+    std::memcpy(out.data() + at, bytes, n);
     at += n;
-  }
+  });
   size = total;
   return true;
 }
@@ -146,15 +131,17 @@ class DibRows {
         visible_(std::min<std::uint32_t>(width, static_cast<std::uint32_t>(screen.width) - left)),
         interlaced_(interlaced) {}
 
-  // Row `index` of the image data (in the order the file stores them).
-  void Row(std::uint32_t index, const std::uint8_t* pixels) {
+  // The first `count` pixels of row `index` of the image data (in the
+  // order the file stores them).
+  void Row(std::uint32_t index, const std::uint8_t* pixels, std::uint32_t count) {
     std::uint32_t y = top_ + (interlaced_ ? InterlacedRow(index, height_) : index);
     if (y >= static_cast<std::uint32_t>(screen_.height)) return;
     std::uint8_t* row = bits_ + static_cast<std::size_t>(screen_.height - 1 - y) * screen_.rowBytes;
+    const std::uint32_t visible = std::min(visible_, count);
     switch (screen_.bits) {
-      case 8: std::memcpy(row + left_, pixels, visible_); break;
+      case 8: std::memcpy(row + left_, pixels, visible); break;
       case 4:
-        for (std::uint32_t x = 0; x < visible_; ++x) {
+        for (std::uint32_t x = 0; x < visible; ++x) {
           std::uint32_t X = left_ + x;
           std::uint8_t v = pixels[x] & 0xF;
           std::uint8_t& b = row[X / 2];
@@ -162,7 +149,7 @@ class DibRows {
         }
         break;
       default:
-        for (std::uint32_t x = 0; x < visible_; ++x) {
+        for (std::uint32_t x = 0; x < visible; ++x) {
           std::uint32_t X = left_ + x;
           std::uint8_t mask = static_cast<std::uint8_t>(0x80 >> (X & 7));
           std::uint8_t& b = row[X / 8];
@@ -179,6 +166,10 @@ class DibRows {
   bool interlaced_;
 };
 
+// How an image of the file went: drawn; cut short where the file ends
+// (told; the picture keeps what came before); or failed (told; no picture).
+enum class ImageRead { kDrawn, kCut, kFailed };
+
 class GifReader {
  public:
   GifReader(const std::uint8_t* data, std::size_t size, GifSource source, DWORD color, INT* transparent)
@@ -192,7 +183,7 @@ class GifReader {
  private:
   bool ReadColors(unsigned count);
   bool Extension();
-  bool Image();
+  ImageRead Image();
 
   ByteCursor cursor_;
   const char* readError_;
@@ -203,6 +194,8 @@ class GifReader {
   bool global_ = false;
 };
 
+// Sets the first `count` colour-table entries; a table the file cuts short
+// sets what it holds and answers false.
 bool GifReader::ReadColors(unsigned count) {
   for (unsigned i = 0; i < count; ++i) {
     std::uint8_t rgb[3];
@@ -234,38 +227,46 @@ bool GifReader::Extension() {
   }
 }
 
-bool GifReader::Image() {
+ImageRead GifReader::Image() {
   std::uint16_t left, top, width, height;
   std::uint8_t packed, minCodeSize;
   if (!cursor_.U16(left) || !cursor_.U16(top) || !cursor_.U16(width) || !cursor_.U16(height) || !cursor_.U8(packed)) {
     Warn(readError_);
-    return false;
+    return ImageRead::kCut;
   }
   if (packed & 0x80) {
     const unsigned count = 2u << (packed & 7);
     if (count > layout_.colors) {
       Warn(text::kWrongColors);
-      return false;
-    }
-    if (!ReadColors(count)) {
-      Warn(readError_);
-      return false;
+      return ImageRead::kFailed;
     }
     reinterpret_cast<BITMAPINFOHEADER*>(dib_)->biClrImportant = count;
+    if (!ReadColors(count)) {
+      Warn(readError_);
+      return ImageRead::kCut;
+    }
   } else if (!global_) {
     Warn(text::kNoColorTable);
-    return false;
+    return ImageRead::kFailed;
   }
+  if (!cursor_.U8(minCodeSize)) {
+    Warn(readError_);
+    return ImageRead::kCut;
+  }
+  // A file cut short inside the data gives the rows they hold; the rest of
+  // the screen stays blank.
   plugins::ScratchBlock data;
   std::size_t size = 0;
-  bool noMemory = false;
-  if (!cursor_.U8(minCodeSize) || !JoinSubBlocks(cursor_, data, size, noMemory)) {
-    Warn(noMemory ? text::kNoMemory : readError_);
-    return false;
+  bool complete = false;
+  if (!JoinSubBlocks(cursor_, data, size, complete)) {
+    Warn(text::kNoMemory);
+    return ImageRead::kFailed;
   }
+  const ImageRead done = complete ? ImageRead::kDrawn : ImageRead::kCut;
+  if (!complete) Warn(readError_);
   // Images that start right of or below the screen, and empty ones, draw
   // nothing.
-  if (width == 0 || height == 0 || left >= layout_.width || top >= layout_.height) return true;
+  if (width == 0 || height == 0 || left >= layout_.width || top >= layout_.height) return done;
   // The indices of the rows that reach the screen, then those rows into
   // the DIB. An image may claim far more than the screen shows or its data
   // can fill: only what both allow is set aside.
@@ -275,16 +276,20 @@ bool GifReader::Image() {
                                       plugins::lzw::MostDecoded(size, 1u << std::clamp<unsigned>(minCodeSize, 1, 8)));
   if (!indices.Allocate(pixels)) {
     Warn(text::kNoMemory);
-    return false;
+    return ImageRead::kFailed;
   }
   GifLzwResult r = DecodeGifLzw(data.data(), size, minCodeSize, indices.data(), pixels);
   if (!r.ok) {
     plugins::ShowWarningF(kCaption, text::kBadLzwCode, r.badCode);
-    return false;
+    return ImageRead::kFailed;
   }
+  // Codes that end early leave the rest of the image as the screen was;
+  // the last row they reach is drawn as far as it goes.
   DibRows rows(dib_ + layout_.bitsOffset, layout_, left, top, width, height, (packed & 0x40) != 0);
-  for (std::uint32_t i = 0; i < r.written / width; ++i) rows.Row(i, indices.data() + std::size_t{i} * width);
-  return true;
+  for (std::size_t at = 0, i = 0; at < r.written; at += width, ++i)
+    rows.Row(static_cast<std::uint32_t>(i), indices.data() + at,
+             static_cast<std::uint32_t>(std::min<std::size_t>(width, r.written - at)));
+  return done;
 }
 
 HGLOBAL GifReader::Read(HGLOBAL block) {
@@ -301,24 +306,20 @@ HGLOBAL GifReader::Read(HGLOBAL block) {
   }
   global_ = (packed & 0x80) != 0;
   const unsigned globalCount = global_ ? 2u << (packed & 7) : 0;
+  // The picture is the logical screen, whatever its images cover of it.
+  if (!pixolt::PictureWithinBudget(width, height)) {
+    plugins::ShowTooLarge(kCaption, text::kTooLarge, width, height);
+    return nullptr;
+  }
   // The depth the screen's table size asks for, widened when a local table
   // needs more (a file may carry local tables only).
   unsigned depth = DepthFor(packed & 7);
   ByteCursor images = cursor_;
-  if (!images.Skip(3 * globalCount)) {
-    Warn(readError_);
-    return nullptr;
-  }
-  const ImagesScan scan = ScanImages(images, width, height);
-  if (scan.largestLocalTable >= 0) depth = std::max(depth, DepthFor(static_cast<unsigned>(scan.largestLocalTable)));
+  images.Skip(std::min<std::size_t>(3 * globalCount, images.remaining()));
+  const int largestLocal = LargestLocalTable(images);
+  if (largestLocal >= 0) depth = std::max(depth, DepthFor(static_cast<unsigned>(largestLocal)));
   if (!plugins::MakeDibLayout(width, height, depth, 1u << depth, layout_)) {
     Warn(text::kNoMemoryDib);
-    return nullptr;
-  }
-  // A screen far larger than its images can fill is not given room: the
-  // file does not hold the picture it declares.
-  if (!pixolt::DataCanFill(plugins::PackedRowBytes(width, depth) * height, (scan.fillablePixels * depth + 7) / 8)) {
-    Warn(readError_);
     return nullptr;
   }
   // Room for a full table of 256 entries, as the block always had.
@@ -331,9 +332,11 @@ HGLOBAL GifReader::Read(HGLOBAL block) {
   dib_ = lock.data();
   plugins::FillDibHeader(dib_, layout_, plugins::kDefaultPelsPerMeter, plugins::kDefaultPelsPerMeter, layout_.colors,
                          globalCount);
+  // From here on a file cut short is told and gives the screen as far as
+  // the file drew it.
   if (global_ && !ReadColors(globalCount)) {
     Warn(readError_);
-    return nullptr;
+    return dib;
   }
   for (;;) {
     std::uint8_t b;
@@ -347,11 +350,15 @@ HGLOBAL GifReader::Read(HGLOBAL block) {
       case '!':
         if (!Extension()) {
           Warn(readError_);
-          return nullptr;
+          return dib;
         }
         break;
       case ',':
-        if (!Image()) return nullptr;
+        switch (Image()) {
+          case ImageRead::kDrawn: break;
+          case ImageRead::kCut: return dib;
+          case ImageRead::kFailed: return nullptr;
+        }
         break;
       default: Warn(text::kIllegalBlock); return dib;
     }

@@ -12,6 +12,8 @@ inline constexpr const char* kOpenError = "Error on opening file";
 inline constexpr const char* kNotGif = "No correct GIF file";
 inline constexpr const char* kUnknownVersion = "Unknown GIF-Version: %c%c%c\n\rContinue?";
 inline constexpr const char* kNoMemoryDib = "Out of memory error";
+// A logical screen beyond the pictures' budget: its width and height.
+inline constexpr const char* kTooLarge = "Image too large (%s x %s pixels)";
 inline constexpr const char* kIllegalBlock = "Illegal GIF-block";
 inline constexpr const char* kEndOfFile = "End of file";
 inline constexpr const char* kWrongColors = "Wrong color information in file description";

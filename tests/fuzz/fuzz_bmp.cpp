@@ -4,8 +4,7 @@
 // and the file reader (and the format test) on the same bytes written to a
 // file. Whatever a reader accepts is then expanded (RLE) or widened, so its
 // header is known to describe the block it returned. Nothing is skipped for
-// the picture it claims: the readers hold it to the pictures' budget and to
-// what the bytes can fill.
+// the picture it claims: the readers hold it to the pictures' budget.
 #include <unistd.h>
 
 #include <cstdint>

@@ -18,9 +18,18 @@ using namespace plugin_fuzz;
 
 namespace {
 
+// The largest picture whose round trip is checked: a few bytes may declare
+// a picture of up to 64 Mi pixels, which is read whole (and checked whole
+// by CheckRead); coding it again and comparing would take the target past
+// its time limit for the check's sake, not the reader's.
+constexpr std::uint64_t kRoundTripPixels = std::uint64_t{1} << 22;
+
 // Written by Murvik's encoder and read again, `source` gives the same
 // pixels and colours.
 void CheckRoundTrip(const plugins::DibSource& source, std::size_t size) {
+  if (std::uint64_t{static_cast<std::uint32_t>(source.width)} * static_cast<std::uint32_t>(source.height) >
+      kRoundTripPixels)
+    return;
   std::vector<std::uint8_t> pcx, again;
   murvik::PcxWriteOptions options;
   options.runLength = static_cast<std::uint16_t>(size & 1);

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "picture_budget.h"
 #include "pixolt/support/pixolt_fixture.h"
 #include "support/temp_dir.h"
 
@@ -116,8 +115,6 @@ TEST_F(BmpReadTest, HeadersThatLieAreRefusedWithTheirReason) {
       {"negative width", with([](Fields& f) { f.width = -4; }), unknown},
       {"no width", with([](Fields& f) { f.width = 0; }), unknown},
       {"no height", with([](Fields& f) { f.height = 0; }), unknown},
-      {"huge width", with([](Fields& f) { f.width = 100000; }), unknown},
-      {"most negative height", with([](Fields& f) { f.height = INT32_MIN; }), unknown},
       {"top-down RLE", with([](Fields& f) {
          f.height = -2;
          f.compression = 1;
@@ -125,18 +122,6 @@ TEST_F(BmpReadTest, HeadersThatLieAreRefusedWithTheirReason) {
        unknown},
       {"more colours than 8 bits have", with([](Fields& f) { f.clrUsed = 300; }), unknown},
       {"colour count that overflows", with([](Fields& f) { f.clrUsed = 0xFFFFFFFF; }), unknown},
-      {"sides whose product is too big", with([](Fields& f) {
-         f.width = 30000;
-         f.height = 30000;
-         f.bits = 24;
-         f.clrUsed = 0;
-       }),
-       "ReadDIB: Out of memory!"},
-      {"huge stored RLE size", with([](Fields& f) {
-         f.compression = 1;
-         f.sizeImage = 0xFFFFFFF0;
-       }),
-       "ReadDIB: Out of memory!"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> messages = ReadBoth(c.bytes);
@@ -166,13 +151,11 @@ TEST_F(BmpReadTest, ShortPixelDataReadsAsZerosAndSizesAreComputed) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelAt(dib, x, y), (y == 0 && x < 2) ? 1u : 0u) << x << "," << y;
 }
 
-// A file is held to the pictures' budget and to what its bytes can fill (a
-// byte of plain rows for a byte, an RLE run of at most 255 pixels for two
-// bytes) before room is made for its pixels; what a file cut short lacks
-// stays 0 only within the little the budget allows.
-TEST_F(BmpReadTest, DeclaredPicturesAreHeldToTheBudgetAndToTheirBytes) {
-  const std::string tooLarge = "ReadDIB: Out of memory!";
-  const std::string tooLittle = "ReadDIB: Fehler beim Lesen der BMP-Datei!";
+// A picture beyond the pictures' budget is refused in one box that gives
+// its size, before room is made for its pixels; one within it is made
+// whatever its file holds of it, what the file lacks 0, and no more is set
+// aside for an RLE stream than the file holds of it.
+TEST_F(BmpReadTest, DeclaredPicturesAreHeldToTheBudgetAlone) {
   auto declaring = [](LONG width, LONG height, WORD bits, DWORD compression = 0, DWORD sizeImage = 0) {
     Fields f;
     f.width = width;
@@ -183,27 +166,26 @@ TEST_F(BmpReadTest, DeclaredPicturesAreHeldToTheBudgetAndToTheirBytes) {
     f.clrUsed = bits == 24 ? 0 : 2;
     return f;
   };
-  // Rows of 2,040 pixels in eight runs of 255, each row ended.
-  std::string runs;
-  for (int row = 0; row < 2040; ++row) {
-    for (int run = 0; run < 8; ++run) runs += std::string("\xff\x01", 2);
-    runs += std::string("\0\0", 2);
-  }
-  const LONG blankRows = static_cast<LONG>(pixolt::kMaxUnfilledBytes / 1024);
+  auto tooLarge = [](const char* size) { return std::string("ReadDIB: Bild zu gro\xdf (") + size + " Pixel)!"; };
+  const std::string stream("\x04\x01\0\0\0\x01", 6);
   struct Case {
     const char* what;
     std::string bytes;
     std::string reason;  // empty: read
   } cases[] = {
-      {"54 bytes declaring 9,362 x 9,362 at 24 bits", BmpBytes(declaring(9362, 9362, 24), 0, ""), tooLarge},
-      {"16 bytes for 4,000 x 4,000", BmpBytes(declaring(4000, 4000, 8), 2, std::string(16, '\1')), tooLittle},
+      {"54 bytes declaring 9,362 x 9,362 at 24 bits", BmpBytes(declaring(9362, 9362, 24), 0, ""),
+       tooLarge("9362 x 9362")},
+      {"30,000 x 30,000", BmpBytes(declaring(30000, 30000, 24), 0, std::string(16, '\1')), tooLarge("30000 x 30000")},
+      {"a row past the budget", BmpBytes(declaring(8192, 8193, 8), 2, ""), tooLarge("8192 x 8193")},
+      {"a pixel past the longest side", BmpBytes(declaring(32769, 1, 8), 2, ""), tooLarge("32769 x 1")},
+      {"a side of 100,000", BmpBytes(declaring(100000, 2, 8), 2, ""), tooLarge("100000 x 2")},
+      {"the most negative height", BmpBytes(declaring(4, INT32_MIN, 8), 2, ""), tooLarge("4 x 2147483648")},
+      {"no pixels for 8,192 x 8,192", BmpBytes(declaring(8192, 8192, 8), 2, ""), ""},
+      {"no pixels for 32,767 x 2,048", BmpBytes(declaring(32767, 2048, 8), 2, ""), ""},
+      {"16 bytes for 4,000 x 4,000", BmpBytes(declaring(4000, 4000, 8), 2, std::string(16, '\1')), ""},
       {"an RLE stream of 6 bytes for 4,000 x 4,000 claiming 200 MB",
-       BmpBytes(declaring(4000, 4000, 8, 1, 200000000), 2, std::string("\x04\x01\0\0\0\x01", 6)), tooLittle},
-      {"no pixels for as many rows as may stay blank", BmpBytes(declaring(1024, blankRows, 8), 2, ""), ""},
-      {"no pixels for a row more", BmpBytes(declaring(1024, blankRows + 1, 8), 2, ""), tooLittle},
-      {"an RLE stream whose runs fill 2,040 x 2,040", BmpBytes(declaring(2040, 2040, 8, 1), 2, runs), ""},
-      {"an RLE stream of 6 bytes for 100 x 100 claiming 200 MB",
-       BmpBytes(declaring(100, 100, 8, 1, 200000000), 2, std::string("\x04\x01\0\0\0\x01", 6)), ""},
+       BmpBytes(declaring(4000, 4000, 8, 1, 200000000), 2, stream), ""},
+      {"an RLE stream of 6 bytes claiming 4 GiB", BmpBytes(declaring(4, 2, 8, 1, 0xFFFFFFF0), 2, stream), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -221,14 +203,15 @@ TEST_F(BmpReadTest, DeclaredPicturesAreHeldToTheBudgetAndToTheirBytes) {
     }
     ASSERT_NE(dib, nullptr);
     EXPECT_TRUE(messages.empty());
-    // No more is set aside than the file holds and the budget leaves blank.
-    EXPECT_LE(GlobalSize(dib), 40 + 8 + pixolt::kMaxUnfilledBytes + c.bytes.size());
-    // The runs fill every pixel with 1; rows the file lacks are 0.
     const bool runLength = HeaderOf(dib).biCompression != 0;
+    // A stream is kept as far as the file holds it.
+    if (runLength) EXPECT_EQ(GlobalSize(dib), 40 + 8 + stream.size());
     if (runLength) dib = Keep(RLEtoDIB(dib));
     ASSERT_NE(dib, nullptr);
+    // What the file holds is there; the rows it lacks are 0.
     const BITMAPINFOHEADER h = HeaderOf(dib);
-    EXPECT_EQ(PixelAt(dib, h.biWidth - 1, h.biHeight - 1), runLength && h.biWidth == 2040 ? 1u : 0u);
+    EXPECT_EQ(PixelAt(dib, 0, 0), c.bytes.size() > 54 + 8 ? 1u : 0u);
+    EXPECT_EQ(PixelAt(dib, h.biWidth - 1, h.biHeight - 1), 0u);
   }
 }
 
@@ -241,10 +224,13 @@ TEST_F(BmpReadTest, CompressedFilesKeepTheirStoredSize) {
   ASSERT_NE(dib, nullptr);
   EXPECT_EQ(HeaderOf(dib).biSizeImage, 6u);
   EXPECT_EQ(HeaderOf(dib).biCompression, 1u);
-  // A stored size of 0 becomes the uncompressed size.
+  // A stored size of 0 becomes the uncompressed size; a file that holds
+  // less of the stream keeps what it holds.
   f.sizeImage = 0;
-  EXPECT_TRUE(ReadBoth(BmpBytes(f, 2, std::string("\x04\x01\x00\x01", 4)), &dib).empty());
+  EXPECT_TRUE(ReadBoth(BmpBytes(f, 2, std::string("\x04\x01\x00\x01\0\0\0\0", 8)), &dib).empty());
   EXPECT_EQ(HeaderOf(dib).biSizeImage, 8u);
+  EXPECT_TRUE(ReadBoth(BmpBytes(f, 2, std::string("\x04\x01\x00\x01", 4)), &dib).empty());
+  EXPECT_EQ(HeaderOf(dib).biSizeImage, 4u);
 }
 
 TEST_F(BmpReadTest, Os2HeaderBecomesTheFortyByteForm) {

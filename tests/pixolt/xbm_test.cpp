@@ -107,11 +107,10 @@ TEST_F(XbmTest, WhatGivesNull) {
   EXPECT_TRUE(Messages().empty());
 }
 
-// A picture is held to the pictures' budget and to what the rest of its
-// text can fill (at best a digit and a comma for each byte) before room is
-// made for it, and the box says which; what the text lacks stays blank
-// only within the little the budget allows.
-TEST_F(XbmTest, DeclaredPicturesAreHeldToTheBudgetAndToTheirText) {
+// A picture is held to the pictures' budget alone before room is made for
+// it: one beyond it gives null without a box, as every failure of these
+// readers; one within it is made whatever its text holds, the rest white.
+TEST_F(XbmTest, DeclaredPicturesAreHeldToTheBudgetAlone) {
   auto xbm = [](long width, long height) {
     return "#define a_width " + std::to_string(width) + "\n#define a_height " + std::to_string(height) +
            "\nstatic char a_bits[] = {\n0x01 };";
@@ -119,13 +118,11 @@ TEST_F(XbmTest, DeclaredPicturesAreHeldToTheBudgetAndToTheirText) {
   struct Case {
     const char* what;
     std::string text;
-    std::string reason;  // empty: read
+    bool read;
   } cases[] = {
-      {"declaring 32,768 x 32,768", xbm(32768, 32768),
-       "Zu wenig Speicher f\xfc"
-       "r DIB vorhanden!"},
-      {"one byte for 4,096 x 4,097", xbm(4096, 4097), "Fehler beim Lesen der XBM-Datei!"},
-      {"one byte for a megabyte of rows, which may stay blank", xbm(8192, 1024), ""},
+      {"declaring 32,768 x 32,768", xbm(32768, 32768), false}, {"a row past the budget", xbm(8192, 8193), false},
+      {"a pixel past the longest side", xbm(32769, 1), false}, {"one byte for 8,192 x 8,192", xbm(8192, 8192), true},
+      {"one byte for 32,767 x 2,048", xbm(32767, 2048), true}, {"one byte for 4,096 x 4,097", xbm(4096, 4097), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,21 +132,52 @@ TEST_F(XbmTest, DeclaredPicturesAreHeldToTheBudgetAndToTheirText) {
     win::ClearMessageBoxLog();
     HGLOBAL file = Keep(ReadXbm(path.c_str(), fileBlock));
     HGLOBAL mem = Keep(ReadMemXbm(c.text.data(), static_cast<DWORD>(c.text.size()), memBlock));
-    if (c.reason.empty()) {
+    EXPECT_TRUE(Messages().empty());
+    if (c.read) {
       ASSERT_NE(file, nullptr);
       ASSERT_NE(mem, nullptr);
-      EXPECT_TRUE(Messages().empty());
       EXPECT_EQ(PixelAt(mem, 0, HeaderOf(mem).biHeight - 1), 1u);
       EXPECT_EQ(PixelAt(mem, 0, 0), 0u);
       continue;
     }
     EXPECT_EQ(file, nullptr);
     EXPECT_EQ(mem, nullptr);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"ReadXbm: " + c.reason, "ReadMemXbm: " + c.reason}));
     EXPECT_EQ(GlobalSize(fileBlock), 44u);
     EXPECT_EQ(GlobalSize(memBlock), 44u);
   }
-  win::ClearMessageBoxLog();
+}
+
+// A text cut short leaves the rest of the picture white: what netpbm makes
+// of the whole file, with the pixels of the bytes the cut lacks white. Cut
+// after the first value, after a thousand and at half the text.
+TEST_F(XbmTest, TextsCutShortShowWhatTheyHold) {
+  ZEMRA_SKIP_WITHOUT(HaveTool("convert") && HaveTool("xbmtopbm"), "ImageMagick or netpbm is not installed");
+  testing_support::TempDir dir;
+  const std::string xbm = dir.file("whole.xbm");
+  bool ok = false;
+  RunTool("convert -size 301x203 -seed 5 plasma:fractal -type Bilevel xbm:" + xbm, &ok);
+  ASSERT_TRUE(ok);
+  Picture whole;
+  ASSERT_TRUE(ParsePnm(RunTool("xbmtopbm " + xbm, &ok), whole));
+  ASSERT_TRUE(ok);
+  const std::string text = ReadFile(xbm);
+  const std::size_t open = text.find('{') + 1;
+  // Where the text holds its first `values` values, and the comma after the
+  // last of them.
+  auto after = [&](std::size_t values) {
+    std::size_t at = open;
+    for (std::size_t i = 0; i < values; ++i) at = text.find(',', at) + 1;
+    return at;
+  };
+  const std::size_t rowBytes = (301 + 7) / 8;
+  for (const std::size_t values : {std::size_t{1}, std::size_t{1000}, rowBytes * 203 / 2}) {
+    SCOPED_TRACE(values);
+    HGLOBAL dib = ReadBoth(text.substr(0, after(values)));
+    ASSERT_NE(dib, nullptr);
+    const Picture expected = Blanked(
+        whole, [&](int x, int y) { return y * rowBytes + x / 8 >= values; }, Rgb{255, 255, 255});
+    EXPECT_EQ(FirstDifference(Render(dib), expected), "");
+  }
 }
 
 // The memory reader stops at its length even where the text goes on.

@@ -1,15 +1,19 @@
 // Pictures in memory as a document's inline pictures arrive, on a palette
 // screen and a true-colour one: what the loader makes of an XBM bitmap,
 // that a small file declaring a huge picture is refused before any pixel is
-// made for it, and that a large picture within the budget is shown on every
-// screen.
+// made for it and told in its reader's one box, and that a large picture
+// within the budget is shown on every screen.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "layout/pictures/picture_loader.h"
 #include "layout/view/support/view_fixture.h"
+#include "support/tools.h"
 #include "win/kernel.h"
 #include "win/user.h"
 
@@ -31,7 +35,7 @@ TEST_F(PictureLoaderTest, XbmBitmapsAndPicturesTooLargeForTheScreen) {
   } cases[] = {
       {"a small bitmap", Xbm(8, 2, "0x0f, 0xf0"), true},
       {"declared huge in 73 bytes", Xbm(27370, 6366, "0x01"), false},
-      {"one row too many", Xbm(4096, 4097, "0x01"), false},
+      {"a byte for 4,096 x 4,097", Xbm(4096, 4097, "0x01"), true},
   };
   for (int depth : {8, 24}) {
     for (const auto& c : cases) {
@@ -42,9 +46,9 @@ TEST_F(PictureLoaderTest, XbmBitmapsAndPicturesTooLargeForTheScreen) {
       HGLOBAL dib = PictureLoader::LoadMemory(c.image.data(), static_cast<LONG>(c.image.size()), transparent);
       if (!c.loads) {
         EXPECT_EQ(dib, nullptr);
-        // Nothing to be transparent in, and the user is told.
+        // Nothing to be transparent in; the XBM readers tell nothing.
         EXPECT_EQ(transparent, -1);
-        EXPECT_FALSE(win::MessageBoxLog().empty());
+        EXPECT_TRUE(win::MessageBoxLog().empty());
         continue;
       }
       ASSERT_NE(dib, nullptr);
@@ -60,6 +64,59 @@ TEST_F(PictureLoaderTest, XbmBitmapsAndPicturesTooLargeForTheScreen) {
       EXPECT_LT(transparent, static_cast<LONG>(entries));
       EXPECT_TRUE(win::MessageBoxLog().empty());
       GlobalFree(dib);
+    }
+  }
+  win::ClearMessageBoxLog();
+}
+
+// Every picture refused for its size is told in one box, its reader's own,
+// with its size, whether it comes from a file or from memory and whatever
+// the screen; nothing else is shown for it. The files are the small ones
+// that declare huge pictures, kept for the readers' fuzz targets. The XBM
+// readers tell nothing, as they never do.
+TEST_F(PictureLoaderTest, PicturesTooLargeAreToldInOneBox) {
+  const std::string kept = std::string(ZEMRA_SOURCE_DIR) + "/tests/fuzz/regressions/";
+  // The converter plug-ins where format.dat names them: in the home directory.
+  for (const char* module : {"Wendle", "Tevrin", "Murvik", "Ospray"}) {
+    const std::string built = std::string(ZEMRA_BINARY_DIR) + "/bin/lib" + module + ".so";
+    ZEMRA_SKIP_WITHOUT(std::filesystem::exists(built), built + " is not built");
+    ASSERT_EQ(symlink(built.c_str(), dir_.file(std::string("lib") + module + ".so").c_str()), 0);
+  }
+  const struct {
+    const char* file;
+    const char* caption;  // null: no box
+    const char* text;
+  } cases[] = {
+      {"bmp/54-bytes-declaring-9362-by-9362-at-24-bits.bmp", "Pixolt.DLL",
+       "ReadDIB: Bild zu gro\xdf (9362 x 9362 Pixel)!"},
+      {"gif/797-bytes-declaring-a-32767-by-32767-screen.gif", "Wendle.DLL", "Image too large (32767 x 32767 pixels)"},
+      {"tiff/138-bytes-declaring-32767-by-32767.tif", "Tevrin.DLL", "Bild zu gro\xc3\x9f (32767 x 32767 Pixel)!"},
+      {"pcx/905-bytes-declaring-32767-by-32767.pcx", "Murvik.DLL", "Bild zu gro\xdf (32767 x 32767 Pixel)!"},
+      {"eps/256-bytes-declaring-32767-by-32767-grey.eps", "Ospray.DLL", "Bild zu gro\xdf (32767 x 32767 Pixel)!"},
+      {"xbm/76-bytes-declaring-32768-by-32768.xbm", nullptr, nullptr},
+  };
+  for (int depth : {8, 24}) {
+    for (const auto& c : cases) {
+      const std::string path = kept + c.file;
+      const std::string bytes = testing_support::TempDir::read(path);
+      for (const bool fromFile : {true, false}) {
+        SCOPED_TRACE(std::string(c.file) + (fromFile ? " from its file" : " from memory") + " at " +
+                     std::to_string(depth) + " bits");
+        PictureSettings::ForgetForTests(depth);
+        win::ClearMessageBoxLog();
+        LONG transparent = -7;
+        HGLOBAL dib = fromFile ? PictureLoader::LoadFile(path.c_str())
+                               : PictureLoader::LoadMemory(bytes.data(), static_cast<LONG>(bytes.size()), transparent);
+        EXPECT_EQ(dib, nullptr);
+        const auto boxes = win::MessageBoxLog();
+        if (!c.caption) {
+          EXPECT_TRUE(boxes.empty());
+          continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, c.caption);
+        EXPECT_EQ(boxes[0].text, c.text);
+      }
     }
   }
   win::ClearMessageBoxLog();

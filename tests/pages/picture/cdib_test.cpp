@@ -2,7 +2,9 @@
 // depth, error diffusion, and drawing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "mfc/dc.h"
 #include "pages/picture/cdib.h"
@@ -10,6 +12,7 @@
 #include "pages/picture/support/picture_fixture.h"
 #include "support/packed_dib.h"
 #include "support/tools.h"
+#include "win/user.h"
 #include "win/gdi.h"
 #include "win/kernel.h"
 
@@ -67,9 +70,11 @@ TEST_F(CDibTest, DeepAndCompressedBitmapsAreHeldExpanded) {
     if (bits == 16) {
       px[0] = 0x00, px[1] = 0x7C;  // red, bottom left
       px[2] = 0x1F, px[3] = 0x00;  // blue
+      px[4] = 0xE0, px[5] = 0x03;  // green, top left
     } else {
       px[2] = 0xFF;  // red
       px[4] = 0xFF;  // blue
+      px[9] = 0xFF;  // green, top left
     }
     return WriteBmp("deep" + std::to_string(bits) + ".bmp", dib);
   };
@@ -81,6 +86,23 @@ TEST_F(CDibTest, DeepAndCompressedBitmapsAreHeldExpanded) {
     EXPECT_EQ(picture.ColorCount(), 0u);
     EXPECT_EQ(PixelOf(picture.Dib(), 0, 1), 0xFF0000u);
     EXPECT_EQ(PixelOf(picture.Dib(), 1, 1), 0x0000FFu);
+    EXPECT_EQ(PixelOf(picture.Dib(), 0, 0), 0x00FF00u);
+    // Cut short before its top row: that row black, the one it holds kept.
+    const std::string whole = tmp_.read(deep(bits));
+    const std::string cut = tmp_.write("cut.bmp", whole.substr(0, whole.size() - 4 * ((2 * bits + 31) / 32)));
+    ASSERT_EQ(picture.Load(cut.c_str()), 1);
+    EXPECT_EQ(PixelOf(picture.Dib(), 0, 1), 0xFF0000u);
+    EXPECT_EQ(PixelOf(picture.Dib(), 0, 0), 0x000000u);
+    // Declaring 9,000 x 8,000 pixels: told in one box, nothing read.
+    std::string large = whole;
+    const std::int32_t width = 9000, height = 8000;
+    std::memcpy(large.data() + 18, &width, 4);
+    std::memcpy(large.data() + 22, &height, 4);
+    win::ClearMessageBoxLog();
+    EXPECT_EQ(picture.Load(tmp_.write("large.bmp", large).c_str()), 0);
+    ASSERT_EQ(win::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(win::MessageBoxLog()[0].text, "Picture too large (9000 x 8000 pixels)");
+    win::ClearMessageBoxLog();
   }
   // Run-length encoded 8 bits: two rows of two pixels.
   std::vector<unsigned char> rle(40 + 8, 0);

@@ -2,11 +2,15 @@
 // the pictures of the shown page kept while it is shown.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "pages/page/page_parts.h"
 #include "pages/picture/cdib.h"
 #include "pages/picture/image_cache.h"
 #include "pages/picture/support/picture_fixture.h"
 #include "support/packed_dib.h"
+#include "win/user.h"
 
 namespace pages_test {
 namespace {
@@ -84,6 +88,32 @@ TEST_F(ImageCacheTest, FailuresGiveNullAndALogLine) {
   EXPECT_EQ(lines[0], "image " + tmp_.file("missing.bmp") + " not available");
   EXPECT_EQ(lines.back(), "cannot load image " + tmp_.file("bad.bmp"));
   EXPECT_EQ(cache_.ImageCount(), 0);
+}
+
+// A picture its reader refused brings its box once for the page that
+// shows it, not at its layout and again at every paint; another page, or
+// the cache emptied, reads it again.
+TEST_F(ImageCacheTest, ARefusedPictureIsToldOncePerPage) {
+  const std::string tooLarge =
+      WriteBmp("large.bmp", testing_support::PackDib(1, 1, 24, {}, false, [](int, int) { return 0u; }));
+  // The header declares 9,000 x 8,000 pixels: past the pictures' budget.
+  std::string bytes = tmp_.read(tooLarge);
+  const std::int32_t width = 9000, height = 8000;
+  std::memcpy(bytes.data() + 18, &width, 4);
+  std::memcpy(bytes.data() + 22, &height, 4);
+  const CString name = tmp_.write("large.bmp", bytes).c_str();
+  int page = 0, otherPage = 0;
+  auto boxesFor = [&](const void* owner, int loads) {
+    win::ClearMessageBoxLog();
+    for (int i = 0; i < loads; ++i) EXPECT_EQ(cache_.Load(name, 1, owner), nullptr);
+    return win::MessageBoxLog().size();
+  };
+  EXPECT_EQ(boxesFor(&page, 5), 1u);
+  EXPECT_EQ(win::MessageBoxLog()[0].text, "ReadDIB: Bild zu gro\xdf (9000 x 8000 Pixel)!");
+  EXPECT_EQ(boxesFor(&otherPage, 3), 1u);
+  cache_.FreeAll();
+  EXPECT_EQ(boxesFor(&otherPage, 3), 1u);
+  win::ClearMessageBoxLog();
 }
 
 TEST_F(ImageCacheTest, LargestPaletteImageHasTheMostColours) {

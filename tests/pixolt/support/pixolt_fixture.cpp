@@ -45,6 +45,13 @@ Picture Render(HGLOBAL dib) {
   return pic;
 }
 
+Picture Blanked(Picture whole, const std::function<bool(int, int)>& lacks, Rgb blank) {
+  for (int y = 0; y < whole.height; ++y)
+    for (int x = 0; x < whole.width; ++x)
+      if (lacks(x, y)) whole.px[static_cast<std::size_t>(y) * whole.width + x] = blank;
+  return whole;
+}
+
 bool ParsePnm(const std::string& bytes, Picture& out) {
   std::size_t pos = 0;
   auto token = [&]() {

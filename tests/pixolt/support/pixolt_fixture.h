@@ -38,6 +38,9 @@ bool ReadPnm(const std::string& path, Picture& out);
 double MeanColorError(const Picture& a, const Picture& b);
 // Describes the first differing pixel ("" when equal).
 std::string FirstDifference(const Picture& a, const Picture& b);
+// `whole` with the pixels `lacks(x, y)` names (y from the top) in `blank`:
+// what a file cut short shows of the picture its whole file holds.
+Picture Blanked(Picture whole, const std::function<bool(int, int)>& lacks, Rgb blank);
 
 // tests/data/pixolt/<relative>.
 std::string DataPath(const std::string& relative);

@@ -206,6 +206,57 @@ TEST_F(MurvikPlugin, WrittenFilesDecodeToTheSourceInNetpbmAndImageMagick) {
   EXPECT_TRUE(win::MessageBoxLog().empty());
 }
 
+// A file cut short shows the lines it lacks blank (entry 0 of its colour
+// map, black in true colour): what pcxtoppm makes of the whole file, with
+// those lines blanked. netpbm writes 1, 4 and 24 bits (an 8-bit file keeps
+// its palette at its end, which a cut takes away); each is cut where a
+// line's runs end, a third and two thirds into its lines.
+TEST_F(MurvikPlugin, FilesCutShortShowTheLinesTheyHold) {
+  ZEMRA_SKIP_WITHOUT(HaveTool("convert") && HaveTool("ppmtopcx") && HaveTool("pcxtoppm"),
+                     "ImageMagick or netpbm is not installed");
+  testing_support::TempDir tmp;
+  const std::string source = tmp.file("source.ppm");
+  ASSERT_EQ(RunCommand("convert -size 301x203 -seed 5 plasma:fractal ppm:" + source), 0);
+  struct Variant {
+    const char* name;
+    std::string make;
+  } variants[] = {
+      {"mono", "convert " + source + " -type Bilevel ppm:- | ppmtopcx"},
+      {"c16", "convert " + source + " -dither None -colors 16 ppm:- | ppmtopcx -planes 4"},
+      {"rgb", "ppmtopcx -24bit " + source},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.name);
+    const std::string pcx = tmp.file(std::string(v.name) + ".pcx");
+    ASSERT_EQ(RunCommand(v.make + " > " + pcx + " 2>/dev/null"), 0);
+    Pnm whole;
+    ASSERT_EQ(RunCommand("pcxtoppm " + pcx + " > " + pcx + ".ppm 2>/dev/null"), 0);
+    ASSERT_TRUE(ReadPnm(ReadFile(pcx + ".ppm"), whole));
+    const std::string file = ReadFile(pcx);
+    const std::size_t lineBytes = (std::uint8_t(file[66]) | std::uint8_t(file[67]) << 8) * std::uint8_t(file[65]);
+    const Rgb blank =
+        file[65] == 3 ? Rgb{} : Rgb{std::uint8_t(file[16]), std::uint8_t(file[17]), std::uint8_t(file[18])};
+    for (const int third : {1, 2}) {
+      // Where the runs of the first `lines` lines end.
+      const std::size_t lines = static_cast<std::size_t>(whole.height) * third / 3;
+      std::size_t at = 128, decoded = 0;
+      while (decoded < lines * lineBytes) {
+        const auto b = static_cast<std::uint8_t>(file[at]);
+        decoded += b >= 0xC0 ? (b & 0x3F) : 1;
+        at += b >= 0xC0 ? 2 : 1;
+      }
+      ASSERT_EQ(decoded, lines * lineBytes) << "a run crosses the line end";
+      Pnm expected = whole;
+      for (int y = static_cast<int>(lines); y < whole.height; ++y)
+        for (int x = 0; x < whole.width; ++x) expected.pixels[static_cast<std::size_t>(y) * whole.width + x] = blank;
+      const std::string cut = file.substr(0, at);
+      ExpectSamePicture(ReadFileDib(tmp.write("cut.pcx", cut)), expected);
+      ExpectSamePicture(ReadMemoryDib(cut), expected);
+      EXPECT_TRUE(win::MessageBoxLog().empty());
+    }
+  }
+}
+
 TEST_F(MurvikPlugin, WriteFailuresShowTheirMessage) {
   testing_support::TempDir tmp;
   Bytes good = MakeDib(4, 2, 8, TestPalette(256), [](int x, int) { return static_cast<std::uint32_t>(x); });

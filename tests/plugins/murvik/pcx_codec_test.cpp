@@ -89,7 +89,7 @@ TEST(PcxReader, HeaderFieldsAreCheckedBeforeAnythingIsRead) {
       {"1-bit lines too short", File(Header(17, 2, 1, 1, 2), {}), msg::kDecodeFailed},
       {"short 8-bit file", shortPalette, msg::kBadPaletteMarker},
       {"palette marker", File(Header(4, 2, 8, 1, 4), Bytes(8, 0), true, 13), msg::kBadPaletteMarker},
-      {"more than a block holds", File(huge, {}), msg::kNoMemoryDib},
+      {"more than a block holds", File(huge, {}), msg::kTooLarge},
       {"cut header", Bytes(100, 10), msg::kReadFailed},
   };
   for (const Case& c : cases) {
@@ -101,11 +101,10 @@ TEST(PcxReader, HeaderFieldsAreCheckedBeforeAnythingIsRead) {
   EXPECT_EQ(Decode(File(Header(4, 2, 8, 1, 4), Bytes(8, 1), true), dib), nullptr);
 }
 
-// A file is held to the pictures' budget and to what its data can fill (a
-// run gives at most 63 bytes, a plain byte one) before room is made for
-// its picture; what a file cut short lacks stays blank only within the
-// little the budget allows.
-TEST(PcxReader, DeclaredPicturesAreHeldToTheBudgetAndToTheirData) {
+// A picture beyond the pictures' budget is refused in one box that gives
+// its size, before room is made for it; one within it is made whatever its
+// file holds of it, what the data lack blank.
+TEST(PcxReader, DeclaredPicturesAreHeldToTheBudgetAlone) {
   auto runs = [](std::size_t bytes, std::uint8_t value) {
     Bytes data;
     for (std::size_t n; bytes > 0; bytes -= n) {
@@ -118,28 +117,27 @@ TEST(PcxReader, DeclaredPicturesAreHeldToTheBudgetAndToTheirData) {
   struct Case {
     const char* what;
     Bytes file;
-    const char* message;  // null: read
+    const char* box;  // null: read
   } cases[] = {
       {"905 bytes declaring 32,767 x 32,767", File(Header(32767, 32767, 8, 1, 32768), runs(4 * 63, 7), true),
-       msg::kNoMemoryDib},
-      {"four runs for 3,000 x 3,000", File(Header(3000, 3000, 8, 1, 3000), runs(4 * 63, 7), true), msg::kDecodeFailed},
-      {"no plain data for a megabyte of lines and a line more", File(Header(8192, 1025, 1, 1, 1024, 0), {}),
-       msg::kDecodeFailed},
-      {"no plain data for a megabyte of lines, which may stay blank", File(Header(8192, 1024, 1, 1, 1024, 0), {}),
-       nullptr},
+       "Bild zu gro\xDF (32767 x 32767 Pixel)!"},
+      {"a row past the budget", File(Header(8192, 8193, 1, 1, 1024, 0), {}), "Bild zu gro\xDF (8192 x 8193 Pixel)!"},
+      {"no plain data for 8,192 x 8,192", File(Header(8192, 8192, 1, 1, 1024, 0), {}), nullptr},
+      {"four runs for 3,000 x 3,000", File(Header(3000, 3000, 8, 1, 3000), runs(4 * 63, 7), true), nullptr},
       {"runs that fill 2,000 x 2,000", File(Header(2000, 2000, 8, 1, 2000), runs(2000 * 2000, 7), true), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const convert_test::MemoryRead read = convert_test::ReadThrough(ConvertPCXMemtoDIB, c.file);
-    if (c.message) {
-      convert_test::ExpectRefusedWith(read, c.message);
+    if (c.box) {
+      convert_test::ExpectRefusedWith(read, c.box);
       continue;
     }
     ASSERT_FALSE(read.dib.empty());
     EXPECT_TRUE(read.boxes.empty());
     const int w = DibHeader(read.dib).biWidth, h = DibHeader(read.dib).biHeight;
-    EXPECT_EQ(DibIndex(read.dib, w - 1, h - 1), DibHeader(read.dib).biBitCount == 8 ? 7u : 0u);
+    EXPECT_EQ(DibIndex(read.dib, w - 1, h - 1), w == 2000 ? 7u : 0u);
+    EXPECT_EQ(DibIndex(read.dib, 0, 0), DibHeader(read.dib).biBitCount == 8 ? 7u : 0u);
   }
 }
 

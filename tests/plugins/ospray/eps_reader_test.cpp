@@ -12,6 +12,7 @@
 #include "ospray.h"
 #include "ospray_messages.h"
 #include "plugins/common/support/dib_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -109,7 +110,9 @@ TEST(EpsReader, BrokenFilesGiveTheirMessage) {
       {"not PostScript", "GIF89a", ospray::msg::kNotEps},
       {"empty", "", ospray::msg::kNotEps},
       {"DOS header cut", dos.substr(0, 20), ospray::msg::kReadFailed},
-      {"DOS PostScript beyond the file", dos + "%!", ospray::msg::kReadFailed},
+      {"DOS PostScript past the end of the file", dos.substr(0, 4) + std::string(1, '\x40') + dos.substr(5),
+       ospray::msg::kReadFailed},
+      {"DOS PostScript cut before its creator", dos + "%!", ospray::msg::kNotOspray},
       {"another creator", Replace(good, "Ospray.DLL V1.0", "dvips 5.9"), ospray::msg::kNotOspray},
       {"creator only in the body",
        Replace(Replace(good, "%%Creator: Ospray.DLL V1.0\r\n", ""), "%%Page: ? ?", "%%Creator: Ospray.DLL"),
@@ -122,14 +125,12 @@ TEST(EpsReader, BrokenFilesGiveTheirMessage) {
       {"more than a block holds",
        Replace(Replace(good, "/OsprayX       6 def", "/OsprayX       60000 def"), "/OsprayY       3 def",
                "/OsprayY       60000 def"),
-       ospray::msg::kNoMemoryDib},
+       ospray::msg::kTooLarge},
       {"no end of comments", Replace(good, "%%EndComments", "%%EndCommentz"), ospray::msg::kInterpretFailed},
       {"level 2 LZW", Replace(good, "/ASCIIHexDecode", "/LZWDecode"), ospray::msg::kNoLzw},
       {"level 1 LZW", Replace(level1, "{ currentfile OsprayX string readhexstring pop }", "/LZWDecode"),
        ospray::msg::kNoLzw},
       {"no image operator", Replace(good, "\r\nimage\r\n", "\r\nimagemask\r\n"), ospray::msg::kDecodeFailed},
-      {"rows end early", good.substr(0, good.find("> % EOD") - 5), ospray::msg::kDecodeFailed},
-      {"hex cut in a row", level1.substr(0, level1.find("image\r\n") + 9), ospray::msg::kDecodeFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,11 +139,10 @@ TEST(EpsReader, BrokenFilesGiveTheirMessage) {
   }
 }
 
-// A file is held to the pictures' budget and to what its hex rows can fill
-// (two digits a byte) before room is made for its picture; a text too
-// short for its rows fails as its decoding would, with nothing set aside.
-// A DOS EPS file's TIFF preview is not read at all.
-TEST(EpsReader, DeclaredPicturesAreHeldToTheBudgetAndToTheirText) {
+// A picture beyond the pictures' budget is refused in one box that gives
+// its size, before room is made for it; one within it is made whatever its
+// text holds of its rows. A DOS EPS file's TIFF preview is not read at all.
+TEST(EpsReader, DeclaredPicturesAreHeldToTheBudgetAlone) {
   Bytes grey = MakeDib(2, 2, 8, TestPalette(256), [](int x, int y) { return static_cast<std::uint32_t>(x + 2 * y); });
   const std::string good = WriteEps(grey, 2, 1);
   auto declaring = [&](const char* width, const char* height) {
@@ -164,24 +164,71 @@ TEST(EpsReader, DeclaredPicturesAreHeldToTheBudgetAndToTheirText) {
   struct Case {
     const char* what;
     std::string file;
-    const char* message;  // null: read
+    const char* box;  // null: read
+    int width = 2;
   } cases[] = {
-      {"two rows of data for 32,767 x 32,767", declaring("32767", "32767"), ospray::msg::kNoMemoryDib},
-      {"two rows of data for 2,000 x 2,000", declaring("2000", "2000"), ospray::msg::kDecodeFailed},
+      {"two rows of data for 32,767 x 32,767", declaring("32767", "32767"), "Bild zu gro\xDF (32767 x 32767 Pixel)!"},
+      {"two rows of data for 8,192 x 8,193", declaring("8192", "8193"), "Bild zu gro\xDF (8192 x 8193 Pixel)!"},
+      {"two rows of data for 2,000 x 2,000", declaring("2000", "2000"), nullptr, 2000},
       {"a DOS EPS file with a preview", dos + good + preview, nullptr},
   };
+  Bytes reference;
+  ASSERT_EQ(Read(good, reference), nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const convert_test::MemoryRead read =
         convert_test::ReadThrough(ConvertEPSMemtoDIB, Bytes(c.file.begin(), c.file.end()));
-    if (c.message) {
-      convert_test::ExpectRefusedWith(read, c.message);
+    if (c.box) {
+      convert_test::ExpectRefusedWith(read, c.box);
       continue;
     }
     EXPECT_TRUE(read.boxes.empty());
-    ASSERT_EQ(read.dib.size(), 40u + 1024 + 8);
-    EXPECT_EQ(DibHeader(read.dib).biWidth, 2);
-    EXPECT_EQ(DibHeader(read.dib).biHeight, 2);
+    ASSERT_EQ(read.dib.size(), 40u + 1024 + (c.width + 3) / 4 * 4 * c.width);
+    EXPECT_EQ(DibHeader(read.dib).biWidth, c.width);
+    EXPECT_EQ(DibHeader(read.dib).biHeight, c.width);
+    // The bottom row comes first.
+    EXPECT_EQ(DibIndex(read.dib, 1, c.width - 1), DibIndex(reference, 1, 1));
+  }
+}
+
+// A file cut short leaves the rows it lacks black: the picture ImageMagick
+// made, which the file holds, with the rows the cut takes away blanked.
+// The rows are stored from the bottom up; a row the cut splits shows as far
+// as its whole pixels go. Grey and colour, at both levels.
+TEST(EpsReader, FilesCutShortShowTheRowsTheyHold) {
+  ZEMRA_SKIP_WITHOUT(convert_test::HaveTool("convert"), "ImageMagick's convert is not installed");
+  testing_support::TempDir dir;
+  const std::string source = dir.file("source.ppm");
+  ASSERT_EQ(convert_test::RunCommand("convert -size 301x203 -seed 5 plasma:fractal -depth 8 ppm:" + source), 0);
+  convert_test::Pnm picture;
+  ASSERT_TRUE(convert_test::ReadPnm(convert_test::ReadFile(source), picture));
+  const Bytes colour = MakeDib(picture.width, picture.height, 24, {}, [&](int x, int y) {
+    const Rgb p = picture.at(x, y);
+    return std::uint32_t{p.r} << 16 | std::uint32_t{p.g} << 8 | p.b;
+  });
+  for (const int level : {1, 2}) {
+    for (const int grey : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "level " << level << " grey " << grey);
+      const std::string eps = WriteEps(colour, level, grey);
+      const std::size_t data = eps.find("image\r\n") + 7;
+      const std::size_t line = eps.find("\r\n", data) + 2 - data;  // hex digits of a row and its line end
+      const std::size_t digits = grey ? 2 : 6;                     // of a pixel
+      for (const std::size_t rows : {std::size_t{0}, std::size_t{70}, std::size_t{150}}) {
+        const std::size_t more = rows == 70 ? 123 : 0;  // pixels of the next row
+        Bytes dib;
+        ASSERT_EQ(Read(eps.substr(0, data + rows * line + more * digits), dib), nullptr) << rows;
+        for (int y = 0; y < picture.height; ++y)
+          for (int x = 0; x < picture.width; ++x) {
+            const auto stored = static_cast<std::size_t>(picture.height - 1 - y);
+            const bool held = stored < rows || (stored == rows && static_cast<std::size_t>(x) < more);
+            const Rgb p = picture.at(x, y);
+            const Rgb want = !held  ? Rgb{}
+                             : grey ? Rgb{GreyOf(p.r, p.g, p.b), GreyOf(p.r, p.g, p.b), GreyOf(p.r, p.g, p.b)}
+                                    : p;
+            ASSERT_EQ(DibPixel(dib, x, y), want) << rows << " rows: " << x << "," << y;
+          }
+      }
+    }
   }
 }
 

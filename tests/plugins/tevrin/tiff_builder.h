@@ -26,19 +26,38 @@ class TiffBuilder {
     strips_ = std::move(strips);
     return *this;
   }
+  // The directory and its values before the strips, as many writers lay a
+  // file out (a cut then keeps them), rather than after.
+  TiffBuilder& DirectoryFirst() {
+    directoryFirst_ = true;
+    return *this;
+  }
 
   std::vector<std::uint8_t> Build() const {
+    if (!directoryFirst_) return Build(8);
+    // The directory's size does not depend on where the strips lie.
+    std::size_t data = 0;
+    for (const auto& s : strips_) data += s.size();
+    return Build(Build(0).size() - data);
+  }
+
+ private:
+  // The file with its strips at `stripsAt`: right after the header (8), or
+  // with the directory first, where the directory ends.
+  std::vector<std::uint8_t> Build(std::size_t stripsAt) const {
     std::vector<std::uint8_t> out;
     out.push_back(big_ ? 'M' : 'I');
     out.push_back(big_ ? 'M' : 'I');
     Put16(out, 42);
     Put32(out, 0);  // IFD offset, below
     std::vector<std::uint32_t> offsets, counts;
+    std::vector<std::uint8_t> data;
     for (const auto& s : strips_) {
-      offsets.push_back(static_cast<std::uint32_t>(out.size()));
+      offsets.push_back(static_cast<std::uint32_t>(stripsAt + data.size()));
       counts.push_back(static_cast<std::uint32_t>(s.size()));
-      out.insert(out.end(), s.begin(), s.end());
+      data.insert(data.end(), s.begin(), s.end());
     }
+    if (!directoryFirst_) out.insert(out.end(), data.begin(), data.end());
     auto entries = entries_;
     if (!strips_.empty()) {
       if (!entries.count(273)) entries[273] = Entry{4, offsets, {}};
@@ -72,10 +91,10 @@ class TiffBuilder {
     std::vector<std::uint8_t> ifdBytes;
     Put32(ifdBytes, ifd);
     std::copy(ifdBytes.begin(), ifdBytes.end(), out.begin() + 4);
+    if (directoryFirst_) out.insert(out.end(), data.begin(), data.end());
     return out;
   }
 
- private:
   struct Entry {
     std::uint16_t type;
     std::vector<std::uint32_t> values;
@@ -100,6 +119,7 @@ class TiffBuilder {
     }
   }
   bool big_;
+  bool directoryFirst_ = false;
   std::map<std::uint16_t, Entry> entries_;
   std::vector<std::vector<std::uint8_t>> strips_;
 };

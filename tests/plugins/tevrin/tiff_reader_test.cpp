@@ -11,7 +11,9 @@
 #include "plugins/common/support/dib_fixture.h"
 #include "plugins/common/support/picture_oracle.h"
 #include "tevrin/tevrin.h"
+#include "support/temp_dir.h"
 #include "tevrin/tiff_lzw.h"
+#include "tevrin/tiff_packbits.h"
 #include "tevrin/tiff_reader.h"
 #include "tiff_builder.h"
 #include "win/kernel.h"
@@ -122,7 +124,6 @@ std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> b, std::size_t at, s
 TEST(TiffReaderBounds, LyingFilesFailWithTheirMessage) {
   const std::string kRead = "Fehler beim Lesen der TIFF-Datei!";
   const std::string kDecode = "Fehler beim Dekodieren der TIFF-Datei!";
-  const std::string kMemory = "Zu wenig Speicher für DIB vorhanden!";
   auto good = tiff_test::Grey8(5, 4).Build();
   std::vector<std::uint8_t> lzwBad = {0x80, 0x00, 0x25, 0x80};  // Clear, 0, then code 300
   const std::size_t ifd = good[4] | good[5] << 8;
@@ -139,13 +140,12 @@ TEST(TiffReaderBounds, LyingFilesFailWithTheirMessage) {
       {"IFD past the end", Patched(good, 4, {0xF0, 0xFF, 0xFF, 0xFF}), {kRead}},
       {"entries past the end", Patched(good, ifd, {0xFF, 0xFF}), {kRead}},
       {"zero width", tiff_test::Grey8(5, 4).Long(256, 0).Build(), {kRead}},
-      {"huge", tiff_test::Grey8(5, 4).Long(256, 0xFFFFFFFF).Long(257, 0xFFFFFFFF).Build(), {kMemory}},
-      {"product past 32 bits", tiff_test::Grey8(5, 4).Long(256, 70000).Long(257, 70000).Build(), {kMemory}},
-      {"strip past the end", tiff_test::Grey8(5, 4).Tag(273, 4, {0xFFFFFF00}).Build(), {kDecode}},
-      {"strip count past the end", tiff_test::Grey8(5, 4).Tag(279, 4, {0x7FFFFFFF}).Build(), {kDecode}},
-      {"offsets array past the end",
-       tiff_test::Grey8(5, 4).Long(278, 1).Tag(273, 4, {8, 8, 0xFFFFFF00}).Tag(279, 4, {1, 1, 1}).Build(),
-       {kDecode}},
+      {"huge",
+       tiff_test::Grey8(5, 4).Long(256, 0xFFFFFFFF).Long(257, 0xFFFFFFFF).Build(),
+       {"Bild zu groß (4294967295 x 4294967295 Pixel)!"}},
+      {"product past 32 bits",
+       tiff_test::Grey8(5, 4).Long(256, 70000).Long(257, 70000).Build(),
+       {"Bild zu groß (70000 x 70000 Pixel)!"}},
       {"no strips",
        tiff_test::Grey8(5, 4).Tag(273, 4, {}).Build(),
        {"Dieser Bildaufbau (Tiled Image) wird nicht unterstützt!"}},
@@ -188,20 +188,21 @@ TEST(TiffReaderBounds, LyingFilesFailWithTheirMessage) {
   }
 }
 
-// A file is held to the pictures' budget and to what its strips can fill
-// (PackBits repeats a byte at most 128 times for two, LZW at its best
-// ratio) before room is made for its picture; what a file cut short lacks
-// stays blank only within the little the budget allows.
-TEST(TiffReaderBounds, DeclaredPicturesAreHeldToTheBudgetAndToTheirStrips) {
-  auto grey = [](std::uint32_t side, std::uint32_t compression, std::vector<std::uint8_t> strip) {
+// A picture beyond the pictures' budget is refused in one box that gives
+// its size, before room is made for it; one within it is made whatever its
+// strips hold, and strips the file cuts short or lacks leave their rows
+// blank.
+TEST(TiffReaderBounds, DeclaredPicturesAreHeldToTheBudgetAlone) {
+  auto grey = [](std::uint32_t width, std::uint32_t height, std::uint32_t compression,
+                 std::vector<std::uint8_t> strip) {
     return TiffBuilder()
-        .Long(256, side)
-        .Long(257, side)
+        .Long(256, width)
+        .Long(257, height)
         .Short(258, 8)
         .Short(262, 1)
         .Short(259, compression)
         .Short(277, 1)
-        .Long(278, side)
+        .Long(278, height)
         .Strips({std::move(strip)})
         .Build();
   };
@@ -215,20 +216,25 @@ TEST(TiffReaderBounds, DeclaredPicturesAreHeldToTheBudgetAndToTheirStrips) {
   std::vector<std::uint32_t> children(tevrin::kLzwChildTableBytes / 4);
   lzw.resize(tevrin::EncodeTiffLzw(zeros.data(), zeros.size(), lzw.data(), lzw.size(), children.data()));
   ASSERT_FALSE(lzw.empty());
+  const std::vector<std::uint8_t> sixteen(16, 1);
   struct Case {
     const char* what;
     std::vector<std::uint8_t> file;
-    const char* message;  // null: read, with this grey in its last pixel
-    std::uint32_t lastGrey = 0;
+    const char* message;  // null: read, with these greys in its first and last pixel
+    std::uint32_t firstGrey = 0, lastGrey = 0;
   } cases[] = {
-      {"138 bytes declaring 32,767 x 32,767", grey(32767, 1, std::vector<std::uint8_t>(16, 1)),
-       "Zu wenig Speicher für DIB vorhanden!"},
-      {"a 16-byte strip for 4,000 x 4,000", grey(4000, 1, std::vector<std::uint8_t>(16, 1)),
-       "Fehler beim Dekodieren der TIFF-Datei!"},
-      {"PackBits runs for half of 2,000 x 2,000", grey(2000, 32773, packBits(2000 * 1000)),
-       "Fehler beim Dekodieren der TIFF-Datei!"},
-      {"PackBits runs that fill 2,000 x 2,000", grey(2000, 32773, packBits(2000 * 2000)), nullptr, 9},
-      {"an LZW strip of 2,000 x 2,000", grey(2000, 5, lzw), nullptr, 0},
+      {"138 bytes declaring 32,767 x 32,767", grey(32767, 32767, 1, sixteen), "Bild zu groß (32767 x 32767 Pixel)!"},
+      {"a row past the budget", grey(8192, 8193, 1, sixteen), "Bild zu groß (8192 x 8193 Pixel)!"},
+      {"a 16-byte strip for 8,192 x 8,192", grey(8192, 8192, 1, sixteen), nullptr, 1, 0},
+      {"a 16-byte strip for 2,000 x 2,000", grey(2000, 2000, 1, sixteen), nullptr, 1, 0},
+      {"PackBits runs for half of 2,000 x 2,000", grey(2000, 2000, 32773, packBits(2000 * 1000)), nullptr, 9, 0},
+      {"PackBits runs that fill 2,000 x 2,000", grey(2000, 2000, 32773, packBits(2000 * 2000)), nullptr, 9, 9},
+      {"an LZW strip of 2,000 x 2,000", grey(2000, 2000, 5, lzw), nullptr, 0, 0},
+      {"a strip past the end", tiff_test::Grey8(5, 4).Tag(273, 4, {0xFFFFFF00}).Build(), nullptr, 0, 0},
+      {"a strip count past the end", tiff_test::Grey8(5, 4).Tag(279, 4, {0x7FFFFFFF}).Build(), nullptr, 0, 133},
+      {"an offsets array past the end",
+       tiff_test::Grey8(5, 4).Long(278, 1).Tag(273, 4, {8, 8, 0xFFFFFF00}).Tag(279, 4, {1, 1, 1}).Build(), nullptr, 0,
+       0},
   };
   ASSERT_EQ(cases[0].file.size(), 138u);
   for (const Case& c : cases) {
@@ -240,7 +246,112 @@ TEST(TiffReaderBounds, DeclaredPicturesAreHeldToTheBudgetAndToTheirStrips) {
     }
     ASSERT_FALSE(read.dib.empty());
     EXPECT_TRUE(read.boxes.empty());
-    EXPECT_EQ(convert_test::DibIndex(read.dib, 1999, 1999), c.lastGrey);
+    const BITMAPINFOHEADER& h = convert_test::DibHeader(read.dib);
+    EXPECT_EQ(convert_test::DibIndex(read.dib, 0, 0), c.firstGrey);
+    EXPECT_EQ(convert_test::DibIndex(read.dib, h.biWidth - 1, h.biHeight - 1), c.lastGrey);
+  }
+}
+
+// A file cut short shows the rows it lacks blank: what tifftopnm makes of
+// the whole file, with those rows blanked. The directory stands before the
+// strips, as many writers put it (a file whose directory follows its strips
+// loses it to any cut and is refused); a picture of a photograph's size in
+// plain strips of 7 rows, cut at a pixel inside a row and at half its
+// rows, and in LZW and PackBits strips of 16 rows, cut where a strip ends
+// and inside one, whose rows show as far as their codes go.
+TEST(TiffOracle, FilesCutShortShowTheRowsTheyHold) {
+  ZEMRA_SKIP_WITHOUT(plugin_test::HaveTool("convert") && plugin_test::HaveTool("tifftopnm"),
+                     "ImageMagick or netpbm is not installed");
+  testing_support::TempDir dir;
+  const std::string source = dir.file("source.pgm");
+  ASSERT_TRUE(
+      plugin_test::Run("convert -size 1600x1200 -seed 5 plasma:fractal -colorspace Gray -depth 8 pgm:" + source));
+  const plugin_test::Rgb picture = plugin_test::ReadPnmFile(source);
+  ASSERT_EQ(picture.width, 1600);
+  const std::uint32_t width = 1600, height = 1200;
+  std::vector<std::uint32_t> children(tevrin::kLzwChildTableBytes / 4);
+  for (const std::uint32_t compression : {1u, 5u, 32773u}) {
+    const std::uint32_t rowsPerStrip = compression == 1 ? 7 : 16;
+    std::vector<std::vector<std::uint8_t>> strips;
+    for (std::uint32_t top = 0; top < height; top += rowsPerStrip) {
+      std::vector<std::uint8_t> rows;
+      for (std::uint32_t y = top; y < std::min(height, top + rowsPerStrip); ++y)
+        for (std::uint32_t x = 0; x < width; ++x) rows.push_back(picture.pixels[(std::size_t{y} * width + x) * 3]);
+      std::vector<std::uint8_t> coded = rows;
+      if (compression == 5) {
+        coded.resize(tevrin::TiffLzwWorstCase(rows.size()));
+        coded.resize(tevrin::EncodeTiffLzw(rows.data(), rows.size(), coded.data(), coded.size(), children.data()));
+      } else if (compression == 32773) {
+        coded.clear();
+        std::vector<std::uint8_t> row(tevrin::PackBitsRowWorstCase(width));
+        for (std::size_t at = 0; at < rows.size(); at += width)
+          coded.insert(coded.end(), row.begin(),
+                       row.begin() + static_cast<std::ptrdiff_t>(
+                                         tevrin::EncodePackBitsRow(rows.data() + at, width, row.data(), row.size())));
+      }
+      strips.push_back(std::move(coded));
+    }
+    const std::vector<std::uint8_t> file = TiffBuilder()
+                                               .Long(256, width)
+                                               .Long(257, height)
+                                               .Short(258, 8)
+                                               .Short(262, 1)
+                                               .Short(259, compression)
+                                               .Long(278, rowsPerStrip)
+                                               .Strips(strips)
+                                               .DirectoryFirst()
+                                               .Build();
+    const std::string path = dir.file("whole.tif");
+    convert_test::WriteFile(path, std::string(file.begin(), file.end()));
+    ASSERT_TRUE(plugin_test::Run("tifftopnm " + path + " > " + path + ".pnm 2>/dev/null"));
+    const plugin_test::Rgb whole = plugin_test::ReadPnmFile(path + ".pnm");
+    ASSERT_EQ(whole, picture) << compression;
+    const std::size_t firstStrip = file.size() - [&] {
+      std::size_t all = 0;
+      for (const auto& strip : strips) all += strip.size();
+      return all;
+    }();
+    // Where strip `k` starts in the file.
+    auto stripAt = [&](std::size_t k) {
+      std::size_t at = firstStrip;
+      for (std::size_t i = 0; i < k; ++i) at += strips[i].size();
+      return at;
+    };
+    struct Cut {
+      std::size_t at;
+      std::uint32_t rowsHeld;    // whole rows the cut keeps
+      std::uint32_t pixelsMore;  // pixels of the next row it keeps; for coded strips, the rows of the strip it
+                                 // splits may show as far as their codes go
+    };
+    std::vector<Cut> cuts;
+    if (compression == 1) {
+      cuts = {{firstStrip + 301 * width + 77, 301, 77}, {firstStrip + height / 2 * width, height / 2, 0}};
+    } else {
+      cuts = {{stripAt(37), 37 * 16, 0}, {stripAt(50) + strips[50].size() / 2, 50 * 16, 16 * width}};
+    }
+    for (const Cut& cut : cuts) {
+      SCOPED_TRACE(testing::Message() << "compression " << compression << " cut at " << cut.at);
+      const convert_test::MemoryRead read = convert_test::ReadThrough(
+          tevrin::ConvertTIFMemtoDIB, std::vector<std::uint8_t>(file.begin(), file.begin() + cut.at));
+      ASSERT_FALSE(read.dib.empty());
+      EXPECT_TRUE(read.boxes.empty());
+      HGLOBAL block = convert_test::ToBlock(read.dib);
+      const plugin_test::Rgb ours = plugin_test::DibToRgb(block);
+      GlobalFree(block);
+      for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+          const std::size_t i = (std::size_t{y} * width + x) * 3;
+          const std::size_t pixel = std::size_t{y} * width + x;
+          const std::size_t held = std::size_t{cut.rowsHeld} * width;
+          if (pixel < held) {
+            ASSERT_EQ(ours.pixels[i], whole.pixels[i]) << x << "," << y;
+          } else if (pixel < held + cut.pixelsMore) {
+            ASSERT_TRUE(ours.pixels[i] == whole.pixels[i] || ours.pixels[i] == 0) << x << "," << y;
+          } else {
+            ASSERT_EQ(ours.pixels[i], 0) << x << "," << y;
+          }
+        }
+    }
   }
 }
 

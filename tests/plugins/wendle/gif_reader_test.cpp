@@ -11,6 +11,7 @@
 
 #include "plugins/common/support/dib_fixture.h"
 #include "plugins/common/support/picture_oracle.h"
+#include "support/temp_dir.h"
 #include "wendle/gif_lzw.h"
 #include "wendle/gif_reader.h"
 #include "wendle/wendle.h"
@@ -202,14 +203,15 @@ TEST(GifReaderBounds, LyingFilesFailWithTheirMessage) {
        {"Error on reading file"},
        wendle::GifSource::kFile},
       {"zero width", Gif(0, 2, 0, Cat({pixels, end})), false, {"No correct GIF file"}},
-      {"global table cut", Cut(Gif(2, 2, 7, {}), 10), false, {"Error converting image, reading memory"}},
-      {"huge screen", Gif(65535, 65535, 7, Cat({pixels, end})), false, {"Out of memory error"}},
+      {"huge screen", Gif(65535, 65535, 7, Cat({pixels, end})), false, {"Image too large (65535 x 65535 pixels)"}},
       {"code beyond the table", Gif(2, 2, 1, Cat({Image(0, 0, 2, 2, {4, 0, 7}), end})), false, {"Unknown LZW-code 7!"}},
       {"first code is a string", Gif(2, 2, 1, Cat({Image(0, 0, 2, 2, {4, 6}), end})), false, {"Unknown LZW-code 6!"}},
       {"code size 9", Gif(2, 2, 1, Cat({Image(0, 0, 2, 2, {4, 0}, 0, 9), end})), false, {"Unknown LZW-code 512!"}},
       {"no table at all", Gif(2, 2, -1, Cat({pixels, end})), false, {"No color table available"}},
-      {"image data cut", Cat({Gif(2, 2, 1, {}), Cut(pixels, 3)}), false, {"Error converting image, reading memory"}},
-      {"extension cut", Gif(2, 2, 1, {'!', 0xF9, 4, 1}), false, {"Error converting image, reading memory"}},
+      {"extension cut after the image",
+       Gif(2, 2, 1, Cat({pixels, {'!', 0xF9, 4, 1}})),
+       true,
+       {"Error converting image, reading memory"}},
       {"illegal block", Gif(2, 2, 1, Cat({pixels, {'x'}})), true, {"Illegal GIF-block"}},
       {"no trailer", Gif(2, 2, 1, pixels), true, {"End of file"}},
       {"image right of the screen", Gif(2, 2, 1, Cat({pixels, Image(2, 0, 60000, 1, {4, 5}), end})), true, {}},
@@ -242,11 +244,42 @@ TEST(GifReaderBounds, LyingFilesFailWithTheirMessage) {
   }
 }
 
-// A logical screen is held to the pictures' budget and to what its images
-// can fill (each no more than its LZW data decode to at best) before room
-// is made for it; a screen its images leave blank is read only within the
-// little the budget allows.
-TEST(GifReaderBounds, DeclaredScreensAreHeldToTheBudgetAndToTheirImages) {
+// A file cut short is told, and gives the screen as far as the file drew
+// it, the rest of it blank (index 0): wherever the cut falls once the
+// screen is known.
+TEST(GifReaderBounds, FilesCutShortKeepWhatTheyDrew) {
+  const Bytes pixels = Image(0, 0, 2, 2, {4, 0, 1, 1, 0, 5});
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::vector<std::uint8_t> indices;  // of the 2 x 2 screen, top row first
+  } cases[] = {
+      {"in the global table", Cut(Gif(2, 2, 7, {}), 10), {0, 0, 0, 0}},
+      {"in an extension", Gif(2, 2, 1, {'!', 0xF9, 4, 1}), {0, 0, 0, 0}},
+      {"in an image descriptor", Cat({Gif(2, 2, 1, {}), Cut(pixels, 10)}), {0, 0, 0, 0}},
+      {"after the first byte of data", Cat({Gif(2, 2, 1, {}), Cut(pixels, 3)}), {0, 0, 0, 0}},
+      {"before the end code", Cat({Gif(2, 2, 1, {}), Cut(pixels, 2)}), {0, 1, 1, 1}},
+      {"before the end of the data", Cat({Gif(2, 2, 1, {}), Cut(pixels, 1)}), {0, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GifRead r = ReadGif(c.bytes);
+    ASSERT_NE(r.dib, nullptr);
+    EXPECT_EQ(r.messages, std::vector<std::string>{"Error converting image, reading memory"});
+    // Entry i of the table is red 40 x i.
+    const auto rgb = plugin_test::DibToRgb(r.dib);
+    ASSERT_EQ(rgb.width, 2);
+    std::vector<std::uint8_t> indices;
+    for (std::size_t i = 0; i < 4; ++i) indices.push_back(static_cast<std::uint8_t>(rgb.pixels[3 * i] / 40));
+    EXPECT_EQ(indices, c.indices);
+    GlobalFree(r.dib);
+  }
+}
+
+// A logical screen beyond the pictures' budget is refused in one box that
+// gives its size, before room is made for it; one within it is read
+// whatever its images cover of it, the rest blank.
+TEST(GifReaderBounds, DeclaredScreensAreHeldToTheBudgetAlone) {
   const Bytes pixel = Image(0, 0, 1, 1, {4, 1, 5});
   const Bytes end = {';'};
   // One image of 2,000 x 2,000 pixels of index 1, its codes in sub-blocks.
@@ -267,13 +300,16 @@ TEST(GifReaderBounds, DeclaredScreensAreHeldToTheBudgetAndToTheirImages) {
     Bytes bytes;
     const char* message;  // null: read
   } cases[] = {
-      {"797 bytes declaring a 32,767 x 32,767 screen", Gif(32767, 32767, 7, Cat({pixel, end})), "Out of memory error"},
-      {"a 2,000 x 2,000 screen for one pixel", Gif(2000, 2000, 7, Cat({pixel, end})),
-       "Error converting image, reading memory"},
-      {"a 1,000 x 1,000 screen for one pixel, which may stay blank", Gif(1000, 1000, 7, Cat({pixel, end})), nullptr},
+      {"797 bytes declaring a 32,767 x 32,767 screen", Gif(32767, 32767, 7, Cat({pixel, end})),
+       "Image too large (32767 x 32767 pixels)"},
+      {"a screen a row past the budget", Gif(8192, 8193, 0, Cat({pixel, end})), "Image too large (8192 x 8193 pixels)"},
+      {"a 2,000 x 2,000 screen for one pixel", Gif(2000, 2000, 7, Cat({pixel, end})), nullptr},
+      {"an 8,192 x 8,192 screen for one pixel in 43 bytes",
+       Gif(8192, 8192, 0, Cat({{'!', 0xF9, 4, 0, 0, 0, 0, 0}, pixel, end})), nullptr},
       {"a 2,000 x 2,000 screen its image fills", Gif(2000, 2000, 1, Cat({whole, end})), nullptr},
   };
   ASSERT_EQ(cases[0].bytes.size(), 797u);
+  ASSERT_EQ(cases[3].bytes.size(), 43u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const convert_test::MemoryRead read = convert_test::ReadThrough(wendle::ConvertGIFMemtoDIB, c.bytes);
@@ -286,7 +322,69 @@ TEST(GifReaderBounds, DeclaredScreensAreHeldToTheBudgetAndToTheirImages) {
     // The one pixel (or every pixel) is index 1; the rest of the screen 0.
     const int w = convert_test::DibHeader(read.dib).biWidth, h = convert_test::DibHeader(read.dib).biHeight;
     EXPECT_EQ(convert_test::DibIndex(read.dib, 0, 0), 1u);
-    EXPECT_EQ(convert_test::DibIndex(read.dib, w - 1, h - 1), w == 2000 ? 1u : 0u);
+    EXPECT_EQ(convert_test::DibIndex(read.dib, w - 1, h - 1), w == 2000 && c.bytes.size() > 1000 ? 1u : 0u);
+  }
+}
+
+// Where the data sub-blocks of the first image of a GIF start, in order.
+std::vector<std::size_t> SubBlockStarts(const Bytes& gif) {
+  std::size_t at = 13 + ((gif[10] & 0x80) ? 3u << ((gif[10] & 7) + 1) : 0);
+  while (at < gif.size() && gif[at] == '!') {  // extensions before the image
+    at += 2;
+    while (at < gif.size() && gif[at] != 0) at += gif[at] + 1u;
+    ++at;
+  }
+  at += 10;  // the image descriptor
+  if (at - 1 < gif.size() && (gif[at - 1] & 0x80)) at += 3u << ((gif[at - 1] & 7) + 1);
+  ++at;  // the LZW code size
+  std::vector<std::size_t> starts;
+  for (; at < gif.size() && gif[at] != 0; at += gif[at] + 1u) starts.push_back(at);
+  return starts;
+}
+
+// A file cut short reads as giftopnm salvages it (-repair): the rows its
+// data hold, the last of them as far as it goes, the rest in the colour of
+// index 0. Real files, interlaced too, cut after a third and two thirds of
+// their data sub-blocks (giftopnm drops a sub-block the cut splits).
+TEST(GifOracle, FilesCutShortReadAsGiftopnmSalvagesThem) {
+  ZEMRA_SKIP_WITHOUT(plugin_test::HaveTool("giftopnm"), "netpbm is not installed");
+  testing_support::TempDir dir;
+  for (const char* name : {"noise8", "noise8-interlaced", "g256"}) {
+    const Bytes whole = plugin_test::ReadBytes(DataPath(std::string("gif/") + name + ".gif"));
+    const std::vector<std::size_t> starts = SubBlockStarts(whole);
+    ASSERT_GE(starts.size(), 3u) << name;
+    for (const std::size_t third : {1, 2}) {
+      SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(third) + "/3");
+      const std::size_t at = starts[starts.size() * third / 3];
+      const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(at));
+      const std::string path = dir.file("cut.gif");
+      convert_test::WriteFile(path, std::string(cut.begin(), cut.end()));
+      ASSERT_TRUE(plugin_test::Run("giftopnm -repair " + path + " > " + path + ".ppm 2>/dev/null"));
+      GifRead r = ReadGif(cut);
+      ASSERT_NE(r.dib, nullptr);
+      EXPECT_EQ(r.messages, std::vector<std::string>{"Error converting image, reading memory"});
+      EXPECT_EQ(plugin_test::Compare(plugin_test::ReadPnmFile(path + ".ppm"), plugin_test::DibToRgb(r.dib)), "");
+      GlobalFree(r.dib);
+    }
+  }
+}
+
+// A picture is its logical screen: small images on large screens, as
+// ImageMagick writes them, read as ImageMagick flattens them onto their
+// screens; the rest of the screen is blank.
+TEST(GifOracle, ScreensLargerThanTheirImagesReadAsImageMagickFlattensThem) {
+  ZEMRA_SKIP_WITHOUT(plugin_test::HaveTool("convert"), "ImageMagick's convert is not installed");
+  testing_support::TempDir dir;
+  for (const char* page : {"1280x1024+100+50", "1600x1200+0+0", "1280x1024+1250+1000"}) {
+    SCOPED_TRACE(page);
+    const std::string gif = dir.file("screen.gif");
+    ASSERT_TRUE(plugin_test::Run(std::string("convert -size 61x33 -seed 3 plasma:fractal -colors 64 -page ") + page +
+                                 " " + gif + " && convert " + gif + " -flatten -depth 8 ppm:" + gif + ".ppm"));
+    GifRead r = ReadGif(plugin_test::ReadBytes(gif));
+    ASSERT_NE(r.dib, nullptr);
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_EQ(plugin_test::Compare(plugin_test::ReadPnmFile(gif + ".ppm"), plugin_test::DibToRgb(r.dib)), "");
+    GlobalFree(r.dib);
   }
 }
 

@@ -72,7 +72,7 @@ TEST_F(WendlePlugin, ReadersFollowTheCallingContract) {
   EXPECT_EQ(readFile(plugin_test::DataPath("gif/none.gif").c_str(), 0, nullptr, block, 0, &transparent), nullptr);
   EXPECT_EQ(transparent, -1);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Error on opening file"});
-  EXPECT_EQ(readMemory(bytes.data(), 20, block, &transparent), nullptr);
+  EXPECT_EQ(readMemory(bytes.data(), 10, block, &transparent), nullptr);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Error converting image, reading memory"});
   EXPECT_EQ(GlobalSize(block), 44u);
   EXPECT_EQ(GlobalFree(block), nullptr);
