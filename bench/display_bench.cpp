@@ -1,4 +1,4 @@
-// bench-libs: zemra_test_support
+// bench-libs: zemra_test_support X11::X11
 // What the client costs the X display: the bytes it writes to the X
 // connection to start up on the sample database and to switch one page,
 // and its peak memory (VmHWM). The client runs under an Xvfb of its own and
@@ -7,10 +7,15 @@
 //
 // Start-up and the page switch are over when the client has written nothing
 // for kQuietMs and waits for input, its X server too: the counts are those
-// of what it drew, not of a clock. A client that has not drawn its first
-// page within kMaxWaitMs (one starved of the processor or stopped is still
-// starting, however quiet), or that showed a message box on the way, makes
-// a failed turn, said as such and left out of every figure.
+// of what it drew, not of a clock. Start-up is over only once the screen
+// shows the first page drawn, judged by the pixels of the client's windows
+// (support/drawn_screen.h): a client that only connects, or maps a window
+// and draws nothing in it, has not drawn its first page, however quiet. A
+// step that is not over within kMaxWaitMs (a client starved of the
+// processor or stopped is still starting, however quiet), or on whose way
+// a message box showed, fails: said with the step's name and its reason,
+// and left out of the figures that need it. The other steps and the other
+// side keep theirs.
 // Goals: start-up under 1 MB, a page switch under 200 KB. When dillo is
 // installed it is started in turns with the client on the root page as
 // plain HTML, and the client's idle peak memory over dillo's is printed
@@ -22,6 +27,10 @@
 // is from the click to the last byte drawn (goal: at most dillo's at the
 // median). dillo reads its pages over HTTP from a loopback port
 // (HttpFolder). ZEMRA_DISPLAY_OPEN_ONLY=1 runs only the turns of opening.
+// ZEMRA_DISPLAY_CLIENT and ZEMRA_DISPLAY_DILLO name programs started in
+// place of this build's client and of dillo, with the same arguments: a
+// stand-in that never draws (bench/programs/blank_window.c) shows how a
+// failed side is told.
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -41,10 +50,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/drawn_screen.h"
 #include "support/quay_document.h"
 #include "support/temp_dir.h"
 #include "support/zipf_corpus.h"
@@ -87,13 +99,29 @@ constexpr unsigned long long kOpenedBytes = 200;
 constexpr int kLinkX = 150, kLinkY = 92;
 
 std::string SocketPath(int display) { return "/tmp/.X11-unix/X" + std::to_string(display); }
+std::string LockPath(int display) { return "/tmp/.X" + std::to_string(display) + "-lock"; }
 
-bool DisplayFree(int n) { return !fs::exists(SocketPath(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"); }
+// Where to start looking for a free display number: a random one from 200
+// on, away from the low numbers that other programs on this machine take
+// for their own X servers, and from each other's.
+int FirstDisplay() {
+  static std::minstd_rand random(std::random_device{}());
+  return 200 + static_cast<int>(random() % 600);
+}
 
-int FreeDisplay(int from) {
-  for (int n = from; n < from + 200; ++n)
-    if (DisplayFree(n)) return n;
-  return -1;
+// Takes display number `n` for a socket of this process's own the way an X
+// server does, by making its lock file exclusively: a server started
+// meanwhile finds the number taken rather than taking over the socket.
+bool ClaimDisplay(int n) {
+  const int fd = open(LockPath(n).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0444);
+  if (fd < 0) return false;
+  char pid[16];
+  const int length = std::snprintf(pid, sizeof pid, "%10d\n", static_cast<int>(getpid()));
+  const bool written = write(fd, pid, static_cast<std::size_t>(length)) == length;
+  close(fd);
+  if (written && !fs::exists(SocketPath(n))) return true;
+  unlink(LockPath(n).c_str());
+  return false;
 }
 
 // Starts a program with its output thrown away, its errors too unless
@@ -189,19 +217,12 @@ bool WriteSettings(const fs::path& shipped, const fs::path& out, const std::stri
 }
 
 // Relays the client's connections to the X server and counts what the
-// client writes.
+// client writes. It listens on a display number of its own.
 class CountingRelay {
  public:
-  CountingRelay(int listenDisplay, int serverDisplay)
-      : path_(SocketPath(listenDisplay)), server_(SocketPath(serverDisplay)) {
-    listen_ = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path_.c_str());
-    if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listen_, 8) != 0) {
-      close(listen_);
-      listen_ = -1;
-    }
+  explicit CountingRelay(int serverDisplay) : server_(SocketPath(serverDisplay)) {
+    for (int n = FirstDisplay(), tries = 0; tries < 50 && listen_ < 0; ++n, ++tries)
+      if (n != serverDisplay && ClaimDisplay(n)) Listen(n);
   }
   ~CountingRelay() {
     for (auto& [c, s] : pairs_) {
@@ -210,10 +231,15 @@ class CountingRelay {
     }
     if (listen_ >= 0) {
       close(listen_);
-      unlink(path_.c_str());
+      unlink(SocketPath(number_).c_str());
+      unlink(LockPath(number_).c_str());
     }
   }
+  CountingRelay(const CountingRelay&) = delete;
+  CountingRelay& operator=(const CountingRelay&) = delete;
   bool ok() const { return listen_ >= 0; }
+  // The display name the client is given.
+  std::string display() const { return ":" + std::to_string(number_); }
   unsigned long long written() const { return written_; }
   // When the client last wrote.
   std::chrono::steady_clock::time_point lastWrite() const { return lastWrite_; }
@@ -226,17 +252,26 @@ class CountingRelay {
 
   // Relays until the client, after writing something, has been quiet for
   // `quietMs` while `waiting` says it (and whatever it waits on) has nothing
-  // to do; or until `maxMs` pass, or `alive` says it is gone. False then.
-  template <typename Alive, typename Waiting>
-  bool RunUntilSettled(int quietMs, int maxMs, Alive alive, Waiting waiting) {
+  // to do and `drawn` says that what it drew shows; or until `maxMs` pass,
+  // or `alive` says it is gone. False then. `drawn` is asked once the client
+  // is quiet, and again only after it wrote more.
+  template <typename Alive, typename Waiting, typename Drawn>
+  bool RunUntilSettled(int quietMs, int maxMs, Alive alive, Waiting waiting, Drawn drawn) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto last = start;
     const unsigned long long before = written_;
+    // What had been written when `drawn` last said no.
+    unsigned long long undrawnAt = 0;
+    bool undrawn = false;
     for (;;) {
       const auto now = Clock::now();
       const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
-      if (written_ > before && since >= quietMs && waiting()) return true;
+      if (written_ > before && since >= quietMs && !(undrawn && undrawnAt == written_) && waiting()) {
+        if (drawn()) return true;
+        undrawn = true;
+        undrawnAt = written_;
+      }
       if (std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count() > maxMs) return false;
       if (!alive()) return false;
       if (Step(100)) last = Clock::now();
@@ -293,19 +328,39 @@ class CountingRelay {
     pairs_.emplace_back(c, s);
   }
 
-  std::string path_, server_;
-  int listen_ = -1;
+  void Listen(int n) {
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", SocketPath(n).c_str());
+    if (s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(s, 8) == 0) {
+      listen_ = s;
+      number_ = n;
+      return;
+    }
+    if (s >= 0) close(s);
+    unlink(LockPath(n).c_str());
+  }
+
+  std::string server_;
+  int listen_ = -1, number_ = -1;
   std::vector<std::pair<int, int>> pairs_;
   unsigned long long written_ = 0;
   std::chrono::steady_clock::time_point lastWrite_{};
 };
 
+// What one side's turn measured: start-up to its first page, its rest
+// there, then the page switch (the client only). A step that failed says
+// why in its error and leaves its figures at zero; the ones before it keep
+// theirs.
 struct Figures {
   double startBytes = 0, switchBytes = 0, peakKb = 0;
   double idleKb = 0;                    // peak memory once settled on the root page, before the switch
   double restRssKb = 0, restPssKb = 0;  // held at rest on the root page
   double wakeupsPerS = 0;               // at rest on the root page
-  std::string error;
+  std::string startError, switchError;
+  bool started() const { return startError.empty(); }
+  bool switched() const { return started() && switchError.empty(); }
 };
 
 // What a program settled on its page holds and how often it wakes up over
@@ -319,28 +374,61 @@ void MeasureRest(pid_t pid, Relay& relay, Figures& f) {
   f.restPssKb = static_cast<double>(PssKb(pid));
 }
 
-// Xvfb of its own and the counting relay in front of it, for one program.
-class Display {
+// For one program: an Xvfb of its own, the counting relay in front of it,
+// and a watch on its screen.
+class Stage {
  public:
-  Display() {
-    xn_ = FreeDisplay(150);
-    xvfb_ = Spawn({"Xvfb", ":" + std::to_string(xn_), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, "");
-    for (int i = 0; i < 100 && !fs::exists(SocketPath(xn_)); ++i) usleep(100000);
-    rn_ = FreeDisplay(xn_ + 1);
+  Stage() {
+    for (int n = FirstDisplay(), tries = 0; tries < 20 && number_ < 0; ++n, ++tries) StartServer(n);
+    if (number_ < 0) return;
+    relay_.emplace(number_);
+    screen_.emplace(server());
   }
-  ~Display() { Stop(xvfb_); }
-  Display(const Display&) = delete;
-  Display& operator=(const Display&) = delete;
-  bool ok() const { return fs::exists(SocketPath(xn_)); }
-  std::string server() const { return ":" + std::to_string(xn_); }  // straight, not counted
-  std::string relayed() const { return ":" + std::to_string(rn_); }
-  int serverNumber() const { return xn_; }
-  int relayNumber() const { return rn_; }
+  ~Stage() {
+    // Off the server before it goes: Xlib ends the process whose
+    // connection breaks.
+    screen_.reset();
+    relay_.reset();
+    Stop(xvfb_);
+  }
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+  bool ok() const { return number_ >= 0 && relay_->ok(); }
+  std::string server() const { return ":" + std::to_string(number_); }  // straight, not counted
+  std::string relayed() const { return relay_->display(); }
   pid_t serverPid() const { return xvfb_; }
+  CountingRelay& relay() { return *relay_; }
+  bench_support::DrawnScreen& screen() { return *screen_; }
 
  private:
-  int xn_ = -1, rn_ = -1;
+  // Xvfb on display `n`: it tells the number on a pipe once it listens, and
+  // ends at once when the number is taken, when the next is tried.
+  void StartServer(int n) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    const pid_t pid = Spawn({"Xvfb", ":" + std::to_string(n), "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                             "1024x768x24", "-nolisten", "tcp"},
+                            {}, "");
+    close(fds[1]);
+    std::string told;
+    pollfd ready{fds[0], POLLIN, 0};
+    char c = 0;
+    while (told.find('\n') == std::string::npos && poll(&ready, 1, kMaxWaitMs) > 0 && read(fds[0], &c, 1) == 1)
+      told += c;
+    close(fds[0]);
+    if (!told.empty() && std::atoi(told.c_str()) == n) {
+      number_ = n;
+      xvfb_ = pid;
+    } else {
+      Stop(pid);
+    }
+  }
+
+  int number_ = -1;
   pid_t xvfb_ = -1;
+  std::optional<CountingRelay> relay_;
+  std::optional<bench_support::DrawnScreen> screen_;
 };
 
 // A folder served over HTTP on a loopback port (Python's http.server), for
@@ -434,89 +522,132 @@ struct Watched {
   }
 };
 
-// Relays until the program has settled: true, or false when it showed a
-// message box, ended, or did not settle within kMaxWaitMs (starved of the
-// processor or stopped, say), with `error` saying which; `what` names what
-// it was to draw ("its first page").
-bool Settle(CountingRelay& relay, const Watched& p, int quietMs, const std::string& what, std::string& error) {
-  const bool settled = relay.RunUntilSettled(
-      quietMs, kMaxWaitMs, [&] { return p.alive(); }, [&] { return p.waiting(); });
+// A step of a turn: its name, said when it fails, and what the program
+// draws in it. The first page is judged by the screen too.
+struct Step {
+  const char* name;
+  const char* what;
+  bool firstPage;
+};
+constexpr Step kStartUp{"start-up", "its first page", true};
+constexpr Step kSwitch{"page switch", "the page it switched to", false};
+constexpr Step kToCollection{"way to the 1 MB text", "the root collection's page", false};
+constexpr Step kOpenText{"1 MB open", "the text", false};
+
+// Relays until the program has settled on what `step` draws: true, or
+// false with `error` naming the step and saying why: it showed a message
+// box, ended, never drew its first page, or did not settle within
+// kMaxWaitMs (starved of the processor or stopped, say).
+bool Settle(Stage& stage, const Watched& p, int quietMs, const Step& step, std::string& error) {
+  const bool settled = stage.relay().RunUntilSettled(
+      quietMs, kMaxWaitMs, [&] { return p.alive(); }, [&] { return p.waiting(); },
+      [&] { return !step.firstPage || stage.screen().ShowsDrawing(); });
+  const std::string what = step.what, within = " within " + std::to_string(kMaxWaitMs / 1000) + " s";
+  std::string why;
   if (const std::string box = p.box(); !box.empty())
-    error = p.who + " showed a box before " + what + ": " + box;
-  else if (!settled && !p.alive())
-    error = p.who + " ended before " + what + (p.lastWords().empty() ? "" : " (its last words: " + p.lastWords() + ")");
-  else if (!settled)
-    error = p.who + " did not draw " + what + " within " + std::to_string(kMaxWaitMs / 1000) + " s";
-  else
+    why = "showed a box before " + what + ": " + box;
+  else if (settled)
     return true;
+  else if (!p.alive())
+    why = "ended before " + what + (p.lastWords().empty() ? "" : " (its last words: " + p.lastWords() + ")");
+  else if (step.firstPage && !stage.screen().ShowsDrawing())
+    why = "never drew its first page" + within;
+  else
+    why = "did not settle on " + what + within;
+  error = std::string(step.name) + ": " + p.who + " " + why;
   return false;
 }
 
-Watched StartClient(const fs::path& build, const Display& display, const fs::path& run) {
+// The program named by the environment variable `variable`, run in place
+// of one side; empty when it names none.
+fs::path StandIn(const char* variable) {
+  const char* named = std::getenv(variable);
+  return named && *named ? fs::absolute(named) : fs::path();
+}
+
+// The client of `build`, or `program` in its place when one is named.
+Watched StartClient(const fs::path& build, const fs::path& program, Stage& stage, const fs::path& run) {
   // The build's own libraries, whatever path the client was linked with;
   // its message boxes told on its standard error.
   const fs::path errors = run / "client-errors.txt";
   const pid_t pid =
-      Spawn({(build / "bin" / "Tolm").string()},
-            {"DISPLAY=" + display.relayed(), "LD_LIBRARY_PATH=" + (build / "bin").string(), "ZEMRA_SHOW_BOXES=1"},
+      Spawn({(program.empty() ? build / "bin" / "Tolm" : program).string()},
+            {"DISPLAY=" + stage.relayed(), "LD_LIBRARY_PATH=" + (build / "bin").string(), "ZEMRA_SHOW_BOXES=1"},
             run.string(), errors.string());
-  return Watched{"the client", pid, {display.serverPid()}, errors};
+  return Watched{"the client", pid, {stage.serverPid()}, errors};
 }
 
-pid_t Click(const Display& display, int x, int y) {
+// dillo, or the stand-in ZEMRA_DISPLAY_DILLO names, on `url`, reading it
+// from `http`.
+Watched StartDillo(Stage& stage, const HttpFolder& http, const std::string& url, const fs::path& home) {
+  const fs::path standIn = StandIn("ZEMRA_DISPLAY_DILLO");
+  const std::string program = standIn.empty() ? "dillo" : standIn.string();
+  return Watched{
+      "dillo",
+      Spawn({program, "-g", "800x600", url}, {"DISPLAY=" + stage.relayed(), "HOME=" + home.string()}, home.string()),
+      {stage.serverPid(), http.pid()},
+      {}};
+}
+
+pid_t Click(const Stage& stage, int x, int y) {
   // The click goes to the server directly: only the program is counted.
   return Spawn({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"},
-               {"DISPLAY=" + display.server()}, "");
+               {"DISPLAY=" + stage.server()}, "");
 }
 
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// Clicks at (x, y) and relays until the program has settled: the time from
-// the click to the last byte it drew, or negative when it did not settle
-// (`error` says why) or drew less than kOpenedBytes.
-double TimedClick(CountingRelay& relay, const Display& display, const Watched& p, int x, int y, int quietMs,
-                  std::string& error) {
-  const unsigned long long before = relay.written();
+// Clicks at (x, y) and relays until the program has settled on what `step`
+// draws: the time from the click to the last byte it drew, or negative
+// when it did not settle or drew less than kOpenedBytes (`error` says why).
+double TimedClick(Stage& stage, const Watched& p, int x, int y, int quietMs, const Step& step, std::string& error) {
+  const unsigned long long before = stage.relay().written();
   const auto clicked = std::chrono::steady_clock::now();
-  const pid_t click = Click(display, x, y);
-  const bool settled = Settle(relay, p, quietMs, "what the click opened", error);
+  const pid_t click = Click(stage, x, y);
+  const bool settled = Settle(stage, p, quietMs, step, error);
   waitpid(click, nullptr, 0);
-  if (!settled || relay.written() - before < kOpenedBytes) return -1;
-  return MsBetween(clicked, relay.lastWrite());
+  if (!settled) return -1;
+  if (stage.relay().written() - before < kOpenedBytes) {
+    error = std::string(step.name) + ": " + p.who + " did not draw " + step.what;
+    return -1;
+  }
+  return MsBetween(clicked, stage.relay().lastWrite());
 }
 
-Figures MeasureOnce(const fs::path& named) {
+// One turn of the client of `named` (or of `program` in its place): its
+// start-up on the sample database, its rest on the first page, and the
+// switch to the page of the first link.
+Figures MeasureOnce(const fs::path& named, const fs::path& program) {
   // Absolute: the client is started from its run folder.
   const fs::path build = fs::absolute(named);
   Figures f;
   // A run folder of its own under the temporary directory ($TMPDIR honoured).
   const testing_support::TempDir folder;
   const fs::path& run = folder.path();
-  f.error = PrepareRun(build, build / "data" / "localdb" / "SAMPLE.CFG", run);
-  if (!f.error.empty()) return f;
-
-  Display display;
-  {
-    CountingRelay relay(display.relayNumber(), display.serverNumber());
-    if (!display.ok() || !relay.ok()) {
-      f.error = "Xvfb or the relay did not start";
-    } else {
-      const Watched tolm = StartClient(build, display, run);
-      if (Settle(relay, tolm, kQuietMs, "its first page", f.error)) {
-        f.startBytes = static_cast<double>(relay.written());
-        f.idleKb = static_cast<double>(PeakKb(tolm.pid));
-        MeasureRest(tolm.pid, relay, f);
-        const pid_t click = Click(display, kLinkX, kLinkY);
-        Settle(relay, tolm, kQuietMs, "the page it switched to", f.error);
-        waitpid(click, nullptr, 0);
-        f.switchBytes = static_cast<double>(relay.written()) - f.startBytes;
-        f.peakKb = static_cast<double>(PeakKb(tolm.pid));
-      }
-      Stop(tolm.pid);
-    }
+  if (const std::string error = PrepareRun(build, build / "data" / "localdb" / "SAMPLE.CFG", run); !error.empty()) {
+    f.startError = std::string(kStartUp.name) + ": " + error;
+    return f;
   }
+  Stage stage;
+  if (!stage.ok()) {
+    f.startError = std::string(kStartUp.name) + ": Xvfb or the relay did not start";
+    return f;
+  }
+  const Watched tolm = StartClient(build, program, stage, run);
+  if (Settle(stage, tolm, kQuietMs, kStartUp, f.startError)) {
+    f.startBytes = static_cast<double>(stage.relay().written());
+    f.idleKb = static_cast<double>(PeakKb(tolm.pid));
+    MeasureRest(tolm.pid, stage.relay(), f);
+    const pid_t click = Click(stage, kLinkX, kLinkY);
+    if (Settle(stage, tolm, kQuietMs, kSwitch, f.switchError)) {
+      f.switchBytes = static_cast<double>(stage.relay().written()) - f.startBytes;
+      f.peakKb = static_cast<double>(PeakKb(tolm.pid));
+    }
+    waitpid(click, nullptr, 0);
+  }
+  Stop(tolm.pid);
   return f;
 }
 
@@ -566,31 +697,26 @@ fs::path MakeAlmanacDatabase(const fs::path& build, const fs::path& dir) {
 // The client on that database: the time from the click on the almanac's
 // title on the root collection's page to the last byte it drew. Negative
 // on failure.
-double MeasureOpen(const fs::path& named, const fs::path& database, std::string& error) {
+double MeasureOpen(const fs::path& named, const fs::path& program, const fs::path& database, std::string& error) {
   // Absolute: the client is started from its run folder.
   const fs::path build = fs::absolute(named);
   const testing_support::TempDir folder;
   const fs::path& run = folder.path();
-  error = PrepareRun(build, database, run);
-  if (!error.empty()) return -1;
-  double ms = -1;
-  Display display;
-  {
-    CountingRelay relay(display.relayNumber(), display.serverNumber());
-    if (!display.ok() || !relay.ok()) {
-      error = "Xvfb or the relay did not start";
-    } else {
-      const Watched tolm = StartClient(build, display, run);
-      if (!Settle(relay, tolm, kQuietMs, "its first page", error)) {
-      } else if (TimedClick(relay, display, tolm, kLinkX, kLinkY, kQuietMs, error) < 0) {
-        if (error.empty()) error = "the client did not reach the root collection's page";
-      } else {
-        ms = TimedClick(relay, display, tolm, kLinkX, kLinkY, kQuietMs, error);
-        if (ms < 0 && error.empty()) error = "the text did not open";
-      }
-      Stop(tolm.pid);
-    }
+  if (error = PrepareRun(build, database, run); !error.empty()) {
+    error = std::string(kStartUp.name) + ": " + error;
+    return -1;
   }
+  Stage stage;
+  if (!stage.ok()) {
+    error = std::string(kStartUp.name) + ": Xvfb or the relay did not start";
+    return -1;
+  }
+  double ms = -1;
+  const Watched tolm = StartClient(build, program, stage, run);
+  if (Settle(stage, tolm, kQuietMs, kStartUp, error) &&
+      TimedClick(stage, tolm, kLinkX, kLinkY, kQuietMs, kToCollection, error) >= 0)
+    ms = TimedClick(stage, tolm, kLinkX, kLinkY, kQuietMs, kOpenText, error);
+  Stop(tolm.pid);
   return ms;
 }
 
@@ -605,26 +731,18 @@ double MeasureDilloOpen(const fs::path& dir, std::string& error) {
     for (int line = 0; line < 60; ++line) out << std::string(120, 'O') << "\n";
     out << "</a></pre></body></html>\n";
   }
-  double ms = -1;
-  Display display;
-  {
-    CountingRelay relay(display.relayNumber(), display.serverNumber());
-    if (!display.ok() || !relay.ok()) {
-      error = "Xvfb or the relay did not start";
-    } else {
-      const HttpFolder http(dir);
-      const Watched dillo{"dillo",
-                          Spawn({"dillo", "-g", "800x600", http.Url("open.html")},
-                                {"DISPLAY=" + display.relayed(), "HOME=" + dir.string()}, dir.string()),
-                          {display.serverPid(), http.pid()},
-                          {}};
-      if (Settle(relay, dillo, 2 * kQuietMs, "its first page", error)) {
-        ms = TimedClick(relay, display, dillo, 400, 300, 2 * kQuietMs, error);
-        if (ms < 0 && error.empty()) error = "dillo did not open the text";
-      }
-      Stop(dillo.pid);
-    }
+  Stage stage;
+  if (!stage.ok()) {
+    error = std::string(kStartUp.name) + ": Xvfb or the relay did not start";
+    return -1;
   }
+  double ms = -1;
+  const HttpFolder http(dir);
+  const Watched dillo = StartDillo(stage, http, http.Url("open.html"), dir);
+  // dillo pauses between opening its window and drawing the page.
+  if (Settle(stage, dillo, 2 * kQuietMs, kStartUp, error))
+    ms = TimedClick(stage, dillo, 400, 300, 2 * kQuietMs, kOpenText, error);
+  Stop(dillo.pid);
   return ms;
 }
 
@@ -657,45 +775,50 @@ Figures MeasureDillo() {
   const testing_support::TempDir folder;
   const fs::path& run = folder.path();
   std::ofstream(run / "root.html") << RootPageHtml(fs::path(ZEMRA_SOURCE_DIR) / "data" / "sample");
-  Display display;
-  {
-    CountingRelay relay(display.relayNumber(), display.serverNumber());
-    if (!display.ok() || !relay.ok()) {
-      f.error = "Xvfb or the relay did not start";
-    } else {
-      const HttpFolder http(run);
-      const Watched dillo{"dillo",
-                          Spawn({"dillo", "-g", "800x600", http.Url("root.html")},
-                                {"DISPLAY=" + display.relayed(), "HOME=" + run.string()}, run.string()),
-                          {display.serverPid(), http.pid()},
-                          {}};
-      // dillo pauses between opening its window and drawing the page.
-      if (Settle(relay, dillo, 2 * kQuietMs, "its first page", f.error)) {
-        f.startBytes = static_cast<double>(relay.written());
-        f.idleKb = f.peakKb = static_cast<double>(PeakKb(dillo.pid));
-        MeasureRest(dillo.pid, relay, f);
-      }
-      Stop(dillo.pid);
-    }
+  Stage stage;
+  if (!stage.ok()) {
+    f.startError = std::string(kStartUp.name) + ": Xvfb or the relay did not start";
+    return f;
   }
+  const HttpFolder http(run);
+  const Watched dillo = StartDillo(stage, http, http.Url("root.html"), run);
+  // dillo pauses between opening its window and drawing the page.
+  if (Settle(stage, dillo, 2 * kQuietMs, kStartUp, f.startError)) {
+    f.startBytes = static_cast<double>(stage.relay().written());
+    f.idleKb = f.peakKb = static_cast<double>(PeakKb(dillo.pid));
+    MeasureRest(dillo.pid, stage.relay(), f);
+  }
+  Stop(dillo.pid);
   return f;
 }
 
-bool HaveDillo() { return std::system("command -v dillo >/dev/null 2>&1") == 0; }
+bool HaveDillo() {
+  return !StandIn("ZEMRA_DISPLAY_DILLO").empty() || std::system("command -v dillo >/dev/null 2>&1") == 0;
+}
 
 fs::path BuildDir() {
   if (const char* b = std::getenv("ZEMRA_BUILD_DIR")) return b;
   return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
 }
 
+// One side's figures of a turn; a failed step is said in place of its own.
 void Print(const char* name, const Figures& f) {
-  std::printf(
-      "%s: start-up %.0f bytes to the X server (goal under %.0f: %s), page switch %.0f bytes "
-      "(goal under %.0f: %s), idle peak memory %.0f KB, after the switch %.0f KB\n"
-      "%s at rest: VmRSS %.0f KB, Pss %.0f KB, %.1f wake-ups a second\n",
-      name, f.startBytes, kStartGoal, f.startBytes < kStartGoal ? "met" : "missed", f.switchBytes, kSwitchGoal,
-      f.switchBytes < kSwitchGoal ? "met" : "missed", f.idleKb, f.peakKb, name, f.restRssKb, f.restPssKb,
-      f.wakeupsPerS);
+  if (!f.started()) {
+    std::printf("%s: %s\n", name, f.startError.c_str());
+    return;
+  }
+  if (f.switched())
+    std::printf(
+        "%s: start-up %.0f bytes to the X server (goal under %.0f: %s), page switch %.0f bytes "
+        "(goal under %.0f: %s), idle peak memory %.0f KB, after the switch %.0f KB\n",
+        name, f.startBytes, kStartGoal, f.startBytes < kStartGoal ? "met" : "missed", f.switchBytes, kSwitchGoal,
+        f.switchBytes < kSwitchGoal ? "met" : "missed", f.idleKb, f.peakKb);
+  else
+    std::printf("%s: start-up %.0f bytes to the X server (goal under %.0f: %s), idle peak memory %.0f KB; %s\n", name,
+                f.startBytes, kStartGoal, f.startBytes < kStartGoal ? "met" : "missed", f.idleKb,
+                f.switchError.c_str());
+  std::printf("%s at rest: VmRSS %.0f KB, Pss %.0f KB, %.1f wake-ups a second\n", name, f.restRssKb, f.restPssKb,
+              f.wakeupsPerS);
 }
 
 // The median of `ratios` with their spread, and whether the goal is met:
@@ -715,9 +838,37 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// One side's opening times over the turns, and how many turns it failed.
+struct OpenSide {
+  explicit OpenSide(const char* side) : name(side) {}
+  const char* name;
+  std::vector<double> ms;
+  int failed = 0;
+
+  // The time of one turn, or negative when it failed: said with why.
+  double Take(int turn, double time, const std::string& why) {
+    if (time >= 0) {
+      ms.push_back(time);
+    } else {
+      ++failed;
+      std::printf("open, turn %d of %d, %s failed: %s\n", turn + 1, kOpenTurns, name, why.c_str());
+    }
+    return time;
+  }
+  // Its median with its own spread beside: a turn far out on one side shows
+  // there, apart from the other side's.
+  std::string Spread() const {
+    if (ms.empty()) return "no turn";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f ms (%.0f-%.0f)", Median(ms), *std::min_element(ms.begin(), ms.end()),
+                  *std::max_element(ms.begin(), ms.end()));
+    return text;
+  }
+};
+
 // Opening the 1 MB text from a page, the client (and the baseline build,
 // when named) and dillo taking turns; each turn's ratio is ours over
-// dillo's time.
+// dillo's time, from the turns where both opened it.
 void MeasureOpening(const char* baseline) {
   const testing_support::TempDir folder;
   const fs::path database = MakeAlmanacDatabase(BuildDir(), folder.path());
@@ -727,96 +878,85 @@ void MeasureOpening(const char* baseline) {
   }
   const fs::path dilloDir = folder.path() / "dillo";
   fs::create_directories(dilloDir);
-  std::vector<double> ours, base, theirs, ratios, baseRatios;
-  // A turn that failed is said with its reason, named by whose it was, and
-  // gives no figure.
-  std::string error;
-  auto measured = [&](const char* who, double ms, const std::string& why) {
-    if (ms <= 0) error = std::string(who) + ": " + (why.empty() ? "no time" : why);
-    return ms;
-  };
+  OpenSide ours("ours"), base("baseline"), theirs("dillo");
+  std::vector<double> ratios, baseRatios;
   // The sides take each place in a turn equally often: the first of a turn
   // came out some 40-60 ms slower than the second, whichever client it was.
   const int sides = baseline ? 3 : 2;
   for (int turn = 0; turn < kOpenTurns; ++turn) {
     double mine = -1, before = -1, dillo = -1;
-    error.clear();
     for (int place = 0; place < sides; ++place) {
       std::string why;
       switch ((turn + place) % sides) {
-        case 0: mine = measured("ours", MeasureOpen(BuildDir(), database, why), why); break;
-        case 1: dillo = measured("dillo", MeasureDilloOpen(dilloDir, why), why); break;
-        default: before = measured("baseline", MeasureOpen(baseline, database, why), why); break;
+        case 0:
+          mine = ours.Take(turn, MeasureOpen(BuildDir(), StandIn("ZEMRA_DISPLAY_CLIENT"), database, why), why);
+          break;
+        case 1: dillo = theirs.Take(turn, MeasureDilloOpen(dilloDir, why), why); break;
+        default: before = base.Take(turn, MeasureOpen(baseline, {}, database, why), why); break;
       }
     }
-    if (mine < 0 || dillo <= 0 || (baseline && before < 0)) {
-      std::printf("open, turn %d of %d failed: %s\n", turn + 1, kOpenTurns, error.c_str());
-      continue;
-    }
-    ours.push_back(mine);
-    theirs.push_back(dillo);
-    ratios.push_back(mine / dillo);
-    if (baseline) {
-      base.push_back(before);
-      baseRatios.push_back(before / dillo);
-    }
+    if (mine >= 0 && dillo > 0) ratios.push_back(mine / dillo);
+    if (before >= 0 && dillo > 0) baseRatios.push_back(before / dillo);
   }
-  if (ratios.size() < static_cast<std::size_t>(kOpenTurns))
-    std::printf("open: %zu of %d turns failed\n", kOpenTurns - ratios.size(), kOpenTurns);
-  if (ratios.empty()) return;
-  // Each side's own spread beside its median: a turn far out on one side
-  // shows there, apart from the other side's.
-  auto spread = [](const std::vector<double>& ms) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0f ms (%.0f-%.0f)", Median(ms), *std::min_element(ms.begin(), ms.end()),
-                  *std::max_element(ms.begin(), ms.end()));
-    return std::string(text);
-  };
+  for (const OpenSide* side : {&ours, &theirs, &base})
+    if (side->failed > 0) std::printf("open: %s failed %d of %d turns\n", side->name, side->failed, kOpenTurns);
   std::printf("open a 1 MB HTML text from a page, click to last drawing: ours %s, dillo %s (medians)\n",
-              spread(ours).c_str(), spread(theirs).c_str());
+              ours.Spread().c_str(), theirs.Spread().c_str());
   PrintRatio("open, ours over dillo's", ratios, kOpenGoal);
   if (baseline) {
-    std::printf("open, baseline: %s (median)\n", spread(base).c_str());
+    std::printf("open, baseline: %s (median)\n", base.Spread().c_str());
     PrintRatio("open, baseline over dillo's", baseRatios, kOpenGoal);
   }
+}
+
+// Which of two turns of a side to print: the one that went further, the
+// earlier of two that went as far.
+const Figures& Further(const Figures& kept, const Figures& next) {
+  auto steps = [](const Figures& f) { return int{f.started()} + int{f.switched()}; };
+  return steps(next) > steps(kept) ? next : kept;
 }
 
 // ZEMRA_DISPLAY_BASELINE names another build (an older client) measured in
 // the same run, for a before-and-after.
 void BM_DisplayTraffic(benchmark::State& state) {
-  Figures f, base;
   const char* baseline = std::getenv("ZEMRA_DISPLAY_BASELINE");
   // With dillo installed, the client and dillo take turns: the idle peak
-  // memory's ratio is the median of the turns' with its spread.
+  // memory's ratio is the median of the turns' with its spread, over the
+  // turns where both sides started.
   const bool dillo = HaveDillo();
   const int turns = dillo ? kMemoryTurns : 1;
   std::vector<double> ratios, rssRatios, pssRatios, baseRatios, baseRss, basePss;
-  Figures theirs;
-  int failed = 0;
+  Figures f, base, theirs;
+  f.startError = base.startError = theirs.startError = "no turn ran";
   // ZEMRA_DISPLAY_OPEN_ONLY: only the turns of opening the text.
   const bool openOnly = std::getenv("ZEMRA_DISPLAY_OPEN_ONLY") != nullptr;
   for (auto _ : state) {
     for (int turn = 0; turn < turns && !openOnly; ++turn) {
-      if (baseline) base = MeasureOnce(baseline);
-      const Figures ours = MeasureOnce(BuildDir());
-      if (turn == 0 || (ours.error.empty() && !f.error.empty())) f = ours;
-      if (dillo) theirs = MeasureDillo();
-      // A failed turn is said and gives no figure.
-      const std::pair<const char*, const Figures*> sides[] = {{"baseline: ", &base}, {"", &ours}, {"dillo: ", &theirs}};
-      for (const auto& [whose, side] : sides)
-        if (!side->error.empty())
-          std::printf("turn %d of %d failed: %s%s\n", turn + 1, turns, whose, side->error.c_str());
-      if (!dillo) continue;
-      if (!ours.error.empty() || !theirs.error.empty()) ++failed;
-      if (ours.error.empty() && theirs.error.empty() && theirs.idleKb > 0) {
-        ratios.push_back(ours.idleKb / theirs.idleKb);
-        rssRatios.push_back(ours.restRssKb / theirs.restRssKb);
-        pssRatios.push_back(ours.restPssKb / theirs.restPssKb);
+      const Figures before = baseline ? MeasureOnce(baseline, {}) : Figures{};
+      const Figures ours = MeasureOnce(BuildDir(), StandIn("ZEMRA_DISPLAY_CLIENT"));
+      const Figures peer = dillo ? MeasureDillo() : Figures{};
+      // A failed step is said, and left out of the figures that need it.
+      const std::pair<const char*, const Figures*> sides[] = {
+          {"baseline", baseline ? &before : nullptr}, {"ours", &ours}, {"dillo", dillo ? &peer : nullptr}};
+      for (const auto& [whose, side] : sides) {
+        if (!side) continue;
+        for (const std::string* error : {&side->startError, &side->switchError})
+          if (!error->empty()) std::printf("turn %d of %d, %s failed: %s\n", turn + 1, turns, whose, error->c_str());
       }
-      if (baseline && base.error.empty() && theirs.error.empty() && theirs.idleKb > 0) {
-        baseRatios.push_back(base.idleKb / theirs.idleKb);
-        baseRss.push_back(base.restRssKb / theirs.restRssKb);
-        basePss.push_back(base.restPssKb / theirs.restPssKb);
+      f = turn == 0 ? ours : Further(f, ours);
+      if (baseline) base = turn == 0 ? before : Further(base, before);
+      if (!dillo) continue;
+      theirs = turn == 0 ? peer : Further(theirs, peer);
+      if (!peer.started() || peer.idleKb <= 0) continue;
+      if (ours.started()) {
+        ratios.push_back(ours.idleKb / peer.idleKb);
+        rssRatios.push_back(ours.restRssKb / peer.restRssKb);
+        pssRatios.push_back(ours.restPssKb / peer.restPssKb);
+      }
+      if (baseline && before.started()) {
+        baseRatios.push_back(before.idleKb / peer.idleKb);
+        baseRss.push_back(before.restRssKb / peer.restRssKb);
+        basePss.push_back(before.restPssKb / peer.restPssKb);
       }
     }
   }
@@ -824,39 +964,40 @@ void BM_DisplayTraffic(benchmark::State& state) {
     if (dillo) MeasureOpening(baseline);
     return;
   }
-  if (baseline) {
-    if (base.error.empty())
-      Print("baseline", base);
-    else
-      std::printf("baseline: %s\n", base.error.c_str());
-  }
-  if (!f.error.empty()) {
-    state.SkipWithError(f.error.c_str());
-    return;
-  }
-  state.counters["startup_bytes"] = f.startBytes;
-  state.counters["switch_bytes"] = f.switchBytes;
-  state.counters["idle_peak_kb"] = f.idleKb;
-  state.counters["peak_kb"] = f.peakKb;
+  if (baseline) Print("baseline", base);
   Print("display", f);
+  if (f.started()) {
+    state.counters["startup_bytes"] = f.startBytes;
+    state.counters["idle_peak_kb"] = f.idleKb;
+  }
+  if (f.switched()) {
+    state.counters["switch_bytes"] = f.switchBytes;
+    state.counters["peak_kb"] = f.peakKb;
+  }
   if (!dillo) {
     std::printf("dillo not installed: no memory ratio\n");
-  } else if (ratios.size() != static_cast<std::size_t>(turns)) {
-    std::printf("no memory ratio: %d of %d turns failed\n", failed, turns);
   } else {
-    state.counters["idle_peak_over_dillo"] = Median(ratios);
-    std::printf(
-        "dillo on the same page as plain HTML: start-up %.0f bytes to the X server, idle peak memory %.0f KB\n"
-        "dillo at rest: VmRSS %.0f KB, Pss %.0f KB, %.1f wake-ups a second\n",
-        theirs.startBytes, theirs.idleKb, theirs.restRssKb, theirs.restPssKb, theirs.wakeupsPerS);
+    if (theirs.started())
+      std::printf(
+          "dillo on the same page as plain HTML: start-up %.0f bytes to the X server, idle peak memory %.0f KB\n"
+          "dillo at rest: VmRSS %.0f KB, Pss %.0f KB, %.1f wake-ups a second\n",
+          theirs.startBytes, theirs.idleKb, theirs.restRssKb, theirs.restPssKb, theirs.wakeupsPerS);
+    else
+      std::printf("dillo: %s\n", theirs.startError.c_str());
+    if (ratios.size() < static_cast<std::size_t>(turns))
+      std::printf("memory ratios: %zu of %d turns left out, where a side failed its start-up\n", turns - ratios.size(),
+                  turns);
+    if (!ratios.empty()) state.counters["idle_peak_over_dillo"] = Median(ratios);
     PrintRatio("idle peak memory, ours over dillo's", ratios, kMemoryGoal);
     PrintRatio("memory at rest (VmRSS), ours over dillo's", rssRatios, kMemoryGoal);
     PrintRatio("memory at rest (Pss), ours over dillo's", pssRatios, kMemoryGoal);
     PrintRatio("baseline: idle peak memory over dillo's", baseRatios, kMemoryGoal);
     PrintRatio("baseline: memory at rest (VmRSS) over dillo's", baseRss, kMemoryGoal);
     PrintRatio("baseline: memory at rest (Pss) over dillo's", basePss, kMemoryGoal);
+    MeasureOpening(baseline);
   }
-  if (dillo) MeasureOpening(baseline);
+  // The client's failure marks the run, once the other figures are out.
+  if (!f.started()) state.SkipWithError(f.startError.c_str());
 }
 BENCHMARK(BM_DisplayTraffic)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -935,16 +1076,15 @@ StartFigures MeasureStart(const fs::path& build, const fs::path& database) {
   const testing_support::TempDir folder;
   f.error = PrepareRun(build, database, folder.path());
   if (!f.error.empty()) return f;
-  Display display;
-  CountingRelay relay(display.relayNumber(), display.serverNumber());
-  if (!display.ok() || !relay.ok()) {
+  Stage stage;
+  if (!stage.ok()) {
     f.error = "Xvfb or the relay did not start";
     return f;
   }
   const auto started = std::chrono::steady_clock::now();
-  const Watched tolm = StartClient(build, display, folder.path());
-  if (Settle(relay, tolm, kQuietMs, "its first page", f.error)) {
-    f.ms = MsBetween(started, relay.lastWrite());
+  const Watched tolm = StartClient(build, StandIn("ZEMRA_DISPLAY_CLIENT"), stage, folder.path());
+  if (Settle(stage, tolm, kQuietMs, kStartUp, f.error)) {
+    f.ms = MsBetween(started, stage.relay().lastWrite());
     f.cpuMs = ProcessorMs(tolm.pid);
     f.peakKb = PeakKb(tolm.pid);
   }
