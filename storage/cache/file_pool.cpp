@@ -1,12 +1,28 @@
 #include "storage/cache/file_pool.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <new>
+#include <string>
+
+#include "core/services/message_boxes.h"
+#include "pixolt/include/picture_budget.h"
 
 namespace {
 
-// A fetched file larger than this is not read into memory: the fetch fails.
-constexpr long kMaxFileBytes = 64L * 1024 * 1024;
+// The largest file a picture within the pictures' budget can take: eight
+// bytes a pixel (a 24-bit PCX whose every byte needs a run of its own takes
+// six; a BMP one pixel wide, rows padded to four bytes, four). A larger
+// file is refused unread, and said so: it cannot be a picture the client
+// shows, and reading it whole could take all the memory there is.
+constexpr std::uint64_t kMaxFileBytes = pixolt::kMaxPicturePixels * 8;
+
+bool FileTooLarge(std::uint64_t size, const CString& name) {
+  if (size <= kMaxFileBytes) return false;
+  const std::string text = "Picture too large (" + std::to_string(size) + " bytes): " + std::string(name.c_str());
+  ShowErrorText(text.c_str());
+  return true;
+}
 
 }  // namespace
 
@@ -57,7 +73,7 @@ int PoolEntry::load(const char* fileName, int failed) {
     if (f) {
       long size = -1;
       if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-      if (size >= 0 && size <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0) {
+      if (size >= 0 && !FileTooLarge(static_cast<std::uint64_t>(size), name_) && std::fseek(f, 0, SEEK_SET) == 0) {
         try {
           data_.assign(static_cast<size_t>(size), 0);
           ok = std::fread(data_.data(), 1, data_.size(), f) == data_.size();
@@ -78,7 +94,7 @@ int PoolEntry::load(const char* fileName, int failed) {
 int PoolEntry::dataArrived(const void* data, LONG size, int status) {
   acquire();
   data_.clear();
-  if (data && size > 0 && size <= kMaxFileBytes) {
+  if (data && size > 0 && !FileTooLarge(static_cast<std::uint64_t>(size), name_)) {
     try {
       data_.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);
     } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #include "storage/cache/file_pool.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "win/user.h"
 
 namespace {
 
@@ -187,6 +189,38 @@ TEST_F(FilePoolTest, AFileArrivesByNameAndAnUnreadableOneFails) {
   Ask("lost.bmp", r, 1);
   EXPECT_EQ(fetcher_.Started("lost.bmp")->load(dir.file("missing.bmp").c_str(), 0), 1);
   EXPECT_EQ(r.failures, 1);
+}
+
+// A picture file is read whole however large a picture within the budget
+// makes it; one no such picture can fill is refused unread, with one box
+// that says why. Sparse files: their size costs no disk.
+TEST_F(FilePoolTest, LargePictureFilesLoadAndOnesNoPictureCanFillAreToldAsTooLarge) {
+  testing_support::TempDir dir;
+  struct Case {
+    const char* name;
+    std::uint64_t bytes;
+    bool loads;
+  } cases[] = {{"scan.bmp", (std::uint64_t{64} << 20) + 1, true}, {"huge.bmp", (std::uint64_t{512} << 20) + 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir.write(c.name, "BM");
+    ASSERT_EQ(truncate(file.c_str(), static_cast<off_t>(c.bytes)), 0);
+    win::ClearMessageBoxLog();
+    Requester r;
+    NamedObject* p = Ask(c.name, r, 1);
+    EXPECT_EQ(fetcher_.Started(c.name)->load(file.c_str(), 0), c.loads ? 0 : 1);
+    EXPECT_EQ(static_cast<CountedPicture*>(p)->bytes.size(), c.loads ? c.bytes : 0u);
+    EXPECT_EQ(r.failures, c.loads ? 0 : 1);
+    if (c.loads) {
+      EXPECT_TRUE(win::MessageBoxLog().empty());
+    } else {
+      ASSERT_EQ(win::MessageBoxLog().size(), 1u);
+      EXPECT_EQ(win::MessageBoxLog()[0].text, "Picture too large (536870913 bytes): huge.bmp");
+    }
+    static_cast<CountedPicture*>(p)->bytes.clear();
+    static_cast<CountedPicture*>(p)->bytes.shrink_to_fit();
+  }
+  win::ClearMessageBoxLog();
 }
 
 TEST_F(FilePoolTest, AFetchThatEndsAtOnceStillHandsOutALivePicture) {
