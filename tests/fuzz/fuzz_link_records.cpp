@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "text/anchors/anchor_range.h"
@@ -54,12 +55,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   AnchorRecordList records;
   records.Set(anchors, referrer);
+  // The first record of each text, found in one pass: Find walks the list,
+  // so it is asked for a few records only, and the harness stays linear.
+  std::unordered_map<std::string, AnchorRecord*> first;
+  std::vector<AnchorRecord*> all;
   for (ListElement* e = records.Records().first(); e; e = e->next()) {
-    const CString& text = static_cast<AnchorRecord*>(e)->Text();
+    auto* anchor = static_cast<AnchorRecord*>(e);
+    const CString& text = anchor->Text();
     check(text.Right(2) == "\n\n");
-    check(records.Find(text) != nullptr);
-    std::unique_ptr<AnchorRange> range(AnchorRange::FromPosition(static_cast<AnchorRecord*>(e)));
+    first.emplace(text.str(), anchor);
+    all.push_back(anchor);
+    std::unique_ptr<AnchorRange> range(AnchorRange::FromPosition(anchor));
   }
+  if (!all.empty())
+    for (AnchorRecord* anchor : {all.front(), all[all.size() / 2], all.back()})
+      check(records.Find(anchor->Text()) == first.at(anchor->Text().str()));
   List insertions;
   RebuildInsertions(insertions, records);
   LONG last = -0x7fffffff - 1;
