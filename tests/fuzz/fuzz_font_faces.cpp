@@ -10,7 +10,6 @@
 // the face is found the same way whatever the ASCII case of its name and
 // whatever follows the 31 characters a face name holds.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -18,14 +17,9 @@
 #include "mfc/dc.h"
 #include "pages/objects/vlabel.h"
 #include "win/gdi.h"
+#include "fuzz_check.h"
 
 namespace {
-
-void fail(const char* what, int line) {
-  std::fprintf(stderr, "check failed at line %d: %s\n", line, what);
-  std::abort();
-}
-#define check(ok) ((ok) ? (void)0 : fail(#ok, __LINE__))
 
 struct Device {
   Device() {

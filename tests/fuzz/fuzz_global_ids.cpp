@@ -12,14 +12,9 @@
 #include <optional>
 
 #include "net/requests/global_id.h"
+#include "fuzz_check.h"
 
 namespace {
-
-void fail(const char* what, int line) {
-  std::fprintf(stderr, "check failed at line %d: %s\n", line, what);
-  std::abort();
-}
-#define check(ok) ((ok) ? (void)0 : fail(#ok, __LINE__))
 
 // One number after a literal "0x", as strtoull reads it, within 32 bits (a
 // negative one as its two's complement there).

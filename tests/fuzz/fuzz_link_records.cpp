@@ -4,7 +4,6 @@
 // anchor values and URLs, and form values encoded. The input is split at NUL
 // bytes into the anchor text, a referrer, a document record and a value.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,14 +14,9 @@
 #include "text/anchors/anchor_record.h"
 #include "text/document/insertions.h"
 #include "text/document/markup_document.h"
+#include "fuzz_check.h"
 
 namespace {
-
-void fail(const char* what, int line) {
-  std::fprintf(stderr, "check failed at line %d: %s\n", line, what);
-  std::abort();
-}
-#define check(ok) ((ok) ? (void)0 : fail(#ok, __LINE__))
 
 class LinkDocument : public MarkupDocument {
  public:

@@ -13,22 +13,16 @@
 // ever passes the limit.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "display/clipboard_transfer.h"
+#include "fuzz_check.h"
 
 namespace {
 
 using win::display::SelectionProperty;
 using win::display::SelectionTransfer;
-
-void fail(const char* what, int line) {
-  std::fprintf(stderr, "check failed at line %d: %s\n", line, what);
-  std::abort();
-}
-#define check(ok) ((ok) ? (void)0 : fail(#ok, __LINE__))
 
 struct Written {
   int format = 8;

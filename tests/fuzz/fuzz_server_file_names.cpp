@@ -8,22 +8,12 @@
 // colon and is not made of dots alone; and the name kept, suggested again,
 // is kept as it is.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/objects/content_transfer.h"
-
-namespace {
-
-void fail(const char* what, int line) {
-  std::fprintf(stderr, "check failed at line %d: %s\n", line, what);
-  std::abort();
-}
-#define check(ok) ((ok) ? (void)0 : fail(#ok, __LINE__))
-
-}  // namespace
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string folder = ContentTempDirectory().str();

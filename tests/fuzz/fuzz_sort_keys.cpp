@@ -10,7 +10,6 @@
 // text); and sequence
 // numbers order as the numbers C's strtoll reads (held within 32 bits).
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -21,14 +20,9 @@
 #include "core/records/attr_record.h"
 #include "core/sort/sort_order.h"
 #include "core/strings/entities.h"
+#include "fuzz_check.h"
 
 namespace {
-
-void fail(const char* what, int line) {
-  std::fprintf(stderr, "check failed at line %d: %s\n", line, what);
-  std::abort();
-}
-#define check(ok) ((ok) ? (void)0 : fail(#ok, __LINE__))
 
 class Member : public SortableObject {
  public:

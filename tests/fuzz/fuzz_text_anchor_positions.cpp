@@ -16,14 +16,9 @@
 
 #include "core/objects/anchor_positions.h"
 #include "pages/text/vtext.h"
+#include "fuzz_check.h"
 
 namespace {
-
-void fail(const char* what, int line) {
-  std::fprintf(stderr, "check failed at line %d: %s\n", line, what);
-  std::abort();
-}
-#define check(ok) ((ok) ? (void)0 : fail(#ok, __LINE__))
 
 struct Range {
   bool valid = false;

@@ -10,21 +10,15 @@
 // cut short); and the content file is added last where the template
 // neither names it nor is "internal".
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/services/viewer_launch.h"
 #include "core/services/viewer_templates.h"
+#include "fuzz_check.h"
 
 namespace {
-
-void fail(const char* what, int line) {
-  std::fprintf(stderr, "check failed at line %d: %s\n", line, what);
-  std::abort();
-}
-#define check(ok) ((ok) ? (void)0 : fail(#ok, __LINE__))
 
 std::vector<CString*> Fields(ViewerVariables& v) {
   std::vector<CString*> fields = {&v.title,    &v.doctype, &v.path, &v.author, &v.created,
