@@ -27,9 +27,9 @@ bool InAlphabet(char c) { return c != '\0' && std::strchr(kAlphabet, c) != nullp
 using SystemCrypt = char* (*)(const char*, const char*);
 SystemCrypt System() {
   static void* library = dlopen("libcrypt.so.1", RTLD_NOW | RTLD_LOCAL);
-  static SystemCrypt crypt = library ? reinterpret_cast<SystemCrypt>(dlsym(library, "crypt")) : nullptr;
-  if (!crypt) std::abort();
-  return crypt;
+  static SystemCrypt found = library ? reinterpret_cast<SystemCrypt>(dlsym(library, "crypt")) : nullptr;
+  if (!found) std::abort();
+  return found;
 }
 
 std::string Hash(const std::string& key, const std::string& salt) {
