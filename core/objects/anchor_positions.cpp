@@ -1,6 +1,5 @@
 #include "core/objects/anchor_positions.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -10,6 +9,7 @@
 
 #include "core/objects/document.h"
 #include "core/stores/store_registry.h"
+#include "core/strings/number_reader.h"
 
 namespace {
 
@@ -23,69 +23,6 @@ inline constexpr const char* kSourceMark = "Src";
 inline constexpr const char* kUrlPrefix = "URL:";
 inline constexpr const char* kInvisible = "invisible";
 inline constexpr const char* kPageRegionV20 = "V20@";
-
-// A small reader of the number forms positions are written in. Numbers
-// saturate instead of overflowing: a position comes from a server record.
-class NumberReader {
- public:
-  explicit NumberReader(const char* text) : p_(text ? text : "") {}
-
-  void SkipBlanks() {
-    while (std::isspace(static_cast<unsigned char>(*p_))) ++p_;
-  }
-  bool Literal(const char* word) {
-    const char* q = p_;
-    for (; *word; ++word, ++q)
-      if (std::tolower(static_cast<unsigned char>(*q)) != std::tolower(static_cast<unsigned char>(*word))) return false;
-    p_ = q;
-    return true;
-  }
-  // A decimal (base 10) or hexadecimal (base 16) integer after optional
-  // blanks and sign; false, and nothing consumed, without a digit.
-  bool Integer(std::int32_t& out, int base) {
-    const char* start = p_;
-    SkipBlanks();
-    bool negative = false;
-    if (*p_ == '-' || *p_ == '+') negative = *p_++ == '-';
-    if (base == 16 && p_[0] == '0' && (p_[1] == 'x' || p_[1] == 'X') &&
-        std::isxdigit(static_cast<unsigned char>(p_[2])))
-      p_ += 2;
-    std::int64_t value = 0;
-    int digits = 0;
-    for (;; ++p_, ++digits) {
-      const int d = Digit(*p_, base);
-      if (d < 0) break;
-      value = value * base + d;
-      if (value > INT32_MAX) value = static_cast<std::int64_t>(INT32_MAX) + 1;
-    }
-    if (digits == 0) {
-      p_ = start;
-      return false;
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX) value = INT32_MAX;
-    out = static_cast<std::int32_t>(value);
-    return true;
-  }
-  bool Float(float& out) {
-    char* end = nullptr;
-    const float v = std::strtof(p_, &end);
-    if (end == p_) return false;
-    p_ = end;
-    out = v;
-    return true;
-  }
-  const char* rest() const { return p_; }
-
- private:
-  static int Digit(char c, int base) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  }
-  const char* p_;
-};
 
 bool IsInvisible(const CString& text) { return text == kInvisible; }
 

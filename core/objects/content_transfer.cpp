@@ -156,14 +156,17 @@ CString MakeContentTempName(const char* prefix, const char* suffix) {
 }
 
 CString SafeServerFileName(const CString& suggested) {
+  // The name the file system reads ends at a NUL: what follows one must not
+  // decide what is kept ("..\0x" would be kept as "..").
+  const CString text(suggested.c_str());
   // Only the last component counts: no directory, drive or parent reference
   // of the server's choosing survives.
   int start = 0;
-  for (int i = 0; i < suggested.GetLength(); ++i) {
-    const char c = suggested[i];
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char c = text[i];
     if (IsSeparator(c) || c == ':') start = i + 1;
   }
-  const CString name = suggested.Mid(start);
+  const CString name = text.Mid(start);
   bool onlyDots = true;
   for (int i = 0; i < name.GetLength(); ++i) onlyDots = onlyDots && name[i] == '.';
   if (name.IsEmpty() || onlyDots) return CString();

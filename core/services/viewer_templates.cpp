@@ -1,6 +1,8 @@
 // Expanding viewer command templates and finding them in the settings.
 #include "core/services/viewer_templates.h"
 
+#include <cstring>
+
 #include "framework/app_services.h"
 #include "core/objects/document.h"
 #include "core/objects/generic_document.h"
@@ -75,6 +77,9 @@ std::vector<std::string> ExpandViewerArguments(const CString& commandTemplate, c
   }
   if (appendFileArgument && t.Find(kInternalViewerCommand) < 0 && t.Find("$arg0") < 0)
     args.push_back(vars.args[0].str());
+  // An argument ends at a NUL, as the viewer reads it: a value holding one
+  // loses its tail, never the arguments after it.
+  for (std::string& arg : args) arg.resize(std::strlen(arg.c_str()));
   return args;
 }
 

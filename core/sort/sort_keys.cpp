@@ -48,6 +48,25 @@ CString Lowered(CString s) {
   return s;
 }
 
+// A value as a part of a key: text up to its first NUL, where the byte that
+// ends a part takes the place of the next byte up. No key is then the
+// beginning of another of the same order, and keys of distinct values
+// stand strictly before or after each other.
+CString PartText(const CString& value) {
+  CString text(value.c_str());
+  StrReplaceChar(text, static_cast<char>(kAscendingPartEnd), static_cast<char>(kAscendingPartEnd + 1));
+  return text;
+}
+
+// A value negated for a descending part. Negation reverses the signed
+// order of every byte but 0x80, the least, which would stay the least:
+// it becomes 0x7F, the greatest, which it then shares with 0x81, a byte
+// Windows-1252 leaves unassigned.
+void NegateDescending(CString& value) {
+  StrNegateBytes(value);
+  StrReplaceChar(value, '\x80', '\x7f');
+}
+
 }  // namespace
 
 CString SequenceSortValue(const CString& stored) {
@@ -102,9 +121,9 @@ CString BuildSortKey(SortableObject& object, const CString& order) {
       descending = true;
       continue;
     }
-    CString value = SortKeyPartValue(object, letter);
+    CString value = PartText(SortKeyPartValue(object, letter));
     if (descending) {
-      StrNegateBytes(value);
+      NegateDescending(value);
       key += value;
       key += static_cast<char>(kDescendingPartEnd);
     } else {

@@ -37,7 +37,9 @@ inline constexpr unsigned char kAscendingPartEnd = 0x01;
 // included.
 inline constexpr unsigned char kDescendingPartEnd = 0xFF;
 
-// The key of `object` for `order` (see the letters above).
+// The key of `object` for `order` (see the letters above). A part's value
+// ends at a NUL, and a 0x01 in it reads as 0x02, so that no key is the
+// beginning of another; a descending part negates it, 0x80 becoming 0x7F.
 CString BuildSortKey(SortableObject& object, const CString& order);
 
 // The value of one letter's part, before any negation or end byte.

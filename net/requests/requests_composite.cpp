@@ -1,11 +1,12 @@
 // Operations that combine several requests: looking up collections by
 // name, global ids, creating and linking anchors, and resolving hints.
-#include <cstdio>
+#include <optional>
 
 #include "core/records/attr_record.h"
 #include "core/services/environ.h"
 #include "core/strings/entities.h"
 #include "net/connection/kx_connection.h"
+#include "net/requests/global_id.h"
 #include "net/requests/requests_keys.h"
 
 ObjectId KxConnection::findCollectionByName(const CString& name) {
@@ -24,10 +25,9 @@ bool KxConnection::isCollection(ObjectId id) {
 }
 
 ObjectId KxConnection::resolveGlobalId(const CString& text) {
-  unsigned server = 0;
-  unsigned id = 0;
-  if (std::sscanf(text.c_str(), "0x%x 0x%x", &server, &id) != 2) return ObjectId();
-  return ObjectId(findGlobalObject(static_cast<LONG>(server), static_cast<LONG>(id)));
+  const std::optional<GlobalId> global = ReadGlobalId(text);
+  if (!global) return ObjectId();
+  return ObjectId(findGlobalObject(static_cast<LONG>(global->server), static_cast<LONG>(global->id)));
 }
 
 bool KxConnection::createAnchor(ObjectId parent, const CString& author, const CString& rights, const CString& expires,

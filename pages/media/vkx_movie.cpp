@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "chars/ascii.h"
 #include "core/objects/anchor_positions.h"
 #include "core/objects/document.h"
 #include "core/objects/object_utils.h"
@@ -17,20 +18,18 @@
 #include "pages/style/property_getters.h"
 #include "pages/style/property_struct.h"
 
-namespace {
-
-// Whether a text names a server object rather than a file: an object id
-// or "//host/path".
-bool IsObjectReference(const char* text) {
+bool VKxMovie::IsObjectReference(const char* text) {
   if (!text || !*text) return false;
   if (std::strncmp(text, "//", 2) == 0) return true;
+  // An id as ids are written, digits first: with a blank or a sign before
+  // it the client's own reading of ids finds no number there. Past 32 bits
+  // it would wrap into another object.
+  if (!ascii::IsDigit(static_cast<unsigned char>(text[0]))) return false;
   char* end = nullptr;
   errno = 0;
   const unsigned long v = std::strtoul(text, &end, 0);
-  return end != text && *end == '\0' && errno == 0 && v != 0;
+  return *end == '\0' && errno == 0 && v != 0 && v <= 0xFFFFFFFFul;
 }
-
-}  // namespace
 
 VKxMovie::VKxMovie(int left, int top, int right, int bottom, const Ref<KXObject>& object)
     : VKxMedia(left, top, right, bottom, object) {}

@@ -15,6 +15,10 @@ class VKxMovie : public VKxMedia {
   // object id or "//host/path"), which becomes the document.
   VKxMovie(int left, int top, int right, int bottom, const char* reference);
   const char* GetClassName() const override;
+  // Whether a text names a server object rather than a file: a non-zero
+  // object id of 32 bits (decimal, octal or "0x" hexadecimal, as C reads
+  // them) or "//host/path".
+  static bool IsObjectReference(const char* text);
   // The parts, then the document's link anchors laid over the movie's
   // frames: a click on the movie follows the anchor live at its frame.
   void Initialize() override;

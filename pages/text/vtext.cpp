@@ -1,6 +1,6 @@
 #include "pages/text/vtext.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -12,6 +12,7 @@
 #include "core/services/logbook.h"
 #include "core/objects/object_utils.h"
 #include "core/stores/store_registry.h"
+#include "core/strings/number_reader.h"
 #include "core/uri/uri.h"
 #include "framework/user_break.h"
 #include "layout/view/text_view.h"
@@ -351,21 +352,23 @@ CString VText::CollectLinkRecords(const Ref<KXObject>& object) {
 // ---- Anchors ---------------------------------------------------------------------
 
 bool VText::ParseAnchorPosition(const CString& text, LONG& start, LONG& end) {
-  auto valid = [&](int read, long a, long b) { return read == 2 && a >= 0 && b >= a; };
-  long a = 0, b = 0;
-  int read = std::sscanf(text.c_str(), "%ld %ld", &a, &b);
-  if (!valid(read, a, b)) {
-    unsigned long ha = 0, hb = 0;
-    read = std::sscanf(text.c_str(), "0x%lx 0x%lx", &ha, &hb);
-    a = static_cast<long>(ha);
-    b = static_cast<long>(hb);
-    if (!valid(read, a, b) || ha > 0x7FFFFFFF || hb > 0x7FFFFFFF) {
+  // Offsets past the largest a text can have are held there, as the
+  // document's list of anchors reads them: a server's number never wraps
+  // into another place.
+  std::int32_t a = 0, b = 0;
+  auto valid = [&](bool read) { return read && a >= 0 && b >= a; };
+  NumberReader decimal(text.c_str());
+  if (!valid(decimal.Integer(a, 10) && decimal.Integer(b, 10))) {
+    NumberReader hex(text.c_str());
+    bool read = hex.Literal("0x") && hex.Integer(a, 16);
+    hex.SkipBlanks();
+    if (!valid(read && hex.Literal("0x") && hex.Integer(b, 16))) {
       start = end = 0;
       return false;
     }
   }
-  start = static_cast<LONG>(a);
-  end = static_cast<LONG>(b);
+  start = a;
+  end = b;
   return true;
 }
 

@@ -4,24 +4,19 @@
 // anchor values and URLs, and form values encoded. The input is split at NUL
 // bytes into the anchor text, a referrer, a document record and a value.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "text/anchors/anchor_range.h"
 #include "text/anchors/anchor_record.h"
 #include "text/document/insertions.h"
 #include "text/document/markup_document.h"
+#include "fuzz_check.h"
 
 namespace {
-
-void fail(const char* what, int line) {
-  std::fprintf(stderr, "check failed at line %d: %s\n", line, what);
-  std::abort();
-}
-#define check(ok) ((ok) ? (void)0 : fail(#ok, __LINE__))
 
 class LinkDocument : public MarkupDocument {
  public:
@@ -54,12 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   AnchorRecordList records;
   records.Set(anchors, referrer);
+  // The first record of each text, found in one pass: Find walks the list,
+  // so it is asked for a few records only, and the harness stays linear.
+  std::unordered_map<std::string, AnchorRecord*> first;
+  std::vector<AnchorRecord*> all;
   for (ListElement* e = records.Records().first(); e; e = e->next()) {
-    const CString& text = static_cast<AnchorRecord*>(e)->Text();
+    auto* anchor = static_cast<AnchorRecord*>(e);
+    const CString& text = anchor->Text();
     check(text.Right(2) == "\n\n");
-    check(records.Find(text) != nullptr);
-    std::unique_ptr<AnchorRange> range(AnchorRange::FromPosition(static_cast<AnchorRecord*>(e)));
+    first.emplace(text.str(), anchor);
+    all.push_back(anchor);
+    std::unique_ptr<AnchorRange> range(AnchorRange::FromPosition(anchor));
   }
+  if (!all.empty())
+    for (AnchorRecord* anchor : {all.front(), all[all.size() / 2], all.back()})
+      check(records.Find(anchor->Text()) == first.at(anchor->Text().str()));
   List insertions;
   RebuildInsertions(insertions, records);
   LONG last = -0x7fffffff - 1;

@@ -1,5 +1,6 @@
 // Our headers first: Xlib's macros (None, Bool, Status) would clash in them.
 #include "display/clipboard_text.h"
+#include "display/clipboard_transfer.h"
 #include "win/kernel.h"
 
 #include "x11_clipboard.h"
@@ -78,28 +79,26 @@ X11Clipboard::Outcome X11Clipboard::Request(Atom target, long long deadline, Rec
   if (!answered) return Outcome::Failed;
   if (ev.xselection.property == None) return Outcome::Refused;
 
+  SelectionTransfer transfer(kMaxBytes);
   Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
+  SelectionProperty p;
   unsigned char* data = nullptr;
-  const long words = static_cast<long>(kMaxBytes / 4);
-  if (XGetWindowProperty(dpy_, window_, property_, 0, words, True, AnyPropertyType, &type, &format, &count, &after,
-                         &data) != Success)
+  if (XGetWindowProperty(dpy_, window_, property_, 0, transfer.AnswerWords(), True, AnyPropertyType, &type, &p.format,
+                         &p.count, &p.after, &data) != Success)
     return Outcome::Refused;
+  p.data = data;
   out->type = type;
-  if (type == incr_) {
-    // Deleting the property above asked the owner for the first piece.
-    if (data) XFree(data);
-    return ReadIncremental(deadline, out) ? Outcome::Ok : Outcome::Failed;
-  }
-  const bool fits = after == 0 && format == 8;
-  if (fits && data) out->bytes.assign(reinterpret_cast<const char*>(data), count);
+  // Deleting the property above asked an incremental owner for its first
+  // piece.
+  const SelectionTransfer::Step step = transfer.Answer(p, type == incr_);
   if (data) XFree(data);
-  return fits ? Outcome::Ok : Outcome::Refused;
+  if (step == SelectionTransfer::Step::More)
+    return ReadIncremental(deadline, transfer, out) ? Outcome::Ok : Outcome::Failed;
+  out->bytes = transfer.TakeBytes();
+  return step == SelectionTransfer::Step::Done ? Outcome::Ok : Outcome::Refused;
 }
 
-bool X11Clipboard::ReadIncremental(long long deadline, Received* out) {
-  out->bytes.clear();
+bool X11Clipboard::ReadIncremental(long long deadline, SelectionTransfer& transfer, Received* out) {
   for (;;) {
     XEvent ev;
     const bool more = WaitFor(
@@ -109,19 +108,18 @@ bool X11Clipboard::ReadIncremental(long long deadline, Received* out) {
         deadline, &ev);
     if (!more) return false;
     Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
+    SelectionProperty p;
     unsigned char* data = nullptr;
-    const long words = static_cast<long>((kMaxBytes - out->bytes.size()) / 4 + 1);
-    if (XGetWindowProperty(dpy_, window_, property_, 0, words, True, AnyPropertyType, &type, &format, &count, &after,
-                           &data) != Success)
+    if (XGetWindowProperty(dpy_, window_, property_, 0, transfer.PieceWords(), True, AnyPropertyType, &type, &p.format,
+                           &p.count, &p.after, &data) != Success)
       return false;
-    const bool ok = format == 8 && after == 0 && out->bytes.size() + count <= kMaxBytes;
-    if (ok && data) out->bytes.append(reinterpret_cast<const char*>(data), count);
+    p.data = data;
+    const SelectionTransfer::Step step = transfer.Piece(p);
     if (data) XFree(data);
-    if (!ok) return false;
-    if (count == 0) {  // the empty piece ends the transfer
+    if (step == SelectionTransfer::Step::Failed) return false;
+    if (step == SelectionTransfer::Step::Done) {  // the empty piece ends the transfer
       out->type = type;
+      out->bytes = transfer.TakeBytes();
       return true;
     }
     // A transfer that keeps coming is not cut short; each piece has the

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "display/clipboard.h"
+#include "display/clipboard_transfer.h"
 
 namespace win::display::x11 {
 
@@ -46,7 +47,7 @@ class X11Clipboard {
   };
   enum class Outcome { Ok, Refused, Failed };
   Outcome Request(Atom target, long long deadlineMs, Received* out);
-  bool ReadIncremental(long long deadlineMs, Received* out);
+  bool ReadIncremental(long long deadlineMs, SelectionTransfer& transfer, Received* out);
   // Waits for an event of the clipboard's window that `wanted` accepts,
   // passing the others on; false when the deadline passes first.
   bool WaitFor(const std::function<bool(const XEvent&)>& wanted, long long deadlineMs, XEvent* out);

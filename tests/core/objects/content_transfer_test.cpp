@@ -483,10 +483,14 @@ TEST_F(ContentTest, TemporaryNamesAndServerFileNames) {
   EXPECT_NE(a.Mid(static_cast<int>(temp.size()) + 5, 8), b.Mid(static_cast<int>(temp.size()) + 5, 8));
 
   struct Case {
-    const char* suggested;
+    std::string suggested;
     const char* kept;  // "" when refused
   };
+  // A NUL ends the name as the file system reads it.
   const Case cases[] = {
+      {std::string("..\0name", 7), ""},
+      {std::string("report\0/../../x", 15), "report"},
+      {std::string("\0out.dat", 8), ""},
       {"out.dat", "out.dat"},
       {"../../etc/passwd", "passwd"},
       {"C:\\WINDOWS\\win.ini", "win.ini"},
@@ -499,7 +503,7 @@ TEST_F(ContentTest, TemporaryNamesAndServerFileNames) {
       {"...", ""},
   };
   for (const Case& c : cases) {
-    const CString safe = SafeServerFileName(c.suggested);
+    const CString safe = SafeServerFileName(CString(c.suggested));
     EXPECT_EQ(safe.str(), *c.kept ? temp + c.kept : std::string()) << c.suggested;
   }
 }

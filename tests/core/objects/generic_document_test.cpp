@@ -77,6 +77,19 @@ TEST(ViewerTemplate, EveryValueIsOneWholeArgument) {
   }
 }
 
+TEST(ViewerTemplate, AValueEndsAtItsFirstNul) {
+  // A title a server sent with a NUL in it: the viewer reads the title up
+  // to there, and the content file still follows it.
+  ViewerVariables v;
+  v.title = CString(std::string("Tides\0 -rm", 10));
+  v.args[0] = "/tmp/tides.gif";
+  const std::vector<std::string> args = {"xv", "-name", "Tides", "/tmp/tides.gif"};
+  for (const char* tmpl : {"xv -name $title $arg0", "xv -name $title"}) {
+    EXPECT_EQ(ExpandViewerArguments(tmpl, v, true), args) << tmpl;
+    EXPECT_EQ(SplitCommandLine(ExpandViewerTemplate(tmpl, v, true)), args) << tmpl;
+  }
+}
+
 TEST_F(GenericDocumentTest, DocumentVariablesAndArguments) {
   Ref<GenericDocument> g = Make<GenericDocument>(1,
                                                  kGeneric +

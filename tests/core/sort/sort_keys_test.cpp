@@ -127,6 +127,13 @@ TEST(SortKeys, KeysOrderValuesBothWays) {
        {"5/01/01 00:00:00", "96/05/01 10:00:00", "99/12/31 23:59:59", "100/01/01 00:00:00", "101/06/01 08:00:00",
         "124/01/01 00:00:00"}},
       {"I", "ObjectID=", {"0x1", "0x10", "0x1a", "0x2"}},
+      // Windows-1252 bytes sort before ASCII; the euro sign (0x80) first.
+      {"A",
+       "Author=",
+       {"\x80uro", "\x80v", "\xe4rger",
+        "\xff"
+        "do",
+        "aa", "zed"}},
   };
   for (const Case& c : cases) {
     for (const bool descending : {false, true}) {
@@ -145,6 +152,25 @@ TEST(SortKeys, KeysOrderValuesBothWays) {
         }
       }
     }
+  }
+}
+
+// Values that hold the byte that ends a part, or the byte Windows-1252 does
+// not assign before one, from a server's attributes: the keys of distinct
+// values still stand strictly before or after each other, so that a sort
+// is consistent and the entries of one object meet.
+TEST(SortKeys, KeysOfDistinctValuesAreStrictlyOrdered) {
+  const std::vector<std::string> ids = {"", "\x01", "\x01\x80", "\x01\x01", "a", "a\x80", "a\x01", "\xff"};
+  for (const char* order : {"I", "-I"}) {
+    std::vector<CString> keys;
+    for (const std::string& id : ids) {
+      RecordObject object(("ObjectID=" + id + "\n").c_str());
+      keys.push_back(BuildSortKey(object, order));
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      for (std::size_t j = i + 1; j < keys.size(); ++j)
+        EXPECT_NE(SortKeyLessOrEqual(keys[i], keys[j]), SortKeyLessOrEqual(keys[j], keys[i]))
+            << order << ": " << Hex(ids[i]) << "vs " << Hex(ids[j]);
   }
 }
 

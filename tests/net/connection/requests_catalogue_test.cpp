@@ -138,6 +138,8 @@ TEST_P(Catalogue, ReadingRequests) {
   EXPECT_EQ(Sent("global-id").at(0).get("server"), "0x0a000001");
   EXPECT_EQ(c.resolveGlobalId("0x0a000001 0x00000099"), ObjectId(0x50));
   EXPECT_EQ(c.resolveGlobalId("no numbers here"), ObjectId());
+  // An address past 32 bits is not asked for as the address it wraps to.
+  EXPECT_EQ(c.resolveGlobalId("0x10a000001 0x00000099"), ObjectId());
   EXPECT_EQ(Sent("global-id").size(), 2u);
   EXPECT_EQ(c.findCollectionByName("music"), ObjectId(0x11));
   EXPECT_EQ(c.findCollectionByName("intro"), ObjectId());  // a document

@@ -268,6 +268,36 @@ TEST_F(VkxMediaTest, AMovieNamedByFileQueuesNoLoadAndOpensItself) {
   EXPECT_TRUE(media_.loads.empty());
 }
 
+// A reference names a server object only where it is an id the client
+// reads as that same id: a blank or sign before it, or digits past 32 bits,
+// leave it a file name rather than naming object 0 or a wrapped id.
+TEST(VKxMovieReferences, AnIdOrAHostPathNamesAnObject) {
+  struct Case {
+    const char* text;
+    bool object;
+  };
+  const Case cases[] = {
+      {"0x00000070", true},
+      {"0xffffffff", true},
+      {"112", true},
+      {"//quay.example/films/tide", true},
+      {"0x100000000", false},
+      {"4294967296", false},
+      {" 0x70", false},
+      {"-0x70", false},
+      {"+0x70", false},
+      {"0", false},
+      {"0x70 ", false},
+      {"film.avi", false},
+      {"", false},
+      {"/films/tide", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(VKxMovie::IsObjectReference(c.text), c.object);
+  }
+}
+
 TEST_F(VkxMediaTest, ADeliveredMovieWithoutAutoplayStandsOpenedAndPaused) {
   auto* movie = Add<VKxMovie>(objects_.Movie(0x160, "GOid=mov160\n"), "Quiet");
   ASSERT_EQ(media_.loads.size(), 1u);

@@ -125,6 +125,32 @@ TEST(VTextAnchors, PositionsAreReadDecimalOrHexadecimalAndCheckedForOrder) {
   }
 }
 
+// A server's number past the largest offset is held there, in either form:
+// it never wraps into another place of the text, nor into a range that is
+// refused.
+TEST(VTextAnchors, PositionsPastThirtyTwoBitsAreHeldAtTheLargestOffset) {
+  struct Case {
+    std::string text;
+    bool valid;
+    LONG start, end;
+  };
+  constexpr LONG kMax = 0x7FFFFFFF;
+  const Case cases[] = {
+      {"2147483647 2147483647", true, kMax, kMax}, {"4294967295 4294967296", true, kMax, kMax},
+      {"4294967306 4294967316", true, kMax, kMax}, {"1 2" + std::string(45, '4'), true, 1, kMax},
+      {"12 2147483648", true, 12, kMax},           {"0x7fffffff 0x80000000", true, kMax, kMax},
+      {"0xc 0x1000000028", true, 12, kMax},        {"-4294967296 5", false, 0, 0},
+      {"-2147483649 -2147483648", false, 0, 0},    {"2147483648 12", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LONG s = 99, e = 99;
+    EXPECT_EQ(VText::ParseAnchorPosition(CString(c.text), s, e), c.valid);
+    EXPECT_EQ(s, c.start);
+    EXPECT_EQ(e, c.end);
+  }
+}
+
 TEST(VTextForms, ASubmissionBecomesARemoteRecordWithItsQuery) {
   const CString action =
       "ObjectID=-3\nRefID=0xffffffb\nType=Document\nDocumentType=Remote\nProtocol=http\nHost=quay.example\n"
