@@ -49,7 +49,9 @@ std::string_view BTree::cut(std::string_view key) const {
 BYTE* BTree::node(WORD block, bool leaf) {
   BYTE* buf = block ? pool_->get(block, leaf ? kLeafWeight : kInnerWeight) : nullptr;
   if (!buf) {
-    if (block == 0 || block > pool_->lastBlock()) damaged_ = true;
+    // A block the tree leads to that is not in the file, or cannot be
+    // read: the keys it holds cannot be served.
+    damaged_ = true;
     return nullptr;
   }
   if (!pool_->checked(block)) {
@@ -197,7 +199,7 @@ bool BTree::stepToLive() {
 }
 
 int BTree::search(std::string_view key, int mode) {
-  valid_ = chained_ = false;
+  valid_ = chained_ = damaged_ = false;
   if (!pool_ || mode < kExact || mode > kAtOrAfterInLeaf) return -1;
   key = cut(key);
   WORD leaf = descend(key, 0, nullptr);
@@ -228,6 +230,7 @@ int BTree::search(std::string_view key, int mode) {
 }
 
 int BTree::next(bool withinKey) {
+  damaged_ = false;
   if (!valid_) return -1;
   if (withinKey && chained_) {
     IndexEntry pair;
@@ -247,6 +250,7 @@ int BTree::next(bool withinKey) {
 
 template <class ReadChain>
 int BTree::values(BYTE skippedKind, std::vector<DWORD>& out, ReadChain readChain) {
+  damaged_ = false;
   if (!valid_) return -1;
   if (!chained_) {
     if (current_.highFlags != skippedKind) out.push_back(current_.value);
@@ -262,6 +266,7 @@ int BTree::keyValues(BYTE skippedKind, std::vector<DWORD>& out) {
 }
 
 int BTree::lowestValues(BYTE skippedKind, size_t limit, std::vector<DWORD>& out) {
+  damaged_ = false;
   if (limit == 0) return valid_ ? 0 : -1;
   return values(skippedKind, out, [&] { return chain_.lowestValues(chainId_, skippedKind, limit, out); });
 }
@@ -269,6 +274,10 @@ int BTree::lowestValues(BYTE skippedKind, size_t limit, std::vector<DWORD>& out)
 int BTree::findNewest(std::string_view key) {
   if (search(key, kExact) != 0) return -1;
   if (chained_ && chain_.newest(chainId_, current_) != 0) {
+    // A chain whose newest value cannot be found is damage, not a key
+    // without values: its entry leads to a live value, or it would not
+    // have been found.
+    damaged_ = true;
     valid_ = false;
     return -1;
   }
@@ -276,6 +285,7 @@ int BTree::findNewest(std::string_view key) {
 }
 
 int BTree::remove() {
+  damaged_ = false;
   if (!valid_) return -1;
   if (chained_) return chain_.remove();
   BYTE* buf = node(block_, true);
@@ -301,6 +311,7 @@ int BTree::locate(std::string_view key, WORD& block, int& index) {
 }
 
 int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
+  damaged_ = false;
   if (!pool_) return -1;
   key = cut(key);
   valid_ = chained_ = false;
@@ -494,6 +505,7 @@ int BTree::split(const std::vector<WORD>& path, int height) {
 }
 
 bool BTree::verify() {
+  damaged_ = false;
   if (!pool_) return false;
   const IndexHeader& h = pool_->header();
   const WORD top = h.treeRoot();

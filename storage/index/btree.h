@@ -68,6 +68,7 @@ class BTree {
   // The value under the cursor, with the index's own flag bits cleared.
   const IndexEntry& current() const { return current_; }
   bool chained() const { return chained_; }
+  // The last operation met a block that is not what it should be.
   bool damaged() const { return damaged_; }
 
  private:
