@@ -297,7 +297,7 @@ int IndexFile::search(std::string_view key, int searchMode, bool newest) {
     if (!settle()) return failRead(settleFailure());
     const int r = newest ? tree_.findNewest(key) : tree_.search(key, searchMode);
     if (raced()) continue;
-    if (r != 0) return treeFailed();
+    if (r != 0 || tree_.damaged()) return treeFailed();
     cursor_ = kPositioned;
     return 0;
   }
@@ -334,7 +334,8 @@ int IndexFile::next(bool withinKey) {
   if (!cursorStillHolds()) return -1;
   const int r = tree_.next(withinKey);
   if (raced()) return failRead(Failure::kChanged);
-  if (r != 0) return treeFailed();
+  // Damage met on the way is a failure, wherever the step got to.
+  if (r != 0 || tree_.damaged()) return treeFailed();
   return 0;
 }
 
@@ -347,7 +348,7 @@ int IndexFile::readValues(std::vector<DWORD>& out, Read read) {
     out.resize(had);
     return failRead(Failure::kChanged);
   }
-  if (r != 0) {
+  if (r != 0 || tree_.damaged()) {
     out.resize(had);
     return treeFailed();
   }

@@ -222,8 +222,8 @@ TEST(LocalDatabaseChanging, EveryAnswerIsAStateBeforeOrAfterEachChange) {
   // The reader may not write the files, but reads them.
   const std::string dir = local.dir().path().string();
   const std::string index = local.dir().file("DOVIREV.IDX");
-  std::filesystem::permissions(dir, std::filesystem::perms::all ^ std::filesystem::perms::group_write ^
-                                        std::filesystem::perms::others_write);
+  std::filesystem::permissions(
+      dir, std::filesystem::perms::all ^ std::filesystem::perms::group_write ^ std::filesystem::perms::others_write);
 
   int goes[2], log[2], answers[2], stop[2];
   ASSERT_EQ(pipe(goes), 0);
