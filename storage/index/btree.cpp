@@ -372,7 +372,15 @@ int BTree::next(bool withinKey) {
     }
   }
   chained_ = false;
+  previousKey_.swap(key_);
   if (!advance() || !stepToLive()) {
+    valid_ = false;
+    return -1;
+  }
+  // The leaves of a run of equal separators hold keys in bounds that
+  // overlap: that the walk goes on in key order is seen here.
+  if (BTreeNode::compare(key_, previousKey_) < 0) {
+    damaged_ = true;
     valid_ = false;
     return -1;
   }

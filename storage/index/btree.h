@@ -161,6 +161,7 @@ class BTree {
   std::uint64_t wideEpoch_ = 0;
   DWORD chainId_ = 0;  // the chain of the entry under the cursor
   std::string key_;
+  std::string previousKey_;  // the key under the cursor before the last step
   IndexEntry current_;
   RecordChain chain_;
   // Written by insert alone; forgotten whenever the pool's epoch moves.

@@ -208,11 +208,13 @@ class Layouts {
   }
 
   // A layout with `extra` multiples of 256 added to key lengths that holds
-  // (with `unused`, one after whose last entry the block was never written);
-  // false when none does, or the search grew too long.
-  bool find(const std::vector<int>& lengths, int extra, bool unused, std::vector<int>& ends) {
+  // (with `unused`, one after whose last entry the block was never written;
+  // with `texts`, whose long keys are texts); false when none does, or the
+  // search grew too long.
+  bool find(const std::vector<int>& lengths, int extra, bool unused, bool texts, std::vector<int>& ends) {
     ends.assign(static_cast<size_t>(n_) + 1, 0);
     steps_ = 0;
+    texts_ = texts;
     return place(lengths, 1, extra, unused, ends);
   }
 
@@ -259,7 +261,9 @@ class Layouts {
     // The entries and the length bytes of all n of them fit the block.
     if (entryStart(ends[static_cast<size_t>(i)], i + 1) + (n_ - i) * fixed() + n_ > size_) return false;
     const std::string_view key = keyOf(ends, i);
-    if (texts && (key.find('\0') != std::string_view::npos || (length > 255 && holdsUnusedRun(key, 0)))) return false;
+    // A key longer than the band table tells is taken to be a text, not a
+    // run of other bytes read past its end.
+    if (texts && length > 255 && (key.find('\0') != std::string_view::npos || holdsUnusedRun(key, 0))) return false;
     if (leaf_) {
       const BYTE flags = p_[start];
       // A deleted entry has its chain and its two other flags cleared; a
@@ -294,7 +298,7 @@ class Layouts {
     if (i > n_) return extra == 0 && (!unused || unusedAfter(ends[static_cast<size_t>(n_)]));
     for (int more = 0; more <= std::min(extra, 2); ++more) {
       ends[static_cast<size_t>(i)] = ends[static_cast<size_t>(i) - 1] + lengths[static_cast<size_t>(i)] + 256 * more;
-      if (!entryHolds(ends, i, true)) continue;
+      if (!entryHolds(ends, i, texts_)) continue;
       if (place(lengths, i + 1, extra - more, unused, ends)) return true;
     }
     return false;
@@ -308,6 +312,7 @@ class Layouts {
   WORD lastBlock_;
   const BTreeNode::Bounds* bounds_;
   long steps_ = 0;
+  bool texts_ = true;
 };
 
 }  // namespace
@@ -343,7 +348,9 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   // A node this program wrote with long keys says how many multiples of
   // 256 the band table leaves out.
   const WORD spare = wordAt(block, kSpareAt);
-  if (spare >> 8 == kWideMark && (spare & 0xFF) > 0 && layouts.find(lengths, spare & 0xFF, false, found)) return take();
+  if (spare >> 8 == kWideMark && (spare & 0xFF) > 0)
+    for (const bool texts : {true, false})
+      if (layouts.find(lengths, spare & 0xFF, false, texts, found)) return take();
   // Otherwise the layout the band table gives, when it holds and nothing
   // says otherwise: so is every node of keys shorter than 256 bytes. Keys
   // of 256 bytes or more are read where the band table's layout does not
@@ -358,7 +365,7 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   for (const bool unused : {true, false}) {
     if (!unused && bandedHolds) return true;
     for (int extra = 1; extra <= room / 256; ++extra)
-      if (layouts.find(lengths, extra, unused, found)) return take();
+      if (layouts.find(lengths, extra, unused, true, found)) return take();
   }
   return false;
 }

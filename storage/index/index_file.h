@@ -135,7 +135,7 @@ class IndexFile {
  private:
   int fail(Refusal why = kNotRefused);
   int search(std::string_view key, int searchMode, bool newest);
-  // Ends a read: -1 with the failure, or 0.
+  // Ends a read that failed for `why`: -1.
   int failRead(Failure why);
   // After the tree's operation failed: damage it met is kept.
   int treeFailed();

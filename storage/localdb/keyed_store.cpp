@@ -699,8 +699,12 @@ bool KeyedStore::noteRead(IndexFile& idx) {
   // another program's change since the question first read it may have
   // given its other reads from the state before.
   if (readsDepth_ > 0) {
-    const auto [it, first] = readStates_.try_emplace(&idx, idx.stateStamp());
-    if (!first && it->second != idx.stateStamp()) trouble = std::max(trouble, ReadTrouble::kChanged);
+    const auto seen =
+        std::find_if(readStates_.begin(), readStates_.end(), [&idx](const auto& state) { return state.first == &idx; });
+    if (seen == readStates_.end())
+      readStates_.emplace_back(&idx, idx.stateStamp());
+    else if (seen->second != idx.stateStamp())
+      trouble = std::max(trouble, ReadTrouble::kChanged);
   }
   if (trouble == ReadTrouble::kNone) return true;
   noteTrouble(trouble, idx);

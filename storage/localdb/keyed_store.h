@@ -439,8 +439,9 @@ class KeyedStore {
   int readsDepth_ = 0;
   ReadTrouble readTrouble_ = ReadTrouble::kNone;
   std::string troublePath_;
-  // The state of each index the question read, as it first read it.
-  std::map<const IndexFile*, std::uint64_t> readStates_;
+  // The state of each index the question read, as it first read it (a
+  // question reads an index or two: looked for in passing).
+  std::vector<std::pair<const IndexFile*, std::uint64_t>> readStates_;
   // The dictionaries whose damage was told.
   std::set<int> dictionaryDamageTold_;
 

@@ -84,6 +84,23 @@ TEST(IndexFormatKeys, TwinsAcrossSplitsAndEqualSeparatorsAreServed) {
   ASSERT_TRUE(std::is_sorted(live.begin(), live.end()));
   ASSERT_EQ(std::count_if(live.begin(), live.end(), [](const auto& e) { return e.first[0] == 'M'; }), 1);
   expectServed(w.bytes(), live);
+
+  // The leaves of the run hold keys in bounds that overlap: a key of the
+  // first made greater than those of the next is met as damage by a walk,
+  // not handed out out of order.
+  std::string bytes = w.bytes();
+  const size_t at = bytes.find("ZK000000");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 8, "ZK999999");
+  testing_support::TempDir dir;
+  const std::string path = dir.write("format.bof", bytes);
+  IndexFile index;
+  ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+  std::vector<std::string> walked;
+  int rc = index.find("", BTree::kAtOrAfter);
+  for (; rc == 0; rc = index.next(true)) walked.push_back(index.key());
+  EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end()));
+  EXPECT_EQ(index.failure(), IndexFile::Failure::kDamaged);
 }
 
 // Keys of 300 and 512 bytes among short ones, inserted each below the

@@ -130,12 +130,14 @@ Ref<LocalDatabase> openDb(const Built& b) {
 struct Counts {
   int trials = 0;
   int refusedAtOpen = 0;
-  int silentShort = 0;  // trials with an answer short (or other) and not refused
+  int silentShort = 0;  // trials with an answer short (or other), no box before or with it
+  int toldShort = 0;    // trials with an answer short after a box, none silent
   int refused = 0;      // trials in which a question was refused, none short
   int unseenWhole = 0;  // trials whose every answer was whole, nothing told
   int questions = 0;    // asked in trials opened
   int refusedQuestions = 0;
-  int shortAnswers = 0;
+  int shortAnswers = 0;  // not refused and not whole
+  int silentShortAnswers = 0;
   int questionsWithTwoBoxes = 0;  // or more
   int refusedWithoutBox = 0;
   int boxWithoutRefusal = 0;
@@ -167,7 +169,8 @@ void trial(Built& b, const std::vector<Question>& qs, const std::vector<std::vec
     return;
   }
   Ref<KXObject> shelf = objectForRecord(db->getRecord(CString(b.shelf)), Ref<Store>(db.get()));
-  bool anyShort = false, anyRefused = false;
+  bool anySilent = false, anyShort = false, anyRefused = false;
+  bool toldBefore = false;
   for (size_t i = 0; i < qs.size(); ++i) {
     win::ClearMessageBoxLog();
     // The collection itself may be what the damage took: its members are
@@ -177,6 +180,8 @@ void trial(Built& b, const std::vector<Question>& qs, const std::vector<std::vec
     const size_t boxes = win::MessageBoxLog().size();
     ++c.questions;
     const bool refused = got.size() == 1 && got[0] == kRefused;
+    const bool toldEarlier = toldBefore;
+    toldBefore = toldBefore || boxes > 0;
     if (boxes >= 2) ++c.questionsWithTwoBoxes;
     if (refused) {
       ++c.refusedQuestions;
@@ -187,14 +192,20 @@ void trial(Built& b, const std::vector<Question>& qs, const std::vector<std::vec
       if (got != whole[i]) {
         ++c.shortAnswers;
         anyShort = true;
+        if (boxes == 0 && !toldEarlier) {
+          ++c.silentShortAnswers;
+          anySilent = true;
+        }
         if (c.firstShort.empty())
           c.firstShort = "'" + qs[i].text + "' answered " + std::to_string(got.size()) + " of " +
                          std::to_string(whole[i].size()) + " (block " + std::to_string(block) + ")";
       }
     }
   }
-  if (anyShort)
+  if (anySilent)
     ++c.silentShort;
+  else if (anyShort)
+    ++c.toldShort;
   else if (anyRefused)
     ++c.refused;
   else
@@ -235,14 +246,14 @@ Counts runTrials(Built& b, Damage damage, int trials, unsigned seed, const std::
 }
 
 std::string summary(const char* what, const Built& b, const Counts& c) {
-  char line[512];
+  char line[768];
   std::snprintf(line, sizeof line,
-                "%s in an index of %.1f MB: %d trials: %d refused at open, %d short without a refusal, %d refused, "
-                "%d unseen and whole; questions %d: %d refused, %d short, %d with two boxes or more, %d refused "
-                "without a box, %d boxes without a refusal",
+                "%s in an index of %.1f MB: %d trials: %d refused at open, %d short with no word of it, %d short "
+                "after a box, %d refused, %d unseen and whole; questions %d: %d refused, %d short (%d with no word "
+                "of it), %d with two boxes or more, %d refused without a box, %d boxes without a refusal",
                 what, static_cast<double>(b.pristine.size()) / (1 << 20), c.trials, c.refusedAtOpen, c.silentShort,
-                c.refused, c.unseenWhole, c.questions, c.refusedQuestions, c.shortAnswers, c.questionsWithTwoBoxes,
-                c.refusedWithoutBox, c.boxWithoutRefusal);
+                c.toldShort, c.refused, c.unseenWhole, c.questions, c.refusedQuestions, c.shortAnswers,
+                c.silentShortAnswers, c.questionsWithTwoBoxes, c.refusedWithoutBox, c.boxWithoutRefusal);
   return line;
 }
 
