@@ -115,12 +115,16 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
   run_.clear();
   // Look-ups of keys near each other (the record keys of a search's hits, in
   // id order) mostly land in the leaf the last one reached: a key after its
-  // first key and not after its last can lie in no other leaf.
+  // first key and not after its last can lie in no other leaf, nor can one
+  // equal to a first key that is live (only deleted twins of it may lie
+  // before).
   if (height == 0 && how == Descent::kLookUp && lastLeaf_ && leafEpoch_ == pool_->epoch() &&
       lastLeaf_ <= pool_->lastBlock()) {
     if (BYTE* buf = node(lastLeaf_, true)) {
       BTreeNode n = view(lastLeaf_, buf);
-      if (n.count() > 0 && BTreeNode::compare(key, n.key(1)) > 0 && BTreeNode::compare(key, n.key(n.count())) <= 0)
+      const int first = n.count() > 0 ? BTreeNode::compare(key, n.key(1)) : -1;
+      if ((first > 0 || (first == 0 && !(n.flags(1) & IndexEntry::kDeleted))) &&
+          BTreeNode::compare(key, n.key(n.count())) <= 0)
         return lastLeaf_;
     }
     if (damaged_) return 0;
