@@ -11,6 +11,9 @@
 
 namespace {
 
+// Where keys were cut before they were cut at 512 bytes.
+constexpr size_t kOldKeyCut = 255;
+
 // A split leaves the entry's half with fewer entries each time; a key the
 // block size allows always fits a node of one entry, so this is never met
 // by a sound file.
@@ -338,21 +341,28 @@ int BTree::search(std::string_view key, int mode) {
   // Every key of this leaf is before the one asked for: the first entry not
   // before it in the leaves that follow (the leaf a look-up starts in may
   // lie some leaves before it).
-  while (at > count) {
+  bool found = true;
+  while (found && at > count) {
     entry_ = count;
-    if (!advance()) return -1;
+    found = advance();
+    if (!found) break;
     n = view(block_, node(block_, true));
     count = n.count();
     at = n.lowerBound(key);
   }
   entry_ = at;
-  bool found = stepToLive();
+  found = found && stepToLive();
   // A key whose first entry was deleted may have a live twin after it.
   if (found && mode == kExact && key_ != key) {
     // A last key read short that is this one.
     found = view(block_, node(block_, true)).compareAt(entry_, key) == 0;
     if (found) key_.assign(key);
   }
+  // Keys were cut at 255 bytes before they were cut at 512: one written so
+  // is the key cut so.
+  if (!found && !damaged_ && mode == kExact && key.size() > kOldKeyCut &&
+      search(key.substr(0, kOldKeyCut), kExact) == 0)
+    return 0;
   if (!found) return -1;
   valid_ = true;
   return 0;

@@ -194,6 +194,16 @@ TEST_F(BTreeFile, KeysAreCutAt512AndOneAtTheLimitHasALeafOfItsOwn) {
   BTree shape;
   shape.bind(&index_.pool());
   EXPECT_TRUE(shape.verify());
+
+  // A key this program cut at 255 bytes when it wrote the file is found by
+  // the whole key still; a key of 255 bytes that is not its beginning is not.
+  ASSERT_EQ(index_.close(), 0);
+  ASSERT_EQ(index_.open(path_.c_str(), IndexFile::kReadWrite), 0);
+  const std::string written(300, 'W');
+  ASSERT_EQ(put(written.substr(0, 255), 77), 0);
+  ASSERT_EQ(index_.find(written, BTree::kExact), 0);
+  EXPECT_EQ(index_.entry().value, 77u);
+  EXPECT_EQ(index_.find(std::string(254, 'W') + std::string(46, 'V'), BTree::kExact), -1);
 }
 
 TEST_F(BTreeFile, ASplitRepeatsUntilTheEntryFits) {
