@@ -1,10 +1,18 @@
 #include "storage/index/btree.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
 #include "core/services/le_numbers.h"
+#include "storage/index/block_bytes.h"
 #include "storage/index/block_pool.h"
 #include "storage/index/btree_node.h"
 
 namespace {
+
+// Where keys were cut before they were cut at 512 bytes.
+constexpr size_t kOldKeyCut = 255;
 
 // A split leaves the entry's half with fewer entries each time; a key the
 // block size allows always fits a node of one entry, so this is never met
@@ -40,7 +48,27 @@ void BTree::bind(BlockPool* pool) {
   block_ = 0;
   lastLeaf_ = 0;
   entry_ = 0;
+  wide_.clear();
+  wideEpoch_ = pool->epoch();
+  run_.clear();
+  runLeft_.clear();
 }
+
+void BTree::checkEpoch() {
+  if (pool_->epoch() == wideEpoch_) return;
+  // Blocks read again are decoded again; a block handed out anew (after a
+  // change was taken back) holds none of what was known of it.
+  wide_.clear();
+  wideEpoch_ = pool_->epoch();
+}
+
+BTreeNode BTree::view(WORD block, BYTE* buf) {
+  if (wide_.empty()) return BTreeNode(buf, blockSize_);
+  const auto it = wide_.find(block);
+  return BTreeNode(buf, blockSize_, it == wide_.end() ? nullptr : &it->second);
+}
+
+BTreeNode BTree::edit(WORD block, BYTE* buf) { return BTreeNode(buf, blockSize_, &wide_[block]); }
 
 std::string_view BTree::cut(std::string_view key) const {
   return key.size() > static_cast<size_t>(maxKey_) ? key.substr(0, static_cast<size_t>(maxKey_)) : key;
@@ -49,15 +77,31 @@ std::string_view BTree::cut(std::string_view key) const {
 BYTE* BTree::node(WORD block, bool leaf) {
   BYTE* buf = block ? pool_->get(block, leaf ? kLeafWeight : kInnerWeight) : nullptr;
   if (!buf) {
-    if (block == 0 || block > pool_->lastBlock()) damaged_ = true;
+    // A block the tree leads to that is not in the file, or cannot be
+    // read: the keys it holds cannot be served.
+    damaged_ = true;
     return nullptr;
   }
-  if (!pool_->checked(block)) {
-    if (!BTreeNode::check(buf, blockSize_)) {
+  checkEpoch();
+  // A node read before, by this tree or another over the pool, is read as
+  // its band table gives it, unless it says it holds longer keys (which a
+  // tree that has not read it yet reads from that); so is one a tree keeps
+  // the key ends of.
+  const bool marked = wordAt(buf, BTreeNode::kSpareAt) >> 8 == BTreeNode::kWideMark;
+  if ((!pool_->checked(block) || marked) && (wide_.empty() || !wide_.count(block))) {
+    BTreeNode::KeyEnds ends;
+    if (!BTreeNode::decode(buf, blockSize_, ends, pool_->lastBlock())) {
       damaged_ = true;
       return nullptr;
     }
-    pool_->setChecked(block);
+    const bool wide = !ends.empty();
+    if (wide)
+      wide_[block] = std::move(ends);
+    else
+      wide_.erase(block);
+    // A node of longer keys that does not say so is read so by every tree
+    // that reads it.
+    if (!wide || marked) pool_->setChecked(block);
   }
   if (BTreeNode(buf, blockSize_).type() != (leaf ? BTreeNode::kLeaf : BTreeNode::kInner)) {
     damaged_ = true;
@@ -66,18 +110,24 @@ BYTE* BTree::node(WORD block, bool leaf) {
   return buf;
 }
 
-WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, bool recentLeaf) {
+WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, Descent how) {
   const IndexHeader& h = pool_->header();
   WORD block = h.treeRoot();
   if (!block) return 0;
+  checkEpoch();
+  run_.clear();
   // Look-ups of keys near each other (the record keys of a search's hits, in
-  // id order) mostly land in the leaf the last one reached: a key between
-  // its first and its last key can lie in no other leaf.
-  if (height == 0 && !path && recentLeaf && lastLeaf_ && leafEpoch_ == pool_->epoch() &&
+  // id order) mostly land in the leaf the last one reached: a key after its
+  // first key and not after its last can lie in no other leaf, nor can one
+  // equal to a first key that is live (only deleted twins of it may lie
+  // before).
+  if (height == 0 && how == Descent::kLookUp && lastLeaf_ && leafEpoch_ == pool_->epoch() &&
       lastLeaf_ <= pool_->lastBlock()) {
     if (BYTE* buf = node(lastLeaf_, true)) {
-      BTreeNode n(buf, blockSize_);
-      if (n.count() > 0 && BTreeNode::compare(key, n.key(1)) >= 0 && BTreeNode::compare(key, n.key(n.count())) <= 0)
+      BTreeNode n = view(lastLeaf_, buf);
+      const int first = n.count() > 0 ? BTreeNode::compare(key, n.key(1)) : -1;
+      if ((first > 0 || (first == 0 && !(n.flags(1) & IndexEntry::kDeleted))) &&
+          BTreeNode::compare(key, n.key(n.count())) <= 0)
         return lastLeaf_;
     }
     if (damaged_) return 0;
@@ -92,32 +142,96 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, b
   low_.clear();
   high_.clear();
   bounded_ = false;
+  bool inRun = false;
   for (;;) {
     BYTE* buf = node(block, level == 0);
     if (!buf) return 0;
-    BTreeNode n(buf, blockSize_);
-    if (!withinBounds(n)) {
+    BTreeNode n = view(block, buf);
+    // A node whose keys the band table could not tell, read so that they
+    // lie where the descent expects them, when they can.
+    if (!withinBounds(n) && !(readWithin(block, buf) && withinBounds(n = view(block, buf)))) {
       damaged_ = true;
       return 0;
     }
     if (path) path->push_back(block);
     if (level == 0) {
-      lastLeaf_ = block;
+      // A leaf of a run of equal separators is not where a look-up starts.
+      lastLeaf_ = inRun ? 0 : block;
       leafHigh_ = high_;
       leafBounded_ = bounded_;
       leafEpoch_ = pool_->epoch();
     }
     if (level == height) return block;
-    // The child's keys lie from its entry's key up to the next entry's.
-    const int i = n.childIndex(key);
-    if (i > 1) low_.assign(n.key(i));
-    if (i < n.count()) {
-      high_.assign(n.key(i + 1));
+    // A last separator that reads as the empty key is one of 256 or 512
+    // bytes the band table cannot tell: it is the first key under it.
+    std::string lastKey;
+    const bool resolved = n.count() >= 2 && n.key(n.count()).empty();
+    if (resolved) {
+      lastKey = firstKeyUnder(n.child(n.count()), level - 1);
+      if (damaged_ || !(buf = node(block, false))) return 0;
+      n = view(block, buf);
+    }
+    auto keyAt = [&](int j) { return resolved && j == n.count() ? std::string_view(lastKey) : n.key(j); };
+    int i = how == Descent::kLookUp ? n.childIndexBefore(key) : n.childIndex(key);
+    if (resolved && i == n.count() &&
+        (how == Descent::kLookUp ? BTreeNode::compare(lastKey, key) >= 0 : BTreeNode::compare(lastKey, key) > 0)) {
+      i = 1;
+      for (int e = 2; e < n.count(); ++e)
+        if (how == Descent::kLookUp ? BTreeNode::compare(n.key(e), key) < 0 : BTreeNode::compare(n.key(e), key) <= 0)
+          i = e;
+    }
+    // The run of separators equal to the one chosen.
+    int first = i, last = i;
+    if (i > 1) {
+      while (first > 2 && keyAt(first - 1) == keyAt(i)) --first;
+      while (last < n.count() && keyAt(last + 1) == keyAt(i)) ++last;
+    }
+    inRun = last > first;
+    if (inRun && how == Descent::kLookUp) {
+      // Its leaves may come in any order: start before them all and walk.
+      i = first - 1;
+      first = last = i;
+      inRun = false;
+    }
+    if (inRun && how != Descent::kLookUp && level == 1) {
+      for (int j = first; j <= last; ++j) run_.push_back(n.child(j));
+    }
+    // The child's keys lie from its entry's key up to the next key after
+    // it, that one included: the leaf before a separator may end with twins
+    // of it.
+    if (i > 1) low_.assign(keyAt(i));
+    if (last < n.count()) {
+      high_.assign(keyAt(last + 1));
       bounded_ = true;
     }
     block = n.child(i);
     --level;
   }
+}
+
+bool BTree::readWithin(WORD block, const BYTE* buf) {
+  BTreeNode::KeyEnds ends;
+  const BTreeNode::Bounds bounds{low_, high_, bounded_};
+  if (!BTreeNode::decode(buf, blockSize_, ends, pool_->lastBlock(), &bounds) || ends.empty()) return false;
+  wide_[block] = std::move(ends);
+  return true;
+}
+
+std::string BTree::firstKeyUnder(WORD block, int level) {
+  for (; level > 0; --level) {
+    BYTE* buf = node(block, false);
+    if (!buf) return {};
+    block = view(block, buf).child(1);
+  }
+  // The first leaf may have been left empty by a split.
+  for (long steps = pool_->lastBlock(); block && steps >= 0; --steps) {
+    BYTE* buf = node(block, true);
+    if (!buf) return {};
+    BTreeNode n = view(block, buf);
+    if (n.count() > 0) return std::string(n.key(1));
+    block = n.next();
+  }
+  return {};
 }
 
 bool BTree::withinBounds(const BTreeNode& n) const {
@@ -126,13 +240,13 @@ bool BTree::withinBounds(const BTreeNode& n) const {
   const int first = n.isLeaf() ? 1 : 2;
   const int count = n.count();
   if (count < first) return true;
-  return BTreeNode::compare(n.key(first), low_) >= 0 && (!bounded_ || BTreeNode::compare(n.key(count), high_) < 0);
+  return n.compareAt(first, low_) >= 0 && (!bounded_ || BTreeNode::compare(n.key(count), high_) <= 0);
 }
 
 bool BTree::present() {
   BYTE* buf = node(block_, true);
   if (!buf) return false;
-  BTreeNode n(buf, blockSize_);
+  BTreeNode n = view(block_, buf);
   if (entry_ < 1 || entry_ > n.count()) return false;
   BYTE f = n.flags(entry_);
   if (f & IndexEntry::kDeleted) return false;
@@ -158,31 +272,45 @@ bool BTree::present() {
 bool BTree::advance() {
   BYTE* buf = node(block_, true);
   if (!buf) return false;
-  BTreeNode n(buf, blockSize_);
+  BTreeNode n = view(block_, buf);
   if (entry_ < n.count()) {
     ++entry_;
     return true;
   }
   for (;;) {
     const WORD next = BTreeNode(buf, blockSize_).next();
-    // The last leaf of the tree ends the walk; any other leaf's link leads
-    // to the leaf the inner nodes give for where its keys end. A link that
-    // goes elsewhere would skip keys, or walk in a circle.
-    if (!cursorBounded_) {
-      if (next != 0) damaged_ = true;
-      return false;
-    }
-    const WORD reached = descend(cursorHigh_, 0, nullptr, false);
-    if (!reached) return false;
-    if (reached != next) {
-      damaged_ = true;
-      return false;
+    if (!runLeft_.empty()) {
+      // Within a run of equal separators: the next leaf is one of its own
+      // not walked yet, and the run is walked whole before the walk leaves it.
+      const auto it = std::find(runLeft_.begin(), runLeft_.end(), next);
+      if (it == runLeft_.end()) {
+        damaged_ = true;
+        return false;
+      }
+      runLeft_.erase(it);
+    } else {
+      // The last leaf of the tree ends the walk; any other leaf's link
+      // leads to the leaf the inner nodes give for where its keys end (or
+      // to one of the run of leaves they give). A link that goes elsewhere
+      // would skip keys, or walk in a circle.
+      if (!cursorBounded_) {
+        if (next != 0) damaged_ = true;
+        return false;
+      }
+      const WORD reached = descend(cursorHigh_, 0, nullptr, Descent::kNextLeaf);
+      if (!reached) return false;
+      if (run_.empty() ? reached != next : std::find(run_.begin(), run_.end(), next) == run_.end()) {
+        damaged_ = true;
+        return false;
+      }
+      runLeft_ = run_;
+      if (!runLeft_.empty()) runLeft_.erase(std::find(runLeft_.begin(), runLeft_.end(), next));
+      cursorHigh_ = leafHigh_;
+      cursorBounded_ = leafBounded_;
     }
     buf = node(next, true);
     if (!buf) return false;
     block_ = next;
-    cursorHigh_ = leafHigh_;
-    cursorBounded_ = leafBounded_;
     if (BTreeNode(buf, blockSize_).count() == 0) continue;
     entry_ = 1;
     return true;
@@ -197,37 +325,51 @@ bool BTree::stepToLive() {
 }
 
 int BTree::search(std::string_view key, int mode) {
-  valid_ = chained_ = false;
+  valid_ = chained_ = damaged_ = false;
+  runLeft_.clear();
   if (!pool_ || mode < kExact || mode > kAtOrAfterInLeaf) return -1;
   key = cut(key);
-  WORD leaf = descend(key, 0, nullptr);
+  WORD leaf = descend(key, 0, nullptr, Descent::kLookUp);
   if (!leaf) return -1;
-  BTreeNode n(node(leaf, true), blockSize_);
+  BTreeNode n = view(leaf, node(leaf, true));
   cursorHigh_ = leafHigh_;
   cursorBounded_ = leafBounded_;
   int count = n.count();
   int at = n.lowerBound(key);
   if (mode == kAtOrAfterInLeaf && count > 0 && at == 1 && BTreeNode::compare(key, n.key(1)) < 0) return -1;
   block_ = leaf;
-  entry_ = at;
-  bool found;
-  if (at > count) {
-    // Every key of this leaf is before the one asked for: the first live
-    // entry of the leaves that follow.
+  // Every key of this leaf is before the one asked for: the first entry not
+  // before it in the leaves that follow (the leaf a look-up starts in may
+  // lie some leaves before it).
+  bool found = true;
+  while (found && at > count) {
     entry_ = count;
-    found = advance() && stepToLive();
-    if (found && mode == kExact) found = key_ == key;
-  } else if (mode == kExact) {
-    found = present() && key_ == key;
-  } else {
-    found = stepToLive();
+    found = advance();
+    if (!found) break;
+    n = view(block_, node(block_, true));
+    count = n.count();
+    at = n.lowerBound(key);
   }
+  entry_ = at;
+  found = found && stepToLive();
+  // A key whose first entry was deleted may have a live twin after it.
+  if (found && mode == kExact && key_ != key) {
+    // A last key read short that is this one.
+    found = view(block_, node(block_, true)).compareAt(entry_, key) == 0;
+    if (found) key_.assign(key);
+  }
+  // Keys were cut at 255 bytes before they were cut at 512: one written so
+  // is the key cut so.
+  if (!found && !damaged_ && mode == kExact && key.size() > kOldKeyCut &&
+      search(key.substr(0, kOldKeyCut), kExact) == 0)
+    return 0;
   if (!found) return -1;
   valid_ = true;
   return 0;
 }
 
 int BTree::next(bool withinKey) {
+  damaged_ = false;
   if (!valid_) return -1;
   if (withinKey && chained_) {
     IndexEntry pair;
@@ -235,10 +377,24 @@ int BTree::next(bool withinKey) {
       current_ = pair;
       return 0;
     }
-    if (chain_.broken()) damaged_ = true;
+    // A chain that breaks off is damage, not the end of the key's values:
+    // the walk stops there rather than go on to the next key.
+    if (chain_.broken()) {
+      damaged_ = true;
+      valid_ = false;
+      return -1;
+    }
   }
   chained_ = false;
+  previousKey_.swap(key_);
   if (!advance() || !stepToLive()) {
+    valid_ = false;
+    return -1;
+  }
+  // The leaves of a run of equal separators hold keys in bounds that
+  // overlap: that the walk goes on in key order is seen here.
+  if (BTreeNode::compare(key_, previousKey_) < 0) {
+    damaged_ = true;
     valid_ = false;
     return -1;
   }
@@ -247,6 +403,7 @@ int BTree::next(bool withinKey) {
 
 template <class ReadChain>
 int BTree::values(BYTE skippedKind, std::vector<DWORD>& out, ReadChain readChain) {
+  damaged_ = false;
   if (!valid_) return -1;
   if (!chained_) {
     if (current_.highFlags != skippedKind) out.push_back(current_.value);
@@ -262,6 +419,7 @@ int BTree::keyValues(BYTE skippedKind, std::vector<DWORD>& out) {
 }
 
 int BTree::lowestValues(BYTE skippedKind, size_t limit, std::vector<DWORD>& out) {
+  damaged_ = false;
   if (limit == 0) return valid_ ? 0 : -1;
   return values(skippedKind, out, [&] { return chain_.lowestValues(chainId_, skippedKind, limit, out); });
 }
@@ -269,6 +427,10 @@ int BTree::lowestValues(BYTE skippedKind, size_t limit, std::vector<DWORD>& out)
 int BTree::findNewest(std::string_view key) {
   if (search(key, kExact) != 0) return -1;
   if (chained_ && chain_.newest(chainId_, current_) != 0) {
+    // A chain whose newest value cannot be found is damage, not a key
+    // without values: its entry leads to a live value, or it would not
+    // have been found.
+    damaged_ = true;
     valid_ = false;
     return -1;
   }
@@ -276,11 +438,12 @@ int BTree::findNewest(std::string_view key) {
 }
 
 int BTree::remove() {
+  damaged_ = false;
   if (!valid_) return -1;
   if (chained_) return chain_.remove();
   BYTE* buf = node(block_, true);
   if (!buf) return -1;
-  BTreeNode n(buf, blockSize_);
+  BTreeNode n = view(block_, buf);
   if (entry_ < 1 || entry_ > n.count()) return -1;
   pool_->aboutToChange(block_);
   n.setLeafEntry(entry_, static_cast<BYTE>((n.flags(entry_) & 0xF1) | IndexEntry::kDeleted), n.highFlags(entry_),
@@ -289,18 +452,31 @@ int BTree::remove() {
 }
 
 int BTree::putNode(WORD block, BYTE* buf, bool leaf) {
+  // A node whose keys the length bytes tell needs no key ends kept.
+  const auto it = wide_.find(block);
+  if (it != wide_.end() && it->second.empty()) wide_.erase(it);
   return pool_->put(block, buf, blockSize_, leaf ? kLeafWeight : kInnerWeight, false);
 }
 
 int BTree::locate(std::string_view key, WORD& block, int& index) {
-  block = descend(key, 0, nullptr);
+  block = descend(key, 0, nullptr, Descent::kLookUp);
   if (!block) return -1;
-  BTreeNode n(node(block, true), blockSize_);
-  index = n.lowerBound(key);
-  return index <= n.count() && n.key(index) == key ? 1 : 0;
+  // The first entry not before the key, in this leaf or a later one.
+  for (long steps = pool_->lastBlock(); steps >= 0; --steps) {
+    BYTE* buf = node(block, true);
+    if (!buf) return -1;
+    BTreeNode n = view(block, buf);
+    index = n.lowerBound(key);
+    if (index <= n.count()) return n.key(index) == key ? 1 : 0;
+    if (n.next() == 0) return 0;
+    block = n.next();
+  }
+  damaged_ = true;
+  return -1;
 }
 
 int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
+  damaged_ = false;
   if (!pool_) return -1;
   key = cut(key);
   valid_ = chained_ = false;
@@ -322,7 +498,8 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
     int r = pool_->newNode(BTreeNode::kLeaf, block, kLeafWeight);
     if (r == 0 && !(buf = pool_->get(block, kLeafWeight))) r = -1;
     if (r == 0) {
-      BTreeNode n(buf, blockSize_);
+      fresh(block);
+      BTreeNode n = edit(block, buf);
       n.init(BTreeNode::kLeaf);
       n.insertEntry(1, fixed, key);
       pool_->header().firstLeaf = block;
@@ -338,7 +515,7 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
   if (!found) return insertAt(0, key, fixed);
 
   BYTE* buf = node(leaf, true);
-  BTreeNode n(buf, blockSize_);
+  BTreeNode n = view(leaf, buf);
   BYTE f = n.flags(at);
   BYTE high = n.highFlags(at);
   DWORD value = n.value(at);
@@ -370,7 +547,7 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
     if (r == 0 && !(buf = node(leaf, true))) r = -1;
     if (r == 0) {
       pool_->aboutToChange(leaf);
-      BTreeNode(buf, blockSize_).setLeafEntry(at, IndexEntry::kChained, high, head);
+      view(leaf, buf).setLeafEntry(at, IndexEntry::kChained, high, head);
       r = putNode(leaf, buf, true);
     }
     DWORD id = head;
@@ -400,10 +577,16 @@ int BTree::insertAt(int height, std::string_view key, const BYTE* fixed) {
   bool changing = false;
   int r = -1;
   for (int splits = 0; splits <= kMaxSplitsPerInsert; ++splits) {
-    WORD block = descend(key, height, &path);
+    WORD block = descend(key, height, &path, Descent::kInsert);
     if (!block) break;
+    // Among the leaves of a run of equal separators, the key goes into the
+    // one that holds its place in the order of the links.
+    const std::vector<WORD> run = height == 0 ? run_ : std::vector<WORD>();
+    bool lastOfRun = true;
+    if (!run.empty() && !(block = placeInRun(run, key, lastOfRun))) break;
+    if (!run.empty()) path.back() = block;
     BYTE* buf = node(block, height == 0);
-    BTreeNode n(buf, blockSize_);
+    BTreeNode n = edit(block, buf);
     if (n.fits(static_cast<int>(key.size()))) {
       pool_->aboutToChange(block);
       n.insertEntry(height == 0 ? n.lowerBound(key) : n.lowerBound(key, 2), fixed, key);
@@ -415,10 +598,42 @@ int BTree::insertAt(int height, std::string_view key, const BYTE* fixed) {
       pool_->beginChange();
       changing = true;
     }
-    if (split(path, height) != 0) break;
+    // A leaf of such a run before its last one cannot split: the new leaf's
+    // separator would have to stand before leaves of the run that follow it
+    // with keys after it. Refused, rather than written out of order.
+    if (!lastOfRun) break;
+    if (split(path, height, key) != 0) break;
   }
   if (changing && pool_->endChange() != 0) r = -1;
   return r;
+}
+
+WORD BTree::placeInRun(const std::vector<WORD>& run, std::string_view key, bool& last) {
+  // The first of them in the order of the links is the one no other one
+  // links to.
+  WORD at = 0;
+  for (WORD candidate : run) {
+    bool linked = false;
+    for (WORD other : run) {
+      BYTE* buf = node(other, true);
+      if (!buf) return 0;
+      linked = linked || BTreeNode(buf, blockSize_).next() == candidate;
+    }
+    if (!linked) at = candidate;
+  }
+  // On along the links to the first that holds a key not before this one,
+  // or to the last.
+  for (size_t steps = 0; at && steps < run.size(); ++steps) {
+    BYTE* buf = node(at, true);
+    if (!buf) return 0;
+    const BTreeNode n = view(at, buf);
+    const WORD next = n.next();
+    last = std::find(run.begin(), run.end(), next) == run.end();
+    if (last || n.lowerBound(key) <= n.count()) break;
+    at = next;
+  }
+  if (!at) damaged_ = true;
+  return at;
 }
 
 int BTree::makeRoot(WORD oldRoot) {
@@ -427,7 +642,8 @@ int BTree::makeRoot(WORD oldRoot) {
   WORD root;
   BYTE* buf = nullptr;
   if (pool_->newNode(BTreeNode::kInner, root, kInnerWeight) != 0 || !(buf = pool_->get(root, kInnerWeight))) return -1;
-  BTreeNode r(buf, blockSize_);
+  fresh(root);
+  BTreeNode r = edit(root, buf);
   r.init(BTreeNode::kInner);
   BYTE fixed[BTreeNode::kInnerFixed];
   innerFixed(fixed, oldRoot);
@@ -437,11 +653,39 @@ int BTree::makeRoot(WORD oldRoot) {
   return putNode(root, buf, false);
 }
 
-int BTree::split(const std::vector<WORD>& path, int height) {
+int BTree::split(const std::vector<WORD>& path, int height, std::string_view key) {
   bool leaf = height == 0;
   WORD type = leaf ? BTreeNode::kLeaf : BTreeNode::kInner;
   int weight = leaf ? kLeafWeight : kInnerWeight;
   WORD p = path.back();
+  // Where the node splits: entry n / 2 + 1 goes up.
+  int m = 0;
+  {
+    BYTE* pb = node(p, leaf);
+    if (!pb) return -1;
+    const BTreeNode pn = view(p, pb);
+    const int n = pn.count();
+    m = n / 2 + 1;
+    // A leaf of one key too long to share it with the new one: the new key
+    // gets a leaf of its own, before or after it.
+    if (leaf && n == 1) m = pn.lowerBound(key) == 1 ? 1 : 2;
+    // A run of equal separators stays in one node, its leaves' order known
+    // there: the entry that goes up is the nearest one neither in a run nor
+    // the first of one (which would leave the rest of it behind a first
+    // entry whose key the parent holds).
+    if (!leaf) {
+      auto inRun = [&pn, n](int i) {
+        return (i >= 3 && pn.key(i - 1) == pn.key(i)) || (i >= 2 && i < n && pn.key(i + 1) == pn.key(i));
+      };
+      int best = 0;
+      for (int i = 2; i <= n; ++i)
+        if (!inRun(i) && (best == 0 || std::abs(i - m) < std::abs(best - m))) best = i;
+      // A node of nothing but a run cannot split so: refused, rather than
+      // leave its leaves out of order.
+      if (best == 0) return -1;
+      m = best;
+    }
+  }
   // The bounds kept of a leaf no longer hold once it or its parents split.
   lastLeaf_ = 0;
   pool_->lock(p);
@@ -451,15 +695,14 @@ int BTree::split(const std::vector<WORD>& path, int height) {
   if (r == 0 && !(qb = pool_->get(q, weight))) r = -1;
   if (r == 0) {
     pool_->lock(q);
-    BTreeNode(qb, blockSize_).init(type);
+    fresh(q);
+    edit(q, qb).init(type);
     if (path.size() == 1) r = makeRoot(p);
   }
   std::string separator;
-  int m = 0;
   if (r == 0) {
-    BTreeNode pn(node(p, leaf), blockSize_);
-    m = pn.count() / 2 + 1;
-    separator.assign(pn.key(m));
+    BTreeNode pn = view(p, node(p, leaf));
+    separator.assign(m <= pn.count() ? pn.key(m) : key);
     BYTE fixed[BTreeNode::kInnerFixed];
     innerFixed(fixed, q);
     r = insertAt(height + 1, separator, fixed);
@@ -471,19 +714,19 @@ int BTree::split(const std::vector<WORD>& path, int height) {
       r = -1;
     } else {
       pool_->aboutToChange(p);
-      BTreeNode pn(pb, blockSize_);
-      BTreeNode qn(qb, blockSize_);
+      BTreeNode pn = edit(p, pb);
+      BTreeNode qn = edit(q, qb);
       int n = pn.count();
       for (int i = m; i <= n; ++i) {
         const BYTE* fixed = pb + pn.entryOffset(i);
         // An inner node's separator lives on only in the parent; its child
         // becomes the first entry, with the empty key, of the new node.
-        std::string_view key = !leaf && i == m ? std::string_view() : pn.key(i);
-        qn.insertEntry(qn.count() + 1, fixed, key);
+        std::string_view k = !leaf && i == m ? std::string_view() : pn.key(i);
+        qn.insertEntry(qn.count() + 1, fixed, k);
       }
       qn.setNext(pn.next());
       pn.setNext(q);
-      pn.keepFirst(m - 1);
+      if (m <= n) pn.keepFirst(m - 1);
       r = putNode(q, qb, leaf);
       if (r == 0) r = putNode(p, pb, leaf);
     }
@@ -494,7 +737,9 @@ int BTree::split(const std::vector<WORD>& path, int height) {
 }
 
 bool BTree::verify() {
+  damaged_ = false;
   if (!pool_) return false;
+  checkEpoch();
   const IndexHeader& h = pool_->header();
   const WORD top = h.treeRoot();
   if (!top) return true;
@@ -503,21 +748,38 @@ bool BTree::verify() {
     return false;
   }
   // The nodes of one level, left to right, each with the bounds of its keys
-  // (from `low` on, and before `high` unless it is the last).
+  // (from `low` on, and up to `high` unless it is the last), and the run of
+  // equal separators it belongs to (the first node of the run).
   struct Span {
     WORD block;
     std::string low;
     std::string high;
     bool bounded;
+    size_t run;
   };
   std::vector<bool> seen(static_cast<size_t>(pool_->lastBlock()) + 1, false);
-  std::vector<Span> level{Span{top, std::string(), std::string(), false}};
-  auto inBounds = [](std::string_view key, const Span& s) {
-    return BTreeNode::compare(key, s.low) >= 0 && (!s.bounded || BTreeNode::compare(key, s.high) < 0);
+  std::vector<Span> level{Span{top, std::string(), std::string(), false, 0}};
+  auto inBounds = [](const BTreeNode& n, int i, const Span& s) {
+    return n.compareAt(i, s.low) >= 0 && (!s.bounded || BTreeNode::compare(n.key(i), s.high) <= 0);
   };
   auto fail = [this] {
     damaged_ = true;
     return false;
+  };
+  // Whether the node's keys from entry `from` on lie within the bounds,
+  // read again so that they do where its band table could not tell them.
+  auto keysWithin = [&](WORD block, BYTE* buf, const Span& s, int from) {
+    auto all = [&] {
+      const BTreeNode n = view(block, buf);
+      for (int e = from; e <= n.count(); ++e)
+        if (!inBounds(n, e, s)) return false;
+      return true;
+    };
+    if (all()) return true;
+    low_ = s.low;
+    high_ = s.high;
+    bounded_ = s.bounded;
+    return readWithin(block, buf) && all();
   };
   for (int height = h.root ? h.depth : 0; height > 0; --height) {
     std::vector<Span> below;
@@ -525,8 +787,8 @@ bool BTree::verify() {
       if (s.block > pool_->lastBlock() || seen[s.block]) return fail();
       seen[s.block] = true;
       BYTE* buf = node(s.block, false);
-      if (!buf) return fail();
-      BTreeNode n(buf, blockSize_);
+      if (!buf || !keysWithin(s.block, buf, s, 2)) return fail();
+      BTreeNode n = view(s.block, buf);
       const int count = n.count();
       if (count < 1) return fail();
       // The keys are copied: reading the next node may reuse this buffer.
@@ -536,11 +798,27 @@ bool BTree::verify() {
         keys.emplace_back(n.key(i));
         children.push_back(n.child(i));
       }
+      // A last separator read as the empty key, as a descent reads it.
+      if (count >= 2 && keys.back().empty()) {
+        keys.back() = firstKeyUnder(children.back(), height - 1);
+        const std::string& last = keys.back();
+        if (damaged_ || BTreeNode::compare(last, s.low) < 0 || (s.bounded && BTreeNode::compare(last, s.high) > 0))
+          return fail();
+      }
       for (int i = 0; i < count; ++i) {
-        if (i > 0 && !inBounds(keys[static_cast<size_t>(i)], s)) return fail();
-        Span child{children[static_cast<size_t>(i)], i == 0 ? s.low : keys[static_cast<size_t>(i)], s.high, s.bounded};
-        if (i + 1 < count) {
-          child.high = keys[static_cast<size_t>(i) + 1];
+        // Up to the next key after it; separators equal to it make a run,
+        // whose nodes share its bounds. Runs are kept among leaves only.
+        size_t next = static_cast<size_t>(i) + 1;
+        while (i > 0 && next < keys.size() && keys[next] == keys[static_cast<size_t>(i)]) ++next;
+        const bool run = height == 1 && i > 0 &&
+                         ((i > 1 && keys[static_cast<size_t>(i) - 1] == keys[static_cast<size_t>(i)]) ||
+                          next > static_cast<size_t>(i) + 1);
+        Span child{children[static_cast<size_t>(i)], i == 0 ? s.low : keys[static_cast<size_t>(i)], s.high, s.bounded,
+                   below.size()};
+        if (run && i > 1 && keys[static_cast<size_t>(i) - 1] == keys[static_cast<size_t>(i)])
+          child.run = below.back().run;
+        if (next < keys.size()) {
+          child.high = keys[next];
           child.bounded = true;
         }
         if (child.block == 0) return fail();
@@ -549,19 +827,20 @@ bool BTree::verify() {
     }
     level = std::move(below);
   }
-  // The leaves: keys within bounds, and linked in this order.
-  if (level.empty() || level.front().block != h.firstLeaf) return fail();
+  // The leaves: keys within bounds, and linked in this order, the leaves of
+  // a run of equal separators in any order among themselves.
+  std::map<WORD, size_t> at;
+  for (size_t i = 0; i < level.size(); ++i) at[level[i].block] = i;
+  WORD leafBlock = h.firstLeaf;
   for (size_t i = 0; i < level.size(); ++i) {
-    const Span& s = level[i];
+    const auto found = at.find(leafBlock);
+    if (found == at.end() || level[found->second].run != level[i].run) return fail();
+    const Span& s = level[found->second];
     if (s.block > pool_->lastBlock() || seen[s.block]) return fail();
     seen[s.block] = true;
     BYTE* buf = node(s.block, true);
-    if (!buf) return fail();
-    BTreeNode n(buf, blockSize_);
-    for (int e = 1; e <= n.count(); ++e)
-      if (!inBounds(n.key(e), s)) return fail();
-    const WORD next = n.next();
-    if (next != (i + 1 < level.size() ? level[i + 1].block : 0)) return fail();
+    if (!buf || !keysWithin(s.block, buf, s, 1)) return fail();
+    leafBlock = BTreeNode(buf, blockSize_).next();
   }
-  return true;
+  return leafBlock == 0 ? true : fail();
 }

@@ -11,21 +11,30 @@
 // parent gives, and a walk from one leaf to the next goes to the leaf the
 // inner nodes lead to after it, so that a link or a child that leads to the
 // wrong node is damage rather than keys missing from an answer.
+//
+// The format's own insert looks a key up skipping deleted entries: a key
+// whose values were all deleted and that is inserted again gets a second
+// entry before the deleted one, and a split may take such a twin as its
+// separator. So the leaf before a separator may end with keys equal to it,
+// and neighbouring separators may be equal: the leaves under such a run of
+// them follow each other in some order of their own. A look-up starts
+// before any separator equal to its key and walks on; a walk into such a
+// run takes its leaves in any order, each once.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include <cstdint>
-
+#include "storage/index/btree_node.h"
 #include "storage/index/chain_keys.h"
 #include "storage/index/index_entry.h"
 #include "storage/index/record_chain.h"
 #include "win/types.h"
 
 class BlockPool;
-class BTreeNode;
 
 class BTree {
  public:
@@ -68,24 +77,52 @@ class BTree {
   // The value under the cursor, with the index's own flag bits cleared.
   const IndexEntry& current() const { return current_; }
   bool chained() const { return chained_; }
+  // The last operation met a block that is not what it should be.
   bool damaged() const { return damaged_; }
 
  private:
+  // How a descent picks the child: a look-up starts before every separator
+  // equal to its key (a twin may lie before it, and the leaves of a run of
+  // equal separators may come in any order); an insert goes where the
+  // format's insert does, to the last separator not after the key; a walk
+  // from one leaf to the next asks for the leaf (or the run of leaves) the
+  // next bound leads to.
+  enum class Descent { kLookUp, kInsert, kNextLeaf };
   BYTE* node(WORD block, bool leaf);
+  // The node in its block, with its key ends when the length bytes do not
+  // tell them; edit() keeps them as the node changes.
+  BTreeNode view(WORD block, BYTE* buf);
+  BTreeNode edit(WORD block, BYTE* buf);
+  // A new block: no key ends of what it held before.
+  void fresh(WORD block) { wide_.erase(block); }
   // The block at `height` on the way to `key` (0: its leaf), or 0. A leaf
-  // reached is remembered with the bound its keys stay below.
-  WORD descend(std::string_view key, int height, std::vector<WORD>* path, bool recentLeaf = true);
+  // reached is remembered with the bound its keys stay within.
+  WORD descend(std::string_view key, int height, std::vector<WORD>* path, Descent how);
   // Whether the node's keys lie within the bounds of the descent.
   bool withinBounds(const BTreeNode& n) const;
+  // Reads the node again so that its keys lie within the descent's
+  // bounds; false when no layout of its bytes does.
+  bool readWithin(WORD block, const BYTE* buf);
+  // The first key of the leaves under the node at `block`, `level` above
+  // them.
+  std::string firstKeyUnder(WORD block, int level);
   bool present();
   // The key's single value, or its chain read by `readChain`, to `out`.
   template <class ReadChain>
   int values(BYTE skippedKind, std::vector<DWORD>& out, ReadChain readChain);
   bool advance();
   bool stepToLive();
+  // Forgets what it knew of blocks when the pool's may have changed.
+  void checkEpoch();
+  // The first entry of `key` in key order (deleted or not), in `block` at
+  // `index`: 1 when there is one, 0 when not (where the key would go is
+  // then left to insertAt), -1 at damage.
   int locate(std::string_view key, WORD& block, int& index);
   int insertAt(int height, std::string_view key, const BYTE* fixed);
-  int split(const std::vector<WORD>& path, int height);
+  int split(const std::vector<WORD>& path, int height, std::string_view key);
+  // The leaf of the run of equal separators `run` where `key` belongs in
+  // the order of the links (`last` when it is the run's last), or 0.
+  WORD placeInRun(const std::vector<WORD>& run, std::string_view key, bool& last);
   int makeRoot(WORD oldRoot);
   int putNode(WORD block, BYTE* buf, bool leaf);
   // Adds a value to the chain of a key, unless it is the chain's newest.
@@ -114,8 +151,17 @@ class BTree {
   // The same for the leaf under the cursor: where the leaf after it begins.
   std::string cursorHigh_;
   bool cursorBounded_ = false;
+  // The leaves of a run of equal separators the last descent for the next
+  // leaf met (empty when it met none), and those of the run the cursor is
+  // in that it has not walked yet.
+  std::vector<WORD> run_;
+  std::vector<WORD> runLeft_;
+  // Key ends of the nodes whose length bytes do not tell them, by block.
+  std::unordered_map<WORD, BTreeNode::KeyEnds> wide_;
+  std::uint64_t wideEpoch_ = 0;
   DWORD chainId_ = 0;  // the chain of the entry under the cursor
   std::string key_;
+  std::string previousKey_;  // the key under the cursor before the last step
   IndexEntry current_;
   RecordChain chain_;
   // Written by insert alone; forgotten whenever the pool's epoch moves.

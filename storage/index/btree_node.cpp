@@ -5,6 +5,7 @@
 
 #include "core/services/le_numbers.h"
 #include "storage/index/block_bytes.h"
+#include "storage/index/index_entry.h"
 
 int BTreeNode::compare(std::string_view a, std::string_view b) {
   size_t n = std::min(a.size(), b.size());
@@ -16,8 +17,9 @@ int BTreeNode::compare(std::string_view a, std::string_view b) {
 
 int BTreeNode::maxKeyLength(int blockSize) {
   int bands = blockSize / 256 + 1;
-  // Two leaf entries of k bytes fit while 2k < blockSize - 22 - N.
-  return std::min(static_cast<int>(kMaxKeyBytes), (blockSize - 23 - bands) / 2);
+  // One leaf entry of k bytes fits an empty leaf while k + 7 < blockSize -
+  // 8 - N (an inner node holding only its first entry takes it too).
+  return std::min(static_cast<int>(kMaxKeyBytes), blockSize - 16 - bands);
 }
 
 WORD BTreeNode::type() const { return wordAt(p_, kTypeAt); }
@@ -35,6 +37,12 @@ void BTreeNode::init(WORD type) {
 }
 
 int BTreeNode::keyEnd(int i) const {
+  if (i <= 0) return 0;
+  if (wide()) return (*ends_)[static_cast<size_t>(i)];
+  return bandedEnd(i);
+}
+
+int BTreeNode::bandedEnd(int i) const {
   if (i <= 0) return 0;
   int bands = bandBytes();
   int passed = 0;
@@ -80,7 +88,7 @@ int BTreeNode::lowerBound(std::string_view k, int from) const {
   int lo = from, hi = count() + 1;
   while (lo < hi) {
     int mid = lo + (hi - lo) / 2;
-    if (compare(key(mid), k) < 0)
+    if (compareAt(mid, k) < 0)
       lo = mid + 1;
     else
       hi = mid;
@@ -93,12 +101,17 @@ int BTreeNode::childIndex(std::string_view k) const {
   int lo = 2, hi = count() + 1;
   while (lo < hi) {
     int mid = lo + (hi - lo) / 2;
-    if (compare(key(mid), k) <= 0)
+    if (compareAt(mid, k) <= 0)
       lo = mid + 1;
     else
       hi = mid;
   }
   return lo - 1;
+}
+
+int BTreeNode::childIndexBefore(std::string_view k) const {
+  // The first entry from 2 on whose key is not before `k`; the one before it.
+  return std::max(1, lowerBound(k, 2) - 1);
 }
 
 void BTreeNode::insertEntry(int at, const BYTE* fixed, std::string_view k) {
@@ -111,16 +124,55 @@ void BTreeNode::insertEntry(int at, const BYTE* fixed, std::string_view k) {
   std::memmove(p_ + start + f + len, p_ + start, static_cast<size_t>(end - start));
   std::memcpy(p_ + start, fixed, static_cast<size_t>(f));
   if (len) std::memcpy(p_ + start + f, k.data(), static_cast<size_t>(len));
+  // The key ends are kept once the length bytes no longer tell them.
+  if (ends_ && (wide() || len > 255)) {
+    if (!wide())
+      for (int i = 0; i <= n; ++i) ends_->push_back(static_cast<WORD>(bandedEnd(i)));
+    ends_->insert(ends_->begin() + at, static_cast<WORD>(before + len));
+    for (size_t i = static_cast<size_t>(at) + 1; i < ends_->size(); ++i)
+      (*ends_)[i] = static_cast<WORD>((*ends_)[i] + len);
+  }
   // Length bytes of entries at..n move one place down and grow by the key.
   for (int i = n; i >= at; --i) p_[size_ - (i + 1)] = static_cast<BYTE>(p_[size_ - i] + len);
   p_[size_ - at] = static_cast<BYTE>(before + len);
   setCount(n + 1);
   rebuildBands();
+  markWide();
 }
 
 void BTreeNode::keepFirst(int n) {
+  if (wide()) {
+    ends_->resize(static_cast<size_t>(n) + 1);
+    // Keys all shorter than 256 bytes are told by the length bytes again.
+    bool longKey = false;
+    for (int i = 1; i <= n; ++i)
+      longKey = longKey || (*ends_)[static_cast<size_t>(i)] - (*ends_)[static_cast<size_t>(i) - 1] > 255;
+    if (!longKey) ends_->clear();
+  }
   setCount(n);
   rebuildBands();
+  markWide();
+}
+
+void BTreeNode::markWide() {
+  if (!ends_) return;
+  const int extra = wide() ? (keyEnd(count()) - bandedEnd(count())) / 256 : 0;
+  setWordAt(p_, kSpareAt, static_cast<WORD>(extra > 0 ? kWideMark << 8 | extra : 0));
+}
+
+int BTreeNode::compareAt(int i, std::string_view k) const {
+  const std::string_view key = this->key(i);
+  const int c = compare(key, k);
+  // The last key of a node read as its band table gives it may be one of
+  // 256 bytes or more that the table cannot tell: it is `k` when its bytes
+  // go on as `k` does, by a multiple of 256.
+  if (c >= 0 || i != count() || wide() || k.size() <= key.size() || (k.size() - key.size()) % 256 != 0 ||
+      k.size() > static_cast<size_t>(maxKeyLength(size_)) || k.compare(0, key.size(), key) != 0)
+    return c;
+  const size_t start = static_cast<size_t>(entryOffset(i) + fixedSize()) + key.size();
+  const size_t more = k.size() - key.size();
+  if (start + more > static_cast<size_t>(size_ - count())) return c;
+  return std::memcmp(p_ + start, k.data() + key.size(), more) == 0 ? 0 : c;
 }
 
 void BTreeNode::rebuildBands() {
@@ -132,7 +184,141 @@ void BTreeNode::rebuildBands() {
   if (used < bands) p_[kBandsAt + used] = kBandEnd;
 }
 
-bool BTreeNode::check(const BYTE* block, int blockSize) {
+namespace {
+
+// The layouts a node's bytes allow: each entry's key as long as the length
+// bytes say, or 256 or 512 bytes longer, as far as the block and the key
+// limit allow. A layout holds when the entries it makes lie within the
+// block, its keys are in order, an inner node's first key is empty and its
+// children lie within the file, and a leaf's flags and chain ids are ones
+// the format writes. Keys longer than the length bytes tell are taken only
+// where they hold no NUL (keys are texts), and no more of them than needed.
+class Layouts {
+ public:
+  Layouts(const BYTE* block, int blockSize, bool leaf, int count, int bands, WORD lastBlock,
+          const BTreeNode::Bounds* bounds)
+      : p_(block), size_(blockSize), leaf_(leaf), n_(count), bands_(bands), lastBlock_(lastBlock), bounds_(bounds) {}
+
+  // Whether the layout of key ends `ends` (L(0) .. L(n)) holds; `texts` asks
+  // that no key hold a NUL.
+  bool holds(const std::vector<int>& ends, bool texts) const {
+    for (int i = 1; i <= n_; ++i)
+      if (!entryHolds(ends, i, texts)) return false;
+    return true;
+  }
+
+  // A layout with `extra` multiples of 256 added to key lengths that holds
+  // (with `unused`, one after whose last entry the block was never written;
+  // with `texts`, whose long keys are texts); false when none does, or the
+  // search grew too long.
+  bool find(const std::vector<int>& lengths, int extra, bool unused, bool texts, std::vector<int>& ends) {
+    ends.assign(static_cast<size_t>(n_) + 1, 0);
+    steps_ = 0;
+    texts_ = texts;
+    return place(lengths, 1, extra, unused, ends);
+  }
+
+  // Whether the block after the layout's last entry holds what a node is
+  // made with (0xA1), as it does until entries reach there: entries only
+  // grow into it, so a node that never split ends just before it. Or the
+  // entries reach the length bytes.
+  bool unusedAfter(int end) const {
+    const int at = entryStart(end, n_ + 1);
+    const int limit = size_ - n_;
+    if (at >= limit) return true;
+    return p_[at] == kUnused && (at + 1 >= limit || p_[at + 1] == kUnused);
+  }
+
+  int fixed() const { return leaf_ ? BTreeNode::kLeafFixed : BTreeNode::kInnerFixed; }
+  // Where the fixed part of entry i begins when L(i - 1) is `before`.
+  int entryStart(int before, int i) const { return BTreeNode::kBandsAt + bands_ + before + fixed() * (i - 1); }
+
+ private:
+  static constexpr long kMostSteps = 100000;
+  static constexpr BYTE kUnused = 0xA1;
+  // A run of unused bytes this long in a key of 256 bytes or more says the
+  // key was read past its end.
+  static constexpr int kUnusedRun = 4;
+
+  // Whether the bytes of `key` from `from` on hold a run of unused bytes.
+  static bool holdsUnusedRun(std::string_view key, size_t from) {
+    int run = 0;
+    for (size_t i = from; i < key.size(); ++i)
+      if ((run = static_cast<BYTE>(key[i]) == kUnused ? run + 1 : 0) >= kUnusedRun) return true;
+    return false;
+  }
+
+  std::string_view keyOf(const std::vector<int>& ends, int i) const {
+    const int at = entryStart(ends[static_cast<size_t>(i) - 1], i) + fixed();
+    return std::string_view(reinterpret_cast<const char*>(p_ + at),
+                            static_cast<size_t>(ends[static_cast<size_t>(i)] - ends[static_cast<size_t>(i) - 1]));
+  }
+
+  bool entryHolds(const std::vector<int>& ends, int i, bool texts) const {
+    const int length = ends[static_cast<size_t>(i)] - ends[static_cast<size_t>(i) - 1];
+    if (length < 0 || length > BTreeNode::maxKeyLength(size_)) return false;
+    const int start = entryStart(ends[static_cast<size_t>(i) - 1], i);
+    // The entries and the length bytes of all n of them fit the block.
+    if (entryStart(ends[static_cast<size_t>(i)], i + 1) + (n_ - i) * fixed() + n_ > size_) return false;
+    const std::string_view key = keyOf(ends, i);
+    // A key longer than the band table tells is taken to be a text, not a
+    // run of other bytes read past its end.
+    if (texts && length > 255 && (key.find('\0') != std::string_view::npos || holdsUnusedRun(key, 0))) return false;
+    if (leaf_) {
+      const BYTE flags = p_[start];
+      // A deleted entry has its chain and its two other flags cleared; a
+      // chain's id names a slot of a chain block.
+      if ((flags & IndexEntry::kDeleted) && (flags & 0x0E)) return false;
+      if (!(flags & IndexEntry::kDeleted) && (flags & IndexEntry::kChained)) {
+        const DWORD id = static_cast<DWORD>(p_[start + 2]) | static_cast<DWORD>(p_[start + 3]) << 8 |
+                         static_cast<DWORD>(p_[start + 4]) << 16 | static_cast<DWORD>(p_[start + 5]) << 24;
+        const DWORD slot = id >> 16;
+        if ((id & 0xFFFF) == 0 || slot < 1 || slot > static_cast<DWORD>((size_ - 4) / 6 - 1)) return false;
+      }
+      // Twins of a key: the format's insert puts a new entry before those
+      // of its key whose values were all deleted, so only the first of them
+      // can be live.
+      const int order = i >= 2 ? BTreeNode::compare(keyOf(ends, i - 1), key) : -1;
+      if (order > 0 || (order == 0 && !(flags & (IndexEntry::kDeleted | IndexEntry::kChained)))) return false;
+    } else {
+      const WORD child = static_cast<WORD>(p_[start] | p_[start + 1] << 8);
+      if (child == 0 || child > lastBlock_) return false;
+      if (i == 1 && length != 0) return false;
+      if (i >= 3 && BTreeNode::compare(keyOf(ends, i - 1), key) > 0) return false;
+    }
+    if (bounds_ && (leaf_ || i >= 2)) {
+      if ((i == (leaf_ ? 1 : 2)) && BTreeNode::compare(key, bounds_->low) < 0) return false;
+      if (bounds_->bounded && BTreeNode::compare(key, bounds_->high) > 0) return false;
+    }
+    return true;
+  }
+
+  bool place(const std::vector<int>& lengths, int i, int extra, bool unused, std::vector<int>& ends) {
+    if (++steps_ > kMostSteps) return false;
+    if (i > n_) return extra == 0 && (!unused || unusedAfter(ends[static_cast<size_t>(n_)]));
+    for (int more = 0; more <= std::min(extra, 2); ++more) {
+      ends[static_cast<size_t>(i)] = ends[static_cast<size_t>(i) - 1] + lengths[static_cast<size_t>(i)] + 256 * more;
+      if (!entryHolds(ends, i, texts_)) continue;
+      if (place(lengths, i + 1, extra - more, unused, ends)) return true;
+    }
+    return false;
+  }
+
+  const BYTE* p_;
+  int size_;
+  bool leaf_;
+  int n_;
+  int bands_;
+  WORD lastBlock_;
+  const BTreeNode::Bounds* bounds_;
+  long steps_ = 0;
+  bool texts_ = true;
+};
+
+}  // namespace
+
+bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD lastBlock, const Bounds* bounds) {
+  ends.clear();
   WORD type = wordAt(block, kTypeAt);
   if (type != kInner && type != kLeaf) return false;
   int n = wordAt(block, kCountAt);
@@ -148,14 +334,43 @@ bool BTreeNode::check(const BYTE* block, int blockSize) {
     ++used;
   }
   if (used < bands && block[kBandsAt + used] != kBandEnd) return false;
-  int f = node.fixedSize();
-  if (kBandsAt + bands + node.keyEnd(n) + n * (f + 1) > blockSize) return false;
-  if (type == kInner && !node.key(1).empty()) return false;
-  // Keys are cut to the limit when they are stored: a longer one is damage.
-  int maxKey = maxKeyLength(blockSize);
+  std::vector<int> banded(static_cast<size_t>(n) + 1, 0);
+  for (int i = 1; i <= n; ++i) banded[static_cast<size_t>(i)] = node.bandedEnd(i);
+  std::vector<int> lengths(static_cast<size_t>(n) + 1, 0);
   for (int i = 1; i <= n; ++i)
-    if (node.keyEnd(i) - node.keyEnd(i - 1) > maxKey) return false;
-  for (int i = type == kInner ? 3 : 2; i <= n; ++i)
-    if (compare(node.key(i - 1), node.key(i)) >= 0) return false;
-  return true;
+    lengths[static_cast<size_t>(i)] = banded[static_cast<size_t>(i)] - banded[static_cast<size_t>(i) - 1];
+  Layouts layouts(block, blockSize, type == kLeaf, n, bands, lastBlock, bounds);
+  std::vector<int> found;
+  auto take = [&] {
+    for (int e : found) ends.push_back(static_cast<WORD>(e));
+    return true;
+  };
+  // A node this program wrote with long keys says how many multiples of
+  // 256 the band table leaves out.
+  const WORD spare = wordAt(block, kSpareAt);
+  if (spare >> 8 == kWideMark && (spare & 0xFF) > 0)
+    for (const bool texts : {true, false})
+      if (layouts.find(lengths, spare & 0xFF, false, texts, found)) return take();
+  // Otherwise the layout the band table gives, when it holds and nothing
+  // says otherwise: so is every node of keys shorter than 256 bytes. Keys
+  // of 256 bytes or more are read where the band table's layout does not
+  // hold, or where one with them ends just before the bytes the block was
+  // never written with and the band table's does not: as few as that takes.
+  // (A long last key that reads short otherwise is found by its bytes all
+  // the same, see compareAt.)
+  const bool bandedHolds = layouts.holds(banded, false);
+  const int last = banded[static_cast<size_t>(n)];
+  const int room = blockSize - layouts.entryStart(last, n + 1) - n;
+  if (bandedHolds && (layouts.unusedAfter(last) || room < 256)) return true;
+  for (const bool unused : {true, false}) {
+    if (!unused && bandedHolds) return true;
+    for (int extra = 1; extra <= room / 256; ++extra)
+      if (layouts.find(lengths, extra, unused, true, found)) return take();
+  }
+  return false;
+}
+
+bool BTreeNode::check(const BYTE* block, int blockSize) {
+  KeyEnds ends;
+  return decode(block, blockSize, ends);
 }

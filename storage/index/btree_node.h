@@ -10,11 +10,20 @@
 // The length byte of entry i holds L(i) mod 256, L(i) being the key bytes of
 // entries 1..i; the band table lists, in order, each i - 1 where L passed a
 // multiple of 256 between entries i - 1 and i, ended by 255 when there is
-// room. A key must therefore be shorter than 256 bytes (one length byte can
-// only tell lengths below that), and a node holds at most 255 entries.
+// room. That tells L only while each key is shorter than 256 bytes: a key
+// of 256 to 512 bytes (the format cuts keys at 512) passes a multiple the
+// table does not list. Such keys before others are read by the layout that
+// makes the node well formed (keys in order, each within the limit, leaf
+// flags and chain ids that can be, no key holding a NUL), with as few long
+// keys as that takes; one in last place reads as the band table gives it,
+// and a look-up of it finds it by its bytes. A node this program writes
+// with such keys says in its spare field how many multiples of 256 the
+// table leaves out, and keeps its key ends beside the block. A node holds
+// at most 255 entries.
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "win/types.h"
 
@@ -26,19 +35,40 @@ class BTreeNode {
     kLeafFixed = 6,
     kInnerFixed = 2,
     kMaxEntries = 255,
-    kMaxKeyBytes = 255,
+    kMaxKeyBytes = 512,
     kBandEnd = 255,
+    // The high byte of the spare field of a node this program wrote with
+    // keys the band table cannot tell; the low byte, how many multiples of
+    // 256 it leaves out of them. Readers that know nothing of it read the
+    // node as the band table gives it, as they would without it.
+    kWideMark = 0x4C,
   };
+  // L(0)..L(n) of a node whose length bytes alone do not tell them; empty
+  // for a node read as its band table gives it.
+  using KeyEnds = std::vector<WORD>;
 
-  BTreeNode(BYTE* block, int blockSize) : p_(block), size_(blockSize) {}
+  BTreeNode(BYTE* block, int blockSize, KeyEnds* ends = nullptr) : p_(block), size_(blockSize), ends_(ends) {}
 
-  // The longest key a node of this block size takes so that a leaf always
-  // holds two entries (and an inner node three).
+  // The longest key a node of this block size takes: 512 bytes, or less
+  // where a node could not hold one such key alone.
   static int maxKeyLength(int blockSize);
-  // Whether the block is a well-formed node: a known type, entries that lie
-  // within the block, a band table that matches the length bytes, keys in
-  // rising order (a tree holds each key once), and an inner node's first
-  // key empty.
+  // Reads the layout of the block: whether it is a well-formed node (a
+  // known type, entries that lie within the block, a band table that
+  // matches the length bytes, keys in order, an inner node's first key
+  // empty, leaf flags and chain ids that can be, children no further than
+  // `lastBlock`), and its key ends when the band table does not tell them.
+  // Neighbouring keys may be equal: a key inserted again after its only
+  // value was deleted goes before the deleted entry, and a separator can
+  // be taken from such a twin.
+  // With `bounds` (where a descent reached the node), each key lies within
+  // them too.
+  struct Bounds {
+    std::string_view low;
+    std::string_view high;
+    bool bounded = false;  // whether `high` bounds it (from above, itself included)
+  };
+  static bool decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD lastBlock = 0xFFFF,
+                     const Bounds* bounds = nullptr);
   static bool check(const BYTE* block, int blockSize);
 
   // A fresh node: type, next, spare and count set, band table rebuilt.
@@ -69,21 +99,35 @@ class BTreeNode {
   // First entry (from `from` on) whose key is not before `key`; count + 1
   // when there is none.
   int lowerBound(std::string_view key, int from = 1) const;
-  // The entry of an inner node whose subtree holds `key`.
+  // The entry of an inner node whose subtree holds `key`: the last whose key
+  // is not after it.
   int childIndex(std::string_view key) const;
+  // The last entry whose key is before `key` (entry 1 when there is none):
+  // where the first entry of `key` may lie.
+  int childIndexBefore(std::string_view key) const;
 
-  // Inserts an entry before entry `at` (1..count + 1).
+  // Inserts an entry before entry `at` (1..count + 1). A key of 256 bytes
+  // or more needs the node's key ends kept (a node made with them).
   void insertEntry(int at, const BYTE* fixed, std::string_view key);
   // Keeps entries 1..n only.
   void keepFirst(int n);
 
   static int compare(std::string_view a, std::string_view b);
+  // compare(key(i), k), but a last key read short that goes on as `k` in
+  // the block's bytes counts as `k`.
+  int compareAt(int i, std::string_view k) const;
 
  private:
   int lengthByte(int i) const { return p_[size_ - i]; }
+  // L(i) as the band table and the length bytes give it.
+  int bandedEnd(int i) const;
   void setCount(int n);
   void rebuildBands();
+  bool wide() const { return ends_ && !ends_->empty(); }
+  // Sets the spare field to what it says of key lengths.
+  void markWide();
 
   BYTE* p_;
   int size_;
+  KeyEnds* ends_;
 };

@@ -100,7 +100,8 @@ int IndexFile::open(const char* name, int mode, int poolBlocks, bool writeBack) 
     if (create(name) != 0) return fail(GetLastError() == ERROR_SHARING_VIOLATION ? kInUse : kNotRefused);
     mode = kReadWrite;
   }
-  error_ = recovered_ = false;
+  error_ = recovered_ = damaged_ = false;
+  failure_ = Failure::kNone;
   refusal_ = kNotRefused;
   mode_ = mode;
   name_ = name;
@@ -159,6 +160,8 @@ bool IndexFile::otherWriterAlive() {
   return false;
 }
 
+DWORD IndexFile::readerTicks() { return clock_ ? clock_() : GetTickCount(); }
+
 IndexFile::Clock IndexFile::setReaderClock(Clock clock) {
   const Clock previous = clock_;
   clock_ = clock;
@@ -178,7 +181,7 @@ bool IndexFile::settle() {
   bool waiting = false;
   DWORD since = 0;
   auto patienceLeft = [&] {
-    const DWORD ticks = clock_ ? clock_() : GetTickCount();
+    const DWORD ticks = readerTicks();
     if (!waiting) since = ticks;
     waiting = true;
     // The difference of tick counts survives their wrap.
@@ -207,7 +210,7 @@ bool IndexFile::settle() {
     // writes anything else.
     if (now == pool_.expectedSequence()) return true;
     if (pool_.resync() != 0 || !headerSound()) return false;
-    tree_.bind(&pool_);
+    rebindTree();
     cursor_ = kNoCursor;
     std::uint64_t after = 0;
     if (!pool_.readSequence(after)) after = 0;
@@ -224,9 +227,29 @@ bool IndexFile::settle() {
 
 bool IndexFile::raced() {
   if (!pool_.raced()) return false;
+  // What the operation concluded from blocks of no one state, damage
+  // included, is forgotten.
   tree_.bind(&pool_);
   cursor_ = kSearchFailed;
   return true;
+}
+
+void IndexFile::rebindTree() {
+  tree_.bind(&pool_);
+  // Damage met in the state before is not known of this one.
+  damaged_ = false;
+}
+
+int IndexFile::failRead(Failure why) {
+  failure_ = why;
+  cursor_ = kSearchFailed;
+  return -1;
+}
+
+int IndexFile::treeFailed() {
+  if (!tree_.damaged()) return failRead(Failure::kNone);
+  damaged_ = true;
+  return failRead(Failure::kDamaged);
 }
 
 int IndexFile::close() {
@@ -257,28 +280,29 @@ bool IndexFile::refreshIfChanged() {
     cursor_ = kSearchFailed;
     return false;
   }
-  tree_.bind(&pool_);
+  rebindTree();
   return true;
 }
 
 int IndexFile::search(std::string_view key, int searchMode, bool newest) {
+  failure_ = Failure::kNone;
   if (!open_) return -1;
   cursor_ = kSearchFailed;
-  lostCursor_ = false;
   refusal_ = kNotRefused;
-  if (!refreshIfChanged()) return -1;
+  // A file that changed so that it cannot be read any more is damaged.
+  if (!refreshIfChanged()) return failRead(Failure::kDamaged);
   // A search that met a block of a newer change than the one it started
   // from is made again on the newer state.
   for (int attempt = 0; attempt < kSearchAttempts; ++attempt) {
-    if (!settle()) return -1;
+    if (!settle()) return failRead(settleFailure());
     const int r = newest ? tree_.findNewest(key) : tree_.search(key, searchMode);
     if (raced()) continue;
-    if (r != 0) return -1;
+    if (r != 0 || tree_.damaged()) return treeFailed();
     cursor_ = kPositioned;
     return 0;
   }
   refusal_ = kBusy;
-  return -1;
+  return failRead(Failure::kBusy);
 }
 
 int IndexFile::find(std::string_view key, int searchMode) { return search(key, searchMode, false); }
@@ -286,18 +310,21 @@ int IndexFile::find(std::string_view key, int searchMode) { return search(key, s
 int IndexFile::findNewest(std::string_view key) { return search(key, BTree::kExact, true); }
 
 bool IndexFile::cursorStillHolds() {
+  failure_ = Failure::kNone;
   if (!open_ || cursor_ != kPositioned) return false;
   // Another writer changed the file under the cursor: it has to be placed
   // again by a search.
   if (pool_.stale()) {
-    refreshIfChanged();
-    cursor_ = kSearchFailed;
-    lostCursor_ = true;
+    const bool readable = refreshIfChanged();
+    failRead(readable ? Failure::kChanged : Failure::kDamaged);
     return false;
   }
-  if (!settle() || cursor_ != kPositioned) {
-    cursor_ = kSearchFailed;
-    lostCursor_ = true;
+  if (!settle()) {
+    failRead(settleFailure());
+    return false;
+  }
+  if (cursor_ != kPositioned) {
+    failRead(Failure::kChanged);
     return false;
   }
   return true;
@@ -306,15 +333,9 @@ bool IndexFile::cursorStillHolds() {
 int IndexFile::next(bool withinKey) {
   if (!cursorStillHolds()) return -1;
   const int r = tree_.next(withinKey);
-  if (raced()) {
-    lostCursor_ = true;
-    cursor_ = kSearchFailed;
-    return -1;
-  }
-  if (r != 0) {
-    cursor_ = kSearchFailed;
-    return -1;
-  }
+  if (raced()) return failRead(Failure::kChanged);
+  // Damage met on the way is a failure, wherever the step got to.
+  if (r != 0 || tree_.damaged()) return treeFailed();
   return 0;
 }
 
@@ -325,14 +346,11 @@ int IndexFile::readValues(std::vector<DWORD>& out, Read read) {
   const int r = read();
   if (raced()) {
     out.resize(had);
-    lostCursor_ = true;
-    cursor_ = kSearchFailed;
-    return -1;
+    return failRead(Failure::kChanged);
   }
-  if (r != 0) {
+  if (r != 0 || tree_.damaged()) {
     out.resize(had);
-    cursor_ = kSearchFailed;
-    return -1;
+    return treeFailed();
   }
   return 0;
 }
@@ -349,10 +367,14 @@ int IndexFile::insert(std::string_view key, const IndexEntry& entry, bool replac
   if (!open_ || mode_ != kReadWrite) return -1;
   if (!refreshIfChanged()) return -1;
   cursor_ = kNoCursor;
-  return tree_.insert(key, entry, replace);
+  const int r = tree_.insert(key, entry, replace);
+  damaged_ = damaged_ || tree_.damaged();
+  return r;
 }
 
 int IndexFile::remove() {
   if (!open_ || mode_ != kReadWrite || cursor_ != kPositioned || pool_.stale()) return -1;
-  return tree_.remove();
+  const int r = tree_.remove();
+  damaged_ = damaged_ || tree_.damaged();
+  return r;
 }

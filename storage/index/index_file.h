@@ -58,27 +58,39 @@ class IndexFile {
   // flush failed (the file is closed all the same).
   int close();
 
-  // Search modes of BTree: 1 exact, 2 and 3 at or after.
-  int find(std::string_view key, int searchMode);
-  // The next value: within the key's chain first when asked, else the next key.
-  int next(bool withinKey);
+  // Why the last find, next or read of a key's values failed, when it was
+  // not for the keys ending or the key not being there: a walk that takes
+  // such a failure for the end of the keys would answer short.
+  enum class Failure : int {
+    kNone = 0,
+    kChanged,  // the file changed under the walk: it has to begin again with a search
+    kBusy,     // a change in progress, past the reader's patience
+    kDamaged,  // a block that is not what it should be, or that cannot be read
+  };
+
+  // Search modes of BTree: 1 exact, 2 and 3 at or after. 0, or -1 when the
+  // key is not there or the read failed (failure()).
+  [[nodiscard]] int find(std::string_view key, int searchMode);
+  // The next value: within the key's chain first when asked, else the next
+  // key. -1 at the end of the keys, or when the read failed (failure()).
+  [[nodiscard]] int next(bool withinKey);
   // Every live value of the key under the cursor whose high flags are not
   // `skippedKind`, appended to `out`: a whole chain read at once, rather
   // than a value at a time through next(true). The cursor stays on the key.
-  // -1 as next() fails (lostCursor() when the file changed meanwhile); what
+  // -1 as next() fails (failure() kChanged when the file changed meanwhile); what
   // the failed read appended is taken off again.
-  int keyValues(BYTE skippedKind, std::vector<DWORD>& out);
+  [[nodiscard]] int keyValues(BYTE skippedKind, std::vector<DWORD>& out);
   // The `limit` lowest of those values, each once, appended ascending; the
   // chain is read whole, but no more than `limit` of it is kept. Fails as
   // keyValues().
-  int lowestValues(BYTE skippedKind, size_t limit, std::vector<DWORD>& out);
+  [[nodiscard]] int lowestValues(BYTE skippedKind, size_t limit, std::vector<DWORD>& out);
   // With `replace` the key's value is overwritten; without it a second value
   // joins the key's chain (or is ignored when it is the newest already).
   int insert(std::string_view key, const IndexEntry& entry, bool replace);
   // Marks the value under the cursor deleted.
   int remove();
-  // The cursor on the newest live value of the key.
-  int findNewest(std::string_view key);
+  // The cursor on the newest live value of the key; fails as find().
+  [[nodiscard]] int findNewest(std::string_view key);
 
   // After a successful find or next.
   const std::string& key() const { return tree_.key(); }
@@ -88,15 +100,20 @@ class IndexFile {
   int mode() const { return mode_; }
   int cursorState() const { return cursor_; }
   bool errorFlag() const { return error_; }
-  // The tree met a block that is not what it should be.
-  bool damaged() const { return tree_.damaged(); }
+  // The tree met a block that is not what it should be since the file was
+  // opened (or last read anew after another writer's change).
+  bool damaged() const { return damaged_; }
+  Failure failure() const { return failure_; }
+  // Moves whenever the state of the file that reads see moves on to
+  // another writer's change: reads made while it stays the same saw one
+  // state of the file.
+  std::uint64_t stateStamp() const { return pool_.resyncs(); }
   // Whether opening the file took back a change cut short.
   bool recovered() const { return recovered_; }
   Refusal refusal() const { return refusal_; }
-  // The last next() failed because the file changed under the cursor (or
-  // could not be read), not because the keys ended: a walk has to begin
-  // again with a search.
-  bool lostCursor() const { return lostCursor_; }
+  // The last next() failed because the file changed under the cursor, not
+  // because the keys ended: a walk has to begin again with a search.
+  bool lostCursor() const { return failure_ == Failure::kChanged; }
   const std::string& path() const { return path_; }
   int maxKeyLength() const { return tree_.maxKeyLength(); }
   BlockPool& pool() { return pool_; }
@@ -104,6 +121,9 @@ class IndexFile {
   // How long a reader waits for another program's change to end, in ms.
   static constexpr DWORD kDefaultPatience = 3000;
   static void setReaderPatience(DWORD ms) { patience_ = ms; }
+  static DWORD readerPatience() { return patience_; }
+  // The reader's clock now, in ms.
+  static DWORD readerTicks();
   // The clock that wait is measured by: GetTickCount, unless a test puts in
   // a clock of its own. Null puts GetTickCount back; returns the clock in use
   // before (null for GetTickCount).
@@ -115,10 +135,17 @@ class IndexFile {
  private:
   int fail(Refusal why = kNotRefused);
   int search(std::string_view key, int searchMode, bool newest);
+  // Ends a read that failed for `why`: -1.
+  int failRead(Failure why);
+  // After the tree's operation failed: damage it met is kept.
+  int treeFailed();
+  // The failure of a settle() or refresh that did not succeed.
+  Failure settleFailure() const { return refusal_ == kBusy ? Failure::kBusy : Failure::kDamaged; }
+  void rebindTree();
   bool headerSound() const;
   bool refreshIfChanged();
   // Before a step of the cursor: whether it still stands where the last
-  // search put it (lostCursor() when the file changed under it).
+  // search put it (failure() says why not).
   bool cursorStillHolds();
   // The values of the key under the cursor, appended to `out` by `read`;
   // none kept when the read failed or the file changed meanwhile.
@@ -142,7 +169,8 @@ class IndexFile {
   bool error_ = false;
   bool recovered_ = false;
   Refusal refusal_ = kNotRefused;
-  bool lostCursor_ = false;
+  bool damaged_ = false;
+  Failure failure_ = Failure::kNone;
   int cursor_ = kNoCursor;
   std::string path_;
   std::string name_;  // as the opener gave it

@@ -413,7 +413,10 @@ std::string KeyedStore::checkFiles() {
     std::optional<IndexSummary> summary = whole ? std::nullopt : IndexSummary::read(path);
     const bool known = summary.has_value();
     if (!known) summary = readRecordKeys(*idx, whole);
-    if (idx->damaged()) return path;
+    if (idx->damaged() || idx->failure() == IndexFile::Failure::kDamaged) return path;
+    // Another program changed the index while its keys were read: what they
+    // hold is not known, and any object may have been deleted.
+    if (!summary) continue;
     Files& f = files_[number];
     f.deletions = summary->deletions ? 1 : 0;
     f.deletionsAt = idx->pool().resyncs();
@@ -432,7 +435,7 @@ bool KeyedStore::readWhole(IndexFile& idx) {
   return static_cast<long>(idx.pool().lastBlock()) * idx.pool().blockSize() <= wholeCheckBytes_;
 }
 
-IndexSummary KeyedStore::readRecordKeys(IndexFile& idx, bool everyKey) {
+std::optional<IndexSummary> KeyedStore::readRecordKeys(IndexFile& idx, bool everyKey) {
   // Every version of every record is reached through its record key: the
   // data must reach as far as the furthest one begins. The record keys lie
   // together; with `everyKey` the walk reads every other key too, so that a
@@ -443,7 +446,7 @@ IndexSummary KeyedStore::readRecordKeys(IndexFile& idx, bool everyKey) {
   for (int rc = idx.find(everyKey ? "" : recordPrefix, BTree::kAtOrAfter); rc == 0; rc = idx.next(true)) {
     if (idx.key().compare(0, recordPrefix.size(), recordPrefix) != 0) {
       if (everyKey) continue;
-      break;
+      return out;
     }
     out.deletions = out.deletions || idx.entry().highFlags == DataItem::kDeleted;
     if (idx.entry().highFlags == DataItem::kText && (!out.anyRecord || idx.entry().value > out.furthestRecord)) {
@@ -451,6 +454,7 @@ IndexSummary KeyedStore::readRecordKeys(IndexFile& idx, bool everyKey) {
       out.anyRecord = true;
     }
   }
+  if (idx.failure() != IndexFile::Failure::kNone) return std::nullopt;
   return out;
 }
 
@@ -500,7 +504,7 @@ bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind,
   const std::string k = normalKey(key);
   files_[dataSet].summaryStored = false;
   const bool ok = idx->insert(k, e, false) == 0;
-  noteDamage(*idx);
+  if (idx->damaged()) noteTrouble(ReadTrouble::kDamaged, *idx);
   if (!ok) noteFailure(indexPath(*idx), idx);
   noteRecordKey(dataSet, k, kind, value, !ok);
   return own.end() && ok;
@@ -525,7 +529,7 @@ bool KeyedStore::removeKey(int dataSet, std::string_view key, std::uint32_t valu
       break;
     }
   }
-  noteDamage(*idx);
+  noteRead(*idx);
   return own.end() && removed;
 }
 
@@ -533,9 +537,10 @@ bool KeyedStore::lookupKey(int dataSet, std::string_view key, DataItem& out) {
   IndexFile* idx = index(dataSet);
   if (!idx || key.empty()) return false;
   if (idx->findNewest(normalKey(key)) != 0) {
-    noteDamage(*idx);
+    noteRead(*idx);
     return false;
   }
+  noteRead(*idx);
   out.kind = idx->entry().highFlags;
   out.dataSet = static_cast<std::uint8_t>(dataSet);
   out.position = idx->entry().value;
@@ -598,7 +603,7 @@ void KeyedStore::keyIds(IndexFile& idx, const std::string& key, bool prefix, std
     }
   }
   distinct();
-  noteDamage(idx);
+  noteRead(idx);
 }
 
 std::vector<std::uint32_t> KeyedStore::termHits(int dataSet, const std::string& term, bool prefix,
@@ -669,7 +674,7 @@ std::vector<std::uint32_t> KeyedStore::allObjects(int dataSet) {
     unsigned long id = std::strtoul(hex.c_str(), &end, 16);
     if (hex.size() == 8 && end && *end == '\0') ids.push_back(static_cast<std::uint32_t>(id));
   }
-  noteDamage(*idx);
+  noteRead(*idx);
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return ids;
@@ -682,29 +687,68 @@ bool KeyedStore::mayHoldDeleted(int dataSet) {
   return f.deletions != 0 || idx->pool().resyncs() != f.deletionsAt;
 }
 
-void KeyedStore::noteDamage(IndexFile& idx) {
-  if (!idx.damaged()) return;
-  damaged_ = true;
-  // Told once for each index as it was opened, by the first read that
-  // meets the damage: whatever that read was for, its caller hands out
-  // less than the index holds.
-  std::string path;
-  for (auto& [n, f] : files_) {
-    if (f.index.get() != &idx) continue;
-    if (f.damageTold) return;
-    f.damageTold = true;
-    path = indexPathOf(n);
-    break;
+bool KeyedStore::noteRead(IndexFile& idx) {
+  ReadTrouble trouble = ReadTrouble::kNone;
+  switch (idx.failure()) {
+    case IndexFile::Failure::kNone: break;
+    case IndexFile::Failure::kChanged: trouble = ReadTrouble::kChanged; break;
+    case IndexFile::Failure::kBusy: trouble = ReadTrouble::kBusy; break;
+    case IndexFile::Failure::kDamaged: trouble = ReadTrouble::kDamaged; break;
   }
-  if (path.empty()) {
-    for (const auto& [n, indexes] : dictionaryIndexes_)
-      if (std::any_of(indexes.begin(), indexes.end(),
-                      [&](const std::unique_ptr<IndexFile>& i) { return i.get() == &idx; }))
-        if (!dictionaryDamageTold_.insert(n).second) return;
-    path = idx.path();
+  // A question reads one state of each index: an index that moved on to
+  // another program's change since the question first read it may have
+  // given its other reads from the state before.
+  if (readsDepth_ > 0) {
+    const auto seen =
+        std::find_if(readStates_.begin(), readStates_.end(), [&idx](const auto& state) { return state.first == &idx; });
+    if (seen == readStates_.end())
+      readStates_.emplace_back(&idx, idx.stateStamp());
+    else if (seen->second != idx.stateStamp())
+      trouble = std::max(trouble, ReadTrouble::kChanged);
   }
-  ++damageReports_;
+  if (trouble == ReadTrouble::kNone) return true;
+  noteTrouble(trouble, idx);
+  return false;
+}
+
+void KeyedStore::noteTrouble(ReadTrouble trouble, const IndexFile& idx) {
+  std::string path = indexPath(idx);
+  if (path.empty()) path = idx.path();
+  if (trouble == ReadTrouble::kDamaged) damaged_ = true;
+  if (trouble > readTrouble_) {
+    readTrouble_ = trouble;
+    troublePath_ = path;
+  }
+  // A question tells what it met as it ends; a read outside one, damage
+  // only, once for each index as it was opened: whatever that read was
+  // for, its caller hands out less than the index holds.
+  if (readsDepth_ > 0 || trouble != ReadTrouble::kDamaged) return;
+  for (auto& [n, f] : files_)
+    if (f.index.get() == &idx) {
+      if (f.damageTold) return;
+      f.damageTold = true;
+    }
+  for (const auto& [n, indexes] : dictionaryIndexes_)
+    if (std::any_of(indexes.begin(), indexes.end(),
+                    [&](const std::unique_ptr<IndexFile>& i) { return i.get() == &idx; }))
+      if (!dictionaryDamageTold_.insert(n).second) return;
   if (damageReporter_) damageReporter_(path);
+}
+
+void KeyedStore::beginReads() {
+  if (readsDepth_++ > 0) return;
+  readTrouble_ = ReadTrouble::kNone;
+  troublePath_.clear();
+  readStates_.clear();
+}
+
+KeyedStore::ReadTrouble KeyedStore::endReads() {
+  if (readsDepth_ == 0) return ReadTrouble::kNone;
+  if (--readsDepth_ > 0) return readTrouble_;
+  readStates_.clear();
+  const ReadTrouble met = readTrouble_;
+  readTrouble_ = ReadTrouble::kNone;
+  return met;
 }
 
 bool KeyedStore::damaged() const {
@@ -712,15 +756,6 @@ bool KeyedStore::damaged() const {
   for (const auto& [n, f] : files_)
     if (f.indexFailed || (f.index && f.index->damaged())) return true;
   return false;
-}
-
-bool KeyedStore::damagedIn(int dataSet) const {
-  const auto f = files_.find(dataSet);
-  if (f != files_.end() && f->second.index && f->second.index->damaged()) return true;
-  const auto d = dictionaryIndexes_.find(dataSet);
-  if (d == dictionaryIndexes_.end()) return false;
-  return std::any_of(d->second.begin(), d->second.end(),
-                     [](const std::unique_ptr<IndexFile>& i) { return i->damaged(); });
 }
 
 void KeyedStore::closeAll() {

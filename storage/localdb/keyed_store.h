@@ -311,22 +311,50 @@ class KeyedStore {
   // this store or, as far as the index shows, by another.
   bool mayHoldDeleted(int dataSet);
 
-  // Told the path of an index the first time a read meets damage in it
-  // (once for each time the index is opened): before the caller of that
-  // read hands out an answer that may lack what the damaged blocks hold.
-  // The check of the files at open reports through its result instead.
+  // Told the path of an index the first time a read outside a question
+  // (below) meets damage in it, once for each time the index is opened.
+  // The check of the files at open reports through its result instead, and
+  // a question through its end.
   using DamageReporter = std::function<void(const std::string& indexPath)>;
   void setDamageReporter(DamageReporter reporter) { damageReporter_ = std::move(reporter); }
-  // How many times damage was told so far: a caller that refuses an
-  // answer for damage tells it itself only when no read told it meanwhile.
-  std::uint64_t damageReports() const { return damageReports_; }
+
+  // ---- Questions: reads that answer from one state of the indexes ----
+  // What the reads of a question met beyond the keys they looked for, the
+  // worst of it: another program's change of an index (asked again, the
+  // question reads the new state), a change in progress for longer than a
+  // reader waits, or damage. With any of them the answer is not whole.
+  enum class ReadTrouble : int { kNone = 0, kChanged, kBusy, kDamaged };
+  // The reads between the outermost begin and its end form one question:
+  // an index another program changed between two of them counts as
+  // changed, though each read saw a whole state of it. Questions nest;
+  // the outermost end gives what all of it met.
+  void beginReads();
+  [[nodiscard]] ReadTrouble endReads();
+  // What the question running met so far, and the index it met it in.
+  ReadTrouble readTrouble() const { return readTrouble_; }
+  const std::string& troublePath() const { return troublePath_; }
+  bool inQuestion() const { return readsDepth_ > 0; }
+  // A question for the life of a scope.
+  class Reads {
+   public:
+    explicit Reads(KeyedStore& store) : store_(&store) { store.beginReads(); }
+    Reads(const Reads&) = delete;
+    Reads& operator=(const Reads&) = delete;
+    ~Reads() { (void)end(); }
+    [[nodiscard]] ReadTrouble end() {
+      if (store_) trouble_ = store_->endReads();
+      store_ = nullptr;
+      return trouble_;
+    }
+
+   private:
+    KeyedStore* store_;
+    ReadTrouble trouble_ = ReadTrouble::kNone;
+  };
 
   // Whether an index met damage (a block that is not what it should be) or
   // could not be opened.
   bool damaged() const;
-  // Whether an index of the data set met damage since it was last opened
-  // or read again.
-  bool damagedIn(int dataSet) const;
   // Writes every index and data file out and closes them.
   void closeAll();
 
@@ -367,8 +395,9 @@ class KeyedStore {
   // Whether an index is small enough to be read whole when it is opened.
   static bool readWhole(IndexFile& index);
   // What the record keys of the index hold, read from them; with
-  // `everyKey` every other key and value is read too.
-  static IndexSummary readRecordKeys(IndexFile& index, bool everyKey);
+  // `everyKey` every other key and value is read too. None when the walk
+  // did not reach their end (the index's failure() says why).
+  static std::optional<IndexSummary> readRecordKeys(IndexFile& index, bool everyKey);
   // The data file of the data set that is shorter than the furthest
   // record begins, or null.
   const DictionaryDataFile* cutDataFile(int dataSet, const IndexSummary& summary);
@@ -380,9 +409,11 @@ class KeyedStore {
   static void reportMissing(const std::string& config);
   // The language tables beside a configuration, for languages that have none.
   void loadTablesBeside(const DictionaryRecord& record);
-  // After a read of the index: damage it met is kept, and told when it is
-  // new.
-  void noteDamage(IndexFile& index);
+  // After a read of the index (a walk, a look-up): what it met beyond the
+  // end of its keys is kept for the question, and damage outside a
+  // question told when it is new. False when the read failed so.
+  bool noteRead(IndexFile& index);
+  void noteTrouble(ReadTrouble trouble, const IndexFile& index);
   void soundsLike(int dataSet, const std::string& tag, const std::string& word, int language, std::vector<Hit>& out);
   // The live values of a key (or of every key beginning with it) appended
   // to `out`, every one of them, or the `lowest` of them: a search cuts its
@@ -405,7 +436,12 @@ class KeyedStore {
   std::map<int, Files> files_;
   bool damaged_ = false;
   DamageReporter damageReporter_;
-  std::uint64_t damageReports_ = 0;
+  int readsDepth_ = 0;
+  ReadTrouble readTrouble_ = ReadTrouble::kNone;
+  std::string troublePath_;
+  // The state of each index the question read, as it first read it (a
+  // question reads an index or two: looked for in passing).
+  std::vector<std::pair<const IndexFile*, std::uint64_t>> readStates_;
   // The dictionaries whose damage was told.
   std::set<int> dictionaryDamageTold_;
 

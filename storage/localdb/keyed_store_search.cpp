@@ -76,7 +76,7 @@ int KeyedStore::keySearch(IndexFile& index, const std::string& key, int matchMod
     out.push_back(Hit{found, index.entry().highFlags, index.entry().value});
     ++added;
   }
-  noteDamage(index);
+  noteRead(index);
   return added;
 }
 
@@ -123,8 +123,9 @@ int KeyedStore::phoneticSearch(IndexFile& index, const std::string& key, int mat
       out.push_back(Hit{word, index.entry().highFlags, index.entry().value});
       ++added;
     }
+    // Each spelling's walk may fail on its own.
+    noteRead(index);
   }
-  noteDamage(index);
   return added;
 }
 

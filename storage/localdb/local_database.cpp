@@ -86,11 +86,7 @@ std::string LocalDatabase::damagedText(const std::string& path) {
   return win::ShownPath(path) + ": the file is damaged or cut short and could not be repaired.";
 }
 
-void LocalDatabase::tellDamaged(const std::string& path) {
-  const std::string text = damagedText(path);
-  TheLogbook().Write(text.c_str());
-  ShowErrorText(text.c_str());
-}
+void LocalDatabase::tellDamaged(const std::string& path) { tellUser(damagedText(path)); }
 
 LocalDatabase::~LocalDatabase() {
   if (gCurrent == this) gCurrent = nullptr;
@@ -208,15 +204,19 @@ CString LocalDatabase::getRecord(const CString& nameText) {
   }
   std::string out;
   if (colon != std::string::npos) return CString(recordOfLocation(u, name));
-  if (isIdText(u)) {
-    recordOfId(name, out);
-    return CString(out);
-  }
   const std::string plain = stripStoreSuffix(u);
-  if (isRoot(CString(plain))) return CString(storeRootRecord());
-  if (isSpecialRootName(plain)) return CString(specialRootRecord(specialRootByName(plain)));
-  DataItem item;
-  if (findByName(name, item)) readRecord(item, out, false);
+  if (!isIdText(u) && isRoot(CString(plain))) return CString(storeRootRecord());
+  if (!isIdText(u) && isSpecialRootName(plain)) return CString(specialRootRecord(specialRootByName(plain)));
+  // Read whole, or no record: one that met damage is not "no such object".
+  if (!askWhole([&] {
+        out.clear();
+        DataItem item;
+        if (isIdText(u))
+          recordOfId(name, out);
+        else if (findByName(name, item))
+          readRecord(item, out, false);
+      }))
+    return CString();
   return CString(out);
 }
 

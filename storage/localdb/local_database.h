@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "storage/localdb/local_names.h"
 
 struct DocumentRequest;
+struct QueryRequest;
 
 class LocalDatabase : public Store, public CollectionCounter {
  public:
@@ -162,7 +164,9 @@ class LocalDatabase : public Store, public CollectionCounter {
   static std::vector<std::string> attributeKeys(const std::string& record);
   // Whether the reference and another name different data sets.
   bool differentDataSets(const std::string& a, const std::string& b) const;
-  // Children (2), parents (3), anchors from (4) and to (5) of an object.
+  // Children (2), parents (3), anchors from (4) and to (5) of an object;
+  // null when the question met damage or the database stayed busy (then
+  // the user was told).
   std::unique_ptr<ResultSet> relations(const Ref<KXObject>& object, int kind);
   // Objects matching an attribute query (`fullText` false) or a full-text
   // search; null when the query cannot be read or the search met a damaged
@@ -180,6 +184,26 @@ class LocalDatabase : public Store, public CollectionCounter {
   static std::string damagedText(const std::string& path);
   // That sentence in a message box and in the logbook.
   static void tellDamaged(const std::string& path);
+  // The sentence that says another program keeps changing an index.
+  static std::string busyText(const std::string& path);
+  // A message box and the same line in the logbook.
+  static void tellUser(const std::string& text);
+  // Runs `question`, the reads of one answer, until it reads one state of
+  // every index whole: asked again on the new state when another program
+  // changed an index meanwhile, for as long as a reader waits for a change.
+  // False when it met damage or the database stayed busy: the reason is
+  // then told once (in `error` when given, else in a box and the logbook),
+  // and no part of what the question found may be handed out. Within
+  // another question it runs once and leaves asking again to that one.
+  bool askWhole(const std::function<void()>& question, std::string* error = nullptr);
+  // One reading of a query, or of an object's relations, as query() and
+  // relations() ask them.
+  std::unique_ptr<ResultSet> queryOnce(const std::string& text, bool fullText, std::string* error);
+  std::unique_ptr<ResultSet> relationsOnce(const Ref<KXObject>& object, int kind);
+  // The objects of the next `left` results of a request, read from their
+  // records (one that cannot be read is left out); `delivered` counts the
+  // results gone through.
+  void fetchResults(const QueryRequest& request, int left, int& delivered, std::vector<Ref<KXObject>>& objects);
   std::string homeLine(bool storeRoot);
   std::string recordOfLocation(const std::string& upperName, const std::string& name);
   bool recordOfId(const std::string& name, std::string& out);
@@ -216,6 +240,8 @@ class LocalDatabase : public Store, public CollectionCounter {
   bool listLoaded_ = false;
   int defaultDataSet_ = -1;
   int nextLocationNumber_ = localdb::kFirstLocationDataSet;
+  // Whether the last question asked whole was refused (and told why).
+  bool lastRefused_ = false;
   // The library object through which each dictionary was opened last.
   std::map<int, std::string> libraryOwners_;
 };

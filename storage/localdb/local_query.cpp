@@ -171,6 +171,14 @@ void LocalDatabase::checkResults(ResultSet& results) {
 }
 
 std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fullText, std::string* error) {
+  std::unique_ptr<ResultSet> results;
+  // A question that met damage, or a database that stayed busy, gives no
+  // part of an answer as if it were whole.
+  if (!askWhole([&] { results = queryOnce(text, fullText, error); }, error)) return nullptr;
+  return results;
+}
+
+std::unique_ptr<ResultSet> LocalDatabase::queryOnce(const std::string& text, bool fullText, std::string* error) {
   auto results = std::make_unique<ResultSet>();
   if (!keyed_ || text.empty()) return results;
   ParsedQuery parsed = parseQuery(prepareQuery(text), fullText ? QueryMode::kFullText : QueryMode::kAttributes);
@@ -185,8 +193,9 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
   // the hits are not copied from one set to another.
   for (int dataSet : keyed_->dataSets()) {
     if (!keyed_->inScope(dataSet)) continue;
+    // What met trouble is asked again, or refused, as a whole.
+    if (keyed_->readTrouble() != KeyedStore::ReadTrouble::kNone) break;
     KeyedStore::EntryMatches matches;
-    const std::uint64_t told = keyed_->damageReports();
     // Room for the hits this data set may add, up to the cap.
     const size_t room = static_cast<size_t>(std::max(0, KeyedStore::kMaxHits - results->total()));
     // A data set in which no object was ever deleted needs no look-up per
@@ -203,17 +212,6 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
     const bool check = mayHoldDeleted();
     if (check && lowest != KeyedStore::kEveryHit)
       selected = select(*keyed_, dataSet, parsed.root.get(), fullText, &matches, KeyedStore::kEveryHit);
-    // A large index is checked as it is read: damage met now is told (by
-    // the read that met it, or here when an earlier one did), not served as
-    // a shorter answer.
-    if (keyed_->damagedIn(dataSet)) {
-      const std::string message = damagedText(keyed_->indexPathOf(dataSet));
-      if (error)
-        *error = message;
-      else if (keyed_->damageReports() == told)
-        tellDamaged(keyed_->indexPathOf(dataSet));
-      return nullptr;
-    }
     // The room, in one piece.
     results->reserve(static_cast<int>(std::min(selected.most(), room)));
     walk(selected, [&](std::uint32_t id) {
@@ -233,6 +231,12 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
 }
 
 std::unique_ptr<ResultSet> LocalDatabase::relations(const Ref<KXObject>& object, int kind) {
+  std::unique_ptr<ResultSet> results;
+  if (!askWhole([&] { results = relationsOnce(object, kind); })) return nullptr;
+  return results;
+}
+
+std::unique_ptr<ResultSet> LocalDatabase::relationsOnce(const Ref<KXObject>& object, int kind) {
   auto results = std::make_unique<ResultSet>();
   if (!keyed_ || !object) return results;
   if ((kind == kRequestMembers || kind == kRequestParents) && libraryRelations(object, kind, *results)) {

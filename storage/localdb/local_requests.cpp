@@ -45,7 +45,11 @@ StoreEntry* LocalDatabase::openRequest(const Ref<KXObject>& object, std::int32_t
   if (kind == kRequestRead || kind == kRequestWrite) {
     auto request = std::make_unique<DocumentRequest>();
     request->object = object;
-    const bool ok = kind == kRequestRead ? locateBody(*request, object) : storeBody(*request, object, text) != 0;
+    bool ok = false;
+    // The record that locates the body is read whole, or the request refused.
+    if (!askWhole(
+            [&] { ok = kind == kRequestRead ? locateBody(*request, object) : storeBody(*request, object, text) != 0; }))
+      return nullptr;
     if (!ok) return nullptr;
     request->announcedSize = request->size;
     entry = std::move(request);
@@ -56,6 +60,10 @@ StoreEntry* LocalDatabase::openRequest(const Ref<KXObject>& object, std::int32_t
       request->results = relations(object, kind);
     else
       request->results = query(request->query, kind == kRequestFullText);
+    // A question that could not be answered whole is refused (the user was
+    // told why), never served as an empty or a short list; one that cannot
+    // be read is answered by nothing, after its message.
+    if (!request->results && lastRefused_) return nullptr;
     if (!request->results) request->results = std::make_unique<ResultSet>();
     request->announcedSize = std::min(request->results->total(), static_cast<int>(KeyedStore::kMaxHits));
     entry = std::move(request);
@@ -81,15 +89,32 @@ List* LocalDatabase::getResults(StoreEntry* entry, std::int32_t n, List* list) {
   if (!keyed_ || !entry || entry->scheme != kStoreName) return nullptr;
   auto* request = dynamic_cast<QueryRequest*>(entry);
   if (!request || !request->results) return nullptr;
-  if (!list) list = NewObjectList();
-  if (!list) return nullptr;
   ResultSet& results = *request->results;
   const int total = std::min(results.total(), static_cast<int>(KeyedStore::kMaxHits));
   int left = total - request->delivered;
   if (n >= 0) left = std::min(left, static_cast<int>(n));
   int delivered = 0;
+  std::vector<Ref<KXObject>> objects;
+  // The records of the results are read whole, or none of them is handed
+  // out: a record that met damage would be left out in silence.
+  if (!askWhole([&] {
+        delivered = 0;
+        objects.clear();
+        fetchResults(*request, left, delivered, objects);
+      }))
+    return nullptr;
+  if (!list) list = NewObjectList();
+  if (!list) return nullptr;
+  for (const Ref<KXObject>& object : objects) AppendObject(*list, object);
+  request->delivered += delivered;
+  return list;
+}
+
+void LocalDatabase::fetchResults(const QueryRequest& request, int left, int& delivered,
+                                 std::vector<Ref<KXObject>>& objects) {
+  const ResultSet& results = *request.results;
   for (int i = 0; i < left; ++i) {
-    const std::optional<ResultSet::Entry> e = results.entryAt(request->delivered + i + 1);
+    const std::optional<ResultSet::Entry> e = results.entryAt(request.delivered + i + 1);
     if (!e) break;
     Ref<KXObject> object;
     if (ResultSet::typeOf(e->pair.key) == DataItem::kTextItem) {
@@ -109,10 +134,8 @@ List* LocalDatabase::getResults(StoreEntry* entry, std::int32_t n, List* list) {
       }
     }
     ++delivered;
-    if (object) AppendObject(*list, object);
+    if (object) objects.push_back(object);
   }
-  request->delivered += delivered;
-  return list;
 }
 
 // ---- Reading bodies ----

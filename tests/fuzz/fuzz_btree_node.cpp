@@ -2,9 +2,10 @@
 //
 // Input: one byte choosing the block size (256, 512, 1024 or 4096), then a
 // node block (cut or padded with 0xA1 to the block size). A block that
-// passes the node check must be read without leaving the block, and must
-// still pass it after entries are inserted while they fit and after the
-// node is cut to its first half.
+// passes the node check must be read, in the layout its check found,
+// without leaving the block, and must still pass it after entries (some
+// longer than its band table can tell) are inserted while they fit and
+// after the node is cut to its first half.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -27,9 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int blockSize = kSizes[data[0] % 4];
   std::vector<BYTE> block(static_cast<size_t>(blockSize), 0xA1);
   std::memcpy(block.data(), data + 1, std::min(size - 1, block.size()));
-  if (!BTreeNode::check(block.data(), blockSize)) return 0;
+  BTreeNode::KeyEnds ends;
+  if (!BTreeNode::decode(block.data(), blockSize, ends)) return 0;
 
-  BTreeNode node(block.data(), blockSize);
+  BTreeNode node(block.data(), blockSize, &ends);
   int n = node.count();
   for (int i = 1; i <= n; ++i) {
     std::string_view key = node.key(i);

@@ -93,14 +93,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (index.open(file.path(), IndexFile::kReadWrite, 4, data[0] & 1) != 0) return 0;
   std::vector<std::string> added;
   for (int i = 0; i < 40; ++i) {
+    // Keys up to past the cut at 512 bytes: those of 256 bytes or more are
+    // ones the band table cannot tell the length of.
     std::string key =
-        "F" + std::to_string(i * 7919 % 1000) + std::string(static_cast<size_t>(data[i % size] % 90), 'x');
+        "F" + std::to_string(i * 7919 % 1000) + std::string(static_cast<size_t>(data[i % size]) * 2 + i % 3, 'x');
     if (index.insert(key, IndexEntry{0x10, 0, static_cast<DWORD>(i % 3)}, false) == 0) added.push_back(key);
     if (i % 5 == 4 && index.find(added.empty() ? key : added.front(), 1) == 0) index.remove();
   }
   walk(index);
   if (!index.damaged())
-    for (size_t i = 1; i < added.size(); ++i) index.find(added[i], 1);
+    for (size_t i = 1; i < added.size(); ++i) (void)index.find(added[i], 1);
   index.close();
   IndexFile again;
   if (again.open(file.path(), IndexFile::kReadOnly) == 0) walk(again);

@@ -169,21 +169,41 @@ TEST_F(BTreeFile, DeletedKeysAreSkippedAndComeBackWithoutATwin) {
   EXPECT_EQ(leaf.count(), 3);
 }
 
-TEST_F(BTreeFile, KeysAreCutSoThatALeafAlwaysHoldsTwo) {
-  EXPECT_EQ(index_.maxKeyLength(), 255);
-  std::string longKey(300, 'Q');
+TEST_F(BTreeFile, KeysAreCutAt512AndOneAtTheLimitHasALeafOfItsOwn) {
+  EXPECT_EQ(index_.maxKeyLength(), 512);
+  std::string longKey(600, 'Q');
   ASSERT_EQ(put(longKey, 1), 0);
   ASSERT_EQ(index_.find(longKey, 1), 0);
-  EXPECT_EQ(index_.key(), std::string(255, 'Q'));
-  // Keys at the limit in any order.
+  EXPECT_EQ(index_.key(), std::string(512, 'Q'));
+  // Keys at the limit, whose length the band table cannot tell, and others
+  // of 300 bytes, in any order: two at the limit never share a leaf.
   std::mt19937 rng(7);
   std::vector<int> order(120);
   for (int i = 0; i < 120; ++i) order[static_cast<size_t>(i)] = i;
   std::shuffle(order.begin(), order.end(), rng);
-  for (int i : order) ASSERT_EQ(put(numberedKey(i, 255), static_cast<DWORD>(i)), 0);
+  for (int i : order) ASSERT_EQ(put(numberedKey(i, i % 3 == 0 ? 300 : 512), static_cast<DWORD>(i)), 0);
   Contents all;
   ASSERT_TRUE(index_testing::readAll(index_, all));
   EXPECT_EQ(all.size(), 121u);
+  // Read again from the file, as another program would.
+  ASSERT_EQ(index_.close(), 0);
+  ASSERT_EQ(index_.open(path_.c_str(), IndexFile::kReadOnly), 0);
+  Contents again;
+  ASSERT_TRUE(index_testing::readAll(index_, again));
+  EXPECT_EQ(again, all);
+  BTree shape;
+  shape.bind(&index_.pool());
+  EXPECT_TRUE(shape.verify());
+
+  // A key this program cut at 255 bytes when it wrote the file is found by
+  // the whole key still; a key of 255 bytes that is not its beginning is not.
+  ASSERT_EQ(index_.close(), 0);
+  ASSERT_EQ(index_.open(path_.c_str(), IndexFile::kReadWrite), 0);
+  const std::string written(300, 'W');
+  ASSERT_EQ(put(written.substr(0, 255), 77), 0);
+  ASSERT_EQ(index_.find(written, BTree::kExact), 0);
+  EXPECT_EQ(index_.entry().value, 77u);
+  EXPECT_EQ(index_.find(std::string(254, 'W') + std::string(46, 'V'), BTree::kExact), -1);
 }
 
 TEST_F(BTreeFile, ASplitRepeatsUntilTheEntryFits) {

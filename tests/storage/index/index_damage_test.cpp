@@ -89,7 +89,9 @@ TEST(IndexDamage, BrokenBlocksAreReportedNotRead) {
 }
 
 // A chain whose first value is sound but whose walk then goes round in a
-// circle: the read of all its values fails as damage and hands out nothing.
+// circle: the read of all its values fails as damage and hands out nothing,
+// and a step from its first value to the next fails as damage rather than
+// going on to the next key as if the values had ended.
 TEST(IndexDamage, AChainBrokenPastItsFirstValueFailsAWholeRead) {
   testing_support::TempDir dir;
   Built b = build(dir);
@@ -104,6 +106,11 @@ TEST(IndexDamage, AChainBrokenPastItsFirstValueFailsAWholeRead) {
   EXPECT_EQ(index.keyValues(0xFF, values), -1);
   EXPECT_EQ(values, std::vector<DWORD>{7});
   EXPECT_TRUE(index.damaged());
+  EXPECT_EQ(index.failure(), IndexFile::Failure::kDamaged);
+
+  ASSERT_EQ(index.find(numberedKey(3, 120), BTree::kExact), 0);
+  EXPECT_EQ(index.next(true), -1);
+  EXPECT_EQ(index.failure(), IndexFile::Failure::kDamaged);
 }
 
 // A node of the index as a copy of its bytes holds it.

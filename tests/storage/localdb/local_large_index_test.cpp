@@ -195,8 +195,7 @@ TEST_F(LargeIndex, DamageMetByASearchIsToldNotServedAsFewerHits) {
 }
 
 // Asked twice of a damaged index: each search is refused with one box
-// naming the index and one logbook line, the first told by the read that
-// met the damage, the second by the refusal.
+// naming the index and one logbook line, told by the refusal.
 TEST_F(LargeIndex, EachRefusedSearchIsToldOnceInABoxAndTheLogbook) {
   std::vector<Ref<KXObject>> docs = fill();
   docs.clear();

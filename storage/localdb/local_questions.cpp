@@ -1,0 +1,54 @@
+// Questions asked of the indexes: each answered from one state of them, or
+// refused with the reason told once.
+#include "core/services/logbook.h"
+#include "core/services/message_boxes.h"
+#include "storage/localdb/local_database.h"
+#include "win/path_map.h"
+
+namespace {
+
+// Questions begun anew because another program changed an index meanwhile,
+// at most: the reader's patience bounds them too, but a clock that does not
+// move would not.
+constexpr int kMostAttempts = 1000;
+
+}  // namespace
+
+std::string LocalDatabase::busyText(const std::string& path) {
+  return win::ShownPath(path) + ": another program is changing the database; ask again in a moment.";
+}
+
+void LocalDatabase::tellUser(const std::string& text) {
+  TheLogbook().Write(text.c_str());
+  ShowErrorText(text.c_str());
+}
+
+bool LocalDatabase::askWhole(const std::function<void()>& question, std::string* error) {
+  lastRefused_ = false;
+  if (!keyed_) return false;
+  // Within a question the outermost one asks again, or refuses.
+  if (keyed_->inQuestion()) {
+    question();
+    return keyed_->readTrouble() == KeyedStore::ReadTrouble::kNone;
+  }
+  const DWORD start = IndexFile::readerTicks();
+  for (int attempt = 1;; ++attempt) {
+    KeyedStore::Reads reads(*keyed_);
+    question();
+    const std::string path = keyed_->troublePath();
+    const KeyedStore::ReadTrouble trouble = reads.end();
+    if (trouble == KeyedStore::ReadTrouble::kNone) return true;
+    // Asked again, the question waits for a change in progress as each
+    // read does, and reads the state after it; a database that goes on
+    // changing for longer than a reader waits is busy.
+    const bool patient = IndexFile::readerTicks() - start < IndexFile::readerPatience() && attempt < kMostAttempts;
+    if (trouble == KeyedStore::ReadTrouble::kChanged && patient) continue;
+    const std::string text = trouble == KeyedStore::ReadTrouble::kDamaged ? damagedText(path) : busyText(path);
+    if (error)
+      *error = text;
+    else
+      tellUser(text);
+    lastRefused_ = true;
+    return false;
+  }
+}

@@ -1,0 +1,167 @@
+// Index files as the format's own insert, split and delete write them, not
+// as this program's writer would: twins of a key among deleted entries,
+// equal separators, and keys of 300 and 512 bytes whose lengths the band
+// table cannot tell. Every live key is found with its value, the tree
+// verifies, and this program's writer goes on adding to such a file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "storage/index/btree.h"
+#include "storage/index/index_file.h"
+#include "support/format_writer.h"
+#include "support/index_contents.h"
+#include "support/temp_dir.h"
+
+namespace format_keys {
+
+using index_testing::FormatWriter;
+using index_testing::numberedKey;
+using Live = std::vector<std::pair<std::string, DWORD>>;
+
+// Opens the bytes as an index; every live entry is found by its key with
+// its value, a walk meets as many live entries in key order, and the tree
+// verifies.
+void expectServed(const std::string& bytes, const Live& live, int mode = IndexFile::kReadOnly) {
+  testing_support::TempDir dir;
+  const std::string path = dir.write("format.bof", bytes);
+  IndexFile index;
+  ASSERT_EQ(index.open(path.c_str(), mode), 0);
+  for (const auto& [key, value] : live) {
+    SCOPED_TRACE(key.substr(0, 12) + " of " + std::to_string(key.size()) + " bytes");
+    ASSERT_EQ(index.find(key, BTree::kExact), 0);
+    EXPECT_EQ(index.entry().value, value);
+    EXPECT_EQ(index.key(), key);
+  }
+  size_t walked = 0;
+  for (int rc = index.find("", BTree::kAtOrAfter); rc == 0; rc = index.next(true)) ++walked;
+  EXPECT_EQ(index.failure(), IndexFile::Failure::kNone);
+  EXPECT_EQ(walked, live.size());
+  BTree shape;
+  shape.bind(&index.pool());
+  EXPECT_TRUE(shape.verify());
+  EXPECT_FALSE(index.damaged());
+}
+
+// A key whose only value was deleted, inserted again: a leaf of a live
+// entry before a deleted twin, then the key after them.
+TEST(IndexFormatKeys, ALeafOfTwinKeysServesBoth) {
+  FormatWriter w;
+  ASSERT_TRUE(w.insert("KA", 0x10, 1));
+  ASSERT_TRUE(w.insert("KC", 0x10, 3));
+  ASSERT_TRUE(w.remove("KA"));
+  ASSERT_TRUE(w.insert("KA", 0x10, 2));
+  const std::string bytes = w.bytes();
+  ASSERT_EQ(bytes.size(), 2048u);  // the header and one leaf of three entries
+  EXPECT_EQ(bytes[1024 + 6], 3);
+  expectServed(bytes, Live{{"KA", 2}, {"KC", 3}});
+}
+
+// Twins of one key split between leaves, the separator taken from a deleted
+// twin, then a leaf of the key's run split again: two equal separators,
+// whose leaves the links take in the other order. Keys of 60 bytes.
+FormatWriter twinsAndEqualSeparators() {
+  FormatWriter w;
+  const std::string k = "M" + std::string(59, 'k');
+  EXPECT_TRUE(w.insert(k, 0x10, 0));
+  for (DWORD v = 1; v < 10; ++v) {
+    EXPECT_TRUE(w.remove(k));
+    EXPECT_TRUE(w.insert(k, 0x10, v));
+  }
+  // Keys before the twins, then after them, each the lowest so far.
+  for (int i = 5; i >= 0; --i) EXPECT_TRUE(w.insert("A" + numberedKey(i, 59), 0x10, 100 + static_cast<DWORD>(i)));
+  for (int i = 7; i >= 0; --i) EXPECT_TRUE(w.insert("Z" + numberedKey(i, 59), 0x10, 200 + static_cast<DWORD>(i)));
+  EXPECT_TRUE(w.hasEqualSeparators());
+  return w;
+}
+
+TEST(IndexFormatKeys, TwinsAcrossSplitsAndEqualSeparatorsAreServed) {
+  const FormatWriter w = twinsAndEqualSeparators();
+  const Live live = w.liveEntries();
+  ASSERT_TRUE(std::is_sorted(live.begin(), live.end()));
+  ASSERT_EQ(std::count_if(live.begin(), live.end(), [](const auto& e) { return e.first[0] == 'M'; }), 1);
+  expectServed(w.bytes(), live);
+
+  // The leaves of the run hold keys in bounds that overlap: a key of the
+  // first made greater than those of the next is met as damage by a walk,
+  // not handed out out of order.
+  std::string bytes = w.bytes();
+  const size_t at = bytes.find("ZK000000");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 8, "ZK999999");
+  testing_support::TempDir dir;
+  const std::string path = dir.write("format.bof", bytes);
+  IndexFile index;
+  ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+  std::vector<std::string> walked;
+  int rc = index.find("", BTree::kAtOrAfter);
+  for (; rc == 0; rc = index.next(true)) walked.push_back(index.key());
+  EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end()));
+  EXPECT_EQ(index.failure(), IndexFile::Failure::kDamaged);
+}
+
+// Keys of 300 and 512 bytes among short ones, inserted each below the
+// ones before (the order in which the format's split keeps a key at the
+// limit apart from another): nodes whose band tables cannot tell their
+// key lengths, a long key first, last or alone in its leaf.
+TEST(IndexFormatKeys, KeysOf300And512BytesAreServed) {
+  for (const int blockSize : {1024, 4096}) {
+    SCOPED_TRACE("blocks of " + std::to_string(blockSize));
+    FormatWriter w(blockSize);
+    const size_t lengths[] = {12, 300, 40, 512, 300, 7, 512, 512, 90, 300};
+    for (int i = 199; i >= 0; --i)
+      ASSERT_TRUE(w.insert(numberedKey(i, lengths[static_cast<size_t>(i) % 10]), 0x10, static_cast<DWORD>(i)));
+    ASSERT_GE(w.depth(), 1);
+    expectServed(w.bytes(), w.liveEntries());
+  }
+}
+
+// This program's writer adds to and deletes from such files, and what it
+// leaves is served whole. Among the leaves of a run of equal separators a
+// key goes where the links put it; a leaf of the run before its last one
+// that is full refuses the key (its new leaf would have to stand in the
+// parent before leaves with keys after it), while the run's last leaf
+// splits as any.
+TEST(IndexFormatKeys, OurWriterGoesOnInFilesTheFormatWrote) {
+  FormatWriter twins = twinsAndEqualSeparators();
+  FormatWriter longKeys;
+  for (int i = 59; i >= 0; --i)
+    ASSERT_TRUE(longKeys.insert(numberedKey(i, i % 2 ? 512 : 300), 0x10, static_cast<DWORD>(i)));
+  for (FormatWriter* w : {&twins, &longKeys}) {
+    SCOPED_TRACE(w == &twins ? "twins" : "long keys");
+    testing_support::TempDir dir;
+    const std::string path = dir.write("format.bof", w->bytes());
+    Live live = w->liveEntries();
+    {
+      IndexFile index;
+      ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+      // Keys of every length before, among and after the others, and one
+      // taken out.
+      for (int i = 0; i < 40; ++i) {
+        const char* head = i % 2 ? "ZZ" : "B";
+        if (w == &longKeys) head = i % 2 ? "L" : "B";
+        const std::string key = head + numberedKey(300 + i, i % 3 == 0 ? 512 : 50 + static_cast<size_t>(i));
+        ASSERT_EQ(index.insert(key, IndexEntry{0x10, 0, static_cast<DWORD>(1000 + i)}, false), 0) << key.substr(0, 12);
+        live.emplace_back(key.substr(0, 512), 1000 + i);
+      }
+      ASSERT_EQ(index.find(live.front().first, BTree::kExact), 0);
+      ASSERT_EQ(index.remove(), 0);
+      live.erase(live.begin());
+      // Into the first leaf of the run until it is full: taken, or refused
+      // when it would have to split, but never put out of order.
+      for (int i = 0; i < 20 && w == &twins; ++i) {
+        const std::string key = "N" + numberedKey(i, 60);
+        if (index.insert(key, IndexEntry{0x10, 0, 2000}, false) == 0) live.emplace_back(key, 2000);
+      }
+      EXPECT_FALSE(index.damaged());
+      ASSERT_EQ(index.close(), 0);
+    }
+    std::sort(live.begin(), live.end());
+    expectServed(index_testing::fileBytes(path), live);
+  }
+}
+
+}  // namespace format_keys
