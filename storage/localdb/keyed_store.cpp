@@ -294,6 +294,7 @@ void KeyedStore::takeBack(IndexFile& idx) {
     (void)idx.close();
     f.index.reset();
     f.summary.reset();
+    f.deleted.reset();
     // Opened again now, so that the change is taken back before anything
     // reads the index; one that cannot be opened is damage.
     if (!index(n)) damaged_ = true;
@@ -344,7 +345,9 @@ int KeyedStore::openIndex(IndexFile& idx, const std::string& path, int mode) {
     if (BlockPool::validBlockSize(header.blockSize)) blockSize = header.blockSize;
   }
   if (file != HFILE_ERROR) _lclose(file);
-  return idx.open(path.c_str(), mode, kIndexPoolBytes / blockSize);
+  const int opened = idx.open(path.c_str(), mode, kIndexPoolBytes / blockSize);
+  idx.pool().setPassingLimit(static_cast<size_t>(kIndexPassingBytes / blockSize));
+  return opened;
 }
 
 void KeyedStore::beginOperation() {
@@ -415,8 +418,11 @@ std::string KeyedStore::checkFiles() {
     if (!known) summary = readRecordKeys(*idx, whole);
     if (idx->damaged()) return path;
     Files& f = files_[number];
-    f.deletions = summary->deletions ? 1 : 0;
-    f.deletionsAt = idx->pool().resyncs();
+    if (summary->deletedKnown)
+      f.deleted = summary->deleted;
+    else if (!summary->deletions)
+      f.deleted.emplace();
+    f.deletedAt = idx->pool().resyncs();
     if (idx->mode() == IndexFile::kReadWrite) {
       f.summary = summary;
       // Only the writer keeps it: a reader's keys may be older than the
@@ -437,20 +443,39 @@ IndexSummary KeyedStore::readRecordKeys(IndexFile& idx, bool everyKey) {
   // data must reach as far as the furthest one begins. The record keys lie
   // together; with `everyKey` the walk reads every other key too, so that a
   // damaged block anywhere in the tree shows now rather than as missing
-  // objects later.
+  // objects later. An object is deleted when the newest (the last) value of
+  // its key is the deletion mark.
   const std::string recordPrefix = "%O0X";
   IndexSummary out;
+  std::string key;
+  bool lastDeleted = false;
+  auto endOfKey = [&] {
+    std::uint32_t id = 0;
+    if (lastDeleted && recordKeyId(key, id)) out.deleted.push_back(id);
+  };
   for (int rc = idx.find(everyKey ? "" : recordPrefix, BTree::kAtOrAfter); rc == 0; rc = idx.next(true)) {
     if (idx.key().compare(0, recordPrefix.size(), recordPrefix) != 0) {
       if (everyKey) continue;
       break;
     }
-    out.deletions = out.deletions || idx.entry().highFlags == DataItem::kDeleted;
+    if (idx.key() != key) {
+      endOfKey();
+      key = idx.key();
+    }
+    lastDeleted = idx.entry().highFlags == DataItem::kDeleted;
+    out.deletions = out.deletions || lastDeleted;
     if (idx.entry().highFlags == DataItem::kText && (!out.anyRecord || idx.entry().value > out.furthestRecord)) {
       out.furthestRecord = idx.entry().value;
       out.anyRecord = true;
     }
   }
+  endOfKey();
+  std::sort(out.deleted.begin(), out.deleted.end());
+  out.deleted.erase(std::unique(out.deleted.begin(), out.deleted.end()), out.deleted.end());
+  // A walk cut short by another program's change, or by damage, knows only
+  // some of them.
+  out.deletedKnown = !idx.lostCursor() && !idx.damaged() && idx.refusal() == IndexFile::kNotRefused;
+  if (!out.deletedKnown) out.deleted.clear();
   return out;
 }
 
@@ -495,7 +520,6 @@ bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind,
   IndexEntry e;
   e.highFlags = kind;
   e.value = value;
-  if (kind == DataItem::kDeleted) files_[dataSet].deletions = 1;
   SetLastError(ERROR_SUCCESS);
   const std::string k = normalKey(key);
   files_[dataSet].summaryStored = false;
@@ -503,6 +527,10 @@ bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind,
   noteDamage(*idx);
   if (!ok) noteFailure(indexPath(*idx), idx);
   noteRecordKey(dataSet, k, kind, value, !ok);
+  if (ok)
+    noteDeleted(dataSet, k, kind, false);
+  else
+    files_[dataSet].deleted.reset();
   return own.end() && ok;
 }
 
@@ -520,6 +548,7 @@ bool KeyedStore::removeKey(int dataSet, std::string_view key, std::uint32_t valu
       files_[dataSet].summaryStored = false;
       removed = idx->remove() == 0;
       noteRecordKey(dataSet, k, 0, value, true);
+      noteDeleted(dataSet, k, 0, true);
       // A key gone already is no failure; one that could not be marked is.
       if (!removed) noteFailure(indexPath(*idx), idx);
       break;
@@ -675,13 +704,6 @@ std::vector<std::uint32_t> KeyedStore::allObjects(int dataSet) {
   return ids;
 }
 
-bool KeyedStore::mayHoldDeleted(int dataSet) {
-  IndexFile* idx = index(dataSet);
-  if (!idx) return true;
-  const Files& f = files_[dataSet];
-  return f.deletions != 0 || idx->pool().resyncs() != f.deletionsAt;
-}
-
 void KeyedStore::noteDamage(IndexFile& idx) {
   if (!idx.damaged()) return;
   damaged_ = true;
@@ -738,6 +760,10 @@ void KeyedStore::closeAll() {
     f.data.clear();
     if (!f.index) continue;
     const bool large = !readWhole(*f.index);
+    if (f.summary) {
+      f.summary->deletedKnown = f.deleted && f.deletedAt == f.index->pool().resyncs();
+      f.summary->deleted = f.summary->deletedKnown ? *f.deleted : std::vector<std::uint32_t>();
+    }
     const bool wrote = f.index->mode() == IndexFile::kReadWrite && f.index->close() == 0;
     // Kept for the state the index was closed in: the next open need not
     // read every record key again.
