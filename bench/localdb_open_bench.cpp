@@ -47,6 +47,7 @@
 #include "storage/localdb/index_summary.h"
 #include "storage/localdb/local_database.h"
 #include "support/command_usage.h"
+#include "support/figure_counters.h"
 #include "support/turns.h"
 #include "support/zipf_corpus.h"
 
@@ -210,7 +211,7 @@ int main(int argc, char** argv) {
   bool report = false;
   for (int i = 1; i < argc; ++i) report = report || std::strncmp(argv[i], "--benchmark_", 12) == 0;
   benchmark::Initialize(&argc, argv);
-  std::vector<std::pair<std::string, std::map<std::string, double>>> figures;
+  bench_support::Figures figures;
   int small = 1000, large = 40000, turns = 11, runs = 3;
   std::string keep;
   for (int i = 1; i < argc; ++i) {
@@ -264,16 +265,7 @@ int main(int argc, char** argv) {
                                                          {"small_ms", r.smallMs}});
     }
   }
-  if (report && !failed) {
-    for (const auto& [name, counters] : figures)
-      benchmark::RegisterBenchmark(name.c_str(), [counters = counters](benchmark::State& state) {
-        for (auto _ : state) {
-        }
-        for (const auto& [key, value] : counters) state.counters[key] = value;
-      })->Iterations(1);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-  }
+  if (report && !failed) bench_support::ReportFigures(figures);
   if (keep.empty()) fs::remove_all(work);
   if (failed) std::printf("FAILED: a data set could not be built or opened\n");
   return failed ? 1 : 0;

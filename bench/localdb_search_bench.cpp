@@ -100,6 +100,7 @@
 #include "storage/localdb/local_names.h"
 #include "storage/localdb/local_requests.h"
 #include "support/command_usage.h"
+#include "support/figure_counters.h"
 #include "support/turns.h"
 #include "support/zipf_corpus.h"
 
@@ -380,7 +381,7 @@ constexpr int kAskedAgain = 3;
 
 // Where a question is limited to one document (-1: none).
 struct Scope {
-  long document = -1;   // FTS5's rowid less one
+  long document = -1;    // FTS5's rowid less one
   std::uint32_t id = 0;  // our object id
 };
 
@@ -508,7 +509,8 @@ int ChildDelete(const fs::path& dir) {
     const CString record = db->getRecord(CString(idText + name));
     const Ref<KXObject> object = record.IsEmpty() ? Ref<KXObject>() : objectForRecord(record, Ref<Store>(db.get()));
     const std::string sql = "DELETE FROM docs WHERE rowid = " + std::to_string(d + 1);
-    if (!object || !db->deleteObject(object) || sqlite3_exec(theirs, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!object || !db->deleteObject(object) ||
+        sqlite3_exec(theirs, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
       return 3;
   }
   sqlite3_close(theirs);
@@ -698,7 +700,7 @@ struct Bench {
   bool failed = false;  // a side gave other hits than the scan, or a step failed
   int compared = 0;     // questions whose hits were compared
   // Each figure printed, by name, for --benchmark_out: its counters.
-  std::vector<std::pair<std::string, std::map<std::string, double>>> figures;
+  bench_support::Figures figures;
 
   std::vector<std::string> ChildArgs(std::vector<std::string> words) const {
     words.insert(words.begin(), {self, kChild});
@@ -775,9 +777,9 @@ std::vector<std::string> AskArgs(const char* what, const std::string& side, cons
 std::vector<int> HitsOf(const Bench& b, const std::string& side, const std::string& where, const Question& question,
                         const std::unordered_map<std::string, int>* documentOfId, bool& ran) {
   std::string output;
-  ran = b.Capture(AskArgs("hits", side, where, side == "ours" ? question.ours : question.theirs, question.scope),
-                  output)
-            .ok;
+  ran =
+      b.Capture(AskArgs("hits", side, where, side == "ours" ? question.ours : question.theirs, question.scope), output)
+          .ok;
   std::vector<int> out;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
@@ -806,7 +808,7 @@ std::string Difference(const std::vector<int>& got, const std::vector<int>& want
 
 struct SearchRow {
   Spread ratio;
-  Spread askRatio;  // the question alone, once open
+  Spread askRatio;    // the question alone, once open
   Spread againRatio;  // the question asked again in the same process
   double oursAgainMs = 0, theirsAgainMs = 0;
   double oursAskMs = 0, theirsAskMs = 0;
@@ -831,8 +833,7 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
     const bench_support::CommandUsage usage = b.Capture(
         AskArgs("search", side, where, side == "ours" ? question.ours : question.theirs, question.scope), line);
     seconds = usage.seconds;
-    return usage.ok && seconds > 0 &&
-           std::sscanf(line.c_str(), "%lf %lf %lf %lf", &kb, &ask, &pages, &again) == 4;
+    return usage.ok && seconds > 0 && std::sscanf(line.c_str(), "%lf %lf %lf %lf", &kb, &ask, &pages, &again) == 4;
   };
   for (int turn = 0; turn < b.turns; ++turn)
     for (size_t q = 0; q < n; ++q) {
@@ -965,19 +966,6 @@ void NoteRows(Bench& b, const std::string& section, const std::vector<Question>&
   }
 }
 
-// The figures noted, handed to Google Benchmark, which prints them and
-// writes them where --benchmark_out says.
-void ReportFigures(const Bench& b) {
-  for (const auto& [name, counters] : b.figures)
-    benchmark::RegisterBenchmark(name.c_str(), [counters = counters](benchmark::State& state) {
-      for (auto _ : state) {
-      }
-      for (const auto& [key, value] : counters) state.counters[key] = value;
-    })->Iterations(1);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-}
-
 void PrintRows(const std::vector<Question>& questions, const std::vector<SearchRow>& rows,
                const std::vector<bool>& same, bool goal) {
   const size_t opening = questions.size() - 1;
@@ -996,7 +984,8 @@ void PrintRows(const std::vector<Question>& questions, const std::vector<SearchR
                 same[q] ? "" : "  (HITS DIFFER)");
     if (q != opening && question.whole < 0) worst = std::max(worst, r.ratio.high);
   }
-  std::printf("    the questions over the whole data set, worst turn: %.2f%s\n", worst, goal ? " (goal: at most 2)" : "");
+  std::printf("    the questions over the whole data set, worst turn: %.2f%s\n", worst,
+              goal ? " (goal: at most 2)" : "");
   std::printf(
       "    the question alone, once open, ours / FTS5 (ms), ours over FTS5, and the pages each touched for the first"
       " time:\n");
@@ -1009,17 +998,18 @@ void PrintRows(const std::vector<Question>& questions, const std::vector<SearchR
               kAskedAgain);
   for (size_t q = 0; q < opening; ++q) {
     if (!rows[q].ok) continue;
-    std::printf("      %-40s %8.3f / %6.3f  %s\n", questions[q].name.c_str(), rows[q].oursAgainMs, rows[q].theirsAgainMs,
-                Figure(rows[q].againRatio).c_str());
+    std::printf("      %-40s %8.3f / %6.3f  %s\n", questions[q].name.c_str(), rows[q].oursAgainMs,
+                rows[q].theirsAgainMs, Figure(rows[q].againRatio).c_str());
     if (questions[q].whole < 0) worstAgain = std::max(worstAgain, rows[q].againRatio.high);
   }
   std::printf("    asked again, worst turn: %.2f%s\n", worstAgain, goal ? " (goal: at most 2)" : "");
   for (size_t q = 0; q < opening; ++q) {
     const int whole = questions[q].whole;
     if (whole < 0 || !rows[q].ok || !rows[static_cast<size_t>(whole)].ok) continue;
-    std::printf("    %s asked again over the same question on the whole data set: %.3f / %.3f ms, %.2f (goal: at most 1)\n",
-                questions[q].name.c_str(), rows[q].oursAgainMs, rows[static_cast<size_t>(whole)].oursAgainMs,
-                rows[q].oursAgainMs / rows[static_cast<size_t>(whole)].oursAgainMs);
+    std::printf(
+        "    %s asked again over the same question on the whole data set: %.3f / %.3f ms, %.2f (goal: at most 1)\n",
+        questions[q].name.c_str(), rows[q].oursAgainMs, rows[static_cast<size_t>(whole)].oursAgainMs,
+        rows[q].oursAgainMs / rows[static_cast<size_t>(whole)].oursAgainMs);
   }
   const SearchRow &most = rows[kMostHits], &open = rows[opening];
   if (most.ok && open.ok)
@@ -1227,12 +1217,15 @@ void SearchCorpus(Bench& b, const std::string& kind, int documents, const fs::pa
     one.name += ", one object";
     one.documents = {d};
     one.matching = 1;
-    one.scope = Scope{d, static_cast<std::uint32_t>(std::strtoul(idOfDocument[static_cast<size_t>(d)].c_str(), nullptr, 10))};
+    one.scope =
+        Scope{d, static_cast<std::uint32_t>(std::strtoul(idOfDocument[static_cast<size_t>(d)].c_str(), nullptr, 10))};
     one.whole = kCommon;
     questions.insert(questions.end() - 1, std::move(one));
   }
   const std::string ours = ReadText(dir / "config.txt"), theirs = (dir / "fts5.db").string();
-  const char* what = which == Deleted::kNone ? "" : which == Deleted::kOne ? ", one document deleted" : ", one in a thousand deleted";
+  const char* what = which == Deleted::kNone  ? ""
+                     : which == Deleted::kOne ? ", one document deleted"
+                                              : ", one in a thousand deleted";
   std::printf("  searching%s, a fresh process a run, %d turns of %d runs a side:\n", what, b.turns, b.slices);
   const std::vector<bool> same = CheckHits(b, questions, ours, theirs, &documentOfId);
   const Conditions conditions;
@@ -1360,7 +1353,7 @@ int main(int argc, char** argv) {
   if (keep.empty()) fs::remove_all(b.work);
   if (report) {
     std::printf("\n");
-    ReportFigures(b);
+    bench_support::ReportFigures(b.figures);
   }
   if (b.failed)
     std::printf("\nFAILED: see the lines above\n");

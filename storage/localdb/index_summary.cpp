@@ -83,8 +83,7 @@ std::optional<IndexSummary> IndexSummary::read(const std::string& indexPath) {
   _lclose(file);
   if (!whole) return std::nullopt;
   const bool withIds = std::memcmp(bytes.data(), kMagic, 4) == 0;
-  if (!withIds && (std::memcmp(bytes.data(), kMagicWithoutIds, 4) != 0 || bytes.size() != kBytes))
-    return std::nullopt;
+  if (!withIds && (std::memcmp(bytes.data(), kMagicWithoutIds, 4) != 0 || bytes.size() != kBytes)) return std::nullopt;
   const std::uint8_t* p = bytes.data() + 4;
   const std::uint64_t firstBlock = getLE(p, 8);
   const std::uint64_t fileLength = getLE(p, 4);
@@ -129,8 +128,8 @@ bool IndexSummary::write(const std::string& indexPath) const {
   const std::string path = pathFor(indexPath);
   const HFILE file = _lcreat(path.c_str(), 0);
   if (file == HFILE_ERROR) return false;
-  const bool ok = _lwrite(file, reinterpret_cast<const char*>(bytes.data()), static_cast<UINT>(bytes.size())) ==
-                  bytes.size();
+  const bool ok =
+      _lwrite(file, reinterpret_cast<const char*>(bytes.data()), static_cast<UINT>(bytes.size())) == bytes.size();
   if (_lclose(file) == HFILE_ERROR || !ok) {
     remove(indexPath);
     return false;

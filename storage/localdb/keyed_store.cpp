@@ -183,10 +183,10 @@ long KeyedStore::read(int dataSet, std::uint32_t position, char* buffer, long n)
   HFILE h = dataFile(dataSet, static_cast<size_t>(file - r->dataFiles.data()));
   if (h == HFILE_ERROR) return -1;
   const std::uint32_t offset = position - static_cast<std::uint32_t>(file->first);
-  if (offset > 0x7FFFFFFFu || _llseek(h, static_cast<LONG>(offset), 0) != static_cast<LONG>(offset)) return -1;
-  if (n == 0) return 0;
-  UINT got = _lread(h, buffer, static_cast<UINT>(n));
-  return got == static_cast<UINT>(HFILE_ERROR) ? -1 : static_cast<long>(got);
+  if (offset > 0x7FFFFFFFu) return -1;
+  // One positioned call: a record read while a document is stored costs
+  // one system call, not a seek and a read.
+  return block_io::readSomeAt(h, static_cast<LONG>(offset), buffer, static_cast<UINT>(n));
 }
 
 int KeyedStore::kindOf(int dataSet, std::uint32_t position) const {
@@ -227,20 +227,19 @@ bool KeyedStore::append(WriteItem& item, const char* data, long n) {
     return false;
   const LONG at = item.fileStart + static_cast<LONG>(item.written);
   SetLastError(ERROR_SUCCESS);
-  if (_llseek(item.file, at, 0) != at) {
+  if (at < 0) {
     noteFailure(file->path);
     return false;
   }
   if (n == 0) return true;
-  UINT put = _lwrite(item.file, data, static_cast<UINT>(n));
-  if (put != static_cast<UINT>(n)) {
+  // One positioned call, as the index's blocks are written.
+  if (!block_io::writeAt(item.file, at, data, static_cast<UINT>(n))) {
     noteFailure(file->path);
     // Cut what a short write left, so the next append starts clean.
     if (_llseek(item.file, at, 0) == at) (void)_lwrite(item.file, "", 0);
     return false;
   }
   item.written += static_cast<std::uint32_t>(n);
-  block_io::noteWrite();
   return true;
 }
 
