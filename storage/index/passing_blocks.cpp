@@ -34,7 +34,8 @@ BYTE* PassingBlocks::admit(WORD block) {
     e.bytes.reset(new (std::nothrow) BYTE[static_cast<size_t>(blockSize_)]);
     if (!e.bytes) {
       if (entries_.empty()) return nullptr;
-      // No memory for more: the blocks held make room.
+      // No memory for more: the blocks held make room from now on.
+      limit_ = entries_.size();
       return admit(block);
     }
     i = entries_.size();
