@@ -207,8 +207,11 @@ bool KeyedStore::openAppend(int dataSet, int mode, WriteItem& out) {
   const DictionaryDataFile& file = record(dataSet)->dataFiles[static_cast<size_t>(fileIndex)];
   HFILE h = dataFile(dataSet, static_cast<size_t>(fileIndex));
   if (h == HFILE_ERROR) return false;
-  LONG end = _llseek(h, 0, 2);
+  std::map<int, LONG>& ends = files_[dataSet].dataEnd;
+  const auto known = ends.find(fileIndex);
+  const LONG end = known != ends.end() ? known->second : _llseek(h, 0, 2);
   if (end == HFILE_ERROR || static_cast<std::uint32_t>(end) >= static_cast<std::uint32_t>(file.second)) return false;
+  ends[fileIndex] = end;
   out.mode = mode;
   out.dataSet = dataSet;
   out.file = h;
@@ -232,14 +235,18 @@ bool KeyedStore::append(WriteItem& item, const char* data, long n) {
     return false;
   }
   if (n == 0) return true;
+  std::map<int, LONG>& ends = files_[item.dataSet].dataEnd;
+  const int fileIndex = static_cast<int>(file - r->dataFiles.data());
   // One positioned call, as the index's blocks are written.
   if (!block_io::writeAt(item.file, at, data, static_cast<UINT>(n))) {
+    ends.erase(fileIndex);
     noteFailure(file->path);
     // Cut what a short write left, so the next append starts clean.
     if (_llseek(item.file, at, 0) == at) (void)_lwrite(item.file, "", 0);
     return false;
   }
   item.written += static_cast<std::uint32_t>(n);
+  if (const auto end = ends.find(fileIndex); end != ends.end()) end->second = std::max<LONG>(end->second, at + static_cast<LONG>(n));
   return true;
 }
 
@@ -251,6 +258,7 @@ void KeyedStore::discard(const WriteItem& item) {
   if (!file) return;
   HFILE h = dataFile(item.dataSet, static_cast<size_t>(file - r->dataFiles.data()));
   if (h == HFILE_ERROR || item.fileStart < 0) return;
+  files_[item.dataSet].dataEnd.erase(static_cast<int>(file - r->dataFiles.data()));
   // Only the last append of the file is cut: another's bytes stay.
   const LONG end = _llseek(h, 0, 2);
   if (end < item.fileStart ||
@@ -315,6 +323,9 @@ IndexFile* KeyedStore::index(int dataSet) {
   if (f.indexFailed) return nullptr;
   f.index = std::make_unique<IndexFile>();
   f.damageTold = false;
+  // Until this store holds the index for writing, another program may
+  // append to the data files.
+  f.dataEnd.clear();
   const std::string& path = r->indexFiles.front().path;
   // Read-only only where the file cannot be written: an index another
   // program writes, or whose journal is not its own, is not opened at all.

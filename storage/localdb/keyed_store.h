@@ -346,6 +346,10 @@ class KeyedStore {
  private:
   struct Files {
     std::map<int, HFILE> data;  // by file index in the dictionary record
+    // Where each data file ends, by file index, while this store holds the
+    // index for writing and so makes every append to them: a document
+    // stored takes no call to find the ends again.
+    std::map<int, LONG> dataEnd;
     std::unique_ptr<IndexFile> index;
     bool indexFailed = false;
     // The deleted objects (see deletedObjects), as the index was when its
