@@ -246,7 +246,8 @@ bool KeyedStore::append(WriteItem& item, const char* data, long n) {
     return false;
   }
   item.written += static_cast<std::uint32_t>(n);
-  if (const auto end = ends.find(fileIndex); end != ends.end()) end->second = std::max<LONG>(end->second, at + static_cast<LONG>(n));
+  if (const auto end = ends.find(fileIndex); end != ends.end())
+    end->second = std::max<LONG>(end->second, at + static_cast<LONG>(n));
   return true;
 }
 
@@ -642,7 +643,7 @@ void KeyedStore::keyIds(IndexFile& idx, const std::string& key, bool prefix, std
 
 std::vector<std::uint32_t> KeyedStore::termHits(int dataSet, const std::string& term, bool prefix,
                                                 const SearchOptions& options) {
-  std::vector<std::uint32_t> ids;
+  std::vector<std::uint32_t> ids = takeIdList();
   std::string key = options.fullText ? foldWord(term) : term;
   // The ids of one key come distinct and ascending; those of a fallback
   // are joined from several.

@@ -143,6 +143,12 @@ class KeyedStore {
   // finds nothing is tried again by its stems, then by the indexed words
   // that sound like it.
   std::vector<std::uint32_t> termHits(int dataSet, const std::string& term, bool prefix, const SearchOptions& options);
+  // A list for ids, empty, with the room of one given back before: a
+  // search asked again fills the lists of the last one instead of taking
+  // new memory, whose pages the system clears for it each time.
+  std::vector<std::uint32_t> takeIdList();
+  // A search is done with a list (a few of the largest are kept).
+  void giveBackIdList(std::vector<std::uint32_t>&& ids);
   // Every object of the data set that has a record key.
   std::vector<std::uint32_t> allObjects(int dataSet);
 
@@ -425,6 +431,8 @@ class KeyedStore {
 
   DictionaryContext dict_;
   std::map<int, Files> files_;
+  // Lists given back, largest room last.
+  std::vector<std::vector<std::uint32_t>> spareIdLists_;
   bool damaged_ = false;
   DamageReporter damageReporter_;
   std::uint64_t damageReports_ = 0;

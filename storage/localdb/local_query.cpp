@@ -242,6 +242,8 @@ std::unique_ptr<ResultSet> LocalDatabase::query(const std::string& text, bool fu
                    count > 0 ? at->data() : nullptr, count);
       return true;
     });
+    keyed_->giveBackIdList(std::move(selected.ids));
+    keyed_->giveBackIdList(std::move(selected.others));
   }
   return results;
 }
