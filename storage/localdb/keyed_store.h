@@ -316,9 +316,6 @@ class KeyedStore {
   static constexpr long kWholeCheckBytes = 1L << 20;
   static void setWholeCheckBytes(long bytes) { wholeCheckBytes_ = bytes; }
 
-  // Whether an object of the data set may be marked deleted: false only when
-  // its deleted objects are known (deletedObjects) and there are none.
-  bool mayHoldDeleted(int dataSet);
   // The objects of the data set whose newest record value is the deletion
   // mark, ascending, as the index is now; null when that is not known. It
   // is known from the open on (read with the record keys, or from what is

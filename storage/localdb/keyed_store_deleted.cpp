@@ -28,11 +28,6 @@ const std::vector<std::uint32_t>* KeyedStore::deletedObjects(int dataSet) {
   return &*f.deleted;
 }
 
-bool KeyedStore::mayHoldDeleted(int dataSet) {
-  const std::vector<std::uint32_t>* deleted = deletedObjects(dataSet);
-  return !deleted || !deleted->empty();
-}
-
 bool KeyedStore::readDeletedObjects(int dataSet) {
   IndexFile* idx = index(dataSet);
   if (!idx) return false;
