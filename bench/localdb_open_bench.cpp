@@ -22,9 +22,13 @@
 // every record key again).
 //
 //   localdb_open_bench [--sizes=1000,40000] [--turns=11] [--runs=3] [--keep=DIR]
+//                      [--benchmark_out=FILE ...]
 // --keep builds the data sets in DIR and leaves them there; a later run with
-// the same DIR opens them again without building. The exit status is 1 when
-// a step failed.
+// the same DIR opens them again without building. Given any --benchmark_
+// flag, the figures also go through Google Benchmark's reporters, one
+// benchmark an open, as counters (--benchmark_out=FILE writes them there).
+// The exit status is 1 when a step failed.
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +47,7 @@
 #include "storage/localdb/index_summary.h"
 #include "storage/localdb/local_database.h"
 #include "support/command_usage.h"
+#include "support/figure_counters.h"
 #include "support/turns.h"
 #include "support/zipf_corpus.h"
 
@@ -201,6 +207,11 @@ std::string Built(const fs::path& work, int documents) {
 int main(int argc, char** argv) {
   setenv("ZEMRA_HEADLESS", "1", 0);
   if (argc >= 3 && std::strcmp(argv[1], kChild) == 0) return Child(argc, argv);
+  // Takes the --benchmark_ flags (--benchmark_out among them) out of argv.
+  bool report = false;
+  for (int i = 1; i < argc; ++i) report = report || std::strncmp(argv[i], "--benchmark_", 12) == 0;
+  benchmark::Initialize(&argc, argv);
+  bench_support::Figures figures;
   int small = 1000, large = 40000, turns = 11, runs = 3;
   std::string keep;
   for (int i = 1; i < argc; ++i) {
@@ -217,7 +228,9 @@ int main(int argc, char** argv) {
     } else if (!value("--keep").empty()) {
       keep = value("--keep");
     } else {
-      std::fprintf(stderr, "usage: %s [--sizes=1000,40000] [--turns=11] [--runs=3] [--keep=DIR]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--sizes=1000,40000] [--turns=11] [--runs=3] [--keep=DIR] [--benchmark_out=FILE]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -241,8 +254,18 @@ int main(int argc, char** argv) {
       std::printf(
           "    whole process %.2f (%.2f-%.2f); open and question alone %.2f (%.2f-%.2f), %.2f ms beside %.2f ms\n",
           r.whole.median, r.whole.low, r.whole.high, r.open.median, r.open.low, r.open.high, r.largeMs, r.smallMs);
+      figures.emplace_back(fresh ? "open/after_change" : "open/again",
+                           std::map<std::string, double>{{"whole_ratio", r.whole.median},
+                                                         {"whole_ratio_low", r.whole.low},
+                                                         {"whole_ratio_high", r.whole.high},
+                                                         {"open_ratio", r.open.median},
+                                                         {"open_ratio_low", r.open.low},
+                                                         {"open_ratio_high", r.open.high},
+                                                         {"large_ms", r.largeMs},
+                                                         {"small_ms", r.smallMs}});
     }
   }
+  if (report && !failed) bench_support::ReportFigures(figures);
   if (keep.empty()) fs::remove_all(work);
   if (failed) std::printf("FAILED: a data set could not be built or opened\n");
   return failed ? 1 : 0;

@@ -38,7 +38,18 @@
 // host (15-60 us at load 17-27, many times the rest of the work a page of
 // hits takes; each section prints it before and after), so the question
 // alone of a side that touches more new pages weighs more the more loaded
-// the machine is.
+// the machine is. Each process then asks its question three times more
+// (FTS5 through the same statement), and the quickest of those counts as
+// the question asked again: what a side keeps of the data set between
+// questions shows there. Beside the questions over the whole data set, the
+// common word limited to one of its documents (ours: a scope of one
+// object; FTS5: its rowid), asked again, is set beside the same question
+// over the whole data set.
+//
+// Deletions: each corpus is searched as built, then in copies with one
+// document deleted and with one in a thousand deleted (ours: deleteObject;
+// FTS5: the rows deleted), the scan's hits less those documents (--deleted=
+// picks the sections).
 //
 // Dictionary search: the same kinds of question over a dictionary of
 // 5,000 and 50,000 entries (--entries=) against FTS5 over the same texts,
@@ -47,7 +58,7 @@
 // document).
 //
 //   localdb_search_bench [--sizes=1000,10000,40000] [--entries=5000,50000]
-//                        [--turns=11] [--slices=3]
+//                        [--turns=11] [--slices=3] [--deleted=none,one,thousandth]
 //                        [--only=build,search,flat,dictionary,scan]
 //                        [--keep=DIR] [--benchmark_out=FILE ...]
 // --only runs some parts (building is reported with "build"; "search" alone
@@ -89,6 +100,7 @@
 #include "storage/localdb/local_names.h"
 #include "storage/localdb/local_requests.h"
 #include "support/command_usage.h"
+#include "support/figure_counters.h"
 #include "support/turns.h"
 #include "support/zipf_corpus.h"
 
@@ -359,30 +371,59 @@ long PagesTouched() {
 struct Asked {
   double seconds = 0;  // processor time
   long pages = 0;      // pages touched for the first time
+  double again = 0;    // the quickest of kAskedAgain asks after it, in the same process
 };
 
-// One question asked of a freshly opened side; with `list`, its hits are
-// printed one a line (ours: the object ids; FTS5: the document numbers).
-// `asked`: the question once the data set is open (for FTS5, once its
-// statement is prepared, which reads the schema and connects the table:
-// SQLite opens a file lazily).
-int AskOnce(const std::string& side, const std::string& where, const std::string& question, bool list, Asked& asked) {
+// The same question asked again once it was answered, as a user who pages
+// back to it or refines it does: what a side keeps of the data set between
+// questions counts here.
+constexpr int kAskedAgain = 3;
+
+// Where a question is limited to one document (-1: none).
+struct Scope {
+  long document = -1;    // FTS5's rowid less one
+  std::uint32_t id = 0;  // our object id
+};
+
+// One question asked of a freshly opened side, then asked again; with
+// `list`, its hits are printed one a line (ours: the object ids; FTS5: the
+// document numbers). `asked`: the question once the data set is open (for
+// FTS5, once its statement is prepared, which reads the schema and connects
+// the table: SQLite opens a file lazily).
+int AskOnce(const std::string& side, const std::string& where, const std::string& question, const Scope& scope,
+            bool list, Asked& asked) {
+  asked.again = HUGE_VAL;
   if (side == "ours") {
     InstallObjectFactory();
     Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + where)));
-    const long pages = PagesTouched();
-    const double start = ProcessSeconds();
-    StoreEntry* entry = db->openRequest(nullptr, kRequestFullText, nullptr, CString(question));
-    if (!entry) return 2;
-    if (list) {
-      auto* request = dynamic_cast<QueryRequest*>(entry);
-      const int total = request && request->results ? request->results->total() : 0;
-      for (int i = 1; i <= total && i <= KeyedStore::kMaxHits; ++i)
-        std::printf("%" PRIu32 "\n", request->results->entryAt(i)->pair.value);
+    if (scope.document >= 0) {
+      KeyedStore* store = db->keyedStore();
+      DataItem only;
+      only.dataSet = static_cast<std::uint8_t>(store && !store->dataSets().empty() ? store->dataSets().front() : 0);
+      only.position = scope.id;
+      if (!store || !store->setScope(3, {}, &only)) return 2;
     }
-    db->closeRequest(entry);
-    asked.seconds = ProcessSeconds() - start;
-    asked.pages = PagesTouched() - pages;
+    for (int round = 0; round <= kAskedAgain; ++round) {
+      const long pages = PagesTouched();
+      const double start = ProcessSeconds();
+      StoreEntry* entry = db->openRequest(nullptr, kRequestFullText, nullptr, CString(question));
+      if (!entry) return 2;
+      if (list && round == 0) {
+        auto* request = dynamic_cast<QueryRequest*>(entry);
+        const int total = request && request->results ? request->results->total() : 0;
+        for (int i = 1; i <= total && i <= KeyedStore::kMaxHits; ++i)
+          std::printf("%" PRIu32 "\n", request->results->entryAt(i)->pair.value);
+      }
+      db->closeRequest(entry);
+      const double seconds = ProcessSeconds() - start;
+      if (round == 0) {
+        asked.seconds = seconds;
+        asked.pages = PagesTouched() - pages;
+        if (list) return 0;
+      } else {
+        asked.again = std::min(asked.again, seconds);
+      }
+    }
     return 0;
   }
   sqlite3* db = nullptr;
@@ -391,23 +432,33 @@ int AskOnce(const std::string& side, const std::string& where, const std::string
   // documents answer asks the same work of both.
   static const std::string sql =
       "SELECT rowid FROM docs WHERE docs MATCH ? LIMIT " + std::to_string(KeyedStore::kMaxHits);
+  static const std::string scoped = "SELECT rowid FROM docs WHERE docs MATCH ? AND rowid = ?";
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return 2;
-  const long pages = PagesTouched();
-  const double start = ProcessSeconds();
-  sqlite3_bind_text(s, 1, question.c_str(), -1, SQLITE_TRANSIENT);
-  int rc;
-  long count = 0;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    ++count;
-    if (list) std::printf("%lld\n", static_cast<long long>(sqlite3_column_int64(s, 0) - 1));
+  if (sqlite3_prepare_v2(db, (scope.document >= 0 ? scoped : sql).c_str(), -1, &s, nullptr) != SQLITE_OK) return 2;
+  int rc = SQLITE_DONE;
+  for (int round = 0; round <= kAskedAgain && rc == SQLITE_DONE; ++round) {
+    const long pages = PagesTouched();
+    const double start = ProcessSeconds();
+    sqlite3_bind_text(s, 1, question.c_str(), -1, SQLITE_TRANSIENT);
+    if (scope.document >= 0) sqlite3_bind_int64(s, 2, scope.document + 1);
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+      if (list && round == 0) std::printf("%lld\n", static_cast<long long>(sqlite3_column_int64(s, 0) - 1));
+    // Letting go of the answer counts, as closing the request does for ours
+    // (the statement is kept for the next ask, as a program that asks again
+    // keeps it).
+    sqlite3_reset(s);
+    const double seconds = ProcessSeconds() - start;
+    if (round == 0) {
+      asked.seconds = seconds;
+      asked.pages = PagesTouched() - pages;
+      if (list) break;
+    } else {
+      asked.again = std::min(asked.again, seconds);
+    }
   }
-  // Letting go of the answer counts, as closing the request does for ours.
   sqlite3_finalize(s);
-  asked.seconds = ProcessSeconds() - start;
-  asked.pages = PagesTouched() - pages;
   sqlite3_close(db);
-  return rc == SQLITE_DONE && count >= 0 ? 0 : 2;
+  return rc == SQLITE_DONE ? 0 : 2;
 }
 
 // The most memory this process held resident, in KB. The kernel's account
@@ -419,13 +470,53 @@ long PeakKb() {
   return -1;
 }
 
-// AskOnce; without `list`, its peak memory, and the question's seconds and
-// pages touched, printed after.
-int ChildSearch(const std::string& side, const std::string& where, const std::string& question, bool list) {
+// AskOnce; without `list`, its peak memory, and the question's seconds,
+// pages touched and seconds asked again, printed after.
+int ChildSearch(const std::vector<std::string>& a) {
+  const bool list = a[0] == "hits";
+  Scope scope;
+  if (a.size() == 6) {
+    scope.document = std::atol(a[4].c_str());
+    scope.id = static_cast<std::uint32_t>(std::strtoul(a[5].c_str(), nullptr, 10));
+  }
   Asked asked;
-  const int status = AskOnce(side, where, question, list, asked);
-  if (!list) std::printf("%ld %.9f %ld\n", PeakKb(), asked.seconds, asked.pages);
+  const int status = AskOnce(a[1], a[2], a[3], scope, list, asked);
+  if (!list) std::printf("%ld %.9f %ld %.9f\n", PeakKb(), asked.seconds, asked.pages, asked.again);
   return status;
+}
+
+// Deletes the documents listed in DIR/deleted.txt (one number a line) on
+// both sides: ours as the client deletes an object, FTS5 a row each.
+int ChildDelete(const fs::path& dir) {
+  std::vector<std::string> ids;
+  {
+    std::istringstream lines(ReadText(dir / "ids.txt"));
+    for (std::string line; std::getline(lines, line);) ids.push_back(line);
+  }
+  InstallObjectFactory();
+  Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + ReadText(dir / "config.txt"))));
+  KeyedStore* store = db->keyedStore();
+  if (!store || store->dataSets().empty()) return 2;
+  const std::string name = store->dataSetName(store->dataSets().front());
+  sqlite3* theirs = nullptr;
+  if (!OpenSqlite(dir / "fts5.db", theirs)) return 2;
+  std::istringstream lines(ReadText(dir / "deleted.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t d = std::strtoul(line.c_str(), nullptr, 10);
+    if (d >= ids.size()) return 2;
+    char idText[32];
+    std::snprintf(idText, sizeof idText, "0x%08lx@", std::strtoul(ids[d].c_str(), nullptr, 10));
+    const CString record = db->getRecord(CString(idText + name));
+    const Ref<KXObject> object = record.IsEmpty() ? Ref<KXObject>() : objectForRecord(record, Ref<Store>(db.get()));
+    const std::string sql = "DELETE FROM docs WHERE rowid = " + std::to_string(d + 1);
+    if (!object || !db->deleteObject(object) ||
+        sqlite3_exec(theirs, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+      return 3;
+  }
+  sqlite3_close(theirs);
+  db = nullptr;
+  ClearObjectCache();
+  return 0;
 }
 
 int Child(int argc, char** argv) {
@@ -433,7 +524,8 @@ int Child(int argc, char** argv) {
   if (a.size() == 1 && a[0] == "nothing") return 0;
   if (a.size() == 4 && a[0] == "build") return ChildBuild(a[1], std::atoi(a[2].c_str()), a[3]);
   if (a.size() == 4 && a[0] == "dictionary") return ChildDictionary(std::atoi(a[1].c_str()), a[2] == "indexed", a[3]);
-  if (a.size() == 4 && (a[0] == "search" || a[0] == "hits")) return ChildSearch(a[1], a[2], a[3], a[0] == "hits");
+  if ((a.size() == 4 || a.size() == 6) && (a[0] == "search" || a[0] == "hits")) return ChildSearch(a);
+  if (a.size() == 2 && a[0] == "delete") return ChildDelete(a[1]);
   std::fprintf(stderr, "unknown child command\n");
   return 2;
 }
@@ -493,6 +585,8 @@ struct Question {
   std::string theirs;          // FTS5's
   std::vector<int> documents;  // what a scan of the texts finds, ascending, cut to the cap
   size_t matching = 0;         // the documents the scan found before the cut
+  Scope scope = {};            // limited to one document
+  int whole = -1;              // for a scoped question: the same question over the whole data set
 };
 
 // The word whose number of documents is nearest `target` (the more
@@ -606,7 +700,7 @@ struct Bench {
   bool failed = false;  // a side gave other hits than the scan, or a step failed
   int compared = 0;     // questions whose hits were compared
   // Each figure printed, by name, for --benchmark_out: its counters.
-  std::vector<std::pair<std::string, std::map<std::string, double>>> figures;
+  bench_support::Figures figures;
 
   std::vector<std::string> ChildArgs(std::vector<std::string> words) const {
     words.insert(words.begin(), {self, kChild});
@@ -670,10 +764,22 @@ std::string Figure(const Spread& s) {
 }
 
 // A side's hits as ascending document numbers; ours arrive as object ids.
-std::vector<int> HitsOf(const Bench& b, const std::string& side, const std::string& where, const std::string& question,
+std::vector<std::string> AskArgs(const char* what, const std::string& side, const std::string& where,
+                                 const std::string& question, const Scope& scope) {
+  std::vector<std::string> args = {what, side, where, question};
+  if (scope.document >= 0) {
+    args.push_back(std::to_string(scope.document));
+    args.push_back(std::to_string(scope.id));
+  }
+  return args;
+}
+
+std::vector<int> HitsOf(const Bench& b, const std::string& side, const std::string& where, const Question& question,
                         const std::unordered_map<std::string, int>* documentOfId, bool& ran) {
   std::string output;
-  ran = b.Capture({"hits", side, where, question}, output).ok;
+  ran =
+      b.Capture(AskArgs("hits", side, where, side == "ours" ? question.ours : question.theirs, question.scope), output)
+          .ok;
   std::vector<int> out;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
@@ -702,7 +808,9 @@ std::string Difference(const std::vector<int>& got, const std::vector<int>& want
 
 struct SearchRow {
   Spread ratio;
-  Spread askRatio;  // the question alone, once open
+  Spread askRatio;    // the question alone, once open
+  Spread againRatio;  // the question asked again in the same process
+  double oursAgainMs = 0, theirsAgainMs = 0;
   double oursAskMs = 0, theirsAskMs = 0;
   long oursAskPages = 0, theirsAskPages = 0;  // touched for the first time by the question alone
   double oursMs = 0, theirsMs = 0;
@@ -715,16 +823,17 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
                                      const std::string& ourWhere, const std::string& theirWhere) {
   const size_t n = questions.size();
   std::vector<std::vector<double>> ratios(n), ours(n), theirs(n), oursKb(n), theirsKb(n), askRatios(n), oursAsk(n),
-      theirsAsk(n), oursPages(n), theirsPages(n);
+      theirsAsk(n), oursPages(n), theirsPages(n), againRatios(n), oursAgain(n), theirsAgain(n);
   std::vector<bool> ran(n, true);
   // One fresh process of a side: its processor time, and the peak memory,
   // question's seconds and pages it printed; false when it failed.
-  auto once = [&](const std::string& side, const std::string& where, const std::string& question, double& seconds,
-                  double& kb, double& ask, double& pages) {
+  auto once = [&](const std::string& side, const std::string& where, const Question& question, double& seconds,
+                  double& kb, double& ask, double& pages, double& again) {
     std::string line;
-    const bench_support::CommandUsage usage = b.Capture({"search", side, where, question}, line);
+    const bench_support::CommandUsage usage = b.Capture(
+        AskArgs("search", side, where, side == "ours" ? question.ours : question.theirs, question.scope), line);
     seconds = usage.seconds;
-    return usage.ok && seconds > 0 && std::sscanf(line.c_str(), "%lf %lf %lf", &kb, &ask, &pages) == 3;
+    return usage.ok && seconds > 0 && std::sscanf(line.c_str(), "%lf %lf %lf %lf", &kb, &ask, &pages, &again) == 4;
   };
   for (int turn = 0; turn < b.turns; ++turn)
     for (size_t q = 0; q < n; ++q) {
@@ -733,19 +842,22 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
       // this machine's host stops a processor for up to 170 ms several
       // times a second (a process that does nothing takes some 4 ms, now
       // and then 60), which falls on one run and seldom on all of them.
-      double mine = HUGE_VAL, peer = HUGE_VAL, mineAsk = HUGE_VAL, peerAsk = HUGE_VAL;
+      double mine = HUGE_VAL, peer = HUGE_VAL, mineAsk = HUGE_VAL, peerAsk = HUGE_VAL, mineAgain = HUGE_VAL,
+             peerAgain = HUGE_VAL;
       for (int slice = 0; slice < b.slices && ran[q]; ++slice) {
-        double seconds[2] = {0, 0}, kb[2] = {0, 0}, ask[2] = {0, 0}, pages[2] = {0, 0};
+        double seconds[2] = {0, 0}, kb[2] = {0, 0}, ask[2] = {0, 0}, pages[2] = {0, 0}, again[2] = {0, 0};
         const bool oursFirst = (turn + static_cast<int>(q) + slice) % 2 == 0;
         for (int k = 0; k < 2 && ran[q]; ++k) {
           const int side = (k == 0) == oursFirst ? 0 : 1;
-          ran[q] = side == 0 ? once("ours", ourWhere, questions[q].ours, seconds[0], kb[0], ask[0], pages[0])
-                             : once("fts5", theirWhere, questions[q].theirs, seconds[1], kb[1], ask[1], pages[1]);
+          ran[q] = side == 0 ? once("ours", ourWhere, questions[q], seconds[0], kb[0], ask[0], pages[0], again[0])
+                             : once("fts5", theirWhere, questions[q], seconds[1], kb[1], ask[1], pages[1], again[1]);
         }
         mine = std::min(mine, seconds[0]);
         peer = std::min(peer, seconds[1]);
         mineAsk = std::min(mineAsk, ask[0]);
         peerAsk = std::min(peerAsk, ask[1]);
+        mineAgain = std::min(mineAgain, again[0]);
+        peerAgain = std::min(peerAgain, again[1]);
         oursKb[q].push_back(kb[0]);
         theirsKb[q].push_back(kb[1]);
         oursPages[q].push_back(pages[0]);
@@ -759,6 +871,9 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
       theirsAsk[q].push_back(peerAsk);
       // A question quicker than the clock's grain has no ratio.
       if (mineAsk > 0 && peerAsk > 0) askRatios[q].push_back(mineAsk / peerAsk);
+      oursAgain[q].push_back(mineAgain);
+      theirsAgain[q].push_back(peerAgain);
+      if (mineAgain > 0 && peerAgain > 0) againRatios[q].push_back(mineAgain / peerAgain);
     }
   std::vector<SearchRow> rows(n);
   for (size_t q = 0; q < n; ++q) {
@@ -773,6 +888,9 @@ std::vector<SearchRow> TimeQuestions(const Bench& b, const std::vector<Question>
     rows[q].oursAskMs = bench_support::Median(oursAsk[q]) * 1e3;
     rows[q].theirsAskMs = bench_support::Median(theirsAsk[q]) * 1e3;
     rows[q].oursAskPages = static_cast<long>(bench_support::Median(oursPages[q]));
+    rows[q].againRatio = SpreadOf(againRatios[q]);
+    rows[q].oursAgainMs = bench_support::Median(oursAgain[q]) * 1e3;
+    rows[q].theirsAgainMs = bench_support::Median(theirsAgain[q]) * 1e3;
     rows[q].theirsAskPages = static_cast<long>(bench_support::Median(theirsPages[q]));
   }
   return rows;
@@ -786,8 +904,8 @@ std::vector<bool> CheckHits(Bench& b, const std::vector<Question>& questions, co
   std::vector<bool> same;
   for (const Question& q : questions) {
     bool ranOurs = false, ranTheirs = false;
-    const std::vector<int> mine = HitsOf(b, "ours", ourWhere, q.ours, documentOfId, ranOurs);
-    const std::vector<int> peer = HitsOf(b, "fts5", theirWhere, q.theirs, nullptr, ranTheirs);
+    const std::vector<int> mine = HitsOf(b, "ours", ourWhere, q, documentOfId, ranOurs);
+    const std::vector<int> peer = HitsOf(b, "fts5", theirWhere, q, nullptr, ranTheirs);
     const bool oursRight = ranOurs && (documentOfId ? mine == q.documents : mine.size() == q.documents.size());
     const bool theirsRight = ranTheirs && peer == q.documents;
     if (!oursRight)
@@ -836,26 +954,16 @@ void NoteRows(Bench& b, const std::string& section, const std::vector<Question>&
                                               {"ours_ask_ms", r.oursAskMs},
                                               {"fts5_ask_ms", r.theirsAskMs},
                                               {"ours_ask_pages", static_cast<double>(r.oursAskPages)},
+                                              {"ours_again_ms", r.oursAgainMs},
+                                              {"fts5_again_ms", r.theirsAgainMs},
                                               {"fts5_ask_pages", static_cast<double>(r.theirsAskPages)},
                                               {"hits", static_cast<double>(questions[q].documents.size())},
                                               {"same_hits", same[q] ? 1 : 0}};
     NoteSpread(counters, "ratio", r.ratio);
     NoteSpread(counters, "ask_ratio", r.askRatio);
+    NoteSpread(counters, "again_ratio", r.againRatio);
     b.figures.emplace_back(section + "/" + Slug(questions[q].name), std::move(counters));
   }
-}
-
-// The figures noted, handed to Google Benchmark, which prints them and
-// writes them where --benchmark_out says.
-void ReportFigures(const Bench& b) {
-  for (const auto& [name, counters] : b.figures)
-    benchmark::RegisterBenchmark(name.c_str(), [counters = counters](benchmark::State& state) {
-      for (auto _ : state) {
-      }
-      for (const auto& [key, value] : counters) state.counters[key] = value;
-    })->Iterations(1);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
 }
 
 void PrintRows(const std::vector<Question>& questions, const std::vector<SearchRow>& rows,
@@ -874,9 +982,10 @@ void PrintRows(const std::vector<Question>& questions, const std::vector<SearchR
     std::printf("    %-42s %6zu hits  ours %8.2f ms %7ld KB  FTS5 %6.2f ms %6ld KB  ratio %s%s\n", what.c_str(),
                 question.documents.size(), r.oursMs, r.oursKb, r.theirsMs, r.theirsKb, Figure(r.ratio).c_str(),
                 same[q] ? "" : "  (HITS DIFFER)");
-    if (q != opening) worst = std::max(worst, r.ratio.high);
+    if (q != opening && question.whole < 0) worst = std::max(worst, r.ratio.high);
   }
-  std::printf("    the %zu questions, worst turn: %.2f%s\n", opening, worst, goal ? " (goal: at most 2)" : "");
+  std::printf("    the questions over the whole data set, worst turn: %.2f%s\n", worst,
+              goal ? " (goal: at most 2)" : "");
   std::printf(
       "    the question alone, once open, ours / FTS5 (ms), ours over FTS5, and the pages each touched for the first"
       " time:\n");
@@ -884,6 +993,24 @@ void PrintRows(const std::vector<Question>& questions, const std::vector<SearchR
     if (rows[q].ok)
       std::printf("      %-40s %8.2f / %6.2f  %-22s %5ld / %5ld pages\n", questions[q].name.c_str(), rows[q].oursAskMs,
                   rows[q].theirsAskMs, Figure(rows[q].askRatio).c_str(), rows[q].oursAskPages, rows[q].theirsAskPages);
+  double worstAgain = 0;
+  std::printf("    asked again in the same process (the quickest of %d), ours / FTS5 (ms), ours over FTS5:\n",
+              kAskedAgain);
+  for (size_t q = 0; q < opening; ++q) {
+    if (!rows[q].ok) continue;
+    std::printf("      %-40s %8.3f / %6.3f  %s\n", questions[q].name.c_str(), rows[q].oursAgainMs,
+                rows[q].theirsAgainMs, Figure(rows[q].againRatio).c_str());
+    if (questions[q].whole < 0) worstAgain = std::max(worstAgain, rows[q].againRatio.high);
+  }
+  std::printf("    asked again, worst turn: %.2f%s\n", worstAgain, goal ? " (goal: at most 2)" : "");
+  for (size_t q = 0; q < opening; ++q) {
+    const int whole = questions[q].whole;
+    if (whole < 0 || !rows[q].ok || !rows[static_cast<size_t>(whole)].ok) continue;
+    std::printf(
+        "    %s asked again over the same question on the whole data set: %.3f / %.3f ms, %.2f (goal: at most 1)\n",
+        questions[q].name.c_str(), rows[q].oursAgainMs, rows[static_cast<size_t>(whole)].oursAgainMs,
+        rows[q].oursAgainMs / rows[static_cast<size_t>(whole)].oursAgainMs);
+  }
   const SearchRow &most = rows[kMostHits], &open = rows[opening];
   if (most.ok && open.ok)
     std::printf(
@@ -1020,29 +1147,104 @@ Built BuildCorpus(Bench& b, const std::string& kind, int documents, const fs::pa
   return built;
 }
 
-void RunCorpus(Bench& b, const std::string& kind, int documents, bool build, bool search) {
+// Which documents a section deletes before it searches.
+enum class Deleted { kNone, kOne, kThousandth };
+
+std::vector<int> DeletedDocuments(Deleted which, int documents) {
+  std::vector<int> out;
+  if (which == Deleted::kOne) out.push_back(documents / 2);
+  if (which == Deleted::kThousandth)
+    for (int d = 500; d < documents; d += 1000) out.push_back(d);
+  return out;
+}
+
+Postings WithoutDocuments(Postings p, const std::vector<int>& deleted) {
+  for (std::vector<int>& docs : p.documents)
+    std::erase_if(docs, [&](int d) { return std::binary_search(deleted.begin(), deleted.end(), d); });
+  return p;
+}
+
+// A copy of the data sets of DIR in COPY with `deleted` deleted on both
+// sides; false when a step failed.
+bool CopyWithDeletions(Bench& b, const fs::path& dir, const fs::path& copy, const std::vector<int>& deleted) {
+  if (fs::exists(copy / "complete")) return true;
+  std::error_code ec;
+  fs::remove_all(copy, ec);
+  fs::create_directories(copy, ec);
+  fs::copy(dir / "ours", copy / "ours", fs::copy_options::recursive, ec);
+  if (!ec) fs::copy(dir / "fts5.db", copy / "fts5.db", ec);
+  if (!ec) fs::copy(dir / "ids.txt", copy / "ids.txt", ec);
+  if (ec) return false;
+  // The configuration's path names the folder it lies in; its files lie
+  // beside it.
+  const std::string config = (copy / "ours" / fs::path(ReadText(dir / "config.txt")).filename()).string();
+  std::string list;
+  for (int d : deleted) list += std::to_string(d) + "\n";
+  std::string output;
+  return WriteText(copy / "deleted.txt", list) && WriteText(copy / "config.txt", config) &&
+         b.Capture({"delete", copy.string()}, output).ok && WriteText(copy / "complete", "");
+}
+
+void SearchCorpus(Bench& b, const std::string& kind, int documents, const fs::path& built, Deleted which) {
+  const std::vector<int> deleted = DeletedDocuments(which, documents);
+  fs::path dir = built;
+  if (!deleted.empty()) {
+    dir = built.string() + (which == Deleted::kOne ? "_one_deleted" : "_thousandth_deleted");
+    if (!CopyWithDeletions(b, built, dir, deleted)) {
+      std::printf("  deleting failed\n");
+      b.failed = true;
+      return;
+    }
+  }
+  const Postings postings = WithoutDocuments(PostingsOf(Corpus(kind, documents)), deleted);
+  std::vector<Question> questions = QuestionsFor(postings, documents);
+  std::vector<std::string> idOfDocument;
+  std::unordered_map<std::string, int> documentOfId;
+  {
+    std::istringstream lines(ReadText(dir / "ids.txt"));
+    for (std::string line; std::getline(lines, line);) {
+      documentOfId[line] = static_cast<int>(idOfDocument.size());
+      idOfDocument.push_back(line);
+    }
+  }
+  // The common word limited to one of its documents, beside the same over
+  // the whole data set.
+  constexpr int kCommon = 1;
+  const std::vector<int>& common = questions[kCommon].documents;
+  if (!common.empty() && static_cast<size_t>(common[common.size() / 2]) < idOfDocument.size()) {
+    Question one = questions[kCommon];
+    const int d = common[common.size() / 2];
+    one.name += ", one object";
+    one.documents = {d};
+    one.matching = 1;
+    one.scope =
+        Scope{d, static_cast<std::uint32_t>(std::strtoul(idOfDocument[static_cast<size_t>(d)].c_str(), nullptr, 10))};
+    one.whole = kCommon;
+    questions.insert(questions.end() - 1, std::move(one));
+  }
+  const std::string ours = ReadText(dir / "config.txt"), theirs = (dir / "fts5.db").string();
+  const char* what = which == Deleted::kNone  ? ""
+                     : which == Deleted::kOne ? ", one document deleted"
+                                              : ", one in a thousand deleted";
+  std::printf("  searching%s, a fresh process a run, %d turns of %d runs a side:\n", what, b.turns, b.slices);
+  const std::vector<bool> same = CheckHits(b, questions, ours, theirs, &documentOfId);
+  const Conditions conditions;
+  const std::vector<SearchRow> rows = TimeQuestions(b, questions, ours, theirs);
+  std::printf("    (%s)\n", conditions.Text().c_str());
+  PrintRows(questions, rows, same, true);
+  const char* slug = which == Deleted::kNone ? "" : which == Deleted::kOne ? "_one_deleted" : "_thousandth_deleted";
+  NoteRows(b, "search/" + kind + "_" + std::to_string(documents) + slug, questions, rows, same);
+}
+
+void RunCorpus(Bench& b, const std::string& kind, int documents, bool build, bool search,
+               const std::vector<Deleted>& sections) {
   std::printf(
       "\n%s corpus, %d documents%s\n", kind == "zipf" ? "Zipf" : "40-word", documents,
       IndexBlockSizeFor(documents) == KeyedStore::kNewIndexBlockSize ? "" : " (our index of 4,096-byte blocks)");
   const fs::path dir = b.work / (kind + "_" + std::to_string(documents));
   const Built built = BuildCorpus(b, kind, documents, dir, build);
   if (!built.ok || !search) return;
-  const Postings postings = PostingsOf(Corpus(kind, documents));
-  const std::vector<Question> questions = QuestionsFor(postings, documents);
-  std::unordered_map<std::string, int> documentOfId;
-  {
-    std::istringstream lines(ReadText(dir / "ids.txt"));
-    int d = 0;
-    for (std::string line; std::getline(lines, line); ++d) documentOfId[line] = d;
-  }
-  const std::string theirs = (dir / "fts5.db").string();
-  const std::vector<bool> same = CheckHits(b, questions, built.config, theirs, &documentOfId);
-  const Conditions conditions;
-  const std::vector<SearchRow> rows = TimeQuestions(b, questions, built.config, theirs);
-  std::printf("  searching, a fresh process a run, %d turns of %d runs a side (%s):\n", b.turns, b.slices,
-              conditions.Text().c_str());
-  PrintRows(questions, rows, same, true);
-  NoteRows(b, "search/" + kind + "_" + std::to_string(documents), questions, rows, same);
+  for (Deleted which : sections) SearchCorpus(b, kind, documents, dir, which);
 }
 
 void RunDictionary(Bench& b, int entries, bool indexed) {
@@ -1091,6 +1293,7 @@ int main(int argc, char** argv) {
   Bench b;
   std::vector<int> sizes = {1000, 10000, 40000}, entries = {5000, 50000};
   std::string only, keep;
+  std::vector<Deleted> deleted = {Deleted::kNone, Deleted::kOne, Deleted::kThousandth};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](const char* name) {
@@ -1105,6 +1308,12 @@ int main(int argc, char** argv) {
       b.turns = std::clamp(std::atoi(value("--turns").c_str()), 1, 101);
     } else if (!value("--slices").empty()) {
       b.slices = std::clamp(std::atoi(value("--slices").c_str()), 1, 21);
+    } else if (!value("--deleted").empty()) {
+      deleted.clear();
+      const std::string list = "," + value("--deleted") + ",";
+      if (list.find(",none,") != std::string::npos) deleted.push_back(Deleted::kNone);
+      if (list.find(",one,") != std::string::npos) deleted.push_back(Deleted::kOne);
+      if (list.find(",thousandth,") != std::string::npos) deleted.push_back(Deleted::kThousandth);
     } else if (!value("--only").empty()) {
       only = "," + value("--only") + ",";
     } else if (!value("--keep").empty()) {
@@ -1112,6 +1321,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--sizes=1000,10000,40000] [--entries=5000,50000] [--turns=11]"
+                   " [--deleted=none,one,thousandth]"
                    " [--only=build,search,flat,dictionary,scan] [--keep=DIR] [--benchmark_out=FILE]\n",
                    argv[0]);
       return 2;
@@ -1132,8 +1342,8 @@ int main(int argc, char** argv) {
   }
   const bool build = wanted("build"), search = wanted("search");
   if (build || search)
-    for (int size : sizes) RunCorpus(b, "zipf", size, build, search);
-  if (wanted("flat")) RunCorpus(b, "flat40", 10000, build, search);
+    for (int size : sizes) RunCorpus(b, "zipf", size, build, search, deleted);
+  if (wanted("flat")) RunCorpus(b, "flat40", 10000, build, search, {Deleted::kNone});
   if (wanted("dictionary"))
     for (int n : entries) RunDictionary(b, n, true);
   // A dictionary without a word index is searched by scanning its texts.
@@ -1143,7 +1353,7 @@ int main(int argc, char** argv) {
   if (keep.empty()) fs::remove_all(b.work);
   if (report) {
     std::printf("\n");
-    ReportFigures(b);
+    bench_support::ReportFigures(b.figures);
   }
   if (b.failed)
     std::printf("\nFAILED: see the lines above\n");

@@ -40,6 +40,15 @@ bool readAt(HFILE file, LONG offset, void* buffer, UINT bytes) {
   return bytes == 0 || (ReadFile(handleOf(file), buffer, bytes, &got, &where) && got == bytes);
 }
 
+long readSomeAt(HFILE file, LONG offset, void* buffer, UINT bytes) {
+  if (offset < 0) return -1;
+  if (bytes == 0) return 0;
+  OVERLAPPED where = at(offset);
+  DWORD got = 0;
+  if (ReadFile(handleOf(file), buffer, bytes, &got, &where)) return static_cast<long>(got);
+  return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+}
+
 bool writeAt(HFILE file, LONG offset, const void* buffer, UINT bytes) {
   OVERLAPPED where = at(offset);
   DWORD put = 0;

@@ -8,6 +8,9 @@ namespace block_io {
 
 [[nodiscard]] bool seekTo(HFILE file, LONG offset);
 [[nodiscard]] bool readAt(HFILE file, LONG offset, void* buffer, UINT bytes);
+// Up to `bytes` at the offset, in one call: the bytes read, 0 at the end of
+// the file, -1 when it cannot be read.
+long readSomeAt(HFILE file, LONG offset, void* buffer, UINT bytes);
 [[nodiscard]] bool writeAt(HFILE file, LONG offset, const void* buffer, UINT bytes);
 // Cuts (or extends) the file to `length` bytes.
 [[nodiscard]] bool truncateTo(HFILE file, LONG length);

@@ -73,9 +73,7 @@ void BlockPool::unbind() {
 
 void BlockPool::release() {
   slots_.clear();
-  peeked_.reset();
-  peekedSize_ = 0;
-  peekedBlock_ = 0;
+  passing_.release();
   capacity_ = 0;
   slotOf_.clear();
   dirty_.clear();
@@ -268,21 +266,23 @@ const BYTE* BlockPool::peek(WORD block) {
     touch(slots_[static_cast<size_t>(i)], 1);
     return slots_[static_cast<size_t>(i)].buffer.get();
   }
-  if (peekedBlock_ == block && peekedEpoch_ == epoch_ && peekedSize_ == blockSize_) return peeked_.get();
-  peekedBlock_ = 0;
-  if (peekedSize_ != blockSize_) {
-    peeked_.reset(new (std::nothrow) BYTE[static_cast<size_t>(blockSize_)]);
-    peekedSize_ = peeked_ ? blockSize_ : 0;
-    if (!peeked_) return nullptr;
+  // What was read before the pool's blocks may have changed is not kept.
+  passing_.setBlockSize(blockSize_);
+  if (passingEpoch_ != epoch_) {
+    passing_.clear();
+    passingEpoch_ = epoch_;
   }
-  if (!block_io::readAt(file_, static_cast<LONG>(block) * blockSize_, peeked_.get(), static_cast<UINT>(blockSize_)))
+  if (const BYTE* held = passing_.find(block)) return held;
+  BYTE* into = passing_.admit(block);
+  if (!into) return nullptr;
+  if (!block_io::readAt(file_, static_cast<LONG>(block) * blockSize_, into, static_cast<UINT>(blockSize_))) {
+    passing_.drop(block);
     return nullptr;
-  peekedBlock_ = block;
-  peekedEpoch_ = epoch_;
+  }
   // Checked against a writer in another process as a block read into a
   // slot is.
   unverified_ = unverified_ || verifyReads_;
-  return peeked_.get();
+  return into;
 }
 
 void BlockPool::aboutToChange(WORD block) {
@@ -318,7 +318,7 @@ int BlockPool::put(WORD block, const BYTE* data, int length, int weight, bool fo
   }
   Slot& s = slots_[static_cast<size_t>(i)];
   // A look at the block from before is out of date.
-  if (block == peekedBlock_) peekedBlock_ = 0;
+  passing_.drop(block);
   // The tree and the chains change blocks in their buffers and put them back.
   if (length > 0 && data && data != s.buffer.get()) std::memmove(s.buffer.get(), data, static_cast<size_t>(length));
   assign(i, block);

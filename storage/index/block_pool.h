@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "storage/index/index_header.h"
+#include "storage/index/passing_blocks.h"
 #include "win/types.h"
 
 class IndexJournal;
@@ -63,14 +64,20 @@ class BlockPool {
   // block 0, a block beyond the file, or when it cannot be read.
   BYTE* get(WORD block, int weight);
   // The block for one look, without a slot of its own: the slot's buffer
-  // when the pool holds the block, else the block read into one buffer the
-  // pool keeps for such looks (valid until the next peek). The block looked
-  // at last stays there, read again only once the pool's blocks may have
-  // changed or it was written. For a walk that reads each block once, such
-  // as the whole chain of a common word, or the first block of the chains
-  // of many words: a slot made for each would hold memory that is never
-  // read again. Null as for get().
+  // when the pool holds the block, else the block as it was read for an
+  // earlier look, else read from the file into the blocks kept for such
+  // looks (valid until the next peek). Those are a bounded few
+  // (setPassingLimit; one, the block looked at last, unless asked), read
+  // again only once the pool's blocks may have changed or the block was
+  // written. For walks that read each block once, such as the whole chain
+  // of a common word, or the first block of the chains of many words: a
+  // slot made for each would grow the pool with blocks a question reads
+  // once, and none kept would read them from the file at every question.
+  // Null as for get().
   const BYTE* peek(WORD block);
+  // How many blocks read for looks in passing are kept.
+  void setPassingLimit(size_t blocks) { passing_.setLimit(blocks); }
+  size_t passingHeld() const { return passing_.size(); }
   // The caller is about to change the block in its buffer (then `put` it):
   // during a change, while the buffer is still as the file holds it, the
   // journal keeps a copy of it, so that saving it need not read the file
@@ -234,12 +241,10 @@ class BlockPool {
   std::vector<int> dirty_;
   // Neighbouring blocks gathered for one write (at most kMaxRunBytes).
   std::vector<BYTE> run_;
-  // Where peek() reads a block the pool does not hold (blockSize_ bytes):
-  // block peekedBlock_ (0: none) as it was in epoch peekedEpoch_.
-  std::unique_ptr<BYTE[]> peeked_;
-  int peekedSize_ = 0;
-  WORD peekedBlock_ = 0;
-  std::uint64_t peekedEpoch_ = 0;
+  // Where peek() reads a block the pool does not hold: the blocks as they
+  // were in epoch passingEpoch_.
+  PassingBlocks passing_;
+  std::uint64_t passingEpoch_ = 0;
   size_t locked_ = 0;    // slots locked
   size_t buffered_ = 0;  // slots with a buffer
   int blockSize_ = 0;

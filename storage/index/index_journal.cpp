@@ -343,14 +343,25 @@ bool IndexJournal::appendRecord(WORD block) {
   return true;
 }
 
-bool IndexJournal::writeKeptRecords() {
+void IndexJournal::checkKeptRecords() {
   const size_t bytes = static_cast<size_t>(blockSize_);
-  const size_t from = keptWritten_ * recordBytes();
   for (size_t i = keptWritten_; i < kept_.size(); ++i) {
     BYTE* record = keptRecords_.data() + i * recordBytes();
     BYTE* check = record + 4 + bytes;
     putLongLE(check, journal_check::wordwise(record, bytes + 4, change_));
   }
+}
+
+void IndexJournal::appendKeptRecords(std::vector<BYTE>& out) {
+  checkKeptRecords();
+  out.insert(out.end(), keptRecords_.begin() + static_cast<std::ptrdiff_t>(keptWritten_ * recordBytes()),
+             keptRecords_.end());
+  keptWritten_ = kept_.size();
+}
+
+bool IndexJournal::writeKeptRecords() {
+  const size_t from = keptWritten_ * recordBytes();
+  checkKeptRecords();
   const UINT size = static_cast<UINT>(keptRecords_.size() - from);
   if (!open() || !block_io::writeAt(file_, journalLength_, keptRecords_.data() + from, size)) return false;
   journalLength_ += static_cast<LONG>(size);
@@ -376,12 +387,22 @@ bool IndexJournal::beforeWrites(const WORD* blocks, size_t count) {
     else
       keptWanted = true;
   }
+  // The kept copies follow the records read from the file in the same
+  // write: a change costs one write of the journal, not two.
+  const size_t keptFrom = keptWritten_;
+  if (ok && keptWanted && !out_.empty()) {
+    appendKeptRecords(out_);
+    keptWanted = false;
+  }
   if (ok && !out_.empty()) {
     const LONG at = started_ ? journalLength_ : 0;
     ok = open() && block_io::writeAt(file_, at, out_.data(), static_cast<UINT>(out_.size()));
     if (ok) {
       journalLength_ = at + static_cast<LONG>(out_.size());
       started_ = true;
+      for (size_t i = keptFrom; i < keptWritten_; ++i) marks_[kept_[i]] = kSaved;
+    } else {
+      keptWritten_ = keptFrom;
     }
   }
   if (!ok) {

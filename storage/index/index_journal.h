@@ -101,6 +101,10 @@ class IndexJournal {
   size_t recordBytes() const;
   // Writes the kept records not in the journal yet after what it holds.
   [[nodiscard]] bool writeKeptRecords();
+  // The same appended to `out`, to be written with it; counted as written.
+  void appendKeptRecords(std::vector<BYTE>& out);
+  // Puts the checks into the kept records not in the journal yet.
+  void checkKeptRecords();
 
   std::string indexName_;
   std::string path_;

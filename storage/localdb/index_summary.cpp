@@ -1,5 +1,6 @@
 #include "storage/localdb/index_summary.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,10 +11,16 @@
 
 namespace {
 
-// "ZXS1", the state (a hash of the first block, the file's length), the
-// summary, and a check of all of it.
-constexpr char kMagic[4] = {'Z', 'X', 'S', '1'};
-constexpr size_t kBytes = 4 + 8 + 4 + 4 + 1 + 4;
+// "ZXS2", the state (a hash of the first block, the file's length), the
+// summary, the count of deleted objects and their ids, and a check of all
+// of it. "ZXS1" has no count nor ids: it tells only whether any object is
+// deleted.
+constexpr char kMagic[4] = {'Z', 'X', 'S', '2'};
+constexpr char kMagicWithoutIds[4] = {'Z', 'X', 'S', '1'};
+constexpr size_t kBytes = 4 + 8 + 4 + 4 + 1 + 4;  // without ids
+constexpr size_t kCountBytes = 4;
+// More deleted objects than the data space holds records cannot be.
+constexpr std::uint32_t kMaxDeleted = 0x2FFFFF00u / 16;
 constexpr std::uint8_t kAnyRecord = 1;
 constexpr std::uint8_t kDeletions = 2;
 
@@ -66,40 +73,63 @@ std::optional<IndexSummary> IndexSummary::read(const std::string& indexPath) {
   if (!now) return std::nullopt;
   const HFILE file = _lopen(pathFor(indexPath).c_str(), OF_READ | OF_SHARE_DENY_NONE);
   if (file == HFILE_ERROR) return std::nullopt;
-  std::uint8_t bytes[kBytes + 1];
-  const bool whole = block_io::readAt(file, 0, bytes, kBytes) && block_io::lengthOf(file) == static_cast<LONG>(kBytes);
+  const LONG length = block_io::lengthOf(file);
+  std::vector<std::uint8_t> bytes;
+  // The length is checked before the room for it is taken.
+  const bool fits = length >= static_cast<LONG>(kBytes) &&
+                    static_cast<std::uint64_t>(length) <= kBytes + kCountBytes + 4ull * kMaxDeleted;
+  if (fits) bytes.resize(static_cast<size_t>(length));
+  const bool whole = fits && block_io::readAt(file, 0, bytes.data(), static_cast<UINT>(bytes.size()));
   _lclose(file);
-  if (!whole || std::memcmp(bytes, kMagic, 4) != 0) return std::nullopt;
-  const std::uint8_t* p = bytes + 4;
+  if (!whole) return std::nullopt;
+  const bool withIds = std::memcmp(bytes.data(), kMagic, 4) == 0;
+  if (!withIds && (std::memcmp(bytes.data(), kMagicWithoutIds, 4) != 0 || bytes.size() != kBytes)) return std::nullopt;
+  const std::uint8_t* p = bytes.data() + 4;
   const std::uint64_t firstBlock = getLE(p, 8);
-  const std::uint64_t length = getLE(p, 4);
+  const std::uint64_t fileLength = getLE(p, 4);
   IndexSummary s;
   s.furthestRecord = static_cast<std::uint32_t>(getLE(p, 4));
   const std::uint8_t flags = *p++;
+  if (withIds) {
+    if (bytes.size() < kBytes + kCountBytes) return std::nullopt;
+    const std::uint64_t count = getLE(p, 4);
+    if (bytes.size() != kBytes + kCountBytes + 4 * count) return std::nullopt;
+    s.deleted.reserve(static_cast<size_t>(count));
+    for (std::uint64_t i = 0; i < count; ++i) s.deleted.push_back(static_cast<std::uint32_t>(getLE(p, 4)));
+    s.deletedKnown = true;
+  }
   const std::uint64_t check = getLE(p, 4);
-  if (check != (fnv64(bytes, kBytes - 4) & 0xFFFFFFFFu) || firstBlock != now->firstBlock || length != now->length ||
-      (flags & ~(kAnyRecord | kDeletions)) != 0)
+  if (check != (fnv64(bytes.data(), bytes.size() - 4) & 0xFFFFFFFFu) || firstBlock != now->firstBlock ||
+      fileLength != now->length || (flags & ~(kAnyRecord | kDeletions)) != 0 ||
+      !std::is_sorted(s.deleted.begin(), s.deleted.end()))
     return std::nullopt;
   s.anyRecord = (flags & kAnyRecord) != 0;
   s.deletions = (flags & kDeletions) != 0;
+  // Deleted objects are marked ones.
+  if (!s.deletions && !s.deleted.empty()) return std::nullopt;
   return s;
 }
 
 bool IndexSummary::write(const std::string& indexPath) const {
   const std::optional<State> now = stateOf(indexPath);
-  if (!now) return false;
-  std::uint8_t bytes[kBytes];
-  std::memcpy(bytes, kMagic, 4);
-  std::uint8_t* p = bytes + 4;
+  if (!now || (deletedKnown && deleted.size() > kMaxDeleted)) return false;
+  std::vector<std::uint8_t> bytes(deletedKnown ? kBytes + kCountBytes + 4 * deleted.size() : kBytes);
+  std::memcpy(bytes.data(), deletedKnown ? kMagic : kMagicWithoutIds, 4);
+  std::uint8_t* p = bytes.data() + 4;
   putLE(p, now->firstBlock, 8);
   putLE(p, now->length, 4);
   putLE(p, furthestRecord, 4);
   *p++ = static_cast<std::uint8_t>((anyRecord ? kAnyRecord : 0) | (deletions ? kDeletions : 0));
-  putLE(p, fnv64(bytes, kBytes - 4) & 0xFFFFFFFFu, 4);
+  if (deletedKnown) {
+    putLE(p, deleted.size(), 4);
+    for (std::uint32_t id : deleted) putLE(p, id, 4);
+  }
+  putLE(p, fnv64(bytes.data(), bytes.size() - 4) & 0xFFFFFFFFu, 4);
   const std::string path = pathFor(indexPath);
   const HFILE file = _lcreat(path.c_str(), 0);
   if (file == HFILE_ERROR) return false;
-  const bool ok = _lwrite(file, reinterpret_cast<const char*>(bytes), kBytes) == kBytes;
+  const bool ok =
+      _lwrite(file, reinterpret_cast<const char*>(bytes.data()), static_cast<UINT>(bytes.size())) == bytes.size();
   if (_lclose(file) == HFILE_ERROR || !ok) {
     remove(indexPath);
     return false;

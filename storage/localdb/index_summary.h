@@ -1,8 +1,9 @@
 // What opening a data set needs to know of all its record keys, kept beside
 // its index so that an open does not read every key to learn it again: how
 // far into the data the furthest record begins (a data file shorter than
-// that was cut), and whether any object carries the deletion mark (a search
-// then looks up each hit).
+// that was cut), whether any object carries the deletion mark, and which
+// objects are deleted (their newest record value is the mark): a search
+// leaves those out of its hits without looking each hit up.
 //
 // The summary names the state of the index it was taken from: the bytes of
 // its first block (which hold the count of its changes) and its length. Any
@@ -13,11 +14,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct IndexSummary {
   bool anyRecord = false;
   std::uint32_t furthestRecord = 0;
   bool deletions = false;
+  // The deleted objects, ascending, when known: a summary written before
+  // they were kept says only whether there are any.
+  bool deletedKnown = false;
+  std::vector<std::uint32_t> deleted;
 
   // The file beside the index that holds it.
   static std::string pathFor(const std::string& indexPath);

@@ -183,10 +183,10 @@ long KeyedStore::read(int dataSet, std::uint32_t position, char* buffer, long n)
   HFILE h = dataFile(dataSet, static_cast<size_t>(file - r->dataFiles.data()));
   if (h == HFILE_ERROR) return -1;
   const std::uint32_t offset = position - static_cast<std::uint32_t>(file->first);
-  if (offset > 0x7FFFFFFFu || _llseek(h, static_cast<LONG>(offset), 0) != static_cast<LONG>(offset)) return -1;
-  if (n == 0) return 0;
-  UINT got = _lread(h, buffer, static_cast<UINT>(n));
-  return got == static_cast<UINT>(HFILE_ERROR) ? -1 : static_cast<long>(got);
+  if (offset > 0x7FFFFFFFu) return -1;
+  // One positioned call: a record read while a document is stored costs
+  // one system call, not a seek and a read.
+  return block_io::readSomeAt(h, static_cast<LONG>(offset), buffer, static_cast<UINT>(n));
 }
 
 int KeyedStore::kindOf(int dataSet, std::uint32_t position) const {
@@ -207,8 +207,11 @@ bool KeyedStore::openAppend(int dataSet, int mode, WriteItem& out) {
   const DictionaryDataFile& file = record(dataSet)->dataFiles[static_cast<size_t>(fileIndex)];
   HFILE h = dataFile(dataSet, static_cast<size_t>(fileIndex));
   if (h == HFILE_ERROR) return false;
-  LONG end = _llseek(h, 0, 2);
+  std::map<int, LONG>& ends = files_[dataSet].dataEnd;
+  const auto known = ends.find(fileIndex);
+  const LONG end = known != ends.end() ? known->second : _llseek(h, 0, 2);
   if (end == HFILE_ERROR || static_cast<std::uint32_t>(end) >= static_cast<std::uint32_t>(file.second)) return false;
+  ends[fileIndex] = end;
   out.mode = mode;
   out.dataSet = dataSet;
   out.file = h;
@@ -227,20 +230,24 @@ bool KeyedStore::append(WriteItem& item, const char* data, long n) {
     return false;
   const LONG at = item.fileStart + static_cast<LONG>(item.written);
   SetLastError(ERROR_SUCCESS);
-  if (_llseek(item.file, at, 0) != at) {
+  if (at < 0) {
     noteFailure(file->path);
     return false;
   }
   if (n == 0) return true;
-  UINT put = _lwrite(item.file, data, static_cast<UINT>(n));
-  if (put != static_cast<UINT>(n)) {
+  std::map<int, LONG>& ends = files_[item.dataSet].dataEnd;
+  const int fileIndex = static_cast<int>(file - r->dataFiles.data());
+  // One positioned call, as the index's blocks are written.
+  if (!block_io::writeAt(item.file, at, data, static_cast<UINT>(n))) {
+    ends.erase(fileIndex);
     noteFailure(file->path);
     // Cut what a short write left, so the next append starts clean.
     if (_llseek(item.file, at, 0) == at) (void)_lwrite(item.file, "", 0);
     return false;
   }
   item.written += static_cast<std::uint32_t>(n);
-  block_io::noteWrite();
+  if (const auto end = ends.find(fileIndex); end != ends.end())
+    end->second = std::max<LONG>(end->second, at + static_cast<LONG>(n));
   return true;
 }
 
@@ -252,6 +259,7 @@ void KeyedStore::discard(const WriteItem& item) {
   if (!file) return;
   HFILE h = dataFile(item.dataSet, static_cast<size_t>(file - r->dataFiles.data()));
   if (h == HFILE_ERROR || item.fileStart < 0) return;
+  files_[item.dataSet].dataEnd.erase(static_cast<int>(file - r->dataFiles.data()));
   // Only the last append of the file is cut: another's bytes stay.
   const LONG end = _llseek(h, 0, 2);
   if (end < item.fileStart ||
@@ -294,6 +302,7 @@ void KeyedStore::takeBack(IndexFile& idx) {
     (void)idx.close();
     f.index.reset();
     f.summary.reset();
+    f.deleted.reset();
     // Opened again now, so that the change is taken back before anything
     // reads the index; one that cannot be opened is damage.
     if (!index(n)) damaged_ = true;
@@ -315,6 +324,9 @@ IndexFile* KeyedStore::index(int dataSet) {
   if (f.indexFailed) return nullptr;
   f.index = std::make_unique<IndexFile>();
   f.damageTold = false;
+  // Until this store holds the index for writing, another program may
+  // append to the data files.
+  f.dataEnd.clear();
   const std::string& path = r->indexFiles.front().path;
   // Read-only only where the file cannot be written: an index another
   // program writes, or whose journal is not its own, is not opened at all.
@@ -344,7 +356,9 @@ int KeyedStore::openIndex(IndexFile& idx, const std::string& path, int mode) {
     if (BlockPool::validBlockSize(header.blockSize)) blockSize = header.blockSize;
   }
   if (file != HFILE_ERROR) _lclose(file);
-  return idx.open(path.c_str(), mode, kIndexPoolBytes / blockSize);
+  const int opened = idx.open(path.c_str(), mode, kIndexPoolBytes / blockSize);
+  idx.pool().setPassingLimit(static_cast<size_t>(kIndexPassingBytes / blockSize));
+  return opened;
 }
 
 void KeyedStore::beginOperation() {
@@ -418,8 +432,11 @@ std::string KeyedStore::checkFiles() {
     // hold is not known, and any object may have been deleted.
     if (!summary) continue;
     Files& f = files_[number];
-    f.deletions = summary->deletions ? 1 : 0;
-    f.deletionsAt = idx->pool().resyncs();
+    if (summary->deletedKnown)
+      f.deleted = summary->deleted;
+    else if (!summary->deletions)
+      f.deleted.emplace();
+    f.deletedAt = idx->pool().resyncs();
     if (idx->mode() == IndexFile::kReadWrite) {
       f.summary = summary;
       // Only the writer keeps it: a reader's keys may be older than the
@@ -440,21 +457,39 @@ std::optional<IndexSummary> KeyedStore::readRecordKeys(IndexFile& idx, bool ever
   // data must reach as far as the furthest one begins. The record keys lie
   // together; with `everyKey` the walk reads every other key too, so that a
   // damaged block anywhere in the tree shows now rather than as missing
-  // objects later.
+  // objects later. An object is deleted when the newest (the last) value of
+  // its key is the deletion mark.
   const std::string recordPrefix = "%O0X";
   IndexSummary out;
+  std::string key;
+  bool lastDeleted = false;
+  auto endOfKey = [&] {
+    std::uint32_t id = 0;
+    if (lastDeleted && recordKeyId(key, id)) out.deleted.push_back(id);
+  };
   for (int rc = idx.find(everyKey ? "" : recordPrefix, BTree::kAtOrAfter); rc == 0; rc = idx.next(true)) {
     if (idx.key().compare(0, recordPrefix.size(), recordPrefix) != 0) {
       if (everyKey) continue;
-      return out;
+      break;
     }
-    out.deletions = out.deletions || idx.entry().highFlags == DataItem::kDeleted;
+    if (idx.key() != key) {
+      endOfKey();
+      key = idx.key();
+    }
+    lastDeleted = idx.entry().highFlags == DataItem::kDeleted;
+    out.deletions = out.deletions || lastDeleted;
     if (idx.entry().highFlags == DataItem::kText && (!out.anyRecord || idx.entry().value > out.furthestRecord)) {
       out.furthestRecord = idx.entry().value;
       out.anyRecord = true;
     }
   }
+  // A walk cut short by another program's change, or by damage, knows only
+  // some of them.
   if (idx.failure() != IndexFile::Failure::kNone) return std::nullopt;
+  endOfKey();
+  std::sort(out.deleted.begin(), out.deleted.end());
+  out.deleted.erase(std::unique(out.deleted.begin(), out.deleted.end()), out.deleted.end());
+  out.deletedKnown = true;
   return out;
 }
 
@@ -499,7 +534,6 @@ bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind,
   IndexEntry e;
   e.highFlags = kind;
   e.value = value;
-  if (kind == DataItem::kDeleted) files_[dataSet].deletions = 1;
   SetLastError(ERROR_SUCCESS);
   const std::string k = normalKey(key);
   files_[dataSet].summaryStored = false;
@@ -507,6 +541,10 @@ bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind,
   if (idx->damaged()) noteTrouble(ReadTrouble::kDamaged, *idx);
   if (!ok) noteFailure(indexPath(*idx), idx);
   noteRecordKey(dataSet, k, kind, value, !ok);
+  if (ok)
+    noteDeleted(dataSet, k, kind, false);
+  else
+    files_[dataSet].deleted.reset();
   return own.end() && ok;
 }
 
@@ -524,6 +562,7 @@ bool KeyedStore::removeKey(int dataSet, std::string_view key, std::uint32_t valu
       files_[dataSet].summaryStored = false;
       removed = idx->remove() == 0;
       noteRecordKey(dataSet, k, 0, value, true);
+      noteDeleted(dataSet, k, 0, true);
       // A key gone already is no failure; one that could not be marked is.
       if (!removed) noteFailure(indexPath(*idx), idx);
       break;
@@ -608,7 +647,7 @@ void KeyedStore::keyIds(IndexFile& idx, const std::string& key, bool prefix, std
 
 std::vector<std::uint32_t> KeyedStore::termHits(int dataSet, const std::string& term, bool prefix,
                                                 const SearchOptions& options) {
-  std::vector<std::uint32_t> ids;
+  std::vector<std::uint32_t> ids = takeIdList();
   std::string key = options.fullText ? foldWord(term) : term;
   // The ids of one key come distinct and ascending; those of a fallback
   // are joined from several.
@@ -678,13 +717,6 @@ std::vector<std::uint32_t> KeyedStore::allObjects(int dataSet) {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return ids;
-}
-
-bool KeyedStore::mayHoldDeleted(int dataSet) {
-  IndexFile* idx = index(dataSet);
-  if (!idx) return true;
-  const Files& f = files_[dataSet];
-  return f.deletions != 0 || idx->pool().resyncs() != f.deletionsAt;
 }
 
 bool KeyedStore::noteRead(IndexFile& idx) {
@@ -773,6 +805,10 @@ void KeyedStore::closeAll() {
     f.data.clear();
     if (!f.index) continue;
     const bool large = !readWhole(*f.index);
+    if (f.summary) {
+      f.summary->deletedKnown = f.deleted && f.deletedAt == f.index->pool().resyncs();
+      f.summary->deleted = f.summary->deletedKnown ? *f.deleted : std::vector<std::uint32_t>();
+    }
     const bool wrote = f.index->mode() == IndexFile::kReadWrite && f.index->close() == 0;
     // Kept for the state the index was closed in: the next open need not
     // read every record key again.

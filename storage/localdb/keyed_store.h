@@ -33,6 +33,10 @@ class KeyedStore {
     // are used): the blocks a search or an insert walks again and again
     // stay there instead of being read each time.
     kIndexPoolBytes = 16 * 1024 * 1024,
+    // The blocks of chains read whole kept beside the pool for the next
+    // question (4 MB at most): the chain of a common word is read from
+    // memory when it is asked again.
+    kIndexPassingBytes = 4 * 1024 * 1024,
     // The blocks of the index of a new data set. Block numbers are 16 bits,
     // so the block size sets how much an index holds: 65535 blocks of 1024
     // bytes take some 8,000 to 56,000 documents of 30-300 words (the more
@@ -139,6 +143,12 @@ class KeyedStore {
   // finds nothing is tried again by its stems, then by the indexed words
   // that sound like it.
   std::vector<std::uint32_t> termHits(int dataSet, const std::string& term, bool prefix, const SearchOptions& options);
+  // A list for ids, empty, with the room of one given back before: a
+  // search asked again fills the lists of the last one instead of taking
+  // new memory, whose pages the system clears for it each time.
+  std::vector<std::uint32_t> takeIdList();
+  // A search is done with a list (a few of the largest are kept).
+  void giveBackIdList(std::vector<std::uint32_t>&& ids);
   // Every object of the data set that has a record key.
   std::vector<std::uint32_t> allObjects(int dataSet);
 
@@ -306,10 +316,16 @@ class KeyedStore {
   static constexpr long kWholeCheckBytes = 1L << 20;
   static void setWholeCheckBytes(long bytes) { wholeCheckBytes_ = bytes; }
 
-  // Whether an object of the data set may be marked deleted: false only when
-  // every record key was read at open and no deletion was marked since by
-  // this store or, as far as the index shows, by another.
-  bool mayHoldDeleted(int dataSet);
+  // The objects of the data set whose newest record value is the deletion
+  // mark, ascending, as the index is now; null when that is not known. It
+  // is known from the open on (read with the record keys, or from what is
+  // kept beside the index), kept up to date with this store's own changes,
+  // and forgotten when another program changes the index (or this store's
+  // change is taken back): until readDeletedObjects reads it again.
+  const std::vector<std::uint32_t>* deletedObjects(int dataSet);
+  // Reads the deleted objects from the record keys (every one of them);
+  // false when the walk met another program's change or damage.
+  bool readDeletedObjects(int dataSet);
 
   // Told the path of an index the first time a read outside a question
   // (below) meets damage in it, once for each time the index is opened.
@@ -361,12 +377,16 @@ class KeyedStore {
  private:
   struct Files {
     std::map<int, HFILE> data;  // by file index in the dictionary record
+    // Where each data file ends, by file index, while this store holds the
+    // index for writing and so makes every append to them: a document
+    // stored takes no call to find the ends again.
+    std::map<int, LONG> dataEnd;
     std::unique_ptr<IndexFile> index;
     bool indexFailed = false;
-    // Whether a record key carries the deletion mark (-1 not known), as
-    // the index was when its pool had dropped its blocks `deletionsAt` times.
-    int deletions = -1;
-    std::uint64_t deletionsAt = 0;
+    // The deleted objects (see deletedObjects), as the index was when its
+    // pool had dropped its blocks `deletedAt` times.
+    std::optional<std::vector<std::uint32_t>> deleted;
+    std::uint64_t deletedAt = 0;
     // What the record keys hold, while it is known for the index as this
     // store writes it: kept beside the index when the store closes it.
     std::optional<IndexSummary> summary;
@@ -398,12 +418,17 @@ class KeyedStore {
   // `everyKey` every other key and value is read too. None when the walk
   // did not reach their end (the index's failure() says why).
   static std::optional<IndexSummary> readRecordKeys(IndexFile& index, bool everyKey);
+  // The object id of a record key ("%O0X" and 8 hex digits).
+  static bool recordKeyId(std::string_view key, std::uint32_t& id);
   // The data file of the data set that is shorter than the furthest
   // record begins, or null.
   const DictionaryDataFile* cutDataFile(int dataSet, const IndexSummary& summary);
   // Keeps the summary of a data set's index up to date with a key this
   // store added or removed.
   void noteRecordKey(int dataSet, std::string_view key, std::uint8_t kind, std::uint32_t value, bool removed);
+  // Keeps the deleted objects up to date with a record key value this store
+  // added (of `kind`) or removed.
+  void noteDeleted(int dataSet, std::string_view key, std::uint8_t kind, bool removed);
   int fileOfMode(int dataSet, int mode) const;
   // The dictionary's message for data it cannot open (string 224).
   static void reportMissing(const std::string& config);
@@ -434,6 +459,8 @@ class KeyedStore {
 
   DictionaryContext dict_;
   std::map<int, Files> files_;
+  // Lists given back, largest room last.
+  std::vector<std::vector<std::uint32_t>> spareIdLists_;
   bool damaged_ = false;
   DamageReporter damageReporter_;
   int readsDepth_ = 0;

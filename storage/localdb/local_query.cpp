@@ -20,6 +20,11 @@ using Ids = std::vector<std::uint32_t>;
 // A hit's list of ids counts in 16 bits.
 constexpr size_t kMaxPlacesPerHit = 0xFFFF;
 
+// Up to so many hits are looked up one by one when the deleted objects of
+// a data set are not known; more, and they are read (all the record keys)
+// for this search and the ones after it.
+constexpr size_t kHitsLookedUp = 256;
+
 // Each answer is given its room at once: a list of some 40,000 ids grown a
 // step at a time would be copied and its pages touched twice.
 Ids unite(const Ids& a, const Ids& b) {
@@ -198,25 +203,34 @@ std::unique_ptr<ResultSet> LocalDatabase::queryOnce(const std::string& text, boo
     KeyedStore::EntryMatches matches;
     // Room for the hits this data set may add, up to the cap.
     const size_t room = static_cast<size_t>(std::max(0, KeyedStore::kMaxHits - results->total()));
-    // A data set in which no object was ever deleted needs no look-up per
-    // hit, nor does a dictionary, whose entries are never deleted.
-    auto mayHoldDeleted = [&] { return !keyed_->isDictionary(dataSet) && keyed_->mayHoldDeleted(dataSet); };
+    // The deleted objects, left out of the hits, when they are known: a
+    // dictionary's entries are never deleted.
+    static const std::vector<std::uint32_t> kNone;
+    auto deleted = [&] { return keyed_->isDictionary(dataSet) ? &kNone : keyed_->deletedObjects(dataSet); };
     // Where every id selected becomes a hit, in id order, until the room is
-    // full, only the lowest ids of each term are wanted: the others are read
-    // but not kept. Where some may be left out (objects deleted, a scope of
-    // one object), all of them are.
-    const size_t lowest = mayHoldDeleted() || keyed_->scopeIsOneObject() ? KeyedStore::kEveryHit : room;
+    // full, only the lowest ids of each term are wanted (as many more as
+    // may be deleted): the others are read but not kept. Where it is not
+    // known which are left out (deleted objects not known, a scope of one
+    // object), all of them are.
+    const std::vector<std::uint32_t>* known = deleted();
+    const size_t lowest = !known || keyed_->scopeIsOneObject() ? KeyedStore::kEveryHit : room + known->size();
     Selected selected = select(*keyed_, dataSet, parsed.root.get(), fullText, &matches, lowest);
-    // Another program deleted objects while the terms were read: they are
-    // read again whole.
-    const bool check = mayHoldDeleted();
-    if (check && lowest != KeyedStore::kEveryHit)
+    // Another program changed the index while the terms were read: what was
+    // known of the deleted objects is read again, unless a few look-ups of
+    // the hits cost less; terms read for fewer deleted objects than there
+    // are now are read again whole.
+    const std::vector<std::uint32_t>* gone = deleted();
+    if (!gone && selected.most() > kHitsLookedUp && keyed_->readDeletedObjects(dataSet)) gone = deleted();
+    if (lowest != KeyedStore::kEveryHit && (!gone || room + gone->size() > lowest))
       selected = select(*keyed_, dataSet, parsed.root.get(), fullText, &matches, KeyedStore::kEveryHit);
+    auto isDeleted = [&](std::uint32_t id) {
+      return gone ? std::binary_search(gone->begin(), gone->end(), id) : hitState(dataSet, id) == HitState::kDeleted;
+    };
     // The room, in one piece.
     results->reserve(static_cast<int>(std::min(selected.most(), room)));
     walk(selected, [&](std::uint32_t id) {
       if (results->total() >= KeyedStore::kMaxHits) return false;
-      if (!keyed_->inScope(dataSet, id) || (check && hitState(dataSet, id) == HitState::kDeleted)) return true;
+      if (!keyed_->inScope(dataSet, id) || isDeleted(id)) return true;
       // A scanned entry's hit carries where its words matched, so that
       // whoever shows the entry can mark them.
       const auto places = matches.find(id);
@@ -226,6 +240,8 @@ std::unique_ptr<ResultSet> LocalDatabase::queryOnce(const std::string& text, boo
                    count > 0 ? at->data() : nullptr, count);
       return true;
     });
+    keyed_->giveBackIdList(std::move(selected.ids));
+    keyed_->giveBackIdList(std::move(selected.others));
   }
   return results;
 }

@@ -2,7 +2,8 @@
 //
 // Input: the chain blocks of an index file of 256-byte blocks (block 1 on),
 // behind a sound header. Chains are walked from ids taken from the input,
-// read whole and their lowest values alone, values appended and removed.
+// read whole and their lowest values alone, values appended and removed,
+// the blocks read in passing kept between walks.
 // What must hold: no crash, every walk ends (a damaged chain ends as
 // broken, never in a loop), and the lowest values of a chain read whole
 // are the lowest of its values.
@@ -36,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     BlockPool pool;
     if (pool.readHeader(handle) == 0 && pool.init(handle, 3, kBlock, data[1] & 1, false) == 0) {
+      // Blocks read in passing kept between walks: one to four of them.
+      pool.setPassingLimit(1 + data[0] / 64);
       RecordChain chain;
       chain.bind(&pool);
       for (size_t at = 2; at + 2 <= size && at < 40; at += 2) {

@@ -196,6 +196,45 @@ TEST_F(PoolOverFile, ABlockLookedAtIsNotKeptPastAWriteOfItOrAChangeOfTheFile) {
   EXPECT_EQ(pool_.peek(5)[0], 'o');
 }
 
+// Blocks looked at in passing are kept for later looks, as many as the pool
+// is told and no more, and are read again once written or once the file
+// changed: a block changed behind the pool's back still reads as it was
+// until the pool learns of the change.
+TEST_F(PoolOverFile, BlocksLookedAtAreKeptUpToTheirLimitUntilWrittenOrTheFileChanges) {
+  for (const size_t limit : {size_t{1}, size_t{3}, size_t{8}}) {
+    SCOPED_TRACE(limit);
+    open(8, 2, false);
+    pool_.setPassingLimit(limit);
+    for (WORD b = 1; b <= 7; ++b) ASSERT_EQ(pool_.peek(b)[0], b);
+    EXPECT_EQ(pool_.passingHeld(), std::min<size_t>(limit, 7));
+    EXPECT_EQ(pool_.slotCount(), 0);
+    // Changed behind the pool's back: the blocks it kept read as before,
+    // the others as the file holds them now.
+    const std::string other(1024, 'o');
+    for (WORD b = 1; b <= 7; ++b) ASSERT_TRUE(block_io::writeAt(file_, b * 1024, other.data(), 1024));
+    int kept = 0;
+    for (WORD b = 7; b >= 1; --b) kept += pool_.peek(b)[0] == b ? 1 : 0;
+    EXPECT_GE(kept, 1);
+    EXPECT_LE(static_cast<size_t>(kept), limit);
+    // Told of the change, it reads every block again.
+    std::uint64_t changes = 0;
+    pool_.setChangeCounter(&changes);
+    ++changes;
+    ASSERT_EQ(pool_.resync(), 0);
+    for (WORD b = 1; b <= 7; ++b) EXPECT_EQ(pool_.peek(b)[0], 'o') << b;
+    // A block written is never read as it was before.
+    BYTE data[1] = {'w'};
+    ASSERT_EQ(pool_.put(2, data, 1, 1, false), 0);
+    ASSERT_NE(pool_.get(3, 1), nullptr);
+    ASSERT_NE(pool_.get(4, 1), nullptr);  // block 2 leaves the two slots
+    EXPECT_FALSE(cached(2));
+    EXPECT_EQ(pool_.peek(2)[0], 'w');
+    EXPECT_LE(pool_.passingHeld(), limit);
+    TearDown();
+    file_ = HFILE_ERROR;
+  }
+}
+
 TEST_F(PoolOverFile, AllocationStopsAtBlock65535InsteadOfWrappingToTheHeader) {
   path_ = dir_.file("full.bof");
   ASSERT_EQ(IndexFile::create(path_.c_str()), 0);
