@@ -12,11 +12,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "display/display.h"
-#include "support/patience.h"
+#include "display_patience.h"
 #include "support/tools.h"
 #include "win/gdi.h"
 #include "win/kernel.h"
@@ -134,6 +135,7 @@ class X11Desktop : public ::testing::Test {
   }
 
   void TearDown() override {
+    manager_.reset();
     if (dpy_) x_.CloseDisplay(dpy_);
     win::ResetUserState();
     win::display::Use(win::display::MakeHeadless());
@@ -169,14 +171,21 @@ class X11Desktop : public ::testing::Test {
   // manager's frame, or the window itself), or 0.
   ::Window FrameOf(const char* title) {
     for (::Window w = XWindowOf(title); w;) {
-      ::Window root = 0, parent = 0, *children = nullptr;
-      unsigned count = 0;
-      if (!x_.QueryTree(dpy_, w, &root, &parent, &children, &count)) return 0;
-      if (children) x_.Free(children);
-      if (parent == root) return w;
+      const ::Window parent = ParentOf(w);
+      if (!parent) return 0;
+      if (parent == DefaultRootWindow(dpy_)) return w;
       w = parent;
     }
     return 0;
+  }
+
+  // The X window that holds `w` (0 when there is none).
+  ::Window ParentOf(::Window w) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!x_.QueryTree(dpy_, w, &root, &parent, &children, &count)) return 0;
+    if (children) x_.Free(children);
+    return parent;
   }
 
   // The frames of the windows titled so, as the server stacks them, bottom
@@ -192,6 +201,25 @@ class X11Desktop : public ::testing::Test {
       if (std::find(ours.begin(), ours.end(), children[i]) != ours.end()) order.push_back(children[i]);
     if (children) x_.Free(children);
     return order;
+  }
+
+  // Starts openbox and waits until it frames a window of the test's own:
+  // then it has taken the windows there are and handles those mapped next.
+  // Started, it may have read the first map request before it waits for
+  // requests, and leave it unhandled until something else comes: the
+  // window is mapped again each round, which is that something.
+  bool StartWindowManager() {
+    manager_ = std::make_unique<WindowManager>(server_.name());
+    const ::Window probe = x_.CreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 10, 10, 0, 0, 0);
+    const bool framed = SettleUntil([&] {
+      x_.MapWindow(dpy_, probe);
+      x_.Sync(dpy_, False);
+      const ::Window parent = ParentOf(probe);
+      return parent != 0 && parent != DefaultRootWindow(dpy_);
+    });
+    x_.DestroyWindow(dpy_, probe);
+    x_.Sync(dpy_, False);
+    return framed;
   }
 
   ::Window FocusOfServer() {
@@ -210,7 +238,7 @@ class X11Desktop : public ::testing::Test {
   // Takes in and dispatches until `done` holds; false at the deadline.
   template <typename Done>
   bool SettleUntil(Done done) {
-    const auto deadline = testing_support::PatienceDeadline();
+    const auto deadline = x11_test::DisplayDeadline();
     while (std::chrono::steady_clock::now() < deadline) {
       x11_test::Settle();
       if (done()) return true;
@@ -259,7 +287,7 @@ class X11Desktop : public ::testing::Test {
     t = ReturnTyper{};
     t.test = this;
     t.title = title;
-    t.deadline = testing_support::PatienceDeadline();
+    t.deadline = x11_test::DisplayDeadline();
     t.timer = SetTimer(nullptr, 0, 20, &X11Desktop::TypeReturnWhenFocused);
   }
 
@@ -309,6 +337,7 @@ class X11Desktop : public ::testing::Test {
   x11_test::XvfbServer server_;
   x11_test::XlibCalls x_;
   ::Display* dpy_ = nullptr;
+  std::unique_ptr<WindowManager> manager_;
 };
 
 // A window manager keeps a window at the size it asks for: the one it has
@@ -425,11 +454,7 @@ TEST_F(X11Desktop, ABoxOpenedAsADialogEndsTakesTheKeyboard) {
 // owner, with no X error.
 TEST_F(X11Desktop, UnderAWindowManagerOurOrderIsAskedOfIt) {
   ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("openbox"), "openbox is not installed");
-  WindowManager manager(server_.name());
-  // Once it has taken the windows there are, it moves the focus from the
-  // root (PointerRoot, 1) to a window of its own: nobody else on the test's
-  // server sets it. Windows mapped from then on are its.
-  ASSERT_TRUE(SettleUntil([&] { return FocusOfServer() > PointerRoot; })) << "openbox did not start";
+  ASSERT_TRUE(StartWindowManager()) << "openbox did not start";
   testing::internal::CaptureStderr();
   const char* titles[] = {"first", "second", "third"};
   HWND windows[3] = {};
