@@ -48,10 +48,17 @@ struct LastClick {
   bool valid = false;
 };
 
+// A message made of an event, with what the event's report said was held.
+struct CookedInput {
+  MSG msg;
+  std::uint8_t held = 0;
+  std::uint8_t heldKnown = 0;
+};
+
 struct InputState {
   std::vector<HWND> modal;  // the modal boxes up, innermost last
   std::deque<TimedInput> raw;
-  std::deque<MSG> cooked;
+  std::deque<CookedInput> cooked;
   std::deque<ReportedCharacter> characters;
   HWND capture = nullptr;
   LastClick lastClick;
@@ -89,6 +96,14 @@ UINT ClientMouseMessage(InputKind kind, MouseButton b, bool doubleClick) {
                                                : WM_LBUTTONDOWN;
   if (kind == InputKind::ButtonUp) return base + 1;
   return doubleClick ? base + 2 : base;
+}
+
+// Queues a message made of `in`; false when the queue is full.
+bool Emit(const TimedInput& in, const MSG& m) {
+  InputState& s = inputState();
+  if (s.cooked.size() >= kMaxCooked) return false;
+  s.cooked.push_back(CookedInput{m, in.raw.held, in.raw.heldKnown});
+  return true;
 }
 
 LPARAM PackPoint(LONG x, LONG y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
@@ -289,7 +304,7 @@ void CookMouse(const TimedInput& in) {
     m.wParam = static_cast<WPARAM>(hit);
     m.lParam = PackPoint(r.pt.x, r.pt.y);
   }
-  if (s.cooked.size() < kMaxCooked) s.cooked.push_back(m);
+  Emit(in, m);
 }
 
 void CookKey(const TimedInput& in) {
@@ -318,8 +333,7 @@ void CookKey(const TimedInput& in) {
   m.lParam = static_cast<LPARAM>(static_cast<LONG>(lp));
   m.time = in.time;
   GetCursorPos(&m.pt);
-  if (s.cooked.size() >= kMaxCooked) return;
-  s.cooked.push_back(m);
+  if (!Emit(in, m)) return;
   if (down && r.character >= 0) {
     if (s.characters.size() >= kMaxCharacters) s.characters.pop_front();
     s.characters.push_back(ReportedCharacter{m, r.character});
@@ -335,7 +349,7 @@ void Cook(const TimedInput& in) {
     case InputKind::KeyUp: CookKey(in); break;
     case InputKind::Close:
     case InputKind::Command: {
-      if (!FindWindow(in.raw.top) || inputState().cooked.size() >= kMaxCooked) break;
+      if (!FindWindow(in.raw.top)) break;
       if (BehindModal(in.raw.top)) break;  // closing the window behind a box waits for it
       MSG m{};
       m.hwnd = in.raw.top;
@@ -343,7 +357,7 @@ void Cook(const TimedInput& in) {
       m.wParam = in.raw.kind == InputKind::Close ? 0 : in.raw.command;
       m.time = in.time;
       GetCursorPos(&m.pt);
-      inputState().cooked.push_back(m);
+      Emit(in, m);
       break;
     }
     case InputKind::Activate: {
@@ -373,6 +387,8 @@ namespace win::user {
 void QueueInput(const RawInput& input) {
   InputState& s = inputState();
   TimedInput t{input, Now(), false};
+  // A press or release that went elsewhere shows in the report first.
+  NoteHeldAsync(input.held, input.heldKnown);
   switch (input.kind) {
     case InputKind::ButtonDown:
     case InputKind::ButtonUp: NoteAsyncKey(ButtonVk(input.button), input.kind == InputKind::ButtonDown); break;
@@ -402,9 +418,14 @@ bool TakeInput(HWND filterWnd, UINT first, UINT last, bool remove, MSG* out) {
   InputState& s = inputState();
   for (;;) {
     for (auto it = s.cooked.begin(); it != s.cooked.end(); ++it) {
-      if (!FilterAdmits(filterWnd, first, last, it->hwnd, it->message)) continue;
-      *out = *it;
-      if (remove) s.cooked.erase(it);
+      if (!FilterAdmits(filterWnd, first, last, it->msg.hwnd, it->msg.message)) continue;
+      *out = it->msg;
+      if (remove) {
+        // What the messages taken so far say is held catches up with the
+        // report first, as Windows' own record does when an event is read.
+        NoteHeldInMessages(it->held, it->heldKnown);
+        s.cooked.erase(it);
+      }
       return true;
     }
     if (s.raw.empty()) return false;
@@ -449,7 +470,7 @@ void EndModalInput(HWND modal) {
 
 void ForgetWindowInput(HWND wnd) {
   InputState& s = inputState();
-  std::erase_if(s.cooked, [wnd](const MSG& m) { return m.hwnd == wnd; });
+  std::erase_if(s.cooked, [wnd](const CookedInput& c) { return c.msg.hwnd == wnd; });
   std::erase_if(s.raw, [wnd](const TimedInput& t) { return t.raw.top == wnd; });
   if (s.capture == wnd) s.capture = nullptr;
   if (s.lastClick.wnd == wnd) s.lastClick.valid = false;

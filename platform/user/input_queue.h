@@ -25,6 +25,16 @@ enum class InputKind : std::uint8_t {
 
 enum class MouseButton : std::uint8_t { Left, Right, Middle };
 
+// Modifier keys and mouse buttons, as bits of RawInput::held.
+enum HeldInput : std::uint8_t {
+  kHeldShift = 1 << 0,
+  kHeldCtrl = 1 << 1,
+  kHeldAlt = 1 << 2,
+  kHeldLeft = 1 << 3,
+  kHeldRight = 1 << 4,
+  kHeldMiddle = 1 << 5,
+};
+
 struct RawInput {
   InputKind kind = InputKind::MouseMove;
   // The top-level window the display saw the event in; null: the window is
@@ -37,6 +47,13 @@ struct RawInput {
   int character = -1;  // what the key makes on the display's layout; -1: US layout from vk
   RECT rect{};         // Configure: the new window rectangle (screen)
   WPARAM command = 0;  // Command: SC_MINIMIZE, SC_RESTORE
+  // Pointer and key events: the modifiers and buttons (HeldInput bits) held
+  // just before the event, as the window system records them, for those of
+  // them `heldKnown` names. It saw every press and release, also those that
+  // went to a window of ours already gone or to another program (a window
+  // manager's key binding), which never reached this queue.
+  std::uint8_t held = 0;
+  std::uint8_t heldKnown = 0;
 };
 
 // Queues an event (time-stamped now). Consecutive pointer moves are merged.
@@ -67,6 +84,13 @@ void ResetInput();
 // Keyboard and button state as the display reports it (keyboard.cpp).
 void NoteAsyncKey(UINT vk, bool down);
 bool AsyncKeyDown(UINT vk);
+// Brings the record of the modifiers and buttons `known` names to what the
+// display reports held (`held`): the state the display reports now, or the
+// one the messages taken so far stand for (GetKeyState), as a message of
+// the event the report came with is taken. Presses and releases it never
+// reported (they went elsewhere) send no message.
+void NoteHeldAsync(std::uint8_t held, std::uint8_t known);
+void NoteHeldInMessages(std::uint8_t held, std::uint8_t known);
 
 // VK_MENU or VK_F10 while that key was the last key or button pressed in
 // the messages taken (the release of such a key opens the menu bar); 0

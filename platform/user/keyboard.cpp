@@ -24,6 +24,19 @@ Keys& keys() {
 
 bool isDown(UINT vk) { return vk < 256 && keys().down[vk]; }
 
+// The keys and buttons of a held-input report.
+struct HeldKey {
+  UINT vk;
+  std::uint8_t bit;
+};
+constexpr HeldKey kHeldKeys[] = {{VK_SHIFT, kHeldShift},  {VK_CONTROL, kHeldCtrl},  {VK_MENU, kHeldAlt},
+                                 {VK_LBUTTON, kHeldLeft}, {VK_RBUTTON, kHeldRight}, {VK_MBUTTON, kHeldMiddle}};
+
+void noteHeld(std::array<bool, 256>& record, std::uint8_t held, std::uint8_t known) {
+  for (const HeldKey& k : kHeldKeys)
+    if (known & k.bit) record[k.vk] = (held & k.bit) != 0;
+}
+
 void setDown(UINT vk, bool down) {
   if (vk >= 256) return;
   if (vk == VK_CAPITAL && down && !keys().down[vk]) keys().capsLock = !keys().capsLock;
@@ -108,6 +121,10 @@ void NoteAsyncKey(UINT vk, bool down) {
 }
 
 bool AsyncKeyDown(UINT vk) { return vk < 256 && keys().async[vk]; }
+
+void NoteHeldAsync(std::uint8_t held, std::uint8_t known) { noteHeld(keys().async, held, known); }
+
+void NoteHeldInMessages(std::uint8_t held, std::uint8_t known) { noteHeld(keys().down, held, known); }
 
 int CharacterOfKey(UINT vk) {
   const bool shift = isDown(VK_SHIFT);

@@ -73,6 +73,7 @@ class X11Display final : public Display {
     wmCheck_ = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
     Bool supported = False;
     XkbSetDetectableAutoRepeat(dpy_, True, &supported);  // repeats without releases
+    ReadModifierMasks();
     gc_ = XCreateGC(dpy_, root_, 0, nullptr);
     // While a paste waits for another program, the display's own events are
     // still taken in and its windows still repainted.
@@ -366,6 +367,40 @@ class X11Display final : public Display {
     return blank_;
   }
 
+  // Which modifier bits of an event's state stand for the keys we know as
+  // Shift, Ctrl and Alt (Alt and AltGr are modifiers of the server's own
+  // choosing). A key no modifier stands for is not reported held.
+  void ReadModifierMasks() {
+    shiftMask_ = ctrlMask_ = altMask_ = 0;
+    XModifierKeymap* map = XGetModifierMapping(dpy_);
+    if (!map) return;
+    for (int mod = 0; mod < 8; ++mod)
+      for (int k = 0; k < map->max_keypermod; ++k) {
+        const KeyCode code = map->modifiermap[mod * map->max_keypermod + k];
+        if (!code) continue;
+        const UINT vk = x11::VirtualKeyOf(XkbKeycodeToKeysym(dpy_, code, 0, 0));
+        const unsigned bit = 1u << mod;
+        if (vk == VK_SHIFT) shiftMask_ |= bit;
+        if (vk == VK_CONTROL) ctrlMask_ |= bit;
+        if (vk == VK_MENU) altMask_ |= bit;
+      }
+    XFreeModifiermap(map);
+  }
+
+  // What an event's state says was held as it happened.
+  void NoteHeld(unsigned state, RawInput& in) const {
+    const struct {
+      unsigned mask;
+      std::uint8_t bit;
+    } held[] = {{shiftMask_, user::kHeldShift}, {ctrlMask_, user::kHeldCtrl},    {altMask_, user::kHeldAlt},
+                {Button1Mask, user::kHeldLeft}, {Button3Mask, user::kHeldRight}, {Button2Mask, user::kHeldMiddle}};
+    for (const auto& h : held) {
+      if (!h.mask) continue;
+      in.heldKnown |= h.bit;
+      if (state & h.mask) in.held |= h.bit;
+    }
+  }
+
   HWND TopOf(::Window xwin) const {
     auto it = byX_.find(xwin);
     return it == byX_.end() ? nullptr : it->second;
@@ -377,6 +412,11 @@ class X11Display final : public Display {
 
   void Handle(XEvent& ev) {
     if (clipboard_ && clipboard_->HandleEvent(ev)) return;
+    if (ev.type == MappingNotify) {
+      XRefreshKeyboardMapping(&ev.xmapping);
+      if (ev.xmapping.request != MappingPointer) ReadModifierMasks();
+      return;
+    }
     const HWND top = TopOf(ev.xany.window);
     if (!top) return;
     XWin& x = wins_.at(top);
@@ -456,6 +496,7 @@ class X11Display final : public Display {
       case MotionNotify:
         in.kind = InputKind::MouseMove;
         in.pt = ScreenPoint(ev.xmotion.x_root, ev.xmotion.y_root);
+        NoteHeld(ev.xmotion.state, in);
         user::QueueInput(in);
         return;
       case ButtonPress:
@@ -465,6 +506,7 @@ class X11Display final : public Display {
         in.kind = ev.type == ButtonPress ? InputKind::ButtonDown : InputKind::ButtonUp;
         in.button = b == 1 ? user::MouseButton::Left : b == 2 ? user::MouseButton::Middle : user::MouseButton::Right;
         in.pt = ScreenPoint(ev.xbutton.x_root, ev.xbutton.y_root);
+        NoteHeld(ev.xbutton.state, in);
         user::QueueInput(in);
         return;
       }
@@ -480,6 +522,7 @@ class X11Display final : public Display {
         in.kind = ev.type == KeyPress ? InputKind::KeyDown : InputKind::KeyUp;
         in.vk = vk;
         in.scan = ev.xkey.keycode >= 8 ? ev.xkey.keycode - 8 : 0;
+        NoteHeld(ev.xkey.state, in);
         if (n == 1)
           in.character = static_cast<unsigned char>(text[0]);
         else if (ev.type == KeyPress)
@@ -518,8 +561,9 @@ class X11Display final : public Display {
   x11::ImageSender sender_;
   GC gc_;
   Atom wmProtocols_ = 0, wmDelete_ = 0, motifHints_ = 0, wmScreenSelection_ = 0, wmCheck_ = 0;
-  HWND focusWanted_ = nullptr;     // the top-level window the keyboard is for
-  ::Window focused_ = 0;           // the X window that has the input focus, as far as we know
+  unsigned shiftMask_ = 0, ctrlMask_ = 0, altMask_ = 0;  // modifier bits of an event's state
+  HWND focusWanted_ = nullptr;                           // the top-level window the keyboard is for
+  ::Window focused_ = 0;                                 // the X window that has the input focus, as far as we know
   ::Window asked_ = 0;             // the window of our last focus request, until the server reports it
   unsigned long askedSerial_ = 0;  // that request's serial number
   std::map<HWND, XWin> wins_;

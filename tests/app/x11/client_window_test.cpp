@@ -22,7 +22,6 @@
 #include "gdi/surface.h"
 #include "platform/x11/xvfb_server.h"
 #include "platform/x11/xwd_reader.h"
-#include "support/patience.h"
 #include "support/temp_dir.h"
 #include "support/tools.h"
 
@@ -48,6 +47,14 @@ constexpr std::uint32_t kTitleBarColour = 0x000080;
 // the third.
 constexpr POINT kQuitFace{720, 569}, kBackFace{720, 32}, kFirstMember{150, 92};
 constexpr std::uint32_t kButtonColour = 0x2E5E8C;
+
+// How long a step of the client's (its start and log-in, a page, its end)
+// may take before the test calls it stuck: the whole program under the
+// sanitizers, with its peer, takes a few seconds for one on a loaded
+// machine, so a failing test ends in seconds rather than minutes.
+constexpr std::chrono::seconds kClientPatience{30};
+
+std::chrono::steady_clock::time_point ClientDeadline() { return std::chrono::steady_clock::now() + kClientPatience; }
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -101,7 +108,7 @@ void Click(const std::string& display, POINT at) {
 
 // Waits until the screen has the colour at the point; false at the deadline.
 bool WaitForColour(const std::string& display, const std::string& dir, POINT at, std::uint32_t colour) {
-  const auto deadline = testing_support::PatienceDeadline();
+  const auto deadline = ClientDeadline();
   while (std::chrono::steady_clock::now() < deadline) {
     const auto shot = Screenshot(display, dir);
     if (shot && (shot->At(at.x, at.y) & 0xFFFFFF) == colour) return true;
@@ -114,7 +121,7 @@ bool WaitForColour(const std::string& display, const std::string& dir, POINT at,
 // when it did not end (it is then still running).
 bool QuitThroughTheWindow(const std::string& display, const std::string& dir, pid_t pid, int& status) {
   Click(display, kQuitButton);
-  const auto deadline = testing_support::PatienceDeadline();
+  const auto deadline = ClientDeadline();
   bool answered = false;
   while (std::chrono::steady_clock::now() < deadline) {
     if (waitpid(pid, &status, WNOHANG) == pid) return true;
@@ -167,7 +174,7 @@ TEST(ClientWindow, TheRunCommandOpensTheClientOnTheSampleWeb) {
 
   // The root page asks for the root collection's members once the client
   // has logged in.
-  const auto deadline = testing_support::PatienceDeadline();
+  const auto deadline = ClientDeadline();
   bool loggedIn = false;
   while (!loggedIn && std::chrono::steady_clock::now() < deadline) {
     loggedIn = ReadAll(run + "/peer.log").find("\treq\tcode=44") != std::string::npos;

@@ -1,10 +1,12 @@
 // Input from the display becomes the messages Windows sends: hit testing,
 // cursors, clicks and double clicks, capture, keys and focus.
+#include <cstdint>
 #include <vector>
 
 #include "display/headless.h"
 #include "recorder.h"
 #include "support/user_clock.h"
+#include "user/window_store.h"
 #include "win/kernel.h"
 
 using namespace user_test;
@@ -287,6 +289,92 @@ TEST_F(InputTest, KeysGoToTheFocusAndAltMakesSystemKeys) {
   EXPECT_EQ(received()[0].wnd, top);
   EXPECT_EQ(received()[0].msg, static_cast<UINT>(WM_SYSKEYDOWN));
   EXPECT_LT(GetKeyState('B'), 0);
+}
+
+// The display reports with each event what was held as it happened. A
+// press or release it sent elsewhere (to a window already gone, to a window
+// manager's key binding) never came as an event of ours: what is held
+// follows the report, for the keyboard now and for the messages taken.
+TEST_F(InputTest, WhatIsHeldFollowsTheDisplaysReport) {
+  using win::user::InputKind;
+  constexpr std::uint8_t kAll = win::user::kHeldShift | win::user::kHeldCtrl | win::user::kHeldAlt |
+                                win::user::kHeldLeft | win::user::kHeldRight | win::user::kHeldMiddle;
+  struct Event {
+    InputKind kind;
+    UINT vk;
+    std::uint8_t held;
+    std::uint8_t known;
+  };
+  const struct {
+    const char* name;
+    std::vector<Event> events;
+    UINT msg;  // the last event's message
+    WPARAM wp;
+    UINT heldVk;  // a key or button, as the last message's handler sees it
+    bool heldDown;
+  } cases[] = {
+      // The window behind a box took Alt+F4 and went: the box gets Return.
+      {"Alt let go elsewhere",
+       {{InputKind::KeyDown, VK_MENU, 0, kAll}, {InputKind::KeyDown, VK_RETURN, 0, kAll}},
+       WM_KEYDOWN,
+       VK_RETURN,
+       VK_MENU,
+       false},
+      {"Ctrl let go elsewhere",
+       {{InputKind::KeyDown, VK_CONTROL, 0, kAll}, {InputKind::KeyDown, 'A', 0, kAll}},
+       WM_CHAR,
+       'a',
+       VK_CONTROL,
+       false},
+      {"Shift pressed elsewhere",
+       {{InputKind::KeyDown, 'A', win::user::kHeldShift, kAll}},
+       WM_CHAR,
+       'A',
+       VK_SHIFT,
+       true},
+      {"the button let go elsewhere",
+       {{InputKind::ButtonDown, 0, 0, kAll}, {InputKind::MouseMove, 0, 0, kAll}},
+       WM_MOUSEMOVE,
+       0,
+       VK_LBUTTON,
+       false},
+      // A report that does not say leaves the record as the events made it.
+      {"Alt held, not reported",
+       {{InputKind::KeyDown, VK_MENU, 0, kAll}, {InputKind::KeyDown, VK_RETURN, 0, 0}},
+       WM_SYSKEYDOWN,
+       VK_RETURN,
+       VK_MENU,
+       true},
+  };
+  HWND w = Window();
+  SetFocus(w);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    win::user::ResetKeyboard();
+    hl::DispatchPending();
+    bool heldDown = !c.heldDown;
+    reactions()[{w, c.msg}] = [&](HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+      heldDown = GetKeyState(static_cast<int>(c.heldVk)) < 0;
+      return DefWindowProc(wnd, msg, wp, lp);
+    };
+    received().clear();
+    for (const Event& e : c.events) {
+      win::user::RawInput in;
+      in.kind = e.kind;
+      in.vk = e.vk;
+      in.pt = POINT{150, 120};
+      in.held = e.held;
+      in.heldKnown = e.known;
+      win::user::QueueInput(in);
+    }
+    hl::DispatchPending();
+    const std::vector<Received> got = Only({c.msg});
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().wp, c.wp);
+    EXPECT_EQ(heldDown, c.heldDown);
+    EXPECT_EQ(GetAsyncKeyState(static_cast<int>(c.heldVk)) < 0, c.heldDown);
+    reactions().clear();
+  }
 }
 
 TEST_F(InputTest, TheDisplaysCharacterWinsOverTheUsLayout) {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "display/display.h"
-#include "support/patience.h"
+#include "display_patience.h"
 #include "support/temp_dir.h"
 #include "win/kernel.h"
 #include "win/user.h"
@@ -42,16 +42,20 @@ pid_t Start(const std::string& command) {
   return pid;
 }
 
-constexpr DWORD kPatienceMs = std::chrono::duration_cast<std::chrono::milliseconds>(testing_support::kPatience).count();
+// Another program's side of a transfer (megabytes in pieces, under the
+// sanitizers) takes longer than the server's answers.
+constexpr std::chrono::seconds kTransferPatience{20};
+
+bool Before(std::chrono::steady_clock::time_point deadline) { return std::chrono::steady_clock::now() < deadline; }
 
 // Serves the display (so that the command can ask us for the selection)
 // until the process ends; false when it failed or has not ended in time.
 bool ServeUntilExit(pid_t pid) {
-  const DWORD start = GetTickCount();
+  const auto deadline = x11_test::DisplayDeadline(kTransferPatience);
   for (;;) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (GetTickCount() - start > kPatienceMs) {
+    if (!Before(deadline)) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       return false;
@@ -111,8 +115,8 @@ class X11Clipboard : public ::testing::Test {
   std::string CopyElsewhere(const std::string& file, const std::string& before) {
     owner_ = Start("exec " + Xclip("-quiet -selection clipboard -i " + file + " >/dev/null 2>&1"));
     std::string now = before;
-    const DWORD start = GetTickCount();
-    while (now == before && GetTickCount() - start < kPatienceMs) {
+    const auto deadline = x11_test::DisplayDeadline(kTransferPatience);
+    while (now == before && Before(deadline)) {
       usleep(10000);
       now = Paste();
     }
@@ -156,8 +160,8 @@ TEST_F(X11Clipboard, WhatAnotherProgramCopiesIsPastedHere) {
   // Copying again takes the selection back from xclip, which then ends.
   Copy("ours again");
   int status = 0;
-  const DWORD start = GetTickCount();
-  while (waitpid(owner_, &status, WNOHANG) == 0 && GetTickCount() - start < kPatienceMs) win::display::Active().Wait(2);
+  const auto deadline = x11_test::DisplayDeadline(kTransferPatience);
+  while (waitpid(owner_, &status, WNOHANG) == 0 && Before(deadline)) win::display::Active().Wait(2);
   EXPECT_TRUE(kill(owner_, 0) != 0) << "xclip still owns the selection";
   owner_ = -1;
   const std::string out = dir_.file("again.out");

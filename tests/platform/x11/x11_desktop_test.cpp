@@ -1,7 +1,8 @@
 // Our windows as the rest of an X desktop sees them (an Xvfb of the test's
 // own, without a window manager unless the test plays one): the size they
 // tell a window manager, who has the keyboard (also as one dialog ends and
-// a box opens), and minimizing where no one could bring the window back.
+// a box opens, and as the main window goes and the quit prompt opens), and
+// minimizing where no one could bring the window back.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -11,12 +12,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/display.h"
-#include "support/patience.h"
+#include "display_patience.h"
 #include "support/tools.h"
 #include "win/gdi.h"
 #include "win/kernel.h"
@@ -82,6 +86,42 @@ INT_PTR CALLBACK EndingProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   return FALSE;
 }
 
+// When the keyboard lets go of the Alt+F4 that closes the main window: at
+// each step of its going and of the quit prompt's coming.
+enum class LetGo { WithThePresses, AsItCloses, AsItIsDestroyed, OnceItIsGone, OnceTheBoxIsUp };
+
+struct LetGoStep {
+  LetGo step;
+  const char* name;
+};
+constexpr LetGoStep kLetGoSteps[] = {{LetGo::WithThePresses, "with the presses"},
+                                     {LetGo::AsItCloses, "as it closes"},
+                                     {LetGo::AsItIsDestroyed, "as it is destroyed"},
+                                     {LetGo::OnceItIsGone, "once it is gone"},
+                                     {LetGo::OnceTheBoxIsUp, "once the prompt is up"}};
+
+// The step of a round of the quit test and what lets go there.
+struct QuitRound {
+  LetGo when = LetGo::WithThePresses;
+  std::function<void()> letGo;
+  bool letGone = false;
+  void Reached(LetGo step) {
+    if (step != when || letGone) return;
+    letGone = true;
+    letGo();
+  }
+};
+QuitRound& quitRound() {
+  static QuitRound q;
+  return q;
+}
+
+LRESULT QuittingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CLOSE) quitRound().Reached(LetGo::AsItCloses);
+  if (msg == WM_DESTROY) quitRound().Reached(LetGo::AsItIsDestroyed);
+  return RecordingProc(wnd, msg, wp, lp);
+}
+
 // The code of the quit message that ends a modal loop the test gave up on.
 constexpr int kGaveUp = 77;
 
@@ -134,6 +174,8 @@ class X11Desktop : public ::testing::Test {
   }
 
   void TearDown() override {
+    quitRound() = QuitRound{};  // what it lets go of goes with the display
+    manager_.reset();
     if (dpy_) x_.CloseDisplay(dpy_);
     win::ResetUserState();
     win::display::Use(win::display::MakeHeadless());
@@ -169,14 +211,21 @@ class X11Desktop : public ::testing::Test {
   // manager's frame, or the window itself), or 0.
   ::Window FrameOf(const char* title) {
     for (::Window w = XWindowOf(title); w;) {
-      ::Window root = 0, parent = 0, *children = nullptr;
-      unsigned count = 0;
-      if (!x_.QueryTree(dpy_, w, &root, &parent, &children, &count)) return 0;
-      if (children) x_.Free(children);
-      if (parent == root) return w;
+      const ::Window parent = ParentOf(w);
+      if (!parent) return 0;
+      if (parent == DefaultRootWindow(dpy_)) return w;
       w = parent;
     }
     return 0;
+  }
+
+  // The X window that holds `w` (0 when there is none).
+  ::Window ParentOf(::Window w) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!x_.QueryTree(dpy_, w, &root, &parent, &children, &count)) return 0;
+    if (children) x_.Free(children);
+    return parent;
   }
 
   // The frames of the windows titled so, as the server stacks them, bottom
@@ -192,6 +241,25 @@ class X11Desktop : public ::testing::Test {
       if (std::find(ours.begin(), ours.end(), children[i]) != ours.end()) order.push_back(children[i]);
     if (children) x_.Free(children);
     return order;
+  }
+
+  // Starts openbox and waits until it frames a window of the test's own:
+  // then it has taken the windows there are and handles those mapped next.
+  // Started, it may have read the first map request before it waits for
+  // requests, and leave it unhandled until something else comes: the
+  // window is mapped again each round, which is that something.
+  bool StartWindowManager() {
+    manager_ = std::make_unique<WindowManager>(server_.name());
+    const ::Window probe = x_.CreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 10, 10, 0, 0, 0);
+    const bool framed = SettleUntil([&] {
+      x_.MapWindow(dpy_, probe);
+      x_.Sync(dpy_, False);
+      const ::Window parent = ParentOf(probe);
+      return parent != 0 && parent != DefaultRootWindow(dpy_);
+    });
+    x_.DestroyWindow(dpy_, probe);
+    x_.Sync(dpy_, False);
+    return framed;
   }
 
   ::Window FocusOfServer() {
@@ -210,7 +278,7 @@ class X11Desktop : public ::testing::Test {
   // Takes in and dispatches until `done` holds; false at the deadline.
   template <typename Done>
   bool SettleUntil(Done done) {
-    const auto deadline = testing_support::PatienceDeadline();
+    const auto deadline = x11_test::DisplayDeadline();
     while (std::chrono::steady_clock::now() < deadline) {
       x11_test::Settle();
       if (done()) return true;
@@ -238,6 +306,8 @@ class X11Desktop : public ::testing::Test {
     // The title of a window the server must stack below it, as a dialog's
     // owner is (empty: none).
     std::string above;
+    // Done once the window is ready, before Return is typed (empty: none).
+    std::function<void()> beforeReturn;
   };
   // Takes in what the server reported (focus changes among it) and acts on
   // it, `rounds` times over.
@@ -259,7 +329,7 @@ class X11Desktop : public ::testing::Test {
     t = ReturnTyper{};
     t.test = this;
     t.title = title;
-    t.deadline = testing_support::PatienceDeadline();
+    t.deadline = x11_test::DisplayDeadline();
     t.timer = SetTimer(nullptr, 0, 20, &X11Desktop::TypeReturnWhenFocused);
   }
 
@@ -299,6 +369,7 @@ class X11Desktop : public ::testing::Test {
         t.test->x_.Sync(t.test->dpy_, False);
         t.clickedFirst = 0;  // ready again once the window is back in front
       } else {
+        if (t.beforeReturn) std::exchange(t.beforeReturn, nullptr)();
         t.test->Xdotool("key Return");
         t.typed = true;
       }
@@ -306,9 +377,51 @@ class X11Desktop : public ::testing::Test {
     t.inside = false;
   }
 
+  // Presses or lets go of Alt and F4 as the keyboard does, Alt first or
+  // F4 first; the server has acted on it when this returns.
+  void AltF4(bool press, bool altFirst) {
+    const unsigned alt = x_.KeysymToKeycode(dpy_, XK_Alt_L), f4 = x_.KeysymToKeycode(dpy_, XK_F4);
+    x_.FakeKeyEvent(dpy_, altFirst ? alt : f4, press, CurrentTime);
+    x_.FakeKeyEvent(dpy_, altFirst ? f4 : alt, press, CurrentTime);
+    x_.Sync(dpy_, False);
+  }
+
+  // Rounds of: the main window closed by Alt+F4, then the quit prompt
+  // opened once it is gone (without an owner, as the application asks on
+  // its way out) and answered by Return. The keys are let go at each step
+  // in turn, Alt first and F4 first.
+  void QuitAndAnswerThePrompt() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = QuittingProc;
+    wc.lpszClassName = "QuittingTest";
+    RegisterClass(&wc);
+    for (const LetGoStep& step : kLetGoSteps)
+      for (const bool altFirst : {true, false}) {
+        SCOPED_TRACE(std::string("the keys let go ") + step.name + (altFirst ? ", Alt first" : ", F4 first"));
+        HWND main = CreateWindow("QuittingTest", "main", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                                 nullptr, nullptr);
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(SettleUntil([&] { return FocusOfServer() == XWindowOf("main"); }))
+            << "focus 0x" << std::hex << FocusOfServer();
+        quitRound() = QuitRound{step.step, [this, altFirst] { AltF4(false, altFirst); }};
+        AltF4(true, true);
+        quitRound().Reached(LetGo::WithThePresses);
+        ASSERT_TRUE(SettleUntil([&] { return !IsWindow(main); })) << "Alt+F4 did not close the main window";
+        quitRound().Reached(LetGo::OnceItIsGone);
+        TypeReturnInto("Tolm");
+        typer().beforeReturn = [] { quitRound().Reached(LetGo::OnceTheBoxIsUp); };
+        EXPECT_EQ(MessageBox(nullptr, "Delete File Cache?", "Tolm", MB_YESNO | MB_ICONEXCLAMATION), IDYES);
+        StopTyping();
+        EXPECT_TRUE(quitRound().letGone);
+        EXPECT_TRUE(typer().typed) << "the prompt did not get the keyboard";
+        ASSERT_FALSE(typer().gaveUp) << "Return did not answer the prompt";
+      }
+  }
+
   x11_test::XvfbServer server_;
   x11_test::XlibCalls x_;
   ::Display* dpy_ = nullptr;
+  std::unique_ptr<WindowManager> manager_;
 };
 
 // A window manager keeps a window at the size it asks for: the one it has
@@ -425,11 +538,7 @@ TEST_F(X11Desktop, ABoxOpenedAsADialogEndsTakesTheKeyboard) {
 // owner, with no X error.
 TEST_F(X11Desktop, UnderAWindowManagerOurOrderIsAskedOfIt) {
   ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("openbox"), "openbox is not installed");
-  WindowManager manager(server_.name());
-  // Once it has taken the windows there are, it moves the focus from the
-  // root (PointerRoot, 1) to a window of its own: nobody else on the test's
-  // server sets it. Windows mapped from then on are its.
-  ASSERT_TRUE(SettleUntil([&] { return FocusOfServer() > PointerRoot; })) << "openbox did not start";
+  ASSERT_TRUE(StartWindowManager()) << "openbox did not start";
   testing::internal::CaptureStderr();
   const char* titles[] = {"first", "second", "third"};
   HWND windows[3] = {};
@@ -474,6 +583,32 @@ TEST_F(X11Desktop, TheFocusGivenToTheWindowBehindABoxGoesToTheBox) {
   EXPECT_TRUE(typer().typed) << "the box did not get the keyboard back";
   EXPECT_FALSE(typer().gaveUp) << "the box was not answered";
   EXPECT_EQ(GetActiveWindow(), main);
+}
+
+// The quit prompt comes after the main window has gone, closed by Alt+F4.
+// The keyboard lets go of those keys while the window goes or after: the
+// server delivers that to the window while it still stands (the client
+// reads it once the window is gone), to no window of ours, or to the
+// prompt. However it comes, the prompt takes the keyboard and Return
+// answers it with its default button.
+TEST_F(X11Desktop, TheQuitPromptAfterTheMainWindowWentTakesReturn) {
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("xdotool"), "xdotool is not installed");
+  ZEMRA_SKIP_WITHOUT(x_.LoadXTest(), "libXtst (xdotool's) cannot be loaded");
+  QuitAndAnswerThePrompt();
+}
+
+// The same under a window manager, which takes Alt+F4 for itself (openbox
+// closes the window) and with it the keys' releases while it holds the
+// keyboard.
+TEST_F(X11Desktop, UnderAWindowManagerTheQuitPromptTakesReturn) {
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("xdotool"), "xdotool is not installed");
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("openbox"), "openbox is not installed");
+  ZEMRA_SKIP_WITHOUT(x_.LoadXTest(), "libXtst (xdotool's) cannot be loaded");
+  ASSERT_TRUE(StartWindowManager()) << "openbox did not start";
+  testing::internal::CaptureStderr();
+  QuitAndAnswerThePrompt();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors.find("X error"), std::string::npos) << errors;
 }
 
 // Minimizing needs a window manager that shows the window again. Without

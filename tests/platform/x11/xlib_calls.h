@@ -27,6 +27,11 @@ struct XlibCalls {
   decltype(&::XInternAtom) InternAtom = nullptr;
   decltype(&::XSync) Sync = nullptr;
   decltype(&::XSetInputFocus) SetInputFocus = nullptr;
+  decltype(&::XMapWindow) MapWindow = nullptr;
+  decltype(&::XKeysymToKeycode) KeysymToKeycode = nullptr;
+  // XTest's XTestFakeKeyEvent (libXtst, which xdotool uses): a key pressed
+  // or released as the keyboard would, from this connection.
+  int (*FakeKeyEvent)(::Display*, unsigned keycode, Bool press, unsigned long delay) = nullptr;
 
   // False when the library or one of its functions cannot be had.
   bool Load() {
@@ -38,7 +43,14 @@ struct XlibCalls {
            Find(lib, "XGetWindowAttributes", GetWindowAttributes) &&
            Find(lib, "XCreateSimpleWindow", CreateSimpleWindow) && Find(lib, "XDestroyWindow", DestroyWindow) &&
            Find(lib, "XSetSelectionOwner", SetSelectionOwner) && Find(lib, "XInternAtom", InternAtom) &&
-           Find(lib, "XSync", Sync) && Find(lib, "XSetInputFocus", SetInputFocus);
+           Find(lib, "XSync", Sync) && Find(lib, "XSetInputFocus", SetInputFocus) &&
+           Find(lib, "XMapWindow", MapWindow) && Find(lib, "XKeysymToKeycode", KeysymToKeycode);
+  }
+
+  // False when libXtst cannot be had.
+  bool LoadXTest() {
+    void* lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    return lib && Find(lib, "XTestFakeKeyEvent", FakeKeyEvent);
   }
 
  private:
