@@ -368,8 +368,9 @@ class X11Display final : public Display {
   }
 
   // Which modifier bits of an event's state stand for the keys we know as
-  // Shift, Ctrl and Alt (Alt and AltGr are modifiers of the server's own
-  // choosing). A key no modifier stands for is not reported held.
+  // Shift, Ctrl and Alt (Alt is a modifier of the server's own choosing).
+  // A key no modifier stands for is not reported held. AltGr's bit is none
+  // of them: it only picks the characters the other keys type.
   void ReadModifierMasks() {
     shiftMask_ = ctrlMask_ = altMask_ = 0;
     XModifierKeymap* map = XGetModifierMapping(dpy_);
@@ -399,6 +400,18 @@ class X11Display final : public Display {
       in.heldKnown |= h.bit;
       if (state & h.mask) in.held |= h.bit;
     }
+  }
+
+  // What a key press types: Xlib's text where it gives one byte (the
+  // control characters of Ctrl+letter among them), else the character of
+  // the key symbol (Xlib gives Latin-1 only: the euro comes as a symbol);
+  // 0 when it types nothing the program's text can hold.
+  static int TypedCharacter(XKeyEvent& key) {
+    char text[8] = {};
+    KeySym typed = 0;
+    const int n = XLookupString(&key, text, sizeof text, &typed, nullptr);
+    if (n == 1) return static_cast<unsigned char>(text[0]);
+    return std::max(0, x11::CharacterOf(typed));
   }
 
   HWND TopOf(::Window xwin) const {
@@ -512,21 +525,16 @@ class X11Display final : public Display {
       }
       case KeyPress:
       case KeyRelease: {
+        // The key by what it bears unshifted; the character by everything
+        // held (AltGr's level too), as the display's layout makes it.
         const KeySym sym = XLookupKeysym(&ev.xkey, 0);
-        char text[8] = {};
-        KeySym typed = 0;
-        const int n = ev.type == KeyPress ? XLookupString(&ev.xkey, text, sizeof text, &typed, nullptr) : 0;
-        UINT vk = x11::VirtualKeyOf(sym);
-        if (!vk && n == 1) vk = 0xDF;  // VK_OEM_8: a key of the layout's own characters
+        const UINT vk = x11::VirtualKeyOf(sym);
         if (!vk) return;
         in.kind = ev.type == KeyPress ? InputKind::KeyDown : InputKind::KeyUp;
         in.vk = vk;
         in.scan = ev.xkey.keycode >= 8 ? ev.xkey.keycode - 8 : 0;
         NoteHeld(ev.xkey.state, in);
-        if (n == 1)
-          in.character = static_cast<unsigned char>(text[0]);
-        else if (ev.type == KeyPress)
-          in.character = 0;
+        if (ev.type == KeyPress) in.character = TypedCharacter(ev.xkey);
         user::QueueInput(in);
         return;
       }

@@ -1,7 +1,13 @@
 #include "x11_keys.h"
 
+// The typographic symbols too (quotes, dashes, the dagger): Windows-1252 has them.
+#define XK_PUBLISHING
+#define XK_TECHNICAL
 #include <X11/keysym.h>
 
+#include <string>
+
+#include "user/dialogs/text_codec.h"
 #include "win/user.h"
 
 namespace win::display::x11 {
@@ -46,7 +52,6 @@ constexpr KeyMap kKeys[] = {
     {XK_Alt_R, VK_MENU},
     {XK_Meta_L, VK_MENU},
     {XK_Meta_R, VK_MENU},
-    {XK_ISO_Level3_Shift, VK_MENU},
     {XK_space, VK_SPACE},
     {XK_KP_Space, VK_SPACE},
     {XK_KP_Tab, VK_TAB},
@@ -91,7 +96,60 @@ constexpr KeyMap kKeys[] = {
     {XK_quotedbl, VK_OEM_7},
 };
 
+// Key symbols older than Unicode for the characters of Windows-1252 beyond
+// Latin-1 (the euro, the typographic quotes and dashes, the letters of
+// 8859-15); the others the program's text has no place for anyway.
+struct SymbolCharacter {
+  KeySym sym;
+  char16_t ch;
+};
+constexpr SymbolCharacter kOldSymbols[] = {
+    {XK_EuroSign, 0x20AC},
+    {XK_singlelowquotemark, 0x201A},
+    {XK_function, 0x0192},
+    {XK_doublelowquotemark, 0x201E},
+    {XK_ellipsis, 0x2026},
+    {XK_dagger, 0x2020},
+    {XK_doubledagger, 0x2021},
+    {XK_permille, 0x2030},
+    {XK_Scaron, 0x0160},
+    {XK_OE, 0x0152},
+    {XK_Zcaron, 0x017D},
+    {XK_leftsinglequotemark, 0x2018},
+    {XK_rightsinglequotemark, 0x2019},
+    {XK_leftdoublequotemark, 0x201C},
+    {XK_rightdoublequotemark, 0x201D},
+    {XK_enfilledcircbullet, 0x2022},
+    {XK_endash, 0x2013},
+    {XK_emdash, 0x2014},
+    {XK_trademark, 0x2122},
+    {XK_scaron, 0x0161},
+    {XK_oe, 0x0153},
+    {XK_zcaron, 0x017E},
+    {XK_Ydiaeresis, 0x0178},
+};
+
+// The Unicode character of a key symbol; 0 for none (or one beyond the
+// Basic Multilingual Plane, which Windows-1252 lacks anyway).
+char16_t UnicodeOf(KeySym sym) {
+  if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF)) return static_cast<char16_t>(sym);
+  constexpr KeySym kUnicodeSymbols = 0x01000000;  // such a symbol is the character plus this
+  if (sym >= kUnicodeSymbols + 0xA0 && sym <= kUnicodeSymbols + 0xFFFF)
+    return static_cast<char16_t>(sym - kUnicodeSymbols);
+  for (const SymbolCharacter& s : kOldSymbols)
+    if (s.sym == sym) return s.ch;
+  return 0;
+}
+
 }  // namespace
+
+int CharacterOf(KeySym sym) {
+  const char16_t ch = UnicodeOf(sym);
+  if (!ch) return -1;
+  const std::string ansi = user::Utf16ToAnsi(std::u16string_view(&ch, 1));
+  if (ansi.size() != 1 || (ansi[0] == '?' && ch != u'?')) return -1;
+  return static_cast<unsigned char>(ansi[0]);
+}
 
 UINT VirtualKeyOf(KeySym sym) {
   if (sym >= XK_a && sym <= XK_z) return static_cast<UINT>('A' + (sym - XK_a));
@@ -101,6 +159,10 @@ UINT VirtualKeyOf(KeySym sym) {
   if (sym >= XK_F1 && sym <= XK_F12) return static_cast<UINT>(VK_F1 + (sym - XK_F1));
   for (const KeyMap& k : kKeys)
     if (k.sym == sym) return k.vk;
+  // A key of the layout's own characters, or a dead key (whose other levels
+  // may be plain characters: AltGr on Spanish accents types brackets).
+  constexpr KeySym kFirstDeadKey = XK_dead_grave, kLastDeadKey = 0xFE93;
+  if (CharacterOf(sym) > 0 || (sym >= kFirstDeadKey && sym <= kLastDeadKey)) return 0xDF;  // VK_OEM_8
   return 0;
 }
 

@@ -5,6 +5,7 @@
 // would clash with them.
 #pragma once
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -29,6 +30,11 @@ struct XlibCalls {
   decltype(&::XSetInputFocus) SetInputFocus = nullptr;
   decltype(&::XMapWindow) MapWindow = nullptr;
   decltype(&::XKeysymToKeycode) KeysymToKeycode = nullptr;
+  decltype(&::XSelectInput) SelectInput = nullptr;
+  decltype(&::XCheckTypedWindowEvent) CheckTypedWindowEvent = nullptr;
+  decltype(&::XLookupString) LookupString = nullptr;
+  decltype(&::XkbGetKeyboardByName) GetKeyboardByName = nullptr;
+  decltype(&::XkbFreeKeyboard) FreeKeyboard = nullptr;
   // XTest's XTestFakeKeyEvent (libXtst, which xdotool uses): a key pressed
   // or released as the keyboard would, from this connection.
   int (*FakeKeyEvent)(::Display*, unsigned keycode, Bool press, unsigned long delay) = nullptr;
@@ -44,7 +50,10 @@ struct XlibCalls {
            Find(lib, "XCreateSimpleWindow", CreateSimpleWindow) && Find(lib, "XDestroyWindow", DestroyWindow) &&
            Find(lib, "XSetSelectionOwner", SetSelectionOwner) && Find(lib, "XInternAtom", InternAtom) &&
            Find(lib, "XSync", Sync) && Find(lib, "XSetInputFocus", SetInputFocus) &&
-           Find(lib, "XMapWindow", MapWindow) && Find(lib, "XKeysymToKeycode", KeysymToKeycode);
+           Find(lib, "XMapWindow", MapWindow) && Find(lib, "XKeysymToKeycode", KeysymToKeycode) &&
+           Find(lib, "XSelectInput", SelectInput) && Find(lib, "XCheckTypedWindowEvent", CheckTypedWindowEvent) &&
+           Find(lib, "XLookupString", LookupString) && Find(lib, "XkbGetKeyboardByName", GetKeyboardByName) &&
+           Find(lib, "XkbFreeKeyboard", FreeKeyboard);
   }
 
   // False when libXtst cannot be had.
