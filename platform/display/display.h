@@ -54,6 +54,9 @@ class Display {
   virtual void Sync() = 0;
   // Every window is gone (ResetUserState): forget them.
   virtual void Reset() = 0;
+  // Whether the connection to the display is lost (its server ended or
+  // dropped us): nothing is shown and no input comes any more, for good.
+  virtual bool Lost() const { return false; }
 };
 
 // The display in use, chosen on first use: X11 when DISPLAY is set and
