@@ -370,6 +370,11 @@ void Cook(const TimedInput& in) {
         win::display::Active().FocusTopLevel(target);  // the display's focus back to it
       break;
     }
+    case InputKind::Gone:
+      // Nobody can see it or answer it any more: a box ends unanswered, the
+      // main window's going ends the program.
+      if (FindWindow(in.raw.top)) DestroyWindow(in.raw.top);
+      break;
     case InputKind::Configure: {
       const RECT& rc = in.raw.rect;
       if (FindWindow(in.raw.top))
