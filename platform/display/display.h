@@ -64,6 +64,9 @@ class Display {
 Display& Active();
 // Whether a display has been chosen yet.
 bool Chosen();
+// Why the X display that DISPLAY names could not be opened, when the
+// display chosen is headless for that reason; empty otherwise.
+const std::string& OpenFailure();
 
 // Replaces the display (tests: switching to an X server they started). The
 // caller resets the USER state first; the screen size follows the new one.
