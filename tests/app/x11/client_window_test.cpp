@@ -47,6 +47,8 @@ constexpr std::uint32_t kTitleBarColour = 0x000080;
 // (there once a page has been left); the first member of a collection at
 // the third.
 constexpr POINT kQuitFace{720, 569}, kBackFace{720, 32}, kFirstMember{150, 92};
+// The sample root page's last member, a text.
+constexpr POINT kWelcome{150, 392};
 constexpr std::uint32_t kButtonColour = 0x2E5E8C;
 
 // How long a step of the client's (its start and log-in, a page, its end)
@@ -279,9 +281,10 @@ TEST(ClientWindow, QuittingAfterBrowsingTheLocalDatabaseEndsCleanly) {
 }
 
 // The client's connection goes under it: its X server ends (a user's
-// session closes) on the root page, or the quit prompt's window is killed
-// (xkill, a window manager's kill: the server drops the client). The client
-// ends by itself, says why, and releases its database.
+// session closes) on the root page of the local database, or the quit
+// prompt's window is killed (xkill, a window manager's kill: the server
+// drops the client). The client ends by itself, says why, and releases
+// what it holds: the database, the files of the cache (kept unasked).
 TEST(ClientWindow, TheConnectionGoneEndsTheClientAndReleasesItsDatabase) {
   ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("Xvfb"), "Xvfb is not installed");
   ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("xwd"), "xwd (x11-apps) is not installed");
@@ -293,12 +296,16 @@ TEST(ClientWindow, TheConnectionGoneEndsTheClientAndReleasesItsDatabase) {
     ZEMRA_SKIP_WITHOUT(server.Start(1024, 768, &error), error);
     testing_support::TempDir dir;
     const std::string tmp = dir.file("tmp"), errors = dir.file("errors.txt");
-    const pid_t pid = StartClient(server.name(), dir.file("run"), tmp, false, errors);
+    // On the local database; the prompt needs a document of the server's in
+    // the file cache: the root page's Welcome text puts one in.
+    const pid_t pid = StartClient(server.name(), dir.file("run"), tmp, promptKilled, errors);
     ASSERT_GE(pid, 0);
     bool ready = WaitForColour(server.name(), dir.path().string(), kQuitFace, kButtonColour);
     if (ready && promptKilled) {
-      Click(server.name(), kQuitButton);
-      ready = WaitForColour(server.name(), dir.path().string(), kPromptTitle, kTitleBarColour);
+      Click(server.name(), kWelcome);
+      ready = WaitForColour(server.name(), dir.path().string(), kBackFace, kButtonColour);
+      if (ready) Click(server.name(), kQuitButton);
+      ready = ready && WaitForColour(server.name(), dir.path().string(), kPromptTitle, kTitleBarColour);
     }
     const std::string name = server.name();
     if (ready && promptKilled) {
