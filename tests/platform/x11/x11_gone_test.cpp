@@ -17,22 +17,35 @@
 
 namespace {
 
-TEST(X11LostConnection, TheServerGoneEndsEveryLoopAndTheDisplayGoesQuietly) {
-  x11_test::XvfbServer server;
-  std::string error;
-  ZEMRA_SKIP_WITHOUT(server.Start(320, 240, &error), error);
-  win::ResetUserState();
-  auto x11 = win::display::MakeX11(server.name().c_str(), &error);
-  ASSERT_NE(x11, nullptr) << error;
-  win::display::Use(std::move(x11));
+// Our display on an X server of the test's own.
+class X11Gone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ZEMRA_SKIP_WITHOUT(server_.Start(320, 240, &error), error);
+    win::ResetUserState();
+    auto x11 = win::display::MakeX11(server_.name().c_str(), &error);
+    ASSERT_NE(x11, nullptr) << error;
+    win::display::Use(std::move(x11));
+  }
+  void TearDown() override {
+    win::ResetUserState();
+    win::display::Use(win::display::MakeHeadless());
+    server_.Stop();
+  }
+
+  x11_test::XvfbServer server_;
+};
+
+TEST_F(X11Gone, TheServerGoneEndsEveryLoopAndTheDisplayGoesQuietly) {
   HWND w =
       CreateWindow("STATIC", "lost", WS_OVERLAPPED | WS_VISIBLE, 10, 10, 100, 80, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(w, nullptr);
   win::display::Active().Sync();
-  const std::string name = server.name();
+  const std::string name = server_.name();
 
   testing::internal::CaptureStderr();
-  server.Stop();
+  server_.Stop();
   // A modal loop running as the connection goes ends on the quit, which it
   // leaves for the loop outside, with the code of an end nobody asked for.
   EXPECT_FALSE(win::RunModalLoop([] { return false; }));
@@ -101,17 +114,10 @@ void CALLBACK DestroyTheBox(HWND, UINT, UINT_PTR id, DWORD) {
   }
 }
 
-TEST(X11WindowGone, AWindowAnotherProgramDestroysIsDestroyedHereToo) {
-  x11_test::XvfbServer server;
-  std::string error;
-  ZEMRA_SKIP_WITHOUT(server.Start(320, 240, &error), error);
-  win::ResetUserState();
-  auto x11 = win::display::MakeX11(server.name().c_str(), &error);
-  ASSERT_NE(x11, nullptr) << error;
-  win::display::Use(std::move(x11));
+TEST_F(X11Gone, AWindowAnotherProgramDestroysIsDestroyedHereToo) {
   Destroyer& d = gDestroyer;
   ASSERT_TRUE(d.x.Load()) << "libX11 cannot be loaded";
-  d.dpy = d.x.OpenDisplay(server.name().c_str());
+  d.dpy = d.x.OpenDisplay(server_.name().c_str());
   ASSERT_NE(d.dpy, nullptr);
   d.tries = 0;
   HWND main = CreateWindow("STATIC", "Gone main", WS_OVERLAPPED | WS_VISIBLE, 10, 10, 200, 150, nullptr, nullptr,
@@ -138,8 +144,6 @@ TEST(X11WindowGone, AWindowAnotherProgramDestroysIsDestroyedHereToo) {
 
   d.x.CloseDisplay(d.dpy);
   d.dpy = nullptr;
-  win::ResetUserState();
-  win::display::Use(win::display::MakeHeadless());
 }
 
 }  // namespace
