@@ -14,8 +14,10 @@
 // step that is not over within kMaxWaitMs (a client starved of the
 // processor or stopped is still starting, however quiet), or on whose way
 // a message box showed, fails: said with the step's name and its reason,
-// and left out of the figures that need it. The other steps and the other
-// side keep theirs.
+// and the whole turn gives no figure: what a hung program holds is no
+// measure of the client. The other side keeps its figures of that turn. A
+// run in which any step failed is failed: the benchmark is reported as an
+// error and the program ends with status 1.
 // Goals: start-up under 1 MB, a page switch under 200 KB. When dillo is
 // installed it is started in turns with the client on the root page as
 // plain HTML, and the client's idle peak memory over dillo's is printed
@@ -28,9 +30,10 @@
 // median). dillo reads its pages over HTTP from a loopback port
 // (HttpFolder). ZEMRA_DISPLAY_OPEN_ONLY=1 runs only the turns of opening.
 // ZEMRA_DISPLAY_CLIENT and ZEMRA_DISPLAY_DILLO name programs started in
-// place of this build's client and of dillo, with the same arguments: a
-// stand-in that never draws (bench/programs/blank_window.c) shows how a
-// failed side is told.
+// place of this build's client and of dillo, with the same arguments: the
+// stand-ins of bench/programs/blank_window.c, one that never draws and one
+// that draws and then never reads the display again, show how a failed
+// side is told.
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -349,18 +352,27 @@ class CountingRelay {
   std::chrono::steady_clock::time_point lastWrite_{};
 };
 
+// Steps failed in this run, by any side in any turn: one makes the run fail.
+int gFailedSteps = 0;
+
+// Says a failed step and counts it against the run.
+void TellFailure(const std::string& where, const std::string& why) {
+  ++gFailedSteps;
+  std::printf("%s failed: %s\n", where.c_str(), why.c_str());
+}
+
 // What one side's turn measured: start-up to its first page, its rest
 // there, then the page switch (the client only). A step that failed says
-// why in its error and leaves its figures at zero; the ones before it keep
-// theirs.
+// why in its error; a turn with a failed step gives no figure.
 struct Figures {
   double startBytes = 0, switchBytes = 0, peakKb = 0;
   double idleKb = 0;                    // peak memory once settled on the root page, before the switch
   double restRssKb = 0, restPssKb = 0;  // held at rest on the root page
   double wakeupsPerS = 0;               // at rest on the root page
   std::string startError, switchError;
-  bool started() const { return startError.empty(); }
-  bool switched() const { return started() && switchError.empty(); }
+  // Every step of the turn went through: only then are its figures taken.
+  bool complete() const { return startError.empty() && switchError.empty(); }
+  std::string error() const { return startError.empty() ? switchError : startError; }
 };
 
 // What a program settled on its page holds and how often it wakes up over
@@ -803,20 +815,15 @@ fs::path BuildDir() {
 
 // One side's figures of a turn; a failed step is said in place of its own.
 void Print(const char* name, const Figures& f) {
-  if (!f.started()) {
-    std::printf("%s: %s\n", name, f.startError.c_str());
+  if (!f.complete()) {
+    std::printf("%s: no figures, every turn failed (%s)\n", name, f.error().c_str());
     return;
   }
-  if (f.switched())
-    std::printf(
-        "%s: start-up %.0f bytes to the X server (goal under %.0f: %s), page switch %.0f bytes "
-        "(goal under %.0f: %s), idle peak memory %.0f KB, after the switch %.0f KB\n",
-        name, f.startBytes, kStartGoal, f.startBytes < kStartGoal ? "met" : "missed", f.switchBytes, kSwitchGoal,
-        f.switchBytes < kSwitchGoal ? "met" : "missed", f.idleKb, f.peakKb);
-  else
-    std::printf("%s: start-up %.0f bytes to the X server (goal under %.0f: %s), idle peak memory %.0f KB; %s\n", name,
-                f.startBytes, kStartGoal, f.startBytes < kStartGoal ? "met" : "missed", f.idleKb,
-                f.switchError.c_str());
+  std::printf(
+      "%s: start-up %.0f bytes to the X server (goal under %.0f: %s), page switch %.0f bytes "
+      "(goal under %.0f: %s), idle peak memory %.0f KB, after the switch %.0f KB\n",
+      name, f.startBytes, kStartGoal, f.startBytes < kStartGoal ? "met" : "missed", f.switchBytes, kSwitchGoal,
+      f.switchBytes < kSwitchGoal ? "met" : "missed", f.idleKb, f.peakKb);
   std::printf("%s at rest: VmRSS %.0f KB, Pss %.0f KB, %.1f wake-ups a second\n", name, f.restRssKb, f.restPssKb,
               f.wakeupsPerS);
 }
@@ -851,7 +858,7 @@ struct OpenSide {
       ms.push_back(time);
     } else {
       ++failed;
-      std::printf("open, turn %d of %d, %s failed: %s\n", turn + 1, kOpenTurns, name, why.c_str());
+      TellFailure("open, turn " + std::to_string(turn + 1) + " of " + std::to_string(kOpenTurns) + ", " + name, why);
     }
     return time;
   }
@@ -873,7 +880,7 @@ void MeasureOpening(const char* baseline) {
   const testing_support::TempDir folder;
   const fs::path database = MakeAlmanacDatabase(BuildDir(), folder.path());
   if (database.empty()) {
-    std::printf("open: the database with the 1 MB text could not be made\n");
+    TellFailure("open", "the database with the 1 MB text could not be made");
     return;
   }
   const fs::path dilloDir = folder.path() / "dillo";
@@ -909,11 +916,10 @@ void MeasureOpening(const char* baseline) {
   }
 }
 
-// Which of two turns of a side to print: the one that went further, the
-// earlier of two that went as far.
-const Figures& Further(const Figures& kept, const Figures& next) {
-  auto steps = [](const Figures& f) { return int{f.started()} + int{f.switched()}; };
-  return steps(next) > steps(kept) ? next : kept;
+// Which of two turns of a side to print: the earlier one that went
+// through; failed ones only while none did.
+const Figures& Printed(const Figures& kept, const Figures& next) {
+  return !kept.complete() && next.complete() ? next : kept;
 }
 
 // ZEMRA_DISPLAY_BASELINE names another build (an older client) measured in
@@ -930,6 +936,7 @@ void BM_DisplayTraffic(benchmark::State& state) {
   f.startError = base.startError = theirs.startError = "no turn ran";
   // ZEMRA_DISPLAY_OPEN_ONLY: only the turns of opening the text.
   const bool openOnly = std::getenv("ZEMRA_DISPLAY_OPEN_ONLY") != nullptr;
+  int oursFailed = 0;
   for (auto _ : state) {
     for (int turn = 0; turn < turns && !openOnly; ++turn) {
       const Figures before = baseline ? MeasureOnce(baseline, {}) : Figures{};
@@ -941,19 +948,21 @@ void BM_DisplayTraffic(benchmark::State& state) {
       for (const auto& [whose, side] : sides) {
         if (!side) continue;
         for (const std::string* error : {&side->startError, &side->switchError})
-          if (!error->empty()) std::printf("turn %d of %d, %s failed: %s\n", turn + 1, turns, whose, error->c_str());
+          if (!error->empty())
+            TellFailure("turn " + std::to_string(turn + 1) + " of " + std::to_string(turns) + ", " + whose, *error);
       }
-      f = turn == 0 ? ours : Further(f, ours);
-      if (baseline) base = turn == 0 ? before : Further(base, before);
+      if (!ours.complete()) ++oursFailed;
+      f = turn == 0 ? ours : Printed(f, ours);
+      if (baseline) base = turn == 0 ? before : Printed(base, before);
       if (!dillo) continue;
-      theirs = turn == 0 ? peer : Further(theirs, peer);
-      if (!peer.started() || peer.idleKb <= 0) continue;
-      if (ours.started()) {
+      theirs = turn == 0 ? peer : Printed(theirs, peer);
+      if (!peer.complete() || peer.idleKb <= 0) continue;
+      if (ours.complete()) {
         ratios.push_back(ours.idleKb / peer.idleKb);
         rssRatios.push_back(ours.restRssKb / peer.restRssKb);
         pssRatios.push_back(ours.restPssKb / peer.restPssKb);
       }
-      if (baseline && before.started()) {
+      if (baseline && before.complete()) {
         baseRatios.push_back(before.idleKb / peer.idleKb);
         baseRss.push_back(before.restRssKb / peer.restRssKb);
         basePss.push_back(before.restPssKb / peer.restPssKb);
@@ -966,26 +975,24 @@ void BM_DisplayTraffic(benchmark::State& state) {
   }
   if (baseline) Print("baseline", base);
   Print("display", f);
-  if (f.started()) {
+  if (f.complete()) {
     state.counters["startup_bytes"] = f.startBytes;
     state.counters["idle_peak_kb"] = f.idleKb;
-  }
-  if (f.switched()) {
     state.counters["switch_bytes"] = f.switchBytes;
     state.counters["peak_kb"] = f.peakKb;
   }
   if (!dillo) {
     std::printf("dillo not installed: no memory ratio\n");
   } else {
-    if (theirs.started())
+    if (theirs.complete())
       std::printf(
           "dillo on the same page as plain HTML: start-up %.0f bytes to the X server, idle peak memory %.0f KB\n"
           "dillo at rest: VmRSS %.0f KB, Pss %.0f KB, %.1f wake-ups a second\n",
           theirs.startBytes, theirs.idleKb, theirs.restRssKb, theirs.restPssKb, theirs.wakeupsPerS);
     else
-      std::printf("dillo: %s\n", theirs.startError.c_str());
+      std::printf("dillo: no figures, every turn failed (%s)\n", theirs.error().c_str());
     if (ratios.size() < static_cast<std::size_t>(turns))
-      std::printf("memory ratios: %zu of %d turns left out, where a side failed its start-up\n", turns - ratios.size(),
+      std::printf("memory ratios: %zu of %d turns left out, where a side failed a step\n", turns - ratios.size(),
                   turns);
     if (!ratios.empty()) state.counters["idle_peak_over_dillo"] = Median(ratios);
     PrintRatio("idle peak memory, ours over dillo's", ratios, kMemoryGoal);
@@ -997,7 +1004,9 @@ void BM_DisplayTraffic(benchmark::State& state) {
     MeasureOpening(baseline);
   }
   // The client's failure marks the run, once the other figures are out.
-  if (!f.started()) state.SkipWithError(f.startError.c_str());
+  if (oursFailed > 0)
+    state.SkipWithError(
+        ("the client failed " + std::to_string(oursFailed) + " of " + std::to_string(turns) + " turns").c_str());
 }
 BENCHMARK(BM_DisplayTraffic)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -1102,7 +1111,10 @@ void BM_GrownDatabaseStart(benchmark::State& state) {
     sample =
         MakeSampleDatabase(build, folder.path() / "plain" / "data" / "sample", folder.path() / "plain" / "localdb");
   grown = MakeGrownDatabase(build, folder.path() / "grown", documents);
-  if (sample.empty() || grown.empty()) return state.SkipWithError("make_sample_localdb could not make the databases");
+  if (sample.empty() || grown.empty()) {
+    TellFailure("start", "make_sample_localdb could not make the databases");
+    return state.SkipWithError("make_sample_localdb could not make the databases");
+  }
   std::vector<double> ms, cpu, kb, msRatios, cpuRatios, kbRatios, grownMs, grownCpu, grownKb;
   std::string error;
   for (auto _ : state)
@@ -1117,7 +1129,7 @@ void BM_GrownDatabaseStart(benchmark::State& state) {
       }
       if (!a.error.empty() || !b.error.empty()) {
         error = a.error.empty() ? "grown: " + b.error : "sample: " + a.error;
-        std::printf("start, turn %d of %d failed: %s\n", turn + 1, kGrownTurns, error.c_str());
+        TellFailure("start, turn " + std::to_string(turn + 1) + " of " + std::to_string(kGrownTurns), error);
         continue;
       }
       ms.push_back(a.ms);
@@ -1144,3 +1156,16 @@ void BM_GrownDatabaseStart(benchmark::State& state) {
 BENCHMARK(BM_GrownDatabaseStart)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Google Benchmark's own main, but a run with a failed step ends with
+// status 1: a script or a reader of the last line cannot take it for met.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (gFailedSteps == 0) return 0;
+  std::printf("display_bench FAILED: %d step%s failed; no figure is taken from a failed turn\n", gFailedSteps,
+              gFailedSteps == 1 ? "" : "s");
+  return 1;
+}

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -97,6 +98,13 @@ BOOL ViewerApp::InitInstance() {
   if (iniPath_.IsEmpty() && !SetIniPath(nullptr)) return FALSE;
 
   const char* section = m_pszExeName ? m_pszExeName : "";
+  // Without the display it was started on, nobody would see the program or
+  // could ever end it, and it would hold its data open for good.
+  if (const std::string why = win::DisplayOpenFailure(); !why.empty()) {
+    std::fprintf(stderr, "%s: %s; the program ends.\n", section, why.c_str());
+    startFailed_ = true;
+    return FALSE;
+  }
   WarnUnreadableSettings();
   const CString start = currentDirectory();
   CString home = ReadWholeValue(section, "HomeDir", start);

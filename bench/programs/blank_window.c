@@ -1,7 +1,10 @@
-/* A stand-in for a client that never draws, for display_bench: it opens the
-   display named by DISPLAY, maps a window of one colour and sleeps until it
-   is ended. Its arguments are ignored, so that it can stand in for any
-   program the benchmark starts. */
+/* Stand-ins for a client, for display_bench: each opens the display named
+   by DISPLAY and maps a window of one colour. blank_window then never draws
+   in it; hung_window (built with DRAW_AND_HANG) draws a second colour in it,
+   as a first page would, and never reads the display again, as a client
+   that hangs after start-up. Both sleep until they are ended. Their
+   arguments are ignored, so that they can stand in for any program the
+   benchmark starts. */
 #include <X11/Xlib.h>
 #include <unistd.h>
 
@@ -12,6 +15,14 @@ int main(void) {
   const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 800, 600, 0,
                                             BlackPixel(display, screen), WhitePixel(display, screen));
   XMapWindow(display, window);
+#ifdef DRAW_AND_HANG
+  /* Without a window manager the window is viewable once the server has
+     taken the map: what is drawn after it stays. */
+  XSync(display, False);
+  const GC gc = XCreateGC(display, window, 0, NULL);
+  XSetForeground(display, gc, BlackPixel(display, screen));
+  XFillRectangle(display, window, gc, 0, 0, 400, 300);
+#endif
   XFlush(display);
   for (;;) pause();
 }

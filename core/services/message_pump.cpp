@@ -52,7 +52,10 @@ int PumpMessages(bool sleep) {
   MSG msg{};
   if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return 0;
   if (msg.message == WM_QUIT) {
-    // Not put back: the application's own loop must not see it again.
+    // Put back for the application's own loop, which ends the program on
+    // it: taken here, nothing would end it, and with its windows gone it
+    // would sleep for good. This pump leaves the queue alone from now on.
+    PostQuitMessage(static_cast<int>(msg.wParam));
     gQuitSeen = true;
     return -1;
   }

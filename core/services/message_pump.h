@@ -6,9 +6,9 @@
 #include "win/winsock.h"
 
 // With `sleep`, waits first as WaitForMessages(kPumpWaitMs) does. Returns -1
-// once the quit message has been seen (that message is consumed; every later
-// call returns -1 at once and leaves the queue alone), else 0 after
-// dispatching at most one message.
+// once the quit message has been seen (that message is left queued for the
+// application's own loop; every later call returns -1 at once and leaves the
+// queue alone), else 0 after dispatching at most one message.
 int PumpMessages(bool sleep);
 
 // The longest a pump step waits for something to happen before it runs.

@@ -38,6 +38,11 @@ void FillRectWithColor(CDC* dc, const RECT& rect, COLORREF color) {
 void PumpPendingMessages(int n) {
   MSG msg;
   for (int i = 0; i < n && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (msg.message == WM_QUIT) {
+      // Put back for the loop that ends the program on it, and stop here.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }

@@ -54,6 +54,9 @@ class Display {
   virtual void Sync() = 0;
   // Every window is gone (ResetUserState): forget them.
   virtual void Reset() = 0;
+  // Whether the connection to the display is lost (its server ended or
+  // dropped us): nothing is shown and no input comes any more, for good.
+  virtual bool Lost() const { return false; }
 };
 
 // The display in use, chosen on first use: X11 when DISPLAY is set and
@@ -61,6 +64,9 @@ class Display {
 Display& Active();
 // Whether a display has been chosen yet.
 bool Chosen();
+// Why the X display that DISPLAY names could not be opened, when the
+// display chosen is headless for that reason; empty otherwise.
+const std::string& OpenFailure();
 
 // Replaces the display (tests: switching to an X server they started). The
 // caller resets the USER state first; the screen size follows the new one.

@@ -12,6 +12,7 @@ namespace {
 
 struct Choice {
   std::unique_ptr<Display> display;
+  std::string openFailure;
 };
 
 Choice& choice() {
@@ -30,6 +31,7 @@ std::unique_ptr<Display> Choose() {
     std::string why;
     if (auto x11 = MakeX11(name, &why)) return x11;
     std::fprintf(stderr, "zemra: cannot open display %s (%s); running headless\n", name, why.c_str());
+    choice().openFailure = std::string("cannot open display ") + name + " (" + why + ")";
   }
   return MakeHeadless();
 }
@@ -48,8 +50,11 @@ Display& Active() {
 
 bool Chosen() { return choice().display != nullptr; }
 
+const std::string& OpenFailure() { return choice().openFailure; }
+
 void Use(std::unique_ptr<Display> display) {
   if (!display) display = MakeHeadless();
+  choice().openFailure.clear();
   choice().display = std::move(display);
   const SIZE size = choice().display->ScreenSize();
   SetScreenSize(size.cx, size.cy);

@@ -370,6 +370,19 @@ void Cook(const TimedInput& in) {
         win::display::Active().FocusTopLevel(target);  // the display's focus back to it
       break;
     }
+    case InputKind::Gone:
+      // Nobody can see it or answer it any more: a box ends unanswered, the
+      // main window's going ends the program. The loop waiting for it is
+      // woken to see it gone.
+      if (!FindWindow(in.raw.top)) break;
+      DestroyWindow(in.raw.top);
+      {
+        MSG wake{};
+        wake.message = WM_NULL;
+        wake.time = in.time;
+        Emit(in, wake);
+      }
+      break;
     case InputKind::Configure: {
       const RECT& rc = in.raw.rect;
       if (FindWindow(in.raw.top))

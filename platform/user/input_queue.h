@@ -21,6 +21,7 @@ enum class InputKind : std::uint8_t {
   Activate,   // the display gave `top` the input focus
   Configure,  // the display moved or sized `top` to `rect`
   Command,    // the window manager's minimize or restore (WM_SYSCOMMAND `command`)
+  Gone,       // another program destroyed the display's window of `top`: it is destroyed
 };
 
 enum class MouseButton : std::uint8_t { Left, Right, Middle };

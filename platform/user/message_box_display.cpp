@@ -166,7 +166,11 @@ int RunMessageBoxDisplay(HWND owner, const char* text, const char* caption, UINT
   MessageBeep(type & MB_ICONMASK);
   const INT_PTR r = RunModalDialog(nullptr, BoxTemplate(caption, type), owner, BoxProc, reinterpret_cast<LPARAM>(&box));
   if (box.window) EndModalInput(box.window);
-  return r > 0 ? static_cast<int>(r) : box.defaultAnswer;
+  if (r > 0) return static_cast<int>(r);
+  // Gone without an answer (its owner destroyed under it, the program
+  // quitting, the display lost): the box's own way out where it has one,
+  // else no answer at all. The default button may be the one that deletes.
+  return box.cancelAnswer;
 }
 
 }  // namespace win::user

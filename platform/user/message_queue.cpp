@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "display/display.h"
+#include "display_link.h"
 #include "input_queue.h"
 #include "paint.h"
 #include "win/kernel.h"
@@ -23,6 +24,10 @@ constexpr size_t kMaxPosted = 10000;
 constexpr DWORD kFlushIntervalMs = 15;
 
 const HWND kThreadOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+
+// The exit code of the quit that a lost display brings: the program did not
+// end as its user asked.
+constexpr int kDisplayLostExitCode = 1;
 
 struct Queue {
   std::deque<MSG> posted;
@@ -63,10 +68,44 @@ void flushDisplay(bool now) {
   win::display::Active().Flush();
 }
 
+// A display whose connection is lost shows nothing and brings nothing in:
+// every message loop is to end, the outermost too, so that the program ends
+// the ordinary way (releasing what it holds) rather than wait for input
+// that cannot come. The quit stays pending however often it is taken, so
+// that a loop entered on the way out (a closing prompt) ends at once too.
+void quitIfDisplayLost() {
+  Queue& q = queue();
+  if (q.quitPending || !win::display::Active().Lost()) return;
+  q.quitPending = true;
+  q.quitCode = kDisplayLostExitCode;
+}
+
+// Whether nothing can ever come to a wait: no window is left to be given
+// input or posted to, no timer runs, nothing is queued, and no waiter of a
+// test's brings events. Only the program itself could post, and it sleeps.
+bool nothingCanCome() {
+  const Queue& q = queue();
+  return !q.waiter && q.posted.empty() && !q.quitPending && TopLevelWindows().empty() && !InputWaiting() &&
+         TimeToNextTimer(nullptr, 0, 0) == kNoTimer;
+}
+
+// A wait that nothing could end ends the program instead: the windows are
+// gone and so is the quit meant to follow them (a loop took it and did not
+// pass it on), or it never came.
+void quitIfNothingCanCome() {
+  if (!nothingCanCome()) return;
+  queue().quitPending = true;
+  queue().quitCode = 0;
+}
+
+// Whether a quit is pending that a wait with this range would take.
+bool quitWaiting(UINT first, UINT last) { return queue().quitPending && rangeAdmits(first, last, WM_QUIT); }
+
 bool peekInternal(MSG* out, HWND filterWnd, UINT first, UINT last, bool remove) {
   Queue& q = queue();
   win::display::Active().Poll();
   flushDisplay(false);
+  quitIfDisplayLost();
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
     if (!FilterAdmits(filterWnd, first, last, it->hwnd, it->message)) continue;
     *out = *it;
@@ -186,12 +225,16 @@ BOOL GetMessage(LPMSG msg, HWND wnd, UINT first, UINT last) {
       return -1;
     }
     if (peekInternal(msg, wnd, first, last, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
-    waitForInput(wnd, first, last);
+    quitIfNothingCanCome();
+    if (!quitWaiting(first, last)) waitForInput(wnd, first, last);
   }
 }
 
 BOOL WaitMessage() {
-  while (!anythingWaiting(nullptr, 0, 0)) waitForInput(nullptr, 0, 0);
+  while (!anythingWaiting(nullptr, 0, 0)) {
+    quitIfNothingCanCome();
+    if (!quitWaiting(0, 0)) waitForInput(nullptr, 0, 0);
+  }
   return TRUE;
 }
 

@@ -9,6 +9,11 @@ namespace win {
 
 bool IsHeadless() { return display::Active().IsHeadless(); }
 
+std::string DisplayOpenFailure() {
+  display::Active();  // chosen on first use
+  return display::OpenFailure();
+}
+
 void ResetUserState() {
   using namespace win::user;
   ResetTracking();

@@ -44,6 +44,10 @@ int IgnoreErrors(::Display*, XErrorEvent* e) {
   return 0;
 }
 
+// A lost connection is told once, by the display that lost it; Xlib's own
+// words about it would only repeat that.
+int QuietAboutLostConnection(::Display*) { return 0; }
+
 // What the X side of a top-level window looks like now.
 struct XWin {
   ::Window xwin = 0;
@@ -66,6 +70,13 @@ class X11Display final : public Display {
         depth_(DefaultDepth(dpy, screen_)),
         sender_(dpy, DefaultVisual(dpy, screen_), DefaultDepth(dpy, screen_)) {
     XSetErrorHandler(IgnoreErrors);
+    // Xlib ends the program from inside itself when the connection goes,
+    // where nothing is cleaned up (files stay half written, and the
+    // destructors that then run talk to the dead connection). The display
+    // goes quiet instead; the message loop sees it lost and ends the
+    // program the ordinary way.
+    XSetIOErrorHandler(QuietAboutLostConnection);
+    XSetIOErrorExitHandler(dpy_, &X11Display::ConnectionLost, this);
     wmProtocols_ = XInternAtom(dpy_, "WM_PROTOCOLS", False);
     wmDelete_ = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
     motifHints_ = XInternAtom(dpy_, "_MOTIF_WM_HINTS", False);
@@ -85,6 +96,7 @@ class X11Display final : public Display {
   }
 
   ~X11Display() override {
+    // On a lost connection these only free our side: Xlib sends nothing.
     clipboard_.reset();  // its window goes while the connection is open
     for (auto& [wnd, x] : wins_) XDestroyWindow(dpy_, x.xwin);
     for (auto& [name, c] : cursors_) XFreeCursor(dpy_, c);
@@ -183,16 +195,19 @@ class X11Display final : public Display {
   }
 
   void Poll() override {
-    while (XPending(dpy_)) {
+    while (!lost_ && XPending(dpy_)) {
       XEvent ev;
       XNextEvent(dpy_, &ev);
       Handle(ev);
     }
-    SendExposed();
+    if (!lost_) SendExposed();
   }
 
   void Wait(DWORD timeoutMs) override {
+    // A lost connection reads as ready for ever: nothing to wait for.
+    if (lost_) return;
     XFlush(dpy_);
+    if (lost_) return;
     if (XPending(dpy_)) {
       Poll();
       return;
@@ -203,9 +218,12 @@ class X11Display final : public Display {
     Poll();
   }
 
-  int InputDescriptor() const override { return ConnectionNumber(dpy_); }
+  int InputDescriptor() const override { return lost_ ? -1 : ConnectionNumber(dpy_); }
+
+  bool Lost() const override { return lost_; }
 
   void Sync() override {
+    if (lost_) return;
     // The exposures of what the server processed are queued by the time
     // its answer comes; the second round trip waits for their pixels.
     XSync(dpy_, False);
@@ -423,7 +441,18 @@ class X11Display final : public Display {
   // (the window's own coordinates go stale while it is being moved).
   static POINT ScreenPoint(int rootX, int rootY) { return POINT{rootX, rootY}; }
 
+  // Called by Xlib once the connection is found gone, after which its
+  // calls on it do nothing.
+  static void ConnectionLost(::Display* dpy, void* self) {
+    auto* display = static_cast<X11Display*>(self);
+    if (display->lost_) return;
+    display->lost_ = true;
+    std::fprintf(stderr, "zemra: the connection to the X server %s was lost; the program ends\n", DisplayString(dpy));
+  }
+
   void Handle(XEvent& ev) {
+    // Events read before the connection went are of windows no one sees.
+    if (lost_) return;
     if (clipboard_ && clipboard_->HandleEvent(ev)) return;
     if (ev.type == MappingNotify) {
       XRefreshKeyboardMapping(&ev.xmapping);
@@ -538,6 +567,18 @@ class X11Display final : public Display {
         user::QueueInput(in);
         return;
       }
+      case DestroyNotify: {
+        // Another program destroyed it (ours are forgotten before they go).
+        if (ev.xdestroywindow.window != x.xwin) return;
+        if (focusWanted_ == top) focusWanted_ = nullptr;
+        if (focused_ == x.xwin) focused_ = 0;
+        if (asked_ == x.xwin) asked_ = 0;
+        byX_.erase(x.xwin);
+        wins_.erase(top);
+        in.kind = InputKind::Gone;
+        user::QueueInput(in);
+        return;
+      }
       case ClientMessage:
         if (ev.xclient.message_type == wmProtocols_ && static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete_) {
           in.kind = InputKind::Close;
@@ -580,6 +621,7 @@ class X11Display final : public Display {
   std::map<std::string, ::Cursor> cursors_;
   ::Cursor blank_ = 0;
   std::shared_ptr<x11::X11Clipboard> clipboard_;
+  bool lost_ = false;  // the connection is gone (ConnectionLost)
 };
 
 std::unique_ptr<Display> Open(const char* name, std::string* error) {

@@ -949,6 +949,10 @@ void ShowMessageBoxWindows(int mode);
 // otherwise. It is chosen when the USER layer is first used. Message boxes
 // are answered from the script either way.
 bool IsHeadless();
+// Why the X display that DISPLAY names could not be opened, when the program
+// runs headless for that reason (nobody sees it, and nobody can end it);
+// empty when it was opened or headless was asked for.
+std::string DisplayOpenFailure();
 
 // Shows what was drawn since the last time (the changed rectangles of every
 // top-level window's backing store). The message loop does this on its own

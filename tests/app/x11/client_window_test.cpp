@@ -3,6 +3,7 @@
 // sample web, and after the log-in its window looks as the kept picture
 // shows (within a tolerance: the page is drawn by the same code, but its
 // texts and pictures come through more layers than a unit test's).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -46,6 +47,8 @@ constexpr std::uint32_t kTitleBarColour = 0x000080;
 // (there once a page has been left); the first member of a collection at
 // the third.
 constexpr POINT kQuitFace{720, 569}, kBackFace{720, 32}, kFirstMember{150, 92};
+// The sample root page's last member, a text.
+constexpr POINT kWelcome{150, 392};
 constexpr std::uint32_t kButtonColour = 0x2E5E8C;
 
 // How long a step of the client's (its start and log-in, a page, its end)
@@ -80,12 +83,18 @@ std::unique_ptr<win::gdi::Surface> Screenshot(const std::string& display, const 
 }
 
 // Starts the README's run command on the display (with the reference peer,
-// or on the local database), in a process group of its own; its pid.
-pid_t StartClient(const std::string& display, const std::string& run, const std::string& tmp, bool peer) {
+// or on the local database), in a process group of its own; its pid. With
+// `errors`, what it writes to its standard error goes to that file.
+pid_t StartClient(const std::string& display, const std::string& run, const std::string& tmp, bool peer,
+                  const std::string& errors = {}) {
   std::filesystem::create_directories(tmp);
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
+    if (!errors.empty()) {
+      const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd >= 0) dup2(fd, 2);
+    }
     setenv("DISPLAY", display.c_str(), 1);
     setenv("ZEMRA_BUILD_DIR", ZEMRA_BINARY_DIR, 1);
     setenv("ZEMRA_RUN_DIR", run.c_str(), 1);
@@ -136,6 +145,21 @@ bool QuitThroughTheWindow(const std::string& display, const std::string& dir, pi
   }
   return false;
 }
+
+// Waits for the client to end by itself; false at the deadline (it is then
+// still running).
+bool WaitForEnd(pid_t pid, int& status) {
+  const auto deadline = ClientDeadline();
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// Whether a process of the client's group is left (the client itself,
+// holding its database open).
+bool GroupLeft(pid_t pid) { return killpg(pid, 0) == 0; }
 
 // The share of pixels further off than the tolerance (1 for another size).
 double Difference(const win::gdi::Surface& a, const win::gdi::Surface& b) {
@@ -254,6 +278,88 @@ TEST(ClientWindow, QuittingAfterBrowsingTheLocalDatabaseEndsCleanly) {
   EXPECT_TRUE(quit) << "the client did not end after Quit";
   EXPECT_TRUE(quit && WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "the client ended with status " << status << ": " << ReadAll(tmp + "/tolm.log");
+}
+
+// The client's connection goes under it: its X server ends (a user's
+// session closes) on the root page of the local database, or the quit
+// prompt's window is killed (xkill, a window manager's kill: the server
+// drops the client). The client ends by itself, says why, and releases
+// what it holds: the database, the files of the cache (kept unasked).
+TEST(ClientWindow, TheConnectionGoneEndsTheClientAndReleasesItsDatabase) {
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("Xvfb"), "Xvfb is not installed");
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("xwd"), "xwd (x11-apps) is not installed");
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("xdotool"), "xdotool is not installed");
+  for (const bool promptKilled : {false, true}) {
+    SCOPED_TRACE(promptKilled ? "the quit prompt killed" : "the server ended");
+    x11_test::XvfbServer server;
+    std::string error;
+    ZEMRA_SKIP_WITHOUT(server.Start(1024, 768, &error), error);
+    testing_support::TempDir dir;
+    const std::string tmp = dir.file("tmp"), errors = dir.file("errors.txt");
+    // On the local database; the prompt needs a document of the server's in
+    // the file cache: the root page's Welcome text puts one in.
+    const pid_t pid = StartClient(server.name(), dir.file("run"), tmp, promptKilled, errors);
+    ASSERT_GE(pid, 0);
+    bool ready = WaitForColour(server.name(), dir.path().string(), kQuitFace, kButtonColour);
+    if (ready && promptKilled) {
+      Click(server.name(), kWelcome);
+      ready = WaitForColour(server.name(), dir.path().string(), kBackFace, kButtonColour);
+      if (ready) Click(server.name(), kQuitButton);
+      ready = ready && WaitForColour(server.name(), dir.path().string(), kPromptTitle, kTitleBarColour);
+    }
+    const std::string name = server.name();
+    if (ready && promptKilled) {
+      // The prompt has the keyboard: no window manager is there to ask.
+      const std::string command = "DISPLAY=" + name + " xdotool getwindowfocus windowkill";
+      EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    } else {
+      server.Stop();
+    }
+    int status = 0;
+    const bool ended = ready && WaitForEnd(pid, status);
+    if (!ended) {
+      killpg(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ready) << "the client did not come up: " << ReadAll(errors);
+    EXPECT_TRUE(ended) << "the client did not end without its connection";
+    EXPECT_FALSE(GroupLeft(pid)) << "a process of the client is left";
+    // Status 1 where it did not end as its user asked; 0 where the user had
+    // quit and the prompt went unanswered. Under the sanitizers a fault on
+    // the way out or memory left behind would say otherwise.
+    const int expected = promptKilled ? 0 : 1;
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == expected)
+        << "status " << status << ": " << ReadAll(errors) << ReadAll(tmp + "/tolm.log");
+    EXPECT_NE(ReadAll(errors).find("the connection to the X server " + name + " was lost"), std::string::npos)
+        << ReadAll(errors);
+  }
+}
+
+// A display named but not there: the client does not run on unseen, holding
+// its database; it says so and ends.
+TEST(ClientWindow, AClientWhoseDisplayCannotBeOpenedDoesNotStart) {
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("Xvfb"), "Xvfb is not installed");
+  // The number of a server that has ended: nobody answers on it.
+  std::string gone;
+  {
+    x11_test::XvfbServer server;
+    std::string error;
+    ZEMRA_SKIP_WITHOUT(server.Start(320, 240, &error), error);
+    gone = server.name();
+  }
+  testing_support::TempDir dir;
+  const std::string errors = dir.file("errors.txt");
+  const pid_t pid = StartClient(gone, dir.file("run"), dir.file("tmp"), false, errors);
+  ASSERT_GE(pid, 0);
+  int status = 0;
+  const bool ended = WaitForEnd(pid, status);
+  if (!ended) {
+    killpg(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "the client ran on without its display";
+  EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << ": " << ReadAll(errors);
+  EXPECT_NE(ReadAll(errors).find("cannot open display " + gone), std::string::npos) << ReadAll(errors);
 }
 
 }  // namespace

@@ -149,16 +149,42 @@ TEST_F(MessageBoxDisplayTest, TheBoxIsSizedToItsText) {
   EXPECT_GE(three.client.right, 3 * 75 + 2 * 6);
 }
 
-TEST_F(MessageBoxDisplayTest, QuitGivesTheDefaultAnswerAndStaysQueued) {
-  HWND owner = Host();
-  SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    PostQuitMessage(3);
-  });
-  EXPECT_EQ(RunMessageBoxDisplay(owner, "text", "c", MB_YESNO | MB_DEFBUTTON2), IDNO);
-  EXPECT_TRUE(IsWindowEnabled(owner));
-  MSG m{};
-  EXPECT_TRUE(PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+HWND gDoomedOwner = nullptr;
+
+// A box that goes without an answer, its owner destroyed under it or the
+// program quitting, gives its own way out (Cancel, or the OK of a box with
+// only OK) and else no answer at all (0): never its default button, which
+// may be the one that deletes ("Delete File Cache?" defaults to Yes). A quit
+// stays queued for the loop outside.
+TEST_F(MessageBoxDisplayTest, ABoxGoneWithoutAnAnswerGivesNoneOfItsChoices) {
+  struct Case {
+    UINT type;
+    int answer;
+  };
+  const Case cases[] = {
+      {MB_YESNO, 0},           {MB_YESNO | MB_DEFBUTTON2, 0}, {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, 0},
+      {MB_OKCANCEL, IDCANCEL}, {MB_YESNOCANCEL, IDCANCEL},    {MB_OK, IDOK}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    HWND owner = Host();
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      PostQuitMessage(3);
+    });
+    EXPECT_EQ(RunMessageBoxDisplay(owner, "Delete File Cache?", "Tolm", c.type), c.answer);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    MSG m{};
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 3u);
+
+    gDoomedOwner = owner;
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      DestroyWindow(gDoomedOwner);
+    });
+    EXPECT_EQ(RunMessageBoxDisplay(owner, "Delete File Cache?", "Tolm", c.type), c.answer);
+    EXPECT_FALSE(IsWindow(owner));
+  }
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(MessageBoxWindowTest, TheUserAnswersWithTheMouseOrTheKeyboard) {
   EXPECT_EQ(MessageBox(owner, "t", "c", MB_YESNOCANCEL), IDCANCEL);
 }
 
-TEST_F(MessageBoxWindowTest, AQuitEndsTheBoxWithTheDefaultAndStaysQueued) {
+TEST_F(MessageBoxWindowTest, AQuitEndsTheBoxWithCancelAndStaysQueued) {
   gBoxOwner = nullptr;
   gClickId = 0;
   gKeys.clear();

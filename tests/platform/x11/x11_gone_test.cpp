@@ -1,0 +1,149 @@
+// What goes from under a running program on X: its server, after which
+// the display says so once, goes quiet, and every message loop ends as on
+// WM_QUIT, so that the program ends the ordinary way instead of being
+// ended from inside Xlib (or waiting for input that cannot come); or one
+// of its windows, destroyed by another program, which goes here too.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "display/display.h"
+#include "support/tools.h"
+#include "win/user.h"
+#include "xvfb_server.h"
+// Last: Xlib's macros would clash with our headers.
+#include "xlib_calls.h"
+
+namespace {
+
+// Our display on an X server of the test's own.
+class X11Gone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ZEMRA_SKIP_WITHOUT(server_.Start(320, 240, &error), error);
+    win::ResetUserState();
+    auto x11 = win::display::MakeX11(server_.name().c_str(), &error);
+    ASSERT_NE(x11, nullptr) << error;
+    win::display::Use(std::move(x11));
+  }
+  void TearDown() override {
+    win::ResetUserState();
+    win::display::Use(win::display::MakeHeadless());
+    server_.Stop();
+  }
+
+  x11_test::XvfbServer server_;
+};
+
+TEST_F(X11Gone, TheServerGoneEndsEveryLoopAndTheDisplayGoesQuietly) {
+  HWND w =
+      CreateWindow("STATIC", "lost", WS_OVERLAPPED | WS_VISIBLE, 10, 10, 100, 80, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  win::display::Active().Sync();
+  const std::string name = server_.name();
+
+  testing::internal::CaptureStderr();
+  server_.Stop();
+  // A modal loop running as the connection goes ends on the quit, which it
+  // leaves for the loop outside, with the code of an end nobody asked for.
+  EXPECT_FALSE(win::RunModalLoop([] { return false; }));
+  MSG msg{};
+  EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), FALSE);
+  EXPECT_EQ(msg.wParam, 1u);
+  EXPECT_TRUE(win::display::Active().Lost());
+  EXPECT_EQ(win::display::Active().InputDescriptor(), -1) << "a dead connection would wake every wait";
+  // A prompt on the way out ends at once without an answer, and what the
+  // program does with its windows then is no error.
+  win::ShowMessageBoxWindows(1);
+  EXPECT_EQ(MessageBox(w, "Delete File Cache?", "Tolm", MB_YESNO), 0);
+  EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), FALSE);
+  EXPECT_TRUE(DestroyWindow(w));
+  win::ResetUserState();
+  win::display::Use(win::display::MakeHeadless());  // the lost display's end
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string lost = "the connection to the X server " + name + " was lost";
+  const size_t first = said.find(lost);
+  EXPECT_NE(first, std::string::npos) << said;
+  EXPECT_EQ(said.find(lost, first + 1), std::string::npos) << "said more than once: " << said;
+  EXPECT_EQ(said.find("X error"), std::string::npos) << said;
+  EXPECT_EQ(said.find("XIO"), std::string::npos) << said;
+}
+
+// Another program destroys the X window of a box that is up, then that of
+// the main window: nobody can answer the box, so it ends unanswered, and
+// with its last window gone the program's loop ends.
+struct Destroyer {
+  x11_test::XlibCalls x;
+  ::Display* dpy = nullptr;
+  int tries = 0;
+};
+Destroyer gDestroyer;
+
+// Our X window titled `title` (a child of the root: no window manager), or 0.
+::Window XWindowTitled(const char* title) {
+  Destroyer& d = gDestroyer;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  ::Window found = 0;
+  if (!d.x.QueryTree(d.dpy, DefaultRootWindow(d.dpy), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (d.x.FetchName(d.dpy, children[i], &name) && name) {
+      if (std::string(name) == title) found = children[i];
+      d.x.Free(name);
+    }
+  }
+  if (children) d.x.Free(children);
+  return found;
+}
+
+// From a timer inside the box's loop: destroys the box's X window once the
+// server has it; after some 10 s of not finding it, answers Yes instead, so
+// that the test fails rather than hangs.
+void CALLBACK DestroyTheBox(HWND, UINT, UINT_PTR id, DWORD) {
+  Destroyer& d = gDestroyer;
+  if (const ::Window box = XWindowTitled("Gone?")) {
+    KillTimer(nullptr, id);
+    d.x.DestroyWindow(d.dpy, box);
+    d.x.Sync(d.dpy, False);
+  } else if (++d.tries > 200) {
+    KillTimer(nullptr, id);
+    if (HWND dialog = GetActiveWindow()) PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+  }
+}
+
+TEST_F(X11Gone, AWindowAnotherProgramDestroysIsDestroyedHereToo) {
+  Destroyer& d = gDestroyer;
+  ASSERT_TRUE(d.x.Load()) << "libX11 cannot be loaded";
+  d.dpy = d.x.OpenDisplay(server_.name().c_str());
+  ASSERT_NE(d.dpy, nullptr);
+  d.tries = 0;
+  HWND main = CreateWindow("STATIC", "Gone main", WS_OVERLAPPED | WS_VISIBLE, 10, 10, 200, 150, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_NE(main, nullptr);
+
+  testing::internal::CaptureStderr();
+  win::ShowMessageBoxWindows(1);
+  SetTimer(nullptr, 0, 50, DestroyTheBox);
+  EXPECT_EQ(MessageBox(main, "Delete File Cache?", "Gone?", MB_YESNO), 0) << "the box did not end unanswered";
+  EXPECT_TRUE(IsWindowEnabled(main));
+
+  win::display::Active().Sync();
+  const ::Window mainX = XWindowTitled("Gone main");
+  ASSERT_NE(mainX, 0u);
+  d.x.DestroyWindow(d.dpy, mainX);
+  d.x.Sync(d.dpy, False);
+  MSG msg{};
+  while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find("X error"), std::string::npos) << said;
+
+  d.x.CloseDisplay(d.dpy);
+  d.dpy = nullptr;
+}
+
+}  // namespace
