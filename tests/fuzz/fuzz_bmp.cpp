@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "picture_budget.h"
 #include "pixolt.h"
 #include "win/windows.h"
 
@@ -29,10 +30,10 @@ void check(bool ok) {
 
 void Use(HGLOBAL dib) {
   if (!dib) return;
-  auto* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
-  WORD bits = h->biBitCount;
-  DWORD compression = h->biCompression;
+  const BITMAPINFOHEADER h = *static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
   GlobalUnlock(dib);
+  const WORD bits = h.biBitCount;
+  const DWORD compression = h.biCompression;
   HGLOBAL out = nullptr;
   if (compression != 0) {
     out = RLEtoDIB(dib);
@@ -40,7 +41,10 @@ void Use(HGLOBAL dib) {
     out = DIB1To4(dib);
   } else if (bits == 4) {
     out = DIB4To8(dib);
-  } else if (bits == 8) {
+  } else if (bits == 8 && pixolt::PictureWithinBudget(h.biWidth, h.biHeight, 24)) {
+    // Widened only where the 24-bit form is a picture within the budget
+    // too: at up to 4 bytes a pixel it could pass the limit for one
+    // allocation.
     out = DIB8To24(dib);
   } else {
     out = SmallSizeDIB(dib);
