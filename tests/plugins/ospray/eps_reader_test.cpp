@@ -175,7 +175,8 @@ TEST(EpsReader, DeclaredPicturesAreHeldToTheBudgetAlone) {
       {"two rows of data for 40,000 x 1,000", declaring("40000", "1000"), nullptr, 40000},
       {"cut after its image operator", good.substr(0, good.find("\r\nimage\r\n") + 9),
        "Fehler beim Dekodieren der EPS-Datei!"},
-      {"cut after one hex digit", good.substr(0, good.find("\r\nimage\r\n") + 10), "Fehler beim Dekodieren der EPS-Datei!"},
+      {"cut after one hex digit", good.substr(0, good.find("\r\nimage\r\n") + 10),
+       "Fehler beim Dekodieren der EPS-Datei!"},
       {"a DOS EPS file with a preview", dos + good + preview, nullptr},
   };
   Bytes reference;

@@ -162,7 +162,9 @@ TEST(TiffReaderBounds, LyingFilesFailWithTheirMessage) {
       {"PackBits strips that decode to nothing",
        tiff_test::Grey8(5, 4).Short(259, 32773).Strips({{0x80, 0x80}}).Build(),
        {kDecode}},
-      {"CCITT strips", tiff_test::Grey8(5, 4).Short(259, 2).Build(), {"CCITT-Komprimierung wird nicht unterst\xFCtzt!"}},
+      {"CCITT strips",
+       tiff_test::Grey8(5, 4).Short(259, 2).Build(),
+       {"CCITT-Komprimierung wird nicht unterst\xFCtzt!"}},
       {"unknown compression", tiff_test::Grey8(5, 4).Short(259, 7).Build(), {"Unbekanntes Komprimierungsformat!"}},
       {"16-bit grey", tiff_test::Grey8(5, 4).Short(258, 16).Build(), {"Falsches Farbformat in der TIFF-Datei!"}},
       {"CMYK", tiff_test::Grey8(5, 4).Short(262, 5).Build(), {"CMYK-Farbformat wird nicht unterst\xFCtzt!"}},
@@ -247,7 +249,11 @@ TEST(TiffReaderBounds, DeclaredPicturesAreHeldToTheBudgetAlone) {
       // A file that holds none of its rows holds no picture.
       {"its only strip past the end", tiff_test::Grey8(5, 4).Tag(273, 4, {0xFFFFFF00}).Build(), nothing},
       {"every strip past the end",
-       tiff_test::Grey8(5, 4).Long(278, 1).Tag(273, 4, {0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00}).Tag(279, 4, {1, 1, 1}).Build(),
+       tiff_test::Grey8(5, 4)
+           .Long(278, 1)
+           .Tag(273, 4, {0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00})
+           .Tag(279, 4, {1, 1, 1})
+           .Build(),
        nothing},
       {"a strip count past the end", tiff_test::Grey8(5, 4).Tag(279, 4, {0x7FFFFFFF}).Build(), nullptr, 0, 133},
       {"an offsets array past the end",
