@@ -17,11 +17,12 @@
 # slow), named in the output and, from the fuzzing, kept in the work dir as
 # slow-unit-*. A few bytes may declare a picture at the budget's edge, whose
 # every pixel a reader or the picture loader then writes: under the
-# sanitizers and the fuzzer's comparison tracing that takes 5 to 13 s on a
-# busy machine (0.5 s in a release build), so the bound leaves twice that. The bound is measured around each input as it returns, not
-# by libFuzzer's own timer: that alarm is a signal which may reach another
-# of its threads and then goes unheard. An input that never returns is
-# ended by the whole run's bound (timeout), which is told as well.
+# sanitizers and the fuzzer's comparison tracing that takes up to 12 s on a
+# busy machine (0.5 s in a release build), so the bound leaves more than
+# twice that. The time is measured around each input as it returns, not by
+# libFuzzer's -timeout, whose alarm signal has been seen to go unheard
+# while such a picture was read. An input that never returns is ended by
+# the whole run's bound (timeout), which is told as well.
 #
 # The memory limits and the pictures' budget agree: the largest picture a
 # reader may set aside is 192 MiB of rows (pixolt/include/picture_budget.h),
