@@ -19,10 +19,12 @@
 # every pixel a reader or the picture loader then writes: under the
 # sanitizers and the fuzzer's comparison tracing that takes up to 12 s on a
 # busy machine (0.5 s in a release build), so the bound leaves more than
-# twice that. The time is measured around each input as it returns, not by
-# libFuzzer's -timeout, whose alarm signal has been seen to go unheard
-# while such a picture was read. An input that never returns is ended by
-# the whole run's bound (timeout), which is told as well.
+# twice that. The time is measured around each input as it returns, not
+# only by libFuzzer's -timeout: that times each call of the target, and an
+# input it calls twice (again, to look for a leak, as it does with the
+# first inputs of a process) may take twice its limit unreported. An input
+# that never returns is ended by the whole run's bound (timeout), which is
+# told as well.
 #
 # The memory limits and the pictures' budget agree: the largest picture a
 # reader may set aside is 192 MiB of rows (pixolt/include/picture_budget.h),
