@@ -90,6 +90,7 @@ void CDib::Forget() {
   dib = nullptr;
   if (palette) DeleteObject(palette);
   palette = nullptr;
+  drawFailure.Forget();
 }
 
 int CDib::Load(const char* fileName, HWND progressWindow) {
