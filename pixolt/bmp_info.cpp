@@ -61,7 +61,7 @@ DWORD ReadInfoHeader(ByteSource& source, BITMAPINFOHEADER& h) {
 // What the library can hold: 1, 4, 8 or 24 bits; RLE8 only at 8 bits and
 // RLE4 only at 4; sides of at least one pixel (a negative height is a
 // top-down file, which cannot be compressed); no more colours than the bit
-// count has. How large a picture may be is told apart (TooLarge).
+// count has. How large a picture may be is told apart (the budget).
 bool Supported(const BITMAPINFOHEADER& h) {
   unsigned bits = h.biBitCount;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
@@ -70,12 +70,6 @@ bool Supported(const BITMAPINFOHEADER& h) {
   if (h.biWidth <= 0 || h.biHeight == 0) return false;
   if (h.biHeight < 0 && c != BI_RGB) return false;
   return h.biClrUsed <= MaxColorCount(bits);
-}
-
-// A picture beyond the pictures' budget, or with a side longer than the
-// library's operations take.
-bool TooLarge(std::int64_t width, std::int64_t height) {
-  return !PictureWithinBudget(width, height) || width > kMaxSide || height > kMaxSide;
 }
 
 }  // namespace
@@ -177,7 +171,7 @@ BOOL LooksLikeBmp(ByteSource& source) {
 }
 
 HGLOBAL ReadDibBits(const char* op, ByteSource& source, HGLOBAL block, const BmpLayout& layout) {
-  if (TooLarge(layout.width, layout.rows)) {
+  if (!PictureWithinBudget(layout.width, layout.rows, layout.bitCount)) {
     ReportTooLarge(op, layout.width, layout.rows);
     return nullptr;
   }
@@ -187,6 +181,12 @@ HGLOBAL ReadDibBits(const char* op, ByteSource& source, HGLOBAL block, const Bmp
   // to nothing but line ends, which leave the rest of the picture blank as
   // the end of the stream does.
   const std::uint64_t held = layout.bitsUnreachable ? 0 : source.Remaining();
+  // A file cut short shows the rows it holds; one that ends before its
+  // bits begin holds none of them.
+  if (held == 0) {
+    Report(op, kReadFailed);
+    return nullptr;
+  }
   const bool cut = layout.compressed && held < layout.imageSize;
   const std::uint64_t bitsBytes = cut ? held : layout.imageSize;
   if (bitsBytes > kMaxBitsBytes) {

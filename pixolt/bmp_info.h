@@ -34,9 +34,10 @@ BOOL LooksLikeBmp(ByteSource& source);
 // Reads the pixel data after ReadDibInfo: grows `block` to hold them
 // ("<op>: Out of memory!" when it cannot), zero-fills what the source does
 // not have and turns top-down rows over. A compressed stream is kept as far
-// as the source holds it. A picture beyond the pictures' budget, or with a
-// side longer than the library takes, is refused before anything is set
-// aside for its pixels ("<op>: Bild zu groß (w x h Pixel)!").
+// as the source holds it. A picture beyond the pictures' budget is refused
+// before anything is set aside for its pixels ("<op>: Bild zu groß (w x h
+// Pixel)!"), and so is a source that holds none of its bits ("<op>: Fehler
+// beim Lesen der BMP-Datei!").
 HGLOBAL ReadDibBits(const char* op, ByteSource& source, HGLOBAL block, const BmpLayout& layout);
 
 }  // namespace pixolt

@@ -65,7 +65,7 @@ HGLOBAL ReadDIB(LPCSTR fileName, HGLOBAL block) {
   BmpLayout layout;
   HGLOBAL info = ReadDibInfo(source, block, layout);
   if (!info) {
-    Report("ReadDIB", "Fehler beim Lesen der BMP-Datei!");
+    Report("ReadDIB", kReadFailed);
     return nullptr;
   }
   return ReadDibBits("ReadDIB", source, info, layout);

@@ -37,8 +37,7 @@ HGLOBAL CropDIB(HGLOBAL dib, UINT x, UINT y, UINT width, UINT height) {
   std::uint64_t imageBytes = rowBytes * height;
   // Room for the full table of the bit count, as the header's own count.
   DWORD slots = std::max<DWORD>(d.colors(), bits <= 8 ? DWORD{1} << bits : 0);
-  bool fits = width <= kMaxSide && height <= kMaxSide && imageBytes <= kMaxBitsBytes;
-  NewBlock out(fits ? kInfoHeaderSize + 4ull * slots + imageBytes : ~0ull);
+  NewBlock out(imageBytes <= kMaxBitsBytes ? kInfoHeaderSize + 4ull * slots + imageBytes : ~0ull);
   if (!out.ok()) {
     Report(kOp, kNoMemory);
     return nullptr;

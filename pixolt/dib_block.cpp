@@ -25,8 +25,7 @@ bool LockedDib::Valid() {
   DWORD compression = header_.biCompression;
   if (!(compression == BI_RGB || (compression == BI_RLE8 && bits == 8) || (compression == BI_RLE4 && bits == 4)))
     return false;
-  if (header_.biWidth < 0 || header_.biHeight < 0 || header_.biWidth > kMaxSide || header_.biHeight > kMaxSide)
-    return false;
+  if (header_.biWidth < 0 || header_.biHeight < 0) return false;
   DWORD colors = ColorCount(header_);
   if (colors > MaxColorCount(bits)) return false;
   std::uint64_t tableEnd = kInfoHeaderSize + std::uint64_t{4} * colors;

@@ -15,12 +15,12 @@ namespace pixolt {
 
 inline constexpr DWORD kInfoHeaderSize = 40;
 inline constexpr LONG kPelsPerMeter = 2953;  // 75 dots per inch
-// Largest picture side and pixel data the library makes or accepts; a
-// header asking for more is refused before anything is allocated. Every
-// picture within the readers' budget fits, at 24 bits per pixel too.
-inline constexpr std::int64_t kMaxSide = 32768;
+// Most pixel data the library makes or accepts; a header asking for more
+// is refused before anything is allocated. No side is limited but by it.
+// Every picture within the readers' budget fits, widened to 24 bits per
+// pixel too: a 24-bit row, padding included, takes at most 4 bytes a pixel.
 inline constexpr std::uint64_t kMaxBitsBytes = 256u * 1024u * 1024u;
-static_assert(3 * kMaxPicturePixels + 3 * kMaxSide <= kMaxBitsBytes);
+static_assert(4 * kMaxPicturePixels <= kMaxBitsBytes);
 
 // Bytes of one stored row: padded to whole 32-bit words.
 inline std::uint64_t RowBytes(std::uint64_t width, unsigned bitCount) { return ((width * bitCount + 31) / 32) * 4; }
@@ -47,7 +47,7 @@ class LockedDib {
   LONG height() const { return header_.biHeight; }
 
   // Whether the header describes a DIB the block really holds: a known bit
-  // count and compression, non-negative sides within the limits, a colour
+  // count and compression, non-negative sides, a colour
   // table the bit count allows, and (uncompressed) every row inside the
   // block. The accessors below may be used only after it said yes.
   bool Valid();

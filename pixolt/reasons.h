@@ -31,6 +31,7 @@ inline constexpr char kNo4Bit[] = "Es liegt keine 4-Bit-DIB vor!";
 inline constexpr char kNo8Bit[] = "Es liegt keine 8-Bit-DIB vor!";
 inline constexpr char kNo24Bit[] = "Es liegt keine 24-Bit-DIB vor!";
 inline constexpr char kNoFileName[] = "Keine Dateiname vorhanden!";
+inline constexpr char kReadFailed[] = "Fehler beim Lesen der BMP-Datei!";
 inline constexpr char kNoMemoryContext[] =
     "Kein Speicherausgabekontext verf\xfc"
     "gbar!";

@@ -157,6 +157,9 @@ class BitSink {
     ++count_;
     return true;
   }
+  // Whether any byte of the picture came: data cut short show the rows
+  // they hold, data that hold none of them are no picture.
+  bool any() const { return count_ > 0; }
 
  private:
   std::uint8_t* bits_;
@@ -234,12 +237,10 @@ std::uint8_t* PrepareBlock(HGLOBAL& block, const XbmSize& size) {
   return data;
 }
 
-// Whether the picture may be made: within the pictures' budget and sides
-// the library takes. What the data do not fill stays white. Like every
-// failure of these readers, a refusal shows no box.
-bool SizeAllowed(const XbmSize& s) {
-  return PictureWithinBudget(s.width, s.height) && s.width <= kMaxSide && s.height <= kMaxSide;
-}
+// Whether the picture may be made: within the pictures' budget at 1 bit
+// per pixel. What the data do not fill stays white. Like every failure of
+// these readers, a refusal shows no box.
+bool SizeAllowed(const XbmSize& s) { return PictureWithinBudget(s.width, s.height, 1); }
 
 }  // namespace
 
@@ -255,7 +256,7 @@ HGLOBAL ReadXbm(LPCSTR fileName, HGLOBAL block) {
       BitSink sink(data + 48, size.width, size.height);
       ReadFileData(in, sink);
       GlobalUnlock(block);
-      result = block;
+      if (sink.any()) result = block;
     }
   }
   std::fclose(file);
@@ -272,5 +273,5 @@ HGLOBAL ReadMemXbm(const char* text, DWORD length, HGLOBAL block) {
   BitSink sink(data + 48, size.width, size.height);
   ReadTextData(in, sink);
   GlobalUnlock(block);
-  return block;
+  return sink.any() ? block : nullptr;
 }

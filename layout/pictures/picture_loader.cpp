@@ -236,7 +236,7 @@ namespace {
 bool withinBudget(const BITMAPINFOHEADER& h) {
   const std::int64_t w = h.biWidth < 0 ? -std::int64_t{h.biWidth} : h.biWidth;
   const std::int64_t rows = h.biHeight < 0 ? -std::int64_t{h.biHeight} : h.biHeight;
-  if (pixolt::PictureWithinBudget(w, rows)) return true;
+  if (pixolt::PictureWithinBudget(w, rows, h.biBitCount)) return true;
   char text[96];
   std::snprintf(text, sizeof text, "Picture too large (%lld x %lld pixels)", static_cast<long long>(w),
                 static_cast<long long>(rows));

@@ -475,7 +475,7 @@ HGLOBAL ReadDeepBmpFile(const char* fileName) {
     return nullptr;
   // A picture too large is told, as the image library tells one of the
   // depths it reads, before anything is read or set aside for it.
-  if (!pixolt::PictureWithinBudget(h.biWidth, h.biHeight)) {
+  if (!pixolt::PictureWithinBudget(h.biWidth, h.biHeight, h.biBitCount)) {
     char text[96];
     std::snprintf(text, sizeof text, "Picture too large (%ld x %ld pixels)", static_cast<long>(h.biWidth),
                   static_cast<long>(h.biHeight));

@@ -39,14 +39,14 @@ struct DibLayout {
 };
 
 // The layout of the DIB a reader makes of what a file declares. False when
-// no reader may make it: a picture beyond the budget (a dimension below 1
-// among them), a depth other than 1, 4, 8 and 24, more than 256 colours, or
-// more bytes than a global block holds. Products are formed in 64 bits, so
-// sizes from a file cannot overflow.
+// no reader may make it: a picture beyond the budget at its depth (a
+// dimension below 1 among them), a depth other than 1, 4, 8 and 24, more
+// than 256 colours, or more bytes than a global block holds. Products are
+// formed in 64 bits, so sizes from a file cannot overflow.
 inline bool MakeDibLayout(std::int64_t width, std::int64_t height, unsigned bits, std::uint32_t colors,
                           DibLayout& out) {
-  if (!pixolt::PictureWithinBudget(width, height)) return false;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
+  if (!pixolt::PictureWithinBudget(width, height, bits)) return false;
   if (colors > 256) return false;
   std::uint64_t row = DibRowBytes(static_cast<std::uint64_t>(width), bits);
   if (row > kMaxDibBytes) return false;

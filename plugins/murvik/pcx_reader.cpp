@@ -238,7 +238,7 @@ const char* PlanPcx(plugins::ByteSpan file, PcxPlan& plan) {
   plan.dataSize = end - kPcxHeaderSize;
 
   plan.colors = plan.depth == 24 ? 0 : (1u << plan.depth);
-  if (!pixolt::PictureWithinBudget(plan.width, plan.height)) {
+  if (!pixolt::PictureWithinBudget(plan.width, plan.height, static_cast<unsigned>(plan.depth))) {
     plan.tooLarge = true;
     return msg::kTooLarge;
   }
@@ -249,6 +249,9 @@ const char* PlanPcx(plugins::ByteSpan file, PcxPlan& plan) {
   plan.dibSize = layout.totalBytes;
 
   if (plan.layout == PcxLayout::kIndexed256 && file.data()[end] != kPaletteMarker) return msg::kBadPaletteMarker;
+  // A file cut short shows the lines it holds; one that ends with its
+  // header holds none of them.
+  if (plan.dataSize == 0) return msg::kDecodeFailed;
   return nullptr;
 }
 

@@ -176,12 +176,16 @@ const char* PlanEps(string_view text, EpsPlan& plan) {
   }
   plan.width = width;
   plan.height = height;
-  if (!pixolt::PictureWithinBudget(width, height)) {
+  if (!pixolt::PictureWithinBudget(width, height, bits)) {
     plan.tooLarge = true;
     return msg::kTooLarge;
   }
   if (!plugins::MakeDibLayout(width, height, bits, colors, plan.layout)) return msg::kNoMemoryDib;
   plan.packedRowBytes = static_cast<std::size_t>(plugins::PackedRowBytes(static_cast<std::uint64_t>(width), bits));
+  // A file cut short shows the rows it holds; one that holds not a whole
+  // pixel of the first one holds no picture.
+  const std::size_t first = std::min(text.size(), text.find_first_not_of(" \r\n", imageEnd));
+  if (text.size() - first < (plan.rgb ? 6u : 2u)) return msg::kDecodeFailed;
   return nullptr;
 }
 

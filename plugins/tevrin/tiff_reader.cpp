@@ -396,7 +396,7 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND
   }
   const std::uint32_t colors = bits == 24 ? 0 : 1u << bits;
   plugins::DibLayout layout;
-  if (!pixolt::PictureWithinBudget(f.width, f.height)) {
+  if (!pixolt::PictureWithinBudget(f.width, f.height, bits)) {
     plugins::ShowTooLarge(kCaption, text::kTooLarge, f.width, f.height);
     return nullptr;
   }
@@ -416,6 +416,15 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND
   // An unknown compression is told before anything is set aside for it.
   if (strips.count > 0 && f.compression != 1 && f.compression != 5 && f.compression != 32773) {
     Warn(f.compression == 2 ? text::kCcitt : text::kUnknownCompression);
+    return nullptr;
+  }
+
+  // A file whose strips all lie outside it holds no picture, told before
+  // anything is set aside for one.
+  bool anyStrip = false;
+  for (std::uint64_t s = 0; s < strips.count && !anyStrip; ++s) anyStrip = StripAt(file, f, s).count > 0;
+  if (!anyStrip) {
+    Warn(text::kDecodeError);
     return nullptr;
   }
 
@@ -457,6 +466,9 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND
       return nullptr;
     }
   }
+  // A file cut short shows the rows it holds; one whose strips decode to
+  // nothing holds no picture.
+  bool anyRow = false;
   for (std::uint64_t s = 0; s < strips.count; ++s) {
     const auto [offset, count] = StripAt(file, f, s);
     const auto top = static_cast<std::uint32_t>(s * rowsPerStrip);
@@ -484,8 +496,13 @@ HGLOBAL ReadTiff(const std::uint8_t* data, std::size_t size, HGLOBAL block, HWND
       default: return nullptr;  // refused above
     }
     StoreRows(src, got, top, rows, packedRow, model == Model::kRgb, layout, bitsOut);
+    anyRow = anyRow || got > 0;
     plugins::SendProgress(progressWindow,
                           plugins::Percent(static_cast<std::int64_t>(s + 1), static_cast<std::int64_t>(strips.count)));
+  }
+  if (!anyRow) {
+    Warn(text::kDecodeError);
+    return nullptr;
   }
   return dib;
 }

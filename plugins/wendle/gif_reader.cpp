@@ -306,11 +306,6 @@ HGLOBAL GifReader::Read(HGLOBAL block) {
   }
   global_ = (packed & 0x80) != 0;
   const unsigned globalCount = global_ ? 2u << (packed & 7) : 0;
-  // The picture is the logical screen, whatever its images cover of it.
-  if (!pixolt::PictureWithinBudget(width, height)) {
-    plugins::ShowTooLarge(kCaption, text::kTooLarge, width, height);
-    return nullptr;
-  }
   // The depth the screen's table size asks for, widened when a local table
   // needs more (a file may carry local tables only).
   unsigned depth = DepthFor(packed & 7);
@@ -318,6 +313,11 @@ HGLOBAL GifReader::Read(HGLOBAL block) {
   images.Skip(std::min<std::size_t>(3 * globalCount, images.remaining()));
   const int largestLocal = LargestLocalTable(images);
   if (largestLocal >= 0) depth = std::max(depth, DepthFor(static_cast<unsigned>(largestLocal)));
+  // The picture is the logical screen, whatever its images cover of it.
+  if (!pixolt::PictureWithinBudget(width, height, depth)) {
+    plugins::ShowTooLarge(kCaption, text::kTooLarge, width, height);
+    return nullptr;
+  }
   if (!plugins::MakeDibLayout(width, height, depth, 1u << depth, layout_)) {
     Warn(text::kNoMemoryDib);
     return nullptr;

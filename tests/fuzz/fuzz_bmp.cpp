@@ -2,9 +2,12 @@
 // The BMP readers on arbitrary bytes, in every form: the memory reader with
 // its size, the memory reader bounded by the global block the image lies in,
 // and the file reader (and the format test) on the same bytes written to a
-// file. Whatever a reader accepts is then expanded (RLE) or widened, so its
-// header is known to describe the block it returned. Nothing is skipped for
-// the picture it claims: the readers hold it to the pictures' budget.
+// file. What the first of them accepts is then expanded (RLE) or widened,
+// so its header is known to describe the block it returned; the other forms
+// read it through the same code, and the block form, bounded by a block of
+// the image's own size, must give the same DIB.
+// Nothing is skipped for the picture it claims: the readers hold it to the
+// pictures' budget.
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,6 +22,10 @@ namespace {
 
 // A scratch file of this process, removed after each input.
 std::string ScratchName() { return "/tmp/zemra-fuzz-bmp-" + std::to_string(getpid()); }
+
+void check(bool ok) {
+  if (!ok) __builtin_trap();
+}
 
 void Use(HGLOBAL dib) {
   if (!dib) return;
@@ -50,9 +57,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   // The size form.
   HGLOBAL block = GlobalAlloc(GHND, 44);
-  HGLOBAL dib = ReadMemDIBEx(data, static_cast<DWORD>(size), block);
-  Use(dib);
-  GlobalFree(dib ? dib : block);
+  HGLOBAL first = ReadMemDIBEx(data, static_cast<DWORD>(size), block);
+  Use(first);
+  if (!first) GlobalFree(block);
+  // The block form gives what the size form gave.
+  auto same = [&](HGLOBAL dib) {
+    check(!dib == !first);
+    if (!dib) return;
+    check(GlobalSize(dib) == GlobalSize(first));
+    check(std::memcmp(GlobalLock(dib), GlobalLock(first), GlobalSize(dib)) == 0);
+    GlobalUnlock(dib);
+    GlobalUnlock(first);
+  };
+  HGLOBAL dib = nullptr;
   // The image in a global block of its own size, no size passed.
   HGLOBAL image = GlobalAlloc(GMEM_MOVEABLE, size);
   if (image) {
@@ -60,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size) std::memcpy(p, data, size);
     block = GlobalAlloc(GHND, 44);
     dib = ReadMemDIB(p, block);
-    Use(dib);
+    if (GlobalSize(image) == size) same(dib);
     GlobalFree(dib ? dib : block);
     GlobalUnlock(image);
     GlobalFree(image);
@@ -72,10 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IsBMPFile(path.c_str());
     block = GlobalAlloc(GHND, 44);
     dib = ReadDIB(path.c_str(), block);
-    Use(dib);
     GlobalFree(dib ? dib : block);
     unlink(path.c_str());
   }
+  if (first) GlobalFree(first);
   win::ClearMessageBoxLog();
   return 0;
 }

@@ -151,10 +151,12 @@ TEST_F(BmpReadTest, ShortPixelDataReadsAsZerosAndSizesAreComputed) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelAt(dib, x, y), (y == 0 && x < 2) ? 1u : 0u) << x << "," << y;
 }
 
-// A picture beyond the pictures' budget is refused in one box that gives
-// its size, before room is made for its pixels; one within it is made
+// A picture beyond the pictures' budget, in pixels or in the bytes of its
+// rows padded to 4 bytes, is refused in one box that gives its size, before
+// room is made for its pixels; one within it is made whatever its shape and
 // whatever its file holds of it, what the file lacks 0, and no more is set
-// aside for an RLE stream than the file holds of it.
+// aside for an RLE stream than the file holds of it. A file that holds
+// none of its bits holds no picture.
 TEST_F(BmpReadTest, DeclaredPicturesAreHeldToTheBudgetAlone) {
   auto declaring = [](LONG width, LONG height, WORD bits, DWORD compression = 0, DWORD sizeImage = 0) {
     Fields f;
@@ -167,6 +169,7 @@ TEST_F(BmpReadTest, DeclaredPicturesAreHeldToTheBudgetAlone) {
     return f;
   };
   auto tooLarge = [](const char* size) { return std::string("ReadDIB: Bild zu gro\xdf (") + size + " Pixel)!"; };
+  const std::string noBits = "ReadDIB: Fehler beim Lesen der BMP-Datei!";
   const std::string stream("\x04\x01\0\0\0\x01", 6);
   struct Case {
     const char* what;
@@ -177,11 +180,20 @@ TEST_F(BmpReadTest, DeclaredPicturesAreHeldToTheBudgetAlone) {
        tooLarge("9362 x 9362")},
       {"30,000 x 30,000", BmpBytes(declaring(30000, 30000, 24), 0, std::string(16, '\1')), tooLarge("30000 x 30000")},
       {"a row past the budget", BmpBytes(declaring(8192, 8193, 8), 2, ""), tooLarge("8192 x 8193")},
-      {"a pixel past the longest side", BmpBytes(declaring(32769, 1, 8), 2, ""), tooLarge("32769 x 1")},
-      {"a side of 100,000", BmpBytes(declaring(100000, 2, 8), 2, ""), tooLarge("100000 x 2")},
       {"the most negative height", BmpBytes(declaring(4, INT32_MIN, 8), 2, ""), tooLarge("4 x 2147483648")},
-      {"no pixels for 8,192 x 8,192", BmpBytes(declaring(8192, 8192, 8), 2, ""), ""},
-      {"no pixels for 32,767 x 2,048", BmpBytes(declaring(32767, 2048, 8), 2, ""), ""},
+      // Rows one pixel wide pad to 4 bytes: 192 MiB are 50,331,648 of them.
+      {"1 x 67,108,864, the most pixels, at 1 bit", BmpBytes(declaring(1, 67108864, 1), 2, "\x80"),
+       tooLarge("1 x 67108864")},
+      {"1 x 50,331,649 at 8 bits", BmpBytes(declaring(1, 50331649, 8), 2, "\x01"), tooLarge("1 x 50331649")},
+      {"a byte for 1 x 50,331,648 at 1 bit", BmpBytes(declaring(1, 50331648, 1), 2, "\x80"), ""},
+      {"a byte for 8,192 x 8,192", BmpBytes(declaring(8192, 8192, 8), 2, "\x01"), ""},
+      {"a byte for 32,769 x 1", BmpBytes(declaring(32769, 1, 8), 2, "\x01"), ""},
+      {"a byte for 100,000 x 2", BmpBytes(declaring(100000, 2, 8), 2, "\x01"), ""},
+      {"a byte for 40,000 x 1,000", BmpBytes(declaring(40000, 1000, 8), 2, "\x01"), ""},
+      {"a byte for 65,535 x 1,024 at 24 bits", BmpBytes(declaring(65535, 1024, 24), 0, "\x01"), ""},
+      {"a byte for 1,920 x 20,000", BmpBytes(declaring(1920, 20000, 8), 2, "\x01"), ""},
+      {"no pixels for 8,192 x 8,192", BmpBytes(declaring(8192, 8192, 8), 2, ""), noBits},
+      {"no pixels for 2 x 2", BmpBytes(declaring(2, 2, 8), 2, ""), noBits},
       {"16 bytes for 4,000 x 4,000", BmpBytes(declaring(4000, 4000, 8), 2, std::string(16, '\1')), ""},
       {"an RLE stream of 6 bytes for 4,000 x 4,000 claiming 200 MB",
        BmpBytes(declaring(4000, 4000, 8, 1, 200000000), 2, stream), ""},
@@ -210,7 +222,7 @@ TEST_F(BmpReadTest, DeclaredPicturesAreHeldToTheBudgetAlone) {
     ASSERT_NE(dib, nullptr);
     // What the file holds is there; the rows it lacks are 0.
     const BITMAPINFOHEADER h = HeaderOf(dib);
-    EXPECT_EQ(PixelAt(dib, 0, 0), c.bytes.size() > 54 + 8 ? 1u : 0u);
+    EXPECT_EQ(PixelAt(dib, 0, 0), 1u);
     EXPECT_EQ(PixelAt(dib, h.biWidth - 1, h.biHeight - 1), 0u);
   }
 }

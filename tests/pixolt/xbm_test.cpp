@@ -108,21 +108,32 @@ TEST_F(XbmTest, WhatGivesNull) {
 }
 
 // A picture is held to the pictures' budget alone before room is made for
-// it: one beyond it gives null without a box, as every failure of these
-// readers; one within it is made whatever its text holds, the rest white.
+// it, whatever its shape: one beyond it gives null without a box, as every
+// failure of these readers; one within it is made whatever its text holds,
+// the rest white. Text that holds no byte of it is no picture.
 TEST_F(XbmTest, DeclaredPicturesAreHeldToTheBudgetAlone) {
-  auto xbm = [](long width, long height) {
+  auto xbm = [](long width, long height, const char* data = "0x01") {
     return "#define a_width " + std::to_string(width) + "\n#define a_height " + std::to_string(height) +
-           "\nstatic char a_bits[] = {\n0x01 };";
+           "\nstatic char a_bits[] = {\n" + data + " };";
   };
   struct Case {
     const char* what;
     std::string text;
     bool read;
   } cases[] = {
-      {"declaring 32,768 x 32,768", xbm(32768, 32768), false}, {"a row past the budget", xbm(8192, 8193), false},
-      {"a pixel past the longest side", xbm(32769, 1), false}, {"one byte for 8,192 x 8,192", xbm(8192, 8192), true},
-      {"one byte for 32,767 x 2,048", xbm(32767, 2048), true}, {"one byte for 4,096 x 4,097", xbm(4096, 4097), true},
+      {"declaring 32,768 x 32,768", xbm(32768, 32768), false},
+      {"a row past the budget", xbm(8192, 8193), false},
+      {"one byte for 8,192 x 8,192", xbm(8192, 8192), true},
+      {"one byte for 32,769 x 1", xbm(32769, 1), true},
+      {"one byte for 40,000 x 1,000", xbm(40000, 1000), true},
+      {"one byte for 65,535 x 1,024", xbm(65535, 1024), true},
+      {"one byte for 1,920 x 20,000", xbm(1920, 20000), true},
+      {"one byte for 4,096 x 4,097", xbm(4096, 4097), true},
+      // Rows one pixel wide pad to 4 bytes: 192 MiB are 50,331,648 of them.
+      {"one byte for 1 x 50,331,648", xbm(1, 50331648), true},
+      {"1 x 50,331,649", xbm(1, 50331649), false},
+      {"1 x 67,108,864, the most pixels", xbm(1, 67108864), false},
+      {"no byte for 8 x 8", xbm(8, 8, ""), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,6 +153,7 @@ TEST_F(XbmTest, DeclaredPicturesAreHeldToTheBudgetAlone) {
     }
     EXPECT_EQ(file, nullptr);
     EXPECT_EQ(mem, nullptr);
+    if (c.text.find("0x01") == std::string::npos) continue;
     EXPECT_EQ(GlobalSize(fileBlock), 44u);
     EXPECT_EQ(GlobalSize(memBlock), 44u);
   }

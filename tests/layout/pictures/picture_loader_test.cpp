@@ -90,7 +90,7 @@ TEST_F(PictureLoaderTest, PicturesTooLargeAreToldInOneBox) {
       {"bmp/54-bytes-declaring-9362-by-9362-at-24-bits.bmp", "Pixolt.DLL",
        "ReadDIB: Bild zu gro\xdf (9362 x 9362 Pixel)!"},
       {"gif/797-bytes-declaring-a-32767-by-32767-screen.gif", "Wendle.DLL", "Image too large (32767 x 32767 pixels)"},
-      {"tiff/138-bytes-declaring-32767-by-32767.tif", "Tevrin.DLL", "Bild zu gro\xc3\x9f (32767 x 32767 Pixel)!"},
+      {"tiff/138-bytes-declaring-32767-by-32767.tif", "Tevrin.DLL", "Bild zu gro\xdf (32767 x 32767 Pixel)!"},
       {"pcx/905-bytes-declaring-32767-by-32767.pcx", "Murvik.DLL", "Bild zu gro\xdf (32767 x 32767 Pixel)!"},
       {"eps/256-bytes-declaring-32767-by-32767-grey.eps", "Ospray.DLL", "Bild zu gro\xdf (32767 x 32767 Pixel)!"},
       {"xbm/76-bytes-declaring-32768-by-32768.xbm", nullptr, nullptr},

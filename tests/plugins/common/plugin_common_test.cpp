@@ -176,12 +176,12 @@ TEST(PluginFiles, WholeFileAndCheckedWrites) {
 
 TEST(PluginBox, WarningIsTaskModalWithoutOwner) {
   win::ClearMessageBoxLog();
-  plugins::ShowWarningF("Tevrin.DLL", "Ungültiger LZW-Code %d!", 4095);
+  plugins::ShowWarningF("Tevrin.DLL", "Ung\xFCltiger LZW-Code %d!", 4095);
   ASSERT_EQ(win::MessageBoxLog().size(), 1u);
   const auto& box = win::MessageBoxLog()[0];
   EXPECT_EQ(box.owner, nullptr);
   EXPECT_EQ(box.caption, "Tevrin.DLL");
-  EXPECT_EQ(box.text, "Ungültiger LZW-Code 4095!");
+  EXPECT_EQ(box.text, "Ung\xFCltiger LZW-Code 4095!");
   EXPECT_EQ(box.type, static_cast<UINT>(MB_TASKMODAL | MB_ICONWARNING));
   win::ClearMessageBoxLog();
 }

@@ -78,7 +78,7 @@ TEST_F(TevrinDialogs, OptionsDialogShowsTheDefaultsAndStoresTheChoice) {
   }));
   EXPECT_EQ(gSeen, "1.0|1|10|B|--x- ccitt");
   ASSERT_EQ(win::MessageBoxLog().size(), 2u);
-  EXPECT_EQ(win::MessageBoxLog()[0].text, "CCITT-Komprimierung wird nicht unterstützt!");
+  EXPECT_EQ(win::MessageBoxLog()[0].text, "CCITT-Komprimierung wird nicht unterst\xFCtzt!");
   win::ClearMessageBoxLog();
   GlobalFree(grey);
   GlobalFree(bw);

@@ -142,13 +142,13 @@ TEST(TiffReaderBounds, LyingFilesFailWithTheirMessage) {
       {"zero width", tiff_test::Grey8(5, 4).Long(256, 0).Build(), {kRead}},
       {"huge",
        tiff_test::Grey8(5, 4).Long(256, 0xFFFFFFFF).Long(257, 0xFFFFFFFF).Build(),
-       {"Bild zu groß (4294967295 x 4294967295 Pixel)!"}},
+       {"Bild zu gro\xDF (4294967295 x 4294967295 Pixel)!"}},
       {"product past 32 bits",
        tiff_test::Grey8(5, 4).Long(256, 70000).Long(257, 70000).Build(),
-       {"Bild zu groß (70000 x 70000 Pixel)!"}},
+       {"Bild zu gro\xDF (70000 x 70000 Pixel)!"}},
       {"no strips",
        tiff_test::Grey8(5, 4).Tag(273, 4, {}).Build(),
-       {"Dieser Bildaufbau (Tiled Image) wird nicht unterstützt!"}},
+       {"Dieser Bildaufbau (Tiled Image) wird nicht unterst\xFCtzt!"}},
       {"no strip offsets",
        TiffBuilder().Long(256, 2).Long(257, 2).Short(258, 8).Short(262, 1).Build(),
        {"TIFF-Datenbereich ist nicht vorhanden!"}},
@@ -158,15 +158,15 @@ TEST(TiffReaderBounds, LyingFilesFailWithTheirMessage) {
        {}},
       {"LZW code beyond the table",
        tiff_test::Grey8(5, 4).Short(259, 5).Strips({lzwBad}).Build(),
-       {"Ungültiger LZW-Code 300!", kDecode}},
-      {"CCITT strips", tiff_test::Grey8(5, 4).Short(259, 2).Build(), {"CCITT-Komprimierung wird nicht unterstützt!"}},
+       {"Ung\xFCltiger LZW-Code 300!", kDecode}},
+      {"CCITT strips", tiff_test::Grey8(5, 4).Short(259, 2).Build(), {"CCITT-Komprimierung wird nicht unterst\xFCtzt!"}},
       {"unknown compression", tiff_test::Grey8(5, 4).Short(259, 7).Build(), {"Unbekanntes Komprimierungsformat!"}},
       {"16-bit grey", tiff_test::Grey8(5, 4).Short(258, 16).Build(), {"Falsches Farbformat in der TIFF-Datei!"}},
-      {"CMYK", tiff_test::Grey8(5, 4).Short(262, 5).Build(), {"CMYK-Farbformat wird nicht unterstützt!"}},
+      {"CMYK", tiff_test::Grey8(5, 4).Short(262, 5).Build(), {"CMYK-Farbformat wird nicht unterst\xFCtzt!"}},
       {"several refusals at once",
        tiff_test::Grey8(5, 4).Short(259, 6).Short(266, 2).Short(338, 1).Short(262, 6).Build(),
-       {"JPEG-Format wird nicht unterstützt!", "Dieser Datenaufbau (Fillorder != 1) wird nicht unterstützt!",
-        "ExtraSamples werden nicht unterstützt!", "YCbCr-Farbformat wird nicht unterstützt!"}},
+       {"JPEG-Format wird nicht unterst\xFCtzt!", "Dieser Datenaufbau (Fillorder != 1) wird nicht unterst\xFCtzt!",
+        "ExtraSamples werden nicht unterst\xFCtzt!", "YCbCr-Farbformat wird nicht unterst\xFCtzt!"}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -223,8 +223,8 @@ TEST(TiffReaderBounds, DeclaredPicturesAreHeldToTheBudgetAlone) {
     const char* message;  // null: read, with these greys in its first and last pixel
     std::uint32_t firstGrey = 0, lastGrey = 0;
   } cases[] = {
-      {"138 bytes declaring 32,767 x 32,767", grey(32767, 32767, 1, sixteen), "Bild zu groß (32767 x 32767 Pixel)!"},
-      {"a row past the budget", grey(8192, 8193, 1, sixteen), "Bild zu groß (8192 x 8193 Pixel)!"},
+      {"138 bytes declaring 32,767 x 32,767", grey(32767, 32767, 1, sixteen), "Bild zu gro\xDF (32767 x 32767 Pixel)!"},
+      {"a row past the budget", grey(8192, 8193, 1, sixteen), "Bild zu gro\xDF (8192 x 8193 Pixel)!"},
       {"a 16-byte strip for 8,192 x 8,192", grey(8192, 8192, 1, sixteen), nullptr, 1, 0},
       {"a 16-byte strip for 2,000 x 2,000", grey(2000, 2000, 1, sixteen), nullptr, 1, 0},
       {"PackBits runs for half of 2,000 x 2,000", grey(2000, 2000, 32773, packBits(2000 * 1000)), nullptr, 9, 0},

@@ -233,7 +233,7 @@ TEST(TiffWriter, MessagesAndRefusals) {
 
   // CCITT of a 1-bit picture: both messages, an IFD that says none, 0.
   EXPECT_FALSE(tevrin::WriteTiff(file.c_str(), bw, {0x100, 1, 2, 10}, nullptr));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"CCITT-Komprimierung wird nicht unterstützt!",
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"CCITT-Komprimierung wird nicht unterst\xFCtzt!",
                                                   "Fehler beim Schreiben der TIFF-Datei"}));
   EXPECT_EQ(Tags(plugin_test::ReadBytes(file))[259].value, 1u);
   // CCITT of 8 bits, and any other number, is unknown.
@@ -245,12 +245,12 @@ TEST(TiffWriter, MessagesAndRefusals) {
   // A coloured 1-bit picture becomes a 4-bit palette picture.
   EXPECT_TRUE(tevrin::WriteTiff(file.c_str(), colored, {0x100, 1, 5, 10}, nullptr));
   EXPECT_EQ(Messages(),
-            (std::vector<std::string>{"1-Bit-DIB enthält Farben!\nEs wird eine 4-Bit-TIFF-Grafik erzeugt!"}));
+            (std::vector<std::string>{"1-Bit-DIB enth\xE4lt Farben!\nEs wird eine 4-Bit-TIFF-Grafik erzeugt!"}));
   EXPECT_EQ(Tags(plugin_test::ReadBytes(file))[258].value, 4u);
   EXPECT_EQ(ReadBack(file), plugin_test::DibToRgb(colored));
 
   EXPECT_FALSE(tevrin::WriteTiff(file.c_str(), os2, {0x100, 8, 1, 10}, nullptr));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Keine Unterstützung für OS/2-Bitmap!"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Keine Unterst\xFCtzung f\xFCr OS/2-Bitmap!"}));
   EXPECT_FALSE(tevrin::WriteTiff(dir.file("no/such/dir/out.tif").c_str(), grey, {0x100, 8, 1, 10}, nullptr));
   EXPECT_EQ(Messages(), (std::vector<std::string>{"TIFF-Datei konnte nicht erzeugt werden!"}));
 
