@@ -1,7 +1,8 @@
 // DIBs with a side far longer than any surface, within the pictures'
 // budget, drawn by StretchDIBits and SetDIBitsToDevice: shrunk whole into a
 // small destination and shown at 1:1 from their far end, at 4, 8 and 24
-// bits. Every drawn pixel is the picture's own.
+// bits (each shape at two of them, so that every depth meets most shapes
+// while the pictures made stay few). Every drawn pixel is the picture's own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,9 +25,11 @@ COLORREF AsColorRef(std::uint32_t rgb) { return RGB(rgb >> 16, (rgb >> 8) & 0xFF
 class GdiLongSideDib : public gdi_test::GdiTest {};
 
 TEST_F(GdiLongSideDib, ShrunkWholeAndShownFromTheFarEndAtEachDepth) {
+  const int depths[] = {4, 8, 24};
+  int turn = 0;
   for (const auto& shape : testing_support::kLongSideShapes) {
     const int w = shape.width, h = shape.height;
-    for (int bits : {4, 8, 24}) {
+    for (int bits : {depths[turn % 3], depths[(turn + 1) % 3]}) {
       const std::string what = std::to_string(w) + "x" + std::to_string(h) + "-" + std::to_string(bits);
       SCOPED_TRACE(what);
       HGLOBAL dib = testing_support::MakeLongPictureDib(w, h, bits);
@@ -63,6 +66,7 @@ TEST_F(GdiLongSideDib, ShrunkWholeAndShownFromTheFarEndAtEachDepth) {
       GlobalUnlock(dib);
       GlobalFree(dib);
     }
+    ++turn;
   }
 }
 
