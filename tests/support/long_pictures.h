@@ -26,6 +26,10 @@ struct PictureShape {
 // A full-page screenshot, a wide panorama, and the two longest sides a
 // picture within the budget of 64 Mi pixels and 192 MiB at 24 bits has.
 inline constexpr PictureShape kLongSideShapes[] = {{1920, 20000}, {20000, 3000}, {40000, 1000}, {65535, 1024}};
+// The same long sides with the other side cut to 64 pixels, for the paths
+// whose work goes by every pixel (dithering for a palette screen), which
+// the full shapes make slow under the sanitizers.
+inline constexpr PictureShape kThinLongSideShapes[] = {{64, 20000}, {20000, 64}, {40000, 64}, {65535, 64}};
 
 // 0xRRGGBB of the eight corners of the colour cube.
 inline constexpr std::uint32_t kCubeCorners[8] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF,

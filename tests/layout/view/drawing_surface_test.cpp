@@ -3,6 +3,7 @@
 // the caches of drawing objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -160,16 +161,20 @@ TEST_F(SurfaceTest, ATransparentColourLeavesTheBackgroundAndThePictureUntouched)
 // makes them (dithered to the halftone palette on a palette screen), are
 // drawn shrunk into their box and at 1:1 from their far end: each drawn
 // pixel is the picture's own. The picture's depth goes round with the
-// shapes and screens, so that every shape and every screen meets each.
+// shapes and screens, so that every shape and every screen meets each. On
+// the palette screens, where every pixel is dithered, the long sides come
+// with a short one of 64 pixels (the dither's own test takes the full
+// shapes).
 TEST_F(SurfaceTest, PicturesWithALongSideAreDrawnShrunkAndAtOneToOneOnEveryScreen) {
   using testing_support::LongPictureColour;
   using testing_support::SampledSource;
-  constexpr int kBox = 120;
-  const int depths[] = {4, 8, 24};
+  constexpr int kBox = 64;
+  const int depths[] = {8, 4, 24};
   int turn = 0;
   for (int screen : {24, 8, 4}) {
     PictureSettings::ForgetForTests(screen);
-    for (const auto& shape : testing_support::kLongSideShapes) {
+    const auto& shapes = screen == 24 ? testing_support::kLongSideShapes : testing_support::kThinLongSideShapes;
+    for (const auto& shape : shapes) {
       const int w = shape.width, h = shape.height, bits = depths[turn++ % 3];
       SCOPED_TRACE(testing::Message() << w << " x " << h << " at " << bits << " bits on a " << screen << "-bit screen");
       win::ClearMessageBoxLog();
@@ -181,12 +186,12 @@ TEST_F(SurfaceTest, PicturesWithALongSideAreDrawnShrunkAndAtOneToOneOnEveryScree
       MemoryDc m(2 * kBox, kBox);
       ASSERT_TRUE(surface_.BeginDevice(m.dc(), &colors_));
       EXPECT_TRUE(surface_.StretchPicture(LayoutPoint{0, 0}, LayoutSize{kBox, kBox}, &picture));
-      const LONG left = w - kBox, top = h / 2;
+      const LONG left = w - kBox, top = std::min(h / 2, h - kBox);
       EXPECT_TRUE(
           surface_.DrawPicture(LayoutPoint{kBox, 0}, LayoutRect::Of(left, left + kBox, top, top + kBox), &picture));
       surface_.End();
-      for (int y = 0; y < kBox; y += 3) {
-        for (int x = 0; x < kBox; x += 3) {
+      for (int y = 0; y < kBox; ++y) {
+        for (int x = 0; x < kBox; ++x) {
           const std::uint32_t shrunk = LongPictureColour(SampledSource(x, w, kBox), SampledSource(y, h, kBox));
           const std::uint32_t own = LongPictureColour(left + x, top + y);
           ASSERT_EQ(m.At(x, y), RGB(shrunk >> 16, (shrunk >> 8) & 0xFF, shrunk & 0xFF)) << x << ", " << y;

@@ -2,6 +2,7 @@
 // sample pictures of every format on a page at each display depth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -385,16 +386,19 @@ TEST_F(VImageTest, EveryPictureOfTheSampleWebIsDrawnOnItsPage) {
 // at the true-colour display and the two palette displays: stretched to
 // their frame and shown at 1:1 from their far end, each drawn pixel is the
 // file's, and nothing is told. The file's depth goes round with the shapes
-// and displays, so that every shape and every display meets each.
+// and displays, so that every shape and every display meets each. On the
+// palette displays, where every pixel is diffused, the long sides come
+// with a short one of 64 pixels.
 TEST_F(VImageTest, PicturesWithALongSideShowOnAPageAtEachDisplayDepth) {
   using testing_support::LongPictureColour;
   using testing_support::SampledSource;
-  constexpr int kBox = 120;
-  const int depths[] = {4, 8, 24};
+  constexpr int kBox = 64;
+  const int depths[] = {8, 4, 24};
   int turn = 0;
   for (int display : {24, 8, 4}) {
     UseDisplay(display);
-    for (const auto& shape : testing_support::kLongSideShapes) {
+    const auto& shapes = display == 24 ? testing_support::kLongSideShapes : testing_support::kThinLongSideShapes;
+    for (const auto& shape : shapes) {
       const int w = shape.width, h = shape.height, bits = depths[turn++ % 3];
       SCOPED_TRACE(testing::Message() << w << " x " << h << " at " << bits << " bits on a " << display
                                       << "-bit display");
@@ -405,13 +409,15 @@ TEST_F(VImageTest, PicturesWithALongSideShowOnAPageAtEachDisplayDepth) {
       Canvas canvas(2 * kBox, kBox);
       const RECT frame{0, 0, kBox, kBox}, window{kBox, 0, 2 * kBox, kBox};
       EXPECT_EQ(VImage::DrawImage(canvas.dc(), frame, frame, file.c_str(), VImage::kZoom, 0, 0), 1);
-      // Scrolled past the end: the last columns, rows from the middle down.
+      // Scrolled past the end: the last columns, rows from the middle down
+      // (as far as they go).
+      const int top = std::min(h / 2, h - kBox);
       EXPECT_EQ(VImage::DrawImage(canvas.dc(), window, window, file.c_str(), VImage::kScroll, w, h / 2), 1);
-      for (int y = 0; y < kBox; y += 3) {
-        for (int x = 0; x < kBox; x += 3) {
+      for (int y = 0; y < kBox; ++y) {
+        for (int x = 0; x < kBox; ++x) {
           ASSERT_EQ(canvas.At(x, y), LongPictureColour(SampledSource(x, w, kBox), SampledSource(y, h, kBox)))
               << x << ", " << y;
-          ASSERT_EQ(canvas.At(kBox + x, y), LongPictureColour(w - kBox + x, h / 2 + y)) << x << ", " << y;
+          ASSERT_EQ(canvas.At(kBox + x, y), LongPictureColour(w - kBox + x, top + y)) << x << ", " << y;
         }
       }
       EXPECT_TRUE(win::MessageBoxLog().empty());
