@@ -47,6 +47,17 @@ TEST_F(GdiLongSideDib, ShrunkWholeAndShownFromTheFarEndAtEachDepth) {
             return AsColorRef(LongPictureColour(SampledSource(x, w, kView), SampledSource(y, h, kView)));
           },
           what + "-shrunk");
+      // Mirrored left to right: the columns taken the other way round.
+      Canvas mirrored(kView, kView);
+      EXPECT_EQ(
+          StretchDIBits(mirrored.dc(), kView - 1, 0, -kView, kView, 0, 0, w, h, pixels, info, DIB_RGB_COLORS, SRCCOPY),
+          h);
+      ExpectPicture(
+          mirrored.surface(),
+          [&](int x, int y) {
+            return AsColorRef(LongPictureColour(w - 1 - SampledSource(x, w, kView), SampledSource(y, h, kView)));
+          },
+          what + "-mirrored");
 
       // 1:1, the last columns, rows from the middle down: the source corner
       // is counted from the picture's bottom row.
