@@ -194,9 +194,10 @@ HGLOBAL ReadDibBits(const char* op, ByteSource& source, HGLOBAL block, const Bmp
     return nullptr;
   }
   std::uint64_t total = tableEnd + bitsBytes;
-  // Not zero-filled: the pixels are read over it and what the file does
-  // not hold is zeroed below.
-  HGLOBAL grown = GlobalReAlloc(block, static_cast<DWORD_PTR>(total), GMEM_MOVEABLE);
+  // Zero-filled: what the file does not hold of the pixels stays 0. A
+  // large block comes zero from the system, so the pages of rows the file
+  // lacks are never written.
+  HGLOBAL grown = GlobalReAlloc(block, static_cast<DWORD_PTR>(total), GMEM_MOVEABLE | GMEM_ZEROINIT);
   if (!grown) {
     Report(op, kOutOfMemory);
     return nullptr;
@@ -209,8 +210,7 @@ HGLOBAL ReadDibBits(const char* op, ByteSource& source, HGLOBAL block, const Bmp
   if (cut) reinterpret_cast<BITMAPINFOHEADER*>(data)->biSizeImage = static_cast<DWORD>(bitsBytes);
   std::uint8_t* bits = data + tableEnd;
   std::size_t size = static_cast<std::size_t>(bitsBytes);
-  std::size_t got = layout.bitsUnreachable ? 0 : source.Read(bits, size);
-  std::memset(bits + got, 0, size - got);
+  if (!layout.bitsUnreachable) source.Read(bits, size);
   if (layout.topDown) {
     std::vector<std::uint8_t> swap(static_cast<std::size_t>(layout.rowBytes));
     for (DWORD top = 0, bottom = layout.rows - 1; layout.rows > 0 && top < bottom; ++top, --bottom) {

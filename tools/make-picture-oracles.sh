@@ -6,7 +6,8 @@
 #   <name>.ppm                the reference decoding (tifftopnm, giftopnm),
 #                             as 8-bit RGB (P6, maxval 255)
 #   refused/<name>.tif        pictures our reader refuses; <name>.txt holds
-#                             the message it must show
+#                             the message it must show (Windows-1252, as
+#                             the reader keeps it)
 # Needs netpbm, libtiff-tools and giflib-tools (tools/install-deps.sh).
 # The output is committed; run again only to change the set.
 set -eu
@@ -85,7 +86,7 @@ refuse() {  # refuse <name> <message> <command...>
   local name=$1 message=$2
   shift 2
   "$@" > /dev/null 2>&1
-  printf '%s' "$message" > "$tiff/refused/$name.txt"
+  printf '%s' "$message" | iconv -f UTF-8 -t WINDOWS-1252 > "$tiff/refused/$name.txt"
 }
 refuse planar-separate "Die Aufteilung in Farbebenen wird nicht unterstützt!" \
   tiffcp -p separate "$tiff/rgb-none-le.tif" "$tiff/refused/planar-separate.tif"
@@ -96,7 +97,8 @@ refuse fax3 "Gruppe 3 Fax-Format wird nicht unterstützt!" \
 refuse fax4 "Gruppe 4 Fax-Format wird nicht unterstützt!" \
   tiffcp -c g4 "$tiff/bw-none-le.tif" "$tiff/refused/fax4.tif"
 pnmtotiff -lsb2msb bw.pbm > "$tiff/refused/fillorder2.tif" 2>/dev/null
-printf '%s' "Dieser Datenaufbau (Fillorder != 1) wird nicht unterstützt!" > "$tiff/refused/fillorder2.txt"
+printf '%s' "Dieser Datenaufbau (Fillorder != 1) wird nicht unterstützt!" | iconv -f UTF-8 -t WINDOWS-1252 \
+  > "$tiff/refused/fillorder2.txt"
 
 # ---- GIF ---------------------------------------------------------------------
 gf() {  # gf <name> <source> <pamtogif options...>

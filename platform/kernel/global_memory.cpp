@@ -180,10 +180,20 @@ bool Grow(Registry& r, Block& b, DWORD_PTR bytes, bool mayMove, bool zero) {
     b.capacity = m.capacity;
     return true;
   }
+  if (zero) {
+    // calloc takes a large block zero from the system, as a fresh mapping
+    // comes: no fill, and pages the caller never writes are never touched.
+    // Realloc and a fill would touch every page of a whole picture.
+    auto* p = static_cast<unsigned char*>(std::calloc(1, n));
+    if (!p) return false;
+    std::memcpy(p, b.data, old);
+    std::free(b.data);
+    b.data = p;
+    return true;
+  }
   void* p = std::realloc(b.data, n);
   if (!p) return false;
   b.data = static_cast<unsigned char*>(p);
-  if (zero) std::memset(b.data + old, 0, n - old);
   return true;
 }
 

@@ -1,4 +1,5 @@
-// The TIFF plug-in's messages (German, as the plug-in speaks) and caption.
+// The TIFF plug-in's messages (German, as the plug-in speaks, in Windows-1252,
+// as the window layer draws them) and caption.
 #pragma once
 
 namespace tevrin {
@@ -33,7 +34,9 @@ inline constexpr const char* kUnknownCompression = "Unbekanntes Komprimierungsfo
 inline constexpr const char* kDecodeError = "Fehler beim Dekodieren der TIFF-Datei!";
 inline constexpr const char* kBadLzwCode = "Ung\xFCltiger LZW-Code %d!";
 inline constexpr const char* kNoMemoryDecode = "Zu wenig Speicher f\xFCr die Dekomprimierung vorhanden!";
-inline constexpr const char* kNoMemoryLzw = "Zu wenig Speicher f\xFCr LZW-Pr\xE4" "fixtabelle vorhanden!";
+inline constexpr const char* kNoMemoryLzw =
+    "Zu wenig Speicher f\xFCr LZW-Pr\xE4"
+    "fixtabelle vorhanden!";
 // Writer.
 inline constexpr const char* kNoDib = "Keine DIB vorhanden!";
 inline constexpr const char* kOs2 = "Keine Unterst\xFCtzung f\xFCr OS/2-Bitmap!";

@@ -10,6 +10,7 @@
 // pictures' budget.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -27,15 +28,26 @@ void check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
+// The largest picture that is widened whole: a few bytes may declare one
+// of up to 64 Mi pixels, which the reader makes whole; widening every pixel
+// of it again would take seconds under the sanitizers for the check's sake,
+// not the reader's. A larger one has its last pixel cut out, which reads
+// the block's far end.
+constexpr std::uint64_t kWidenedPixels = std::uint64_t{1} << 22;
+constexpr std::size_t kComparedBytes = std::size_t{1} << 20;
+
 void Use(HGLOBAL dib) {
   if (!dib) return;
-  auto* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
-  WORD bits = h->biBitCount;
-  DWORD compression = h->biCompression;
+  const BITMAPINFOHEADER h = *static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
   GlobalUnlock(dib);
+  const WORD bits = h.biBitCount;
+  const DWORD compression = h.biCompression;
   HGLOBAL out = nullptr;
   if (compression != 0) {
     out = RLEtoDIB(dib);
+  } else if (std::uint64_t{static_cast<std::uint32_t>(h.biWidth)} * static_cast<std::uint32_t>(h.biHeight) >
+             kWidenedPixels) {
+    out = CropDIB(dib, static_cast<UINT>(h.biWidth - 1), static_cast<UINT>(h.biHeight - 1), 1, 1);
   } else if (bits == 1) {
     out = DIB1To4(dib);
   } else if (bits == 4) {
@@ -60,12 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   HGLOBAL first = ReadMemDIBEx(data, static_cast<DWORD>(size), block);
   Use(first);
   if (!first) GlobalFree(block);
-  // The block form gives what the size form gave.
+  // The block form gives what the size form gave: the same size, and the
+  // same header, table and first rows (a few bytes declaring a picture at
+  // the budget's edge would otherwise have 192 MiB compared).
   auto same = [&](HGLOBAL dib) {
     check(!dib == !first);
     if (!dib) return;
     check(GlobalSize(dib) == GlobalSize(first));
-    check(std::memcmp(GlobalLock(dib), GlobalLock(first), GlobalSize(dib)) == 0);
+    check(std::memcmp(GlobalLock(dib), GlobalLock(first), std::min<std::size_t>(GlobalSize(dib), kComparedBytes)) == 0);
     GlobalUnlock(dib);
     GlobalUnlock(first);
   };

@@ -13,12 +13,18 @@
 # input that passes either is a finding like a crash.
 #
 # Every input also runs under a bound on its wall time, ZEMRA_FUZZ_INPUT_SECONDS
-# (8): an input that takes longer is a finding too (a reader that became
+# (30): an input that takes longer is a finding too (a reader that became
 # slow), named in the output and, from the fuzzing, kept in the work dir as
-# slow-unit-*. The bound is measured around each input as it returns, not
-# by libFuzzer's own timer: that alarm is a signal which may reach another
-# of its threads and then goes unheard. An input that never returns is
-# ended by the whole run's bound (timeout), which is told as well.
+# slow-unit-*. A few bytes may declare a picture at the budget's edge, whose
+# every pixel a reader or the picture loader then writes: under the
+# sanitizers and the fuzzer's comparison tracing that takes up to 12 s on a
+# busy machine (0.5 s in a release build), so the bound leaves more than
+# twice that. The time is measured around each input as it returns, not
+# only by libFuzzer's -timeout: that times each call of the target, and an
+# input it calls twice (again, to look for a leak, as it does with the
+# first inputs of a process) may take twice its limit unreported. An input
+# that never returns is ended by the whole run's bound (timeout), which is
+# told as well.
 #
 # The memory limits and the pictures' budget agree: the largest picture a
 # reader may set aside is 192 MiB of rows (pixolt/include/picture_budget.h),
@@ -28,7 +34,7 @@
 set -eu
 fuzzer=$1 seeds=$2 crashes=$3 work=$4 seconds=$5
 runs=${ZEMRA_FUZZ_RUNS:-5000}
-slow=${ZEMRA_FUZZ_INPUT_SECONDS:-8}
+slow=${ZEMRA_FUZZ_INPUT_SECONDS:-30}
 limits=(-rss_limit_mb=1024 -malloc_limit_mb=256)
 rm -rf "$work"
 mkdir -p "$work/corpus"

@@ -106,8 +106,9 @@ std::vector<std::size_t> LineEnds(const std::string& stream) {
 // A file cut short shows the rows it lacks blank (entry 0 of its colour
 // table, black in true colour): what ImageMagick makes of the whole file,
 // with the pixels whose bytes the cut lacks blanked. Plain rows are cut
-// after the colour table, at a pixel inside a row and at half the rows; an
-// RLE8 stream at the end of a row.
+// a pixel after the colour table, at a pixel inside a row and at half the
+// rows; an RLE8 stream at the end of a row. Cut right after the colour
+// table, a file holds none of the picture and is refused.
 TEST_F(BmpOracleTest, FilesCutShortShowWhatTheyHold) {
   ZEMRA_SKIP_WITHOUT(HaveTool("convert"), "ImageMagick's convert is not installed");
   testing_support::TempDir dir;
@@ -145,7 +146,7 @@ TEST_F(BmpOracleTest, FilesCutShortShowWhatTheyHold) {
     if (U32At(file, 30) == 0) {
       const std::size_t rowBytes = (static_cast<std::size_t>(whole.width) * v.bits + 31) / 32 * 4;
       const std::size_t pixelBytes = v.bits == 24 ? 3 : 1;
-      cuts = {bitsAt, bitsAt + 7 * rowBytes + 40 * pixelBytes, bitsAt + height / 2 * rowBytes};
+      cuts = {bitsAt + pixelBytes, bitsAt + 7 * rowBytes + 40 * pixelBytes, bitsAt + height / 2 * rowBytes};
       lacks = [=](std::size_t held, int x, int y) {
         const std::size_t last = static_cast<std::size_t>(height - 1 - y) * rowBytes +
                                  (static_cast<std::size_t>(x) * v.bits + v.bits - 1) / 8;
@@ -156,6 +157,13 @@ TEST_F(BmpOracleTest, FilesCutShortShowWhatTheyHold) {
       ASSERT_GT(ends.size(), 100u) << v.name;
       cuts = {bitsAt + ends[99]};
       lacks = [height](std::size_t, int, int y) { return y < height - 100; };
+    }
+    // Cut where its bits begin, a file holds none of the picture.
+    {
+      const std::string cutFile = dir.write("cut.bmp", file.substr(0, bitsAt));
+      EXPECT_EQ(ReadDIB(cutFile.c_str(), Keep(EmptyBlock())), nullptr) << v.name;
+      EXPECT_EQ(Messages(), std::vector<std::string>{"ReadDIB: Fehler beim Lesen der BMP-Datei!"}) << v.name;
+      win::ClearMessageBoxLog();
     }
     for (const std::size_t cut : cuts) {
       SCOPED_TRACE(std::string(v.name) + " cut at " + std::to_string(cut));

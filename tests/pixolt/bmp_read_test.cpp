@@ -289,18 +289,21 @@ TEST_F(BmpReadTest, MemoryReaderStaysInsideItsImage) {
                                                   "ltige Dateihandle vorhanden!"}));
 }
 
-TEST_F(BmpReadTest, BitsOffsetIsFollowedOrReadsNothing) {
+// A bits offset inside the file is followed; one past its end, or beyond
+// what a seek can reach, leaves the file holding none of the picture.
+TEST_F(BmpReadTest, BitsOffsetIsFollowedOrHoldsNothing) {
   Fields f;
   f.width = 1;
   f.height = 1;
-  // Offset past the end: the pixels stay 0.
   HGLOBAL dib = nullptr;
-  EXPECT_TRUE(ReadBoth(BmpBytes(f, 2, std::string(4, '\x01'), 5000), &dib).empty());
+  EXPECT_TRUE(ReadBoth(BmpBytes(f, 2, std::string("\x01\x01\x01\x01\x02", 5), 62 + 4), &dib).empty());
   ASSERT_NE(dib, nullptr);
-  EXPECT_EQ(PixelAt(dib, 0, 0), 0u);
-  // Offset beyond what a seek can reach.
-  EXPECT_TRUE(ReadBoth(BmpBytes(f, 2, std::string(4, '\x01'), 0xF0000000), &dib).empty());
-  EXPECT_EQ(PixelAt(dib, 0, 0), 0u);
+  EXPECT_EQ(PixelAt(dib, 0, 0), 2u);
+  const std::vector<std::string> none{"ReadDIB: Fehler beim Lesen der BMP-Datei!"};
+  for (const DWORD offset : {5000u, 0xF0000000u}) {
+    EXPECT_EQ(ReadBoth(BmpBytes(f, 2, std::string(4, '\x01'), offset), &dib), none) << offset;
+    EXPECT_EQ(dib, nullptr) << offset;
+  }
 }
 
 TEST_F(BmpReadTest, FileNamesAndOpenFailures) {

@@ -124,7 +124,7 @@ TEST_F(XbmTest, DeclaredPicturesAreHeldToTheBudgetAlone) {
       {"declaring 32,768 x 32,768", xbm(32768, 32768), false},
       {"a row past the budget", xbm(8192, 8193), false},
       {"one byte for 8,192 x 8,192", xbm(8192, 8192), true},
-      {"one byte for 32,769 x 1", xbm(32769, 1), true},
+      {"one byte for 32,769 x 2", xbm(32769, 2), true},
       {"one byte for 40,000 x 1,000", xbm(40000, 1000), true},
       {"one byte for 65,535 x 1,024", xbm(65535, 1024), true},
       {"one byte for 1,920 x 20,000", xbm(1920, 20000), true},

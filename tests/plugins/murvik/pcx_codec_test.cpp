@@ -103,7 +103,8 @@ TEST(PcxReader, HeaderFieldsAreCheckedBeforeAnythingIsRead) {
 
 // A picture beyond the pictures' budget is refused in one box that gives
 // its size, before room is made for it; one within it is made whatever its
-// file holds of it, what the data lack blank.
+// shape and whatever its file holds of it, what the data lack blank. A file
+// that ends with its header holds none of it and cannot be decoded.
 TEST(PcxReader, DeclaredPicturesAreHeldToTheBudgetAlone) {
   auto runs = [](std::size_t bytes, std::uint8_t value) {
     Bytes data;
@@ -114,6 +115,9 @@ TEST(PcxReader, DeclaredPicturesAreHeldToTheBudgetAlone) {
     }
     return data;
   };
+  PcxHeader widest = Header(65535, 1024, 8, 1, 65535);
+  widest.xmin = 0;
+  widest.xmax = 65534;
   struct Case {
     const char* what;
     Bytes file;
@@ -122,7 +126,12 @@ TEST(PcxReader, DeclaredPicturesAreHeldToTheBudgetAlone) {
       {"905 bytes declaring 32,767 x 32,767", File(Header(32767, 32767, 8, 1, 32768), runs(4 * 63, 7), true),
        "Bild zu gro\xDF (32767 x 32767 Pixel)!"},
       {"a row past the budget", File(Header(8192, 8193, 1, 1, 1024, 0), {}), "Bild zu gro\xDF (8192 x 8193 Pixel)!"},
-      {"no plain data for 8,192 x 8,192", File(Header(8192, 8192, 1, 1, 1024, 0), {}), nullptr},
+      {"no plain data for 8,192 x 8,192", File(Header(8192, 8192, 1, 1, 1024, 0), {}),
+       "Fehler beim Dekodieren der PCX-Datei!"},
+      {"no runs for 4 x 2", File(Header(4, 2, 8, 1, 4), {}, true), "Fehler beim Dekodieren der PCX-Datei!"},
+      {"a plain byte for 8,192 x 8,192", File(Header(8192, 8192, 1, 1, 1024, 0), {0}), nullptr},
+      {"four runs for 40,000 x 1,000", File(Header(40000, 1000, 8, 1, 40000), runs(4 * 63, 7), true), nullptr},
+      {"four runs for 65,535 x 1,024", File(widest, runs(4 * 63, 7), true), nullptr},
       {"four runs for 3,000 x 3,000", File(Header(3000, 3000, 8, 1, 3000), runs(4 * 63, 7), true), nullptr},
       {"runs that fill 2,000 x 2,000", File(Header(2000, 2000, 8, 1, 2000), runs(2000 * 2000, 7), true), nullptr},
   };

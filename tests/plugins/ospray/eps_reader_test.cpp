@@ -141,7 +141,9 @@ TEST(EpsReader, BrokenFilesGiveTheirMessage) {
 
 // A picture beyond the pictures' budget is refused in one box that gives
 // its size, before room is made for it; one within it is made whatever its
-// text holds of its rows. A DOS EPS file's TIFF preview is not read at all.
+// shape and its text holds of its rows, but a text that ends before its
+// first pixel holds no picture. A DOS EPS file's TIFF preview is not read
+// at all.
 TEST(EpsReader, DeclaredPicturesAreHeldToTheBudgetAlone) {
   Bytes grey = MakeDib(2, 2, 8, TestPalette(256), [](int x, int y) { return static_cast<std::uint32_t>(x + 2 * y); });
   const std::string good = WriteEps(grey, 2, 1);
@@ -170,6 +172,11 @@ TEST(EpsReader, DeclaredPicturesAreHeldToTheBudgetAlone) {
       {"two rows of data for 32,767 x 32,767", declaring("32767", "32767"), "Bild zu gro\xDF (32767 x 32767 Pixel)!"},
       {"two rows of data for 8,192 x 8,193", declaring("8192", "8193"), "Bild zu gro\xDF (8192 x 8193 Pixel)!"},
       {"two rows of data for 2,000 x 2,000", declaring("2000", "2000"), nullptr, 2000},
+      {"two rows of data for 40,000 x 1,000", declaring("40000", "1000"), nullptr, 40000},
+      {"cut after its image operator", good.substr(0, good.find("\r\nimage\r\n") + 9),
+       "Fehler beim Dekodieren der EPS-Datei!"},
+      {"cut after one hex digit", good.substr(0, good.find("\r\nimage\r\n") + 10),
+       "Fehler beim Dekodieren der EPS-Datei!"},
       {"a DOS EPS file with a preview", dos + good + preview, nullptr},
   };
   Bytes reference;
@@ -183,11 +190,12 @@ TEST(EpsReader, DeclaredPicturesAreHeldToTheBudgetAlone) {
       continue;
     }
     EXPECT_TRUE(read.boxes.empty());
-    ASSERT_EQ(read.dib.size(), 40u + 1024 + (c.width + 3) / 4 * 4 * c.width);
+    const std::size_t height = c.width == 40000 ? 1000 : c.width;
+    ASSERT_EQ(read.dib.size(), 40u + 1024 + (c.width + 3) / 4 * 4 * height);
     EXPECT_EQ(DibHeader(read.dib).biWidth, c.width);
-    EXPECT_EQ(DibHeader(read.dib).biHeight, c.width);
+    EXPECT_EQ(DibHeader(read.dib).biHeight, static_cast<LONG>(height));
     // The bottom row comes first.
-    EXPECT_EQ(DibIndex(read.dib, 1, c.width - 1), DibIndex(reference, 1, 1));
+    EXPECT_EQ(DibIndex(read.dib, 1, static_cast<int>(height) - 1), DibIndex(reference, 1, 1));
   }
 }
 
@@ -214,7 +222,8 @@ TEST(EpsReader, FilesCutShortShowTheRowsTheyHold) {
       const std::size_t line = eps.find("\r\n", data) + 2 - data;  // hex digits of a row and its line end
       const std::size_t digits = grey ? 2 : 6;                     // of a pixel
       for (const std::size_t rows : {std::size_t{0}, std::size_t{70}, std::size_t{150}}) {
-        const std::size_t more = rows == 70 ? 123 : 0;  // pixels of the next row
+        // Pixels of the next row; a file that holds no pixel holds no picture.
+        const std::size_t more = rows == 70 ? 123 : rows == 0 ? 1 : 0;
         Bytes dib;
         ASSERT_EQ(Read(eps.substr(0, data + rows * line + more * digits), dib), nullptr) << rows;
         for (int y = 0; y < picture.height; ++y)

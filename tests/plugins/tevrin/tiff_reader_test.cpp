@@ -159,7 +159,12 @@ TEST(TiffReaderBounds, LyingFilesFailWithTheirMessage) {
       {"LZW code beyond the table",
        tiff_test::Grey8(5, 4).Short(259, 5).Strips({lzwBad}).Build(),
        {"Ung\xFCltiger LZW-Code 300!", kDecode}},
-      {"CCITT strips", tiff_test::Grey8(5, 4).Short(259, 2).Build(), {"CCITT-Komprimierung wird nicht unterst\xFCtzt!"}},
+      {"PackBits strips that decode to nothing",
+       tiff_test::Grey8(5, 4).Short(259, 32773).Strips({{0x80, 0x80}}).Build(),
+       {kDecode}},
+      {"CCITT strips",
+       tiff_test::Grey8(5, 4).Short(259, 2).Build(),
+       {"CCITT-Komprimierung wird nicht unterst\xFCtzt!"}},
       {"unknown compression", tiff_test::Grey8(5, 4).Short(259, 7).Build(), {"Unbekanntes Komprimierungsformat!"}},
       {"16-bit grey", tiff_test::Grey8(5, 4).Short(258, 16).Build(), {"Falsches Farbformat in der TIFF-Datei!"}},
       {"CMYK", tiff_test::Grey8(5, 4).Short(262, 5).Build(), {"CMYK-Farbformat wird nicht unterst\xFCtzt!"}},
@@ -188,17 +193,19 @@ TEST(TiffReaderBounds, LyingFilesFailWithTheirMessage) {
   }
 }
 
-// A picture beyond the pictures' budget is refused in one box that gives
-// its size, before room is made for it; one within it is made whatever its
+// A picture beyond the pictures' budget, in pixels or in the bytes of its
+// rows padded to 4 bytes, is refused in one box that gives its size, before
+// room is made for it; one within it is made whatever its shape and its
 // strips hold, and strips the file cuts short or lacks leave their rows
-// blank.
+// blank. A file that holds none of its strips is refused as one that cannot
+// be decoded, before room is made too.
 TEST(TiffReaderBounds, DeclaredPicturesAreHeldToTheBudgetAlone) {
-  auto grey = [](std::uint32_t width, std::uint32_t height, std::uint32_t compression,
-                 std::vector<std::uint8_t> strip) {
+  auto grey = [](std::uint32_t width, std::uint32_t height, std::uint32_t compression, std::vector<std::uint8_t> strip,
+                 std::uint16_t bits = 8) {
     return TiffBuilder()
         .Long(256, width)
         .Long(257, height)
-        .Short(258, 8)
+        .Short(258, bits)
         .Short(262, 1)
         .Short(259, compression)
         .Short(277, 1)
@@ -217,6 +224,8 @@ TEST(TiffReaderBounds, DeclaredPicturesAreHeldToTheBudgetAlone) {
   lzw.resize(tevrin::EncodeTiffLzw(zeros.data(), zeros.size(), lzw.data(), lzw.size(), children.data()));
   ASSERT_FALSE(lzw.empty());
   const std::vector<std::uint8_t> sixteen(16, 1);
+  const std::vector<std::uint8_t> leftmost(16, 0x80);
+  const char* nothing = "Fehler beim Dekodieren der TIFF-Datei!";
   struct Case {
     const char* what;
     std::vector<std::uint8_t> file;
@@ -225,12 +234,27 @@ TEST(TiffReaderBounds, DeclaredPicturesAreHeldToTheBudgetAlone) {
   } cases[] = {
       {"138 bytes declaring 32,767 x 32,767", grey(32767, 32767, 1, sixteen), "Bild zu gro\xDF (32767 x 32767 Pixel)!"},
       {"a row past the budget", grey(8192, 8193, 1, sixteen), "Bild zu gro\xDF (8192 x 8193 Pixel)!"},
+      // Rows one pixel wide pad to 4 bytes: the most pixels would take
+      // 256 MiB, 192 MiB are 50,331,648 rows.
+      {"1 x 67,108,864 at 1 bit", grey(1, 67108864, 1, leftmost, 1), "Bild zu gro\xDF (1 x 67108864 Pixel)!"},
+      {"1 x 50,331,649 at 1 bit", grey(1, 50331649, 1, leftmost, 1), "Bild zu gro\xDF (1 x 50331649 Pixel)!"},
+      {"16 bytes for 1 x 50,331,648 at 1 bit", grey(1, 50331648, 1, leftmost, 1), nullptr, 1, 0},
+      {"16 bytes for 40,000 x 1,000", grey(40000, 1000, 1, sixteen), nullptr, 1, 0},
+      {"16 bytes for 65,535 x 1,024", grey(65535, 1024, 1, sixteen), nullptr, 1, 0},
       {"a 16-byte strip for 8,192 x 8,192", grey(8192, 8192, 1, sixteen), nullptr, 1, 0},
       {"a 16-byte strip for 2,000 x 2,000", grey(2000, 2000, 1, sixteen), nullptr, 1, 0},
       {"PackBits runs for half of 2,000 x 2,000", grey(2000, 2000, 32773, packBits(2000 * 1000)), nullptr, 9, 0},
       {"PackBits runs that fill 2,000 x 2,000", grey(2000, 2000, 32773, packBits(2000 * 2000)), nullptr, 9, 9},
       {"an LZW strip of 2,000 x 2,000", grey(2000, 2000, 5, lzw), nullptr, 0, 0},
-      {"a strip past the end", tiff_test::Grey8(5, 4).Tag(273, 4, {0xFFFFFF00}).Build(), nullptr, 0, 0},
+      // A file that holds none of its rows holds no picture.
+      {"its only strip past the end", tiff_test::Grey8(5, 4).Tag(273, 4, {0xFFFFFF00}).Build(), nothing},
+      {"every strip past the end",
+       tiff_test::Grey8(5, 4)
+           .Long(278, 1)
+           .Tag(273, 4, {0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00})
+           .Tag(279, 4, {1, 1, 1})
+           .Build(),
+       nothing},
       {"a strip count past the end", tiff_test::Grey8(5, 4).Tag(279, 4, {0x7FFFFFFF}).Build(), nullptr, 0, 133},
       {"an offsets array past the end",
        tiff_test::Grey8(5, 4).Long(278, 1).Tag(273, 4, {8, 8, 0xFFFFFF00}).Tag(279, 4, {1, 1, 1}).Build(), nullptr, 0,
