@@ -1,6 +1,7 @@
 // The software GDI against pixman on the same work: StretchDIBits of a large
 // 24-bit and 8-bit DIB to a true-colour surface (nearest pixel), BitBlt
-// SRCCOPY between two true-colour surfaces, and FillRect. pixman is loaded
+// SRCCOPY between two true-colour surfaces, and FillRect; and ours alone
+// shrinking a picture 65,535 pixels wide onto the surface. pixman is loaded
 // at run time (libpixman-1); without it only our numbers are shown. pixman
 // is given every way it has of doing the work and the fastest one counts:
 // a stretch either in one step from the DIB's own format (its general
@@ -207,6 +208,28 @@ const Dib& Dib8() {
   return d;
 }
 
+// A picture far wider than the surface, 65,535 x 1,024 at 8 bits, shrunk
+// whole into it: the rows are fetched only where the destination takes
+// them, so this costs about what a picture of the surface's width does.
+void BM_StretchDIBitsLongSide(benchmark::State& s) {
+  constexpr int kLongW = 65535, kLongH = 1024;
+  static const Dib d = [] {
+    Dib l;
+    const std::size_t stride = (std::size_t(kLongW) + 3) / 4 * 4;
+    l.bitsOffset = 40 + 256 * 4;
+    l.block.assign(l.bitsOffset + stride * kLongH, 0);
+    BITMAPINFOHEADER h{40, kLongW, -kLongH, 1, 8, BI_RGB, DWORD(stride * kLongH), 0, 0, 256u, 0};
+    std::memcpy(l.block.data(), &h, 40);
+    for (int i = 0; i < 256; ++i) l.block[40 + i * 4 + 1] = std::uint8_t(i);
+    for (std::size_t i = l.bitsOffset; i < l.block.size(); ++i) l.block[i] = std::uint8_t(i * 7);
+    return l;
+  }();
+  Target& t = TheTarget();
+  SetStretchBltMode(t.dc, COLORONCOLOR);
+  for (auto _ : s) {
+    StretchDIBits(t.dc, 0, 0, kDstW, kDstH, 0, 0, kLongW, kLongH, d.bits(), d.info(), DIB_RGB_COLORS, SRCCOPY);
+  }
+}
 void BM_StretchDIBits24(benchmark::State& s) {
   for (auto _ : s) OursStretch(Dib24());
 }
@@ -254,6 +277,7 @@ BENCHMARK(BM_Pixman24InTwo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StretchDIBits8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pixman8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pixman8InTwo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StretchDIBitsLongSide)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BitBltCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanCopyComposite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanCopyBlt)->Unit(benchmark::kMillisecond);

@@ -20,7 +20,7 @@ int sourceIndex(int i, int sourceSize, int size) {
 HGLOBAL stretch(HGLOBAL dib, int width, int height, int bits) {
   DibView src(dib, bits);
   if (!src.ok()) return nullptr;
-  if (width < 1 || width > kMaxDibDimension || height < 1 || height > kMaxDibDimension) return nullptr;
+  if (!DibSizeFits(width, height, 24)) return nullptr;
 
   std::unique_ptr<int[]> columns(new (std::nothrow) int[width]);
   if (!columns) {

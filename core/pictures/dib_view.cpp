@@ -15,9 +15,7 @@ DibView::DibView(HGLOBAL dib, int bits) : block_(dib) {
 
   if (header->biSize != sizeof(BITMAPINFOHEADER) || header->biBitCount != bits || header->biCompression != BI_RGB)
     return;
-  if (header->biWidth < 1 || header->biWidth > kMaxDibDimension || header->biHeight < 1 ||
-      header->biHeight > kMaxDibDimension)
-    return;
+  if (!DibSizeFits(header->biWidth, header->biHeight, bits)) return;
   DWORD colors = header->biClrUsed;
   if (colors == 0 && bits <= 8) colors = DWORD{1} << bits;
   if (colors > kMaxColors) return;

@@ -10,9 +10,10 @@
 class DibView {
  public:
   // Locks `dib` and accepts it when it is an uncompressed, bottom-up DIB of
-  // `bits` bits per pixel with a 40-byte header, a width and height in
-  // 1..kMaxDibDimension, at most 256 colour-table entries and a block large
-  // enough for the header, the colour table and every row.
+  // `bits` bits per pixel with a 40-byte header, a width and height of at
+  // least 1 whose rows a header can describe (DibSizeFits), at most 256
+  // colour-table entries and a block large enough for the header, the
+  // colour table and every row.
   DibView(HGLOBAL dib, int bits);
 
   bool ok() const { return header_ != nullptr; }

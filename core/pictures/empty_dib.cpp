@@ -8,11 +8,11 @@
 
 HGLOBAL CreateEmptyDib(int bits, int width, int height) {
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return nullptr;
-  if (width < 1 || width > kMaxDibDimension || height < 1 || height > kMaxDibDimension) return nullptr;
+  if (!DibSizeFits(width, height, 24)) return nullptr;
 
   const DWORD colors = bits == 24 ? 0 : DWORD{1} << bits;
   const DWORD_PTR row = (3 * static_cast<DWORD_PTR>(width) + 3) / 4 * 4;
-  const DWORD_PTR image = row * static_cast<DWORD_PTR>(height);  // < 2^32 by the limits
+  const DWORD_PTR image = row * static_cast<DWORD_PTR>(height);  // < 2^32, as checked
   const DWORD_PTR total = sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD) + image;
 
   HGLOBAL block = GlobalAlloc(GHND, total);

@@ -49,6 +49,12 @@ void DibPicture::replace(HGLOBAL dib, HPALETTE palette, LONG transparentIndex) {
   palette_ = palette;
   transparent_ = transparentIndex >= 0 ? 1 : 0;
   transparentIndex_ = transparentIndex;
+  drawFailure_.Forget();
+}
+
+void DibPicture::TellDrawFailed() const {
+  const LayoutSize size = GetSize();
+  drawFailure_.Tell(size.cx, size.cy);
 }
 
 bool DibPicture::LoadFromMemory(const void* data, LONG size) {

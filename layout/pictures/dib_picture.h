@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/containers/named_list.h"
+#include "core/pictures/draw_failure.h"
 #include "layout/atoms/text_output.h"
 #include "win/gdi.h"
 #include "win/kernel.h"
@@ -36,6 +37,9 @@ class DibPicture : public NamedObject {
   bool LoadFromMemory(const void* data, LONG size);
 
   HGLOBAL Dib() const { return dib_; }
+  // Tells the user that the picture's DIB could not be drawn, the first
+  // time for each DIB it holds.
+  void TellDrawFailed() const;
   HPALETTE Palette() const { return palette_; }
   bool HasTransparent() const { return transparent_ != 0; }
   LONG TransparentIndex() const { return transparentIndex_; }
@@ -53,6 +57,7 @@ class DibPicture : public NamedObject {
   HPALETTE palette_ = nullptr;
   BYTE transparent_ = 0;
   LONG transparentIndex_ = -1;
+  mutable DrawFailureNote drawFailure_;
 };
 
 // The picture a NamedObject of the text layer stands for, or null when it

@@ -49,8 +49,12 @@ class LockedDib {
 }  // namespace
 
 bool BlitPicture(HDC dc, const DibPicture& picture, const RECT& dst, const RECT& src) {
+  if (!dc || !picture.Dib()) return false;
   LockedDib locked(picture.Dib());
-  if (!dc || !locked.ok()) return false;
+  if (!locked.ok()) {
+    picture.TellDrawFailed();
+    return false;
+  }
   const BITMAPINFOHEADER& h = locked.header();
   const LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   const int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
@@ -66,9 +70,10 @@ bool BlitPicture(HDC dc, const DibPicture& picture, const RECT& dst, const RECT&
   }
   const DWORD entries = tableEntries(h);
   const LONG index = picture.TransparentIndex();
+  bool drawn;
   if (!picture.HasTransparent() || entries == 0 || index < 0 || static_cast<DWORD>(index) >= entries) {
-    StretchDIBits(dc, dst.left, dst.top, dw, dh, src.left, sy, sw, sh, locked.bits(), locked.info(), DIB_RGB_COLORS,
-                  SRCCOPY);
+    drawn = StretchDIBits(dc, dst.left, dst.top, dw, dh, src.left, sy, sw, sh, locked.bits(), locked.info(),
+                          DIB_RGB_COLORS, SRCCOPY) != 0;
   } else {
     // Our own copies of the header and colour table: the mask paints every
     // colour black and the transparent one white (ANDed, the background
@@ -83,11 +88,13 @@ bool BlitPicture(HDC dc, const DibPicture& picture, const RECT& dst, const RECT&
     for (DWORD i = 0; i < entries; ++i) maskTable[i] = RGBQUAD{0, 0, 0, 0};
     maskTable[index] = RGBQUAD{255, 255, 255, 0};
     paintTable[index] = RGBQUAD{0, 0, 0, 0};
-    StretchDIBits(dc, dst.left, dst.top, dw, dh, src.left, sy, sw, sh, locked.bits(),
-                  reinterpret_cast<const BITMAPINFO*>(mask.data()), DIB_RGB_COLORS, SRCAND);
-    StretchDIBits(dc, dst.left, dst.top, dw, dh, src.left, sy, sw, sh, locked.bits(),
-                  reinterpret_cast<const BITMAPINFO*>(paint.data()), DIB_RGB_COLORS, SRCPAINT);
+    drawn = StretchDIBits(dc, dst.left, dst.top, dw, dh, src.left, sy, sw, sh, locked.bits(),
+                          reinterpret_cast<const BITMAPINFO*>(mask.data()), DIB_RGB_COLORS, SRCAND) != 0;
+    drawn = StretchDIBits(dc, dst.left, dst.top, dw, dh, src.left, sy, sw, sh, locked.bits(),
+                          reinterpret_cast<const BITMAPINFO*>(paint.data()), DIB_RGB_COLORS, SRCPAINT) != 0 &&
+            drawn;
   }
   if (oldPalette) SelectPalette(dc, oldPalette, FALSE);
-  return true;
+  if (!drawn) picture.TellDrawFailed();
+  return drawn;
 }

@@ -9,5 +9,7 @@
 
 class DibPicture;
 
-// `src` counts from the picture's top-left corner. False without a DIB.
+// `src` counts from the picture's top-left corner. False without a DIB, and
+// when the picture has one that cannot be drawn: that is told to the user,
+// once for the picture (DibPicture::TellDrawFailed).
 bool BlitPicture(HDC dc, const DibPicture& picture, const RECT& dst, const RECT& src);

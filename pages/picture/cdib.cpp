@@ -90,6 +90,7 @@ void CDib::Forget() {
   dib = nullptr;
   if (palette) DeleteObject(palette);
   palette = nullptr;
+  drawFailure.Forget();
 }
 
 int CDib::Load(const char* fileName, HWND progressWindow) {
@@ -414,7 +415,7 @@ BOOL CDib::CreateBuffer(int w, int h, int depth) {
   info->biPlanes = 1;
   info->biBitCount = 8;
   if (w > 0 && h > 0) {
-    if (w > kMaxDibDimension || h > kMaxDibDimension) {
+    if (!DibSizeFits(w, h, 8)) {
       std::free(info);
       return 0;
     }
@@ -432,7 +433,7 @@ BOOL CDib::ResizeBuffer(int w, int h) {
   if (!bufferInfo) return 0;
   std::free(bufferBits);
   bufferBits = nullptr;
-  if (w < 1 || h < 1 || w > kMaxDibDimension || h > kMaxDibDimension) return 0;
+  if (!DibSizeFits(w, h, 8)) return 0;
   bufferBits = static_cast<BYTE*>(std::malloc(DibRowBytes(w, 8) * static_cast<size_t>(h)));
   if (!bufferBits) return 0;
   bufferInfo->biWidth = w;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/containers/list.h"
+#include "core/pictures/draw_failure.h"
 #include "mfc/dc.h"
 #include "mfc/object.h"
 #include "win/types.h"
@@ -66,6 +67,9 @@ class CDib : public CObject {
   void SetReplaceTransparent(bool on) { replaceTransparent = on ? 1 : 0; }
   // The colour index to leave out when drawing (-1: none).
   void SetTransparentIndex(int index) { transparentIndex = index; }
+  // Tells the user that the picture could not be drawn, once for what it
+  // holds now.
+  void TellDrawFailed() { drawFailure.Tell(GetSize().cx, GetSize().cy); }
   // biSizeImage of the display copy: the picture's weight in the image cache.
   DWORD DisplaySize() const;
   const BITMAPINFOHEADER* BufferInfo() const { return bufferInfo; }
@@ -88,4 +92,5 @@ class CDib : public CObject {
   BITMAPINFOHEADER* bufferInfo = nullptr;
   BYTE* bufferBits = nullptr;
   std::int32_t transparentIndex = -1;
+  DrawFailureNote drawFailure;
 };

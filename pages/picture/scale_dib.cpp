@@ -334,7 +334,7 @@ void AreaAverage(const SourcePixels& src, int sw, int sh, BYTE* out, DWORD_PTR r
 }  // namespace
 
 HGLOBAL ScaleDib(HGLOBAL source, int width, int height) {
-  if (width < 1 || height < 1 || width > kMaxDibDimension || height > kMaxDibDimension) return nullptr;
+  if (!DibSizeFits(width, height, 24)) return nullptr;
   int bits = 24;
   {
     auto* h = source ? static_cast<const BITMAPINFOHEADER*>(GlobalLock(source)) : nullptr;
@@ -379,8 +379,8 @@ HGLOBAL WidenDibTo24(HGLOBAL source) {
   const bool fields = h.biCompression == BI_BITFIELDS;
   const bool shapeOk = h.biSize >= sizeof(BITMAPINFOHEADER) && h.biSize <= 1024 &&
                        (h.biBitCount == 16 || h.biBitCount == 32) && (h.biCompression == BI_RGB || fields) &&
-                       h.biWidth >= 1 && h.biWidth <= kMaxDibDimension && h.biHeight >= 1 &&
-                       h.biHeight <= kMaxDibDimension && h.biClrUsed <= 256;
+                       DibSizeFits(h.biWidth, h.biHeight, h.biBitCount) && DibSizeFits(h.biWidth, h.biHeight, 24) &&
+                       h.biClrUsed <= 256;
   if (shapeOk) {
     // Masks follow a 40-byte header; then any colour table the writer kept.
     DWORD masks[3] = {0x7C00, 0x03E0, 0x001F};
@@ -475,8 +475,7 @@ HGLOBAL ReadDeepBmpFile(const char* fileName) {
     return nullptr;
   // A picture too large is told, as the image library tells one of the
   // depths it reads, before anything is read or set aside for it.
-  if (!pixolt::PictureWithinBudget(h.biWidth, h.biHeight, h.biBitCount) || h.biWidth > kMaxDibDimension ||
-      h.biHeight > kMaxDibDimension) {
+  if (!pixolt::PictureWithinBudget(h.biWidth, h.biHeight, h.biBitCount)) {
     char text[96];
     std::snprintf(text, sizeof text, "Picture too large (%ld x %ld pixels)", static_cast<long>(h.biWidth),
                   static_cast<long>(h.biHeight));

@@ -213,6 +213,14 @@ int VImage::DrawImage(CDC* dc, const RECT&, const RECT& r, const char* fileName,
 
 int VImage::DrawDib(CDib* picture, CDC* dc, const RECT& destination, const RECT& source) {
   if (!picture) return 0;
+  const int drawn = BlitDib(picture, dc, destination, source);
+  // A picture that was loaded and has somewhere to go is never left blank
+  // without a word.
+  if (!drawn && W(destination) > 0 && H(destination) > 0 && W(source) > 0 && H(source) > 0) picture->TellDrawFailed();
+  return drawn;
+}
+
+int VImage::BlitDib(CDib* picture, CDC* dc, const RECT& destination, const RECT& source) {
   HGLOBAL shown = picture->DisplayDib();
   const int index = picture->TransparentIndex();
   // The transparent index names an entry of the loaded picture's table: it

@@ -80,7 +80,8 @@ class VImage : public VGroup {
   // image cache), or null.
   static int DrawImage(CDC* dc, const RECT& clip, const RECT& rect, const char* fileName, char mode, int scrollX,
                        int scrollY, const void* owner = nullptr);
-  // Draws a picture with its transparent colour left out.
+  // Draws a picture with its transparent colour left out; a picture that
+  // cannot be drawn is told (once for the picture) and gives 0.
   static int DrawDib(CDib* picture, CDC* dc, const RECT& destination, const RECT& source);
 
   const CString& FileName() const { return fileName_; }
@@ -97,6 +98,8 @@ class VImage : public VGroup {
   int AnchorCount() const;
 
  private:
+  // DrawDib without the telling: the draw call's result.
+  static int BlitDib(CDib* picture, CDC* dc, const RECT& destination, const RECT& source);
   void Layout();
   void ClampScroll();
   char EffectiveMode() const;

@@ -70,9 +70,9 @@ bool ParseDib(const BITMAPINFOHEADER* h, DibInfo& out) {
   std::int64_t height = h->biHeight;
   bool topDown = height < 0;
   if (topDown) height = -height;
-  if (width < 1 || width > ZEMRA_GDI_MAX_SIDE || height < 1 || height > ZEMRA_GDI_MAX_SIDE) {
-    return false;
-  }
+  // No limit on a side of its own: the bytes below bound the picture, and
+  // drawing it takes work by the destination, not by the picture's shape.
+  if (width < 1 || height < 1) return false;
   int bits = h->biBitCount;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
   DWORD comp = h->biCompression;

@@ -27,10 +27,10 @@ struct DibInfo {
 };
 
 // Checks a header (biSize 40, 52, 56, 108 or 124; planes 1; a known bit
-// count and compression; sides up to ZEMRA_GDI_MAX_SIDE; the pixel bytes,
-// and the picture at 4 bytes a pixel, up to ZEMRA_GDI_MAX_BYTES; RLE only with 8 or 4 bits and a non-zero image
-// size; an uncompressed image size, when given, at least the rows need).
-// False when anything is off.
+// count and compression; sides of at least 1, of any shape; the pixel
+// bytes, and the picture at 4 bytes a pixel, up to ZEMRA_GDI_MAX_BYTES; RLE
+// only with 8 or 4 bits and a non-zero image size; an uncompressed image
+// size, when given, at least the rows need). False when anything is off.
 bool ParseDib(const BITMAPINFOHEADER* h, DibInfo& out);
 
 // Row `row` (0 = the first stored row) of an uncompressed DIB, columns

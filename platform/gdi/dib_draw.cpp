@@ -155,7 +155,6 @@ int SetDIBitsToDevice(HDC h, int x, int y, DWORD width, DWORD height, int srcX, 
       !ParseDib(&info->bmiHeader, dib)) {
     return 0;
   }
-  if (width > ZEMRA_GDI_MAX_SIDE || height > ZEMRA_GDI_MAX_SIDE) return 0;
   const bool rle = dib.compression == BI_RLE8 || dib.compression == BI_RLE4;
   if (rle) {
     startScan = 0;
@@ -187,10 +186,6 @@ int StretchDIBits(HDC h, int x, int y, int width, int height, int srcX, int srcY
   DibInfo dib;
   if (!dc || !bits || !info || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) ||
       !ParseDib(&info->bmiHeader, dib)) {
-    return 0;
-  }
-  if (std::abs(std::int64_t(width)) > ZEMRA_GDI_MAX_SIDE * 4 ||
-      std::abs(std::int64_t(height)) > ZEMRA_GDI_MAX_SIDE * 4) {
     return 0;
   }
   if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return 0;

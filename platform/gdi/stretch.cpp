@@ -81,8 +81,42 @@ void RunStretch(DcRecord& dst, const AxisMap& ax, const AxisMap& ay, std::uint8_
     sx0 = std::min(sx0, c);
     sx1 = std::max(sx1, c + 1);
   }
-  std::vector<std::uint32_t> srcRow(usesSrc ? std::size_t(sx1 - sx0) : 0);
-  std::vector<std::uint8_t> srcValid(usesSrc ? std::size_t(sx1 - sx0) : 0);
+  // Where each destination column's source pixel sits in the fetched row.
+  // A row is fetched whole from sx0 to sx1, unless the stretch shrinks it
+  // so far that most of those pixels would go unused: then only the columns
+  // taken are fetched, packed, in runs of neighbours, so that the work and
+  // the buffers go by the destination, however wide the source.
+  std::vector<std::uint32_t> slot(cols.size());
+  std::vector<std::pair<std::int64_t, std::int64_t>> runs;  // [first, end) of source columns
+  std::size_t fetched = std::size_t(sx1 - sx0);
+  if (sx1 - sx0 > 2 * std::int64_t(cols.size())) {
+    std::vector<std::int64_t> taken(cols);
+    std::sort(taken.begin(), taken.end());
+    taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+    for (std::int64_t c : taken) {
+      if (runs.empty() || runs.back().second != c) runs.emplace_back(c, c);
+      ++runs.back().second;
+    }
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+      slot[i] = std::uint32_t(std::lower_bound(taken.begin(), taken.end(), cols[i]) - taken.begin());
+    }
+    fetched = taken.size();
+  } else {
+    for (std::size_t i = 0; i < cols.size(); ++i) slot[i] = std::uint32_t(cols[i] - sx0);
+  }
+  std::vector<std::uint32_t> srcRow(usesSrc ? fetched : 0);
+  std::vector<std::uint8_t> srcValid(usesSrc ? fetched : 0);
+  auto fetchRow = [&](std::int64_t sy) {
+    if (runs.empty()) {
+      fetch(sy, sx0, sx1, srcRow.data(), srcValid.data());
+      return;
+    }
+    std::size_t at = 0;
+    for (const auto& [first, end] : runs) {
+      fetch(sy, first, end, srcRow.data() + at, srcValid.data() + at);
+      at += std::size_t(end - first);
+    }
+  };
   std::vector<std::uint32_t> span;
   std::vector<std::uint8_t> keep;
   std::int64_t cachedRow = INT64_MIN;
@@ -91,16 +125,12 @@ void RunStretch(DcRecord& dst, const AxisMap& ax, const AxisMap& ay, std::uint8_
   // the fetched row, and a destination row that takes the same source row
   // as the one above it is a copy of that row.
   const bool directCopy = rop == 0xCC && space.format != PixelFormat::Display;
-  std::vector<std::uint32_t> offsets;
+  const std::vector<std::uint32_t>& offsets = slot;
   // Columns taken one for one (no stretch, no mirror): rows are copied, not
   // gathered.
   bool unstretched = true;
   if (directCopy) {
-    offsets.resize(cols.size());
-    for (std::size_t i = 0; i < cols.size(); ++i) {
-      offsets[i] = std::uint32_t(cols[i] - sx0);
-      unstretched = unstretched && offsets[i] == offsets[0] + i;
-    }
+    for (std::size_t i = 0; i < cols.size(); ++i) unstretched = unstretched && offsets[i] == offsets[0] + i;
   }
   for (const RECT& r : clipped.Rects()) {
     std::int64_t rowAbove = INT64_MIN;  // the source row of y - 1 when it was copied directly
@@ -112,7 +142,7 @@ void RunStretch(DcRecord& dst, const AxisMap& ax, const AxisMap& ay, std::uint8_
       std::int64_t sy = ay.Map(y);
       if (sy != cachedRow) {
         std::fill(srcValid.begin(), srcValid.end(), std::uint8_t(1));
-        fetch(sy, sx0, sx1, srcRow.data(), srcValid.data());
+        fetchRow(sy);
         cachedRow = sy;
         cachedAllValid = srcValid.empty() || std::memchr(srcValid.data(), 0, srcValid.size()) == nullptr;
       }
@@ -134,7 +164,7 @@ void RunStretch(DcRecord& dst, const AxisMap& ax, const AxisMap& ay, std::uint8_
       keep.resize(n);
       bool any = false, all = true;
       for (std::size_t i = 0; i < n; ++i) {
-        std::size_t k = std::size_t(cols[std::size_t(r.left - bounds.left) + i] - sx0);
+        std::size_t k = slot[std::size_t(r.left - bounds.left) + i];
         span[i] = srcRow[k];
         keep[i] = srcValid[k];
         any = any || keep[i];

@@ -235,7 +235,9 @@ using LPBITMAP = BITMAP*;
 #define DIB_PAL_COLORS 1
 #define CBM_INIT 0x04L
 
-// Largest bitmap and DIB we make or read: either side, and the pixel bytes.
+// Largest device bitmap we make: either side. DIBs have no limit on a side:
+// their pixel bytes, and the picture at 4 bytes a pixel, are held to
+// ZEMRA_GDI_MAX_BYTES, and drawing one takes work by the destination.
 #define ZEMRA_GDI_MAX_SIDE 16384
 #define ZEMRA_GDI_MAX_BYTES (256u * 1024u * 1024u)
 

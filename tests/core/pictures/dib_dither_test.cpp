@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "dib_fixture.h"
+#include "support/long_pictures.h"
 #include "win/wing.h"
 
 namespace {
@@ -150,6 +151,41 @@ TEST_F(DibDither, BadHeadersAreRefused) {
   HGLOBAL tiny = GlobalAlloc(GHND, 20);
   EXPECT_EQ(DitherRgbToPalette(tiny), nullptr);
   GlobalFree(tiny);
+  EXPECT_TRUE(win::MessageBoxLog().empty());
+}
+
+// Pictures with a side past 32,767 are dithered whole, as any other: the
+// corners of the colour cube land on their own colours at every place, so
+// each sampled pixel is the picture's. The first and last rows and columns
+// and a row from the middle are looked at. (The page and text tests dither
+// every shape on palette screens.)
+TEST_F(DibDither, PicturesWithALongSideAreDitheredWhole) {
+  const struct {
+    testing_support::PictureShape shape;
+    int bits;
+  } cases[] = {{testing_support::kLongSideShapes[2], 24}, {testing_support::kLongSideShapes[3], 8}};
+  for (const auto& item : cases) {
+    const testing_support::PictureShape shape = item.shape;
+    const int bits = item.bits;
+    SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height << " at " << bits << " bits");
+    Owned src(testing_support::MakeLongPictureDib(shape.width, shape.height, bits));
+    ASSERT_TRUE(src);
+    Owned out(bits == 24 ? DitherRgbToPalette(src.get()) : DitherIndexedToPalette(src.get()));
+    ASSERT_TRUE(out);
+    const BITMAPINFOHEADER h = out.Header();
+    EXPECT_EQ(h.biWidth, shape.width);
+    EXPECT_EQ(h.biHeight, shape.height);
+    const std::vector<RGBQUAD> colors = out.Colors();
+    auto check = [&](int x, int y) {  // y from the top
+      const RGBQUAD& c = colors[out.Pixel(x, shape.height - 1 - y)[0]];
+      const std::uint32_t shown = std::uint32_t{c.rgbRed} << 16 | std::uint32_t{c.rgbGreen} << 8 | c.rgbBlue;
+      ASSERT_EQ(shown, testing_support::LongPictureColour(x, y)) << x << ", " << y;
+    };
+    for (int y : {0, shape.height / 2, shape.height - 1})
+      for (int x = 0; x < shape.width; x += 7) check(x, y);
+    for (int x : {0, shape.width - 1})
+      for (int y = 0; y < shape.height; y += 7) check(x, y);
+  }
   EXPECT_TRUE(win::MessageBoxLog().empty());
 }
 

@@ -88,7 +88,7 @@ TEST_F(DibStretch, BadSourcesAndSizesAreRefused) {
     EXPECT_EQ(StretchDib8(indexed.get(), 4, 4), nullptr) << i;
   }
   TestDib rgb(24, 2, 2, Quad24());
-  for (int size : {0, -1, kMaxDibDimension + 1}) {
+  for (int size : {0, -1, 0x7FFFFFFF}) {
     EXPECT_EQ(StretchDib24(rgb.get(), size, 2), nullptr) << size;
     EXPECT_EQ(StretchDib24(rgb.get(), 2, size), nullptr) << size;
   }

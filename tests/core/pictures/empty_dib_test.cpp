@@ -17,7 +17,9 @@ TEST_F(EmptyDib, HeaderTableAndSize) {
     int bits, width, height;
     DWORD colors;
   };
-  const Case cases[] = {{1, 17, 3, 2}, {4, 5, 2, 16}, {8, 3, 3, 256}, {24, 7, 5, 0}, {24, 1, 1, 0}};
+  // A side of any length: pictures of long sides are made as any other.
+  const Case cases[] = {{1, 17, 3, 2}, {4, 5, 2, 16},      {8, 3, 3, 256},   {24, 7, 5, 0},
+                        {24, 1, 1, 0}, {8, 65535, 2, 256}, {24, 2, 40000, 0}};
   for (const Case& c : cases) {
     Owned dib(CreateEmptyDib(c.bits, c.width, c.height));
     ASSERT_TRUE(dib) << c.bits;
@@ -47,8 +49,10 @@ TEST_F(EmptyDib, BadRequestsGiveNull) {
   struct Case {
     int bits, width, height;
   };
-  const Case cases[] = {{0, 4, 4}, {2, 4, 4},  {16, 4, 4}, {32, 4, 4},    {8, 0, 4},
-                        {8, 4, 0}, {8, -1, 4}, {8, 4, -4}, {8, 32768, 1}, {8, 1, 32768}};
+  // Sizes whose rows, at the 24-bit row length, come to 4 GiB: past the 32
+  // bits of the header's image size.
+  const Case cases[] = {{0, 4, 4},  {2, 4, 4},  {16, 4, 4},         {32, 4, 4},          {8, 0, 4},        {8, 4, 0},
+                        {8, -1, 4}, {8, 4, -4}, {8, 1431655765, 1}, {24, 1, 1073741824}, {8, 2, 536870912}};
   for (const Case& c : cases) {
     EXPECT_EQ(CreateEmptyDib(c.bits, c.width, c.height), nullptr) << c.bits << " " << c.width << "x" << c.height;
   }
@@ -57,8 +61,8 @@ TEST_F(EmptyDib, BadRequestsGiveNull) {
 
 TEST_F(EmptyDib, MemoryFailureIsReported) {
   // 32767 x 32767 at the 24-bit row length is about 3 GB: more than the
-  // global heap gives.
-  EXPECT_EQ(CreateEmptyDib(24, kMaxDibDimension, kMaxDibDimension), nullptr);
+  // global heap gives, though a header can describe it.
+  EXPECT_EQ(CreateEmptyDib(24, 32767, 32767), nullptr);
   ASSERT_EQ(win::MessageBoxLog().size(), 1u);
   EXPECT_EQ(win::MessageBoxLog()[0].text, "AFX_ERR_OUT_OF_MEM");
 }

@@ -3,18 +3,22 @@
 // the caches of drawing objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "layout/pictures/dib_picture.h"
 #include "layout/pictures/picture_factory_impl.h"
+#include "layout/pictures/picture_loader.h"
 #include "layout/view/drawing_surface.h"
 #include "layout/view/support/view_fixture.h"
 #include "pixolt.h"
+#include "support/long_pictures.h"
 #include "text/style/color_table.h"
 #include "win/gdi.h"
 #include "win/print.h"
+#include "win/user.h"
 
 namespace view_test {
 namespace {
@@ -151,6 +155,86 @@ TEST_F(SurfaceTest, ATransparentColourLeavesTheBackgroundAndThePictureUntouched)
   EXPECT_EQ(std::memcmp(before.data(), after, before.size()), 0);
   GlobalUnlock(transparent.Dib());
   picture->release();
+}
+
+// Inline pictures with a long side, made fit for each screen as the loader
+// makes them (dithered to the halftone palette on a palette screen), are
+// drawn shrunk into their box and at 1:1 from their far end: each drawn
+// pixel is the picture's own. The picture's depth goes round with the
+// shapes and screens, so that every shape and every screen meets each. On
+// the palette screens, where every pixel is dithered, the long sides come
+// with a short one of 64 pixels (the dither's own test takes the full
+// shapes).
+TEST_F(SurfaceTest, PicturesWithALongSideAreDrawnShrunkAndAtOneToOneOnEveryScreen) {
+  using testing_support::LongPictureColour;
+  using testing_support::SampledSource;
+  constexpr int kBox = 64;
+  const int depths[] = {8, 4, 24};
+  int turn = 0;
+  for (int screen : {24, 8, 4}) {
+    PictureSettings::ForgetForTests(screen);
+    const auto& shapes = screen == 24 ? testing_support::kLongSideShapes : testing_support::kThinLongSideShapes;
+    for (const auto& shape : shapes) {
+      const int w = shape.width, h = shape.height, bits = depths[turn++ % 3];
+      SCOPED_TRACE(testing::Message() << w << " x " << h << " at " << bits << " bits on a " << screen << "-bit screen");
+      win::ClearMessageBoxLog();
+      HGLOBAL dib = PictureLoader::FitToScreen(testing_support::MakeLongPictureDib(w, h, bits));
+      ASSERT_NE(dib, nullptr);
+      DibPicture picture(dib, CreateDIBPalette(dib));
+      ASSERT_EQ(picture.GetSize().cx, w);
+      ASSERT_EQ(picture.GetSize().cy, h);
+      MemoryDc m(2 * kBox, kBox);
+      ASSERT_TRUE(surface_.BeginDevice(m.dc(), &colors_));
+      EXPECT_TRUE(surface_.StretchPicture(LayoutPoint{0, 0}, LayoutSize{kBox, kBox}, &picture));
+      const LONG left = w - kBox, top = std::min(h / 2, h - kBox);
+      EXPECT_TRUE(
+          surface_.DrawPicture(LayoutPoint{kBox, 0}, LayoutRect::Of(left, left + kBox, top, top + kBox), &picture));
+      surface_.End();
+      for (int y = 0; y < kBox; ++y) {
+        for (int x = 0; x < kBox; ++x) {
+          const std::uint32_t shrunk = LongPictureColour(SampledSource(x, w, kBox), SampledSource(y, h, kBox));
+          const std::uint32_t own = LongPictureColour(left + x, top + y);
+          ASSERT_EQ(m.At(x, y), RGB(shrunk >> 16, (shrunk >> 8) & 0xFF, shrunk & 0xFF)) << x << ", " << y;
+          ASSERT_EQ(m.At(kBox + x, y), RGB(own >> 16, (own >> 8) & 0xFF, own & 0xFF)) << x << ", " << y;
+        }
+      }
+      EXPECT_TRUE(win::MessageBoxLog().empty());
+    }
+  }
+  PictureSettings::ForgetForTests(0);
+}
+
+// A picture that holds a DIB the window layer cannot draw is not left
+// blank without a word: the draw is refused and told, once for the picture
+// however often it is painted, and again once it holds another.
+TEST_F(SurfaceTest, APictureThatCannotBeDrawnIsToldOnce) {
+  std::vector<unsigned> palette(8, 0x000000);
+  std::string bmp = IndexedBmp(2, 1, palette, {5, 1});
+  DibPicture* picture = CreatePictureFromBytes(bmp.data(), static_cast<LONG>(bmp.size()));
+  ASSERT_NE(picture, nullptr);
+  picture->acquire();
+  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(picture->Dib()));
+  header->biBitCount = 7;  // no depth the window layer draws
+  GlobalUnlock(picture->Dib());
+  win::ClearMessageBoxLog();
+  MemoryDc m(20, 10);
+  ASSERT_TRUE(surface_.BeginDevice(m.dc(), &colors_));
+  for (int paint = 0; paint < 3; ++paint) {
+    EXPECT_FALSE(surface_.StretchPicture(LayoutPoint{0, 0}, LayoutSize{20, 10}, picture));
+    EXPECT_FALSE(surface_.DrawPicture(LayoutPoint{0, 0}, LayoutRect::Of(0, 2, 0, 1), picture));
+  }
+  surface_.End();
+  ASSERT_EQ(win::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(win::MessageBoxLog()[0].text, "Picture cannot be drawn (2 x 1 pixels)");
+  EXPECT_EQ(m.At(10, 5), RGB(255, 255, 255));
+  // New data: drawn again, and a new failure would be told again.
+  EXPECT_TRUE(picture->LoadFromMemory(bmp.data(), static_cast<LONG>(bmp.size())));
+  ASSERT_TRUE(surface_.BeginDevice(m.dc(), &colors_));
+  EXPECT_TRUE(surface_.StretchPicture(LayoutPoint{0, 0}, LayoutSize{20, 10}, picture));
+  surface_.End();
+  EXPECT_EQ(win::MessageBoxLog().size(), 1u);
+  picture->release();
+  win::ClearMessageBoxLog();
 }
 
 TEST_F(SurfaceTest, AFontDroppedFromTheCacheIsNeverLeftSelected) {

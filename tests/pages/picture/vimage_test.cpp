@@ -2,6 +2,7 @@
 // sample pictures of every format on a page at each display depth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -14,8 +15,10 @@
 #include "pages/picture/support/picture_fixture.h"
 #include "pages/support/test_page_objects.h"
 #include "support/golden.h"
+#include "support/long_pictures.h"
 #include "support/packed_dib.h"
 #include "support/temp_dir.h"
+#include "win/user.h"
 
 namespace pages_test {
 namespace {
@@ -377,6 +380,72 @@ TEST_F(VImageTest, EveryPictureOfTheSampleWebIsDrawnOnItsPage) {
       for (int x = 10; x < 10 + picture.Width(); ++x) covered += canvas.At(x, y) != 0xFF00FFu;
     EXPECT_EQ(covered, picture.Width() * picture.Height());
   }
+}
+
+// Pictures with a long side, read from their files as a page reads them,
+// at the true-colour display and the two palette displays: stretched to
+// their frame and shown at 1:1 from their far end, each drawn pixel is the
+// file's, and nothing is told. The file's depth goes round with the shapes
+// and displays, so that every shape and every display meets each. On the
+// palette displays, where every pixel is diffused, the long sides come
+// with a short one of 64 pixels.
+TEST_F(VImageTest, PicturesWithALongSideShowOnAPageAtEachDisplayDepth) {
+  using testing_support::LongPictureColour;
+  using testing_support::SampledSource;
+  constexpr int kBox = 64;
+  const int depths[] = {8, 4, 24};
+  int turn = 0;
+  for (int display : {24, 8, 4}) {
+    UseDisplay(display);
+    const auto& shapes = display == 24 ? testing_support::kLongSideShapes : testing_support::kThinLongSideShapes;
+    for (const auto& shape : shapes) {
+      const int w = shape.width, h = shape.height, bits = depths[turn++ % 3];
+      SCOPED_TRACE(testing::Message() << w << " x " << h << " at " << bits << " bits on a " << display
+                                      << "-bit display");
+      TheImageCache().FreeAll();
+      win::ClearMessageBoxLog();
+      const std::string file = tmp_.file("long" + std::to_string(turn) + ".bmp");
+      ASSERT_TRUE(testing_support::WriteLongPictureBmp(file, w, h, bits));
+      Canvas canvas(2 * kBox, kBox);
+      const RECT frame{0, 0, kBox, kBox}, window{kBox, 0, 2 * kBox, kBox};
+      EXPECT_EQ(VImage::DrawImage(canvas.dc(), frame, frame, file.c_str(), VImage::kZoom, 0, 0), 1);
+      // Scrolled past the end: the last columns, rows from the middle down
+      // (as far as they go).
+      const int top = std::min(h / 2, h - kBox);
+      EXPECT_EQ(VImage::DrawImage(canvas.dc(), window, window, file.c_str(), VImage::kScroll, w, h / 2), 1);
+      for (int y = 0; y < kBox; ++y) {
+        for (int x = 0; x < kBox; ++x) {
+          ASSERT_EQ(canvas.At(x, y), LongPictureColour(SampledSource(x, w, kBox), SampledSource(y, h, kBox)))
+              << x << ", " << y;
+          ASSERT_EQ(canvas.At(kBox + x, y), LongPictureColour(w - kBox + x, top + y)) << x << ", " << y;
+        }
+      }
+      EXPECT_TRUE(win::MessageBoxLog().empty());
+      TheImageCache().FreeAll();
+      std::filesystem::remove(file);
+    }
+  }
+}
+
+// A picture on a page that the window layer cannot draw is told, once for
+// the picture however often the page is painted.
+TEST_F(VImageTest, APictureThatCannotBeDrawnIsToldOnce) {
+  const std::string file = Picture("told.bmp", 4, 2);
+  CDib* picture = TheImageCache().Load(file.c_str(), 1);
+  ASSERT_NE(picture, nullptr);
+  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(picture->DisplayDib()));
+  header->biBitCount = 7;  // no depth the window layer draws
+  GlobalUnlock(picture->DisplayDib());
+  win::ClearMessageBoxLog();
+  Canvas canvas(8, 4);
+  for (int paint = 0; paint < 3; ++paint) {
+    EXPECT_EQ(VImage::DrawDib(picture, canvas.dc(), RECT{0, 0, 8, 4}, RECT{0, 0, 4, 2}), 0);
+    EXPECT_EQ(VImage::DrawDib(picture, canvas.dc(), RECT{0, 0, 4, 2}, RECT{0, 0, 4, 2}), 0);
+  }
+  ASSERT_EQ(win::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(win::MessageBoxLog()[0].text, "Picture cannot be drawn (4 x 2 pixels)");
+  win::ClearMessageBoxLog();
+  TheImageCache().FreeAll();
 }
 
 }  // namespace

@@ -292,7 +292,7 @@ TEST_F(GdiDib, HeadersAreCheckedBeforeUse) {
       {"width negative", [](BITMAPINFOHEADER& h) { h.biWidth = -4; }},
       {"height 0", [](BITMAPINFOHEADER& h) { h.biHeight = 0; }},
       {"height minimum", [](BITMAPINFOHEADER& h) { h.biHeight = INT32_MIN; }},
-      {"too wide", [](BITMAPINFOHEADER& h) { h.biWidth = 100000; }},
+      {"too wide for the bytes", [](BITMAPINFOHEADER& h) { h.biWidth = 0x7FFFFFFF; }},
       {"too many bytes",
        [](BITMAPINFOHEADER& h) {
          h.biWidth = 16384;
