@@ -382,8 +382,10 @@ void Cook(const TimedInput& in) {
       break;
     }
     case InputKind::Configure: {
+      // A place taken in before a later one, or before the window was moved
+      // again, is not where it is now.
       const RECT& rc = in.raw.rect;
-      if (FindWindow(in.raw.top))
+      if (FindWindow(in.raw.top) && win::display::Active().IsLatestPlace(in.raw.top, rc))
         SetWindowPos(in.raw.top, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
       break;

@@ -160,6 +160,13 @@ class X11Display final : public Display {
     XFlush(dpy_);
   }
 
+  bool IsLatestPlace(HWND top, const RECT& rect) const override {
+    auto it = wins_.find(top);
+    if (it == wins_.end()) return true;
+    const RECT& r = it->second.rect;
+    return r.left == rect.left && r.top == rect.top && r.right == rect.right && r.bottom == rect.bottom;
+  }
+
   void Flush() override {
     for (auto& [top, x] : wins_) {
       gdi::Surface* s = user::TopSurface(top);
