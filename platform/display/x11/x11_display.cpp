@@ -447,7 +447,7 @@ class X11Display final : public Display {
         if (focusWanted_ == top && focused_ != x.xwin) GiveFocus();
         return;
       case ConfigureNotify: {
-        if (ev.xconfigure.serial < x.placedSerial) return;
+        if (ev.xconfigure.serial < x.placedSerial) return;  // our last move's answer follows
         const int border = ev.xconfigure.border_width;
         POINT origin{ev.xconfigure.x + border, ev.xconfigure.y + border};
         // A window manager's own report gives the place on the root (ICCCM);
