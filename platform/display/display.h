@@ -34,6 +34,11 @@ class Display {
   // Whether `top` can be minimized: false when nothing on the display would
   // ever show it again (no window manager to restore it).
   virtual bool CanMinimize(HWND /*top*/) { return true; }
+  // Whether `rect` is still where the display last had `top` put, by its
+  // own report (a window manager placed it) or by our request. A report
+  // taken in before a later one, or before we moved the window again, is
+  // not: applied, it would move the window back.
+  virtual bool IsLatestPlace(HWND /*top*/, const RECT& /*rect*/) const { return true; }
   // Show the changed rectangles of every top-level window's backing store.
   virtual void Flush() = 0;
   // The current cursor or its show count changed.

@@ -231,21 +231,32 @@ bool IsDoubleClick(const LastClick& last, HWND wnd, MouseButton b, POINT pt, DWO
   return std::abs(pt.x - last.pt.x) <= dx && std::abs(pt.y - last.pt.y) <= dy;
 }
 
+// Where the pointer is, in screen coordinates. Placed by where it was in
+// its window, it is on what the user saw under it, also while our record of
+// the window's place lags behind the display's. A tracker that moves the
+// window takes the screen's own coordinates, which the move does not shift.
+POINT PointerAt(const RawInput& r) {
+  RECT wr;
+  if (!r.inTopKnown || TrackerActive() || !GetWindowRect(r.top, &wr)) return r.pt;
+  return POINT{wr.left + r.inTop.x, wr.top + r.inTop.y};
+}
+
 void CookMouse(const TimedInput& in) {
   InputState& s = inputState();
   const RawInput& r = in.raw;
-  SetCursorPos(r.pt.x, r.pt.y);
+  const POINT pt = PointerAt(r);
+  SetCursorPos(pt.x, pt.y);
   if (TrackerActive()) {
     TrackerMouse(r.kind == InputKind::MouseMove    ? TrackEvent::Move
                  : r.kind == InputKind::ButtonDown ? TrackEvent::Down
                                                    : TrackEvent::Up,
-                 r.pt);
+                 pt);
     return;
   }
   HWND target = s.capture;
   LRESULT hit = HTCLIENT;
   if (!target) {
-    target = TargetAt(r.top, r.pt);
+    target = TargetAt(r.top, pt);
     if (target && (!IsWindowEnabled(TopLevelOf(target)) || BehindModal(target))) {
       // A disabled window (an owner while its modal box is up), or any
       // window behind a modal box, takes no input: it only shows the error
@@ -256,7 +267,7 @@ void CookMouse(const TimedInput& in) {
       return;
     }
     if (!target) return;
-    const Hit h = HitTest(r.top, r.pt);
+    const Hit h = HitTest(r.top, pt);
     if (!h.wnd) return;
     target = h.wnd;
     hit = h.code;
@@ -266,11 +277,11 @@ void CookMouse(const TimedInput& in) {
   if (r.kind == InputKind::ButtonDown) {
     Window* w = FindWindow(target);
     const bool classWants = !client || (w && w->cls && (w->cls->style & CS_DBLCLKS));
-    if (IsDoubleClick(s.lastClick, target, r.button, r.pt, in.time) && classWants) {
+    if (IsDoubleClick(s.lastClick, target, r.button, pt, in.time) && classWants) {
       doubleClick = true;
       s.lastClick.valid = false;  // a third press starts again
     } else {
-      s.lastClick = LastClick{target, r.button, r.pt, in.time, true};
+      s.lastClick = LastClick{target, r.button, pt, in.time, true};
     }
   }
   const UINT clientMsg = ClientMouseMessage(r.kind, r.button, doubleClick);
@@ -292,9 +303,9 @@ void CookMouse(const TimedInput& in) {
   MSG m{};
   m.hwnd = target;
   m.time = in.time;
-  m.pt = r.pt;
+  m.pt = pt;
   if (client) {
-    POINT local = r.pt;
+    POINT local = pt;
     ScreenToClient(target, &local);
     m.message = clientMsg;
     m.wParam = in.mouseKeys;
@@ -302,7 +313,7 @@ void CookMouse(const TimedInput& in) {
   } else {
     m.message = clientMsg - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
     m.wParam = static_cast<WPARAM>(hit);
-    m.lParam = PackPoint(r.pt.x, r.pt.y);
+    m.lParam = PackPoint(pt.x, pt.y);
   }
   Emit(in, m);
 }
@@ -384,8 +395,10 @@ void Cook(const TimedInput& in) {
       }
       break;
     case InputKind::Configure: {
+      // A place taken in before a later one, or before the window was moved
+      // again, is not where it is now.
       const RECT& rc = in.raw.rect;
-      if (FindWindow(in.raw.top))
+      if (FindWindow(in.raw.top) && win::display::Active().IsLatestPlace(in.raw.top, rc))
         SetWindowPos(in.raw.top, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
       break;

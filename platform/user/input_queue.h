@@ -42,6 +42,12 @@ struct RawInput {
   // found from the position (the headless display).
   HWND top = nullptr;
   POINT pt{0, 0};  // screen coordinates of the pointer
+  // Pointer events in `top`: where in the window the pointer was, from the
+  // top-left corner of its window rectangle, as the display showed it. This
+  // holds wherever the window was on the screen then: a window manager may
+  // have framed or placed it since our record of its place was last told.
+  POINT inTop{0, 0};
+  bool inTopKnown = false;
   MouseButton button = MouseButton::Left;
   UINT vk = 0;         // Windows virtual-key code
   UINT scan = 0;       // scan code for lParam bits 16-23

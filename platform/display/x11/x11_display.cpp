@@ -52,6 +52,12 @@ int QuietAboutLostConnection(::Display*) { return 0; }
 struct XWin {
   ::Window xwin = 0;
   RECT rect{};  // screen rectangle last set or reported
+  // Where the server puts the window: the root, or a window manager's
+  // frame (whose own moves the manager reports to us as root positions).
+  ::Window parent = 0;
+  // The serial of our last request to move or size it: a report older than
+  // that tells of a place the request undoes; the answer to it follows.
+  unsigned long placedSerial = 0;
   bool mapped = false;
   bool viewable = false;  // the server has mapped it (a window manager may map it later)
   bool iconic = false;
@@ -125,6 +131,7 @@ class X11Display final : public Display {
       const bool sized =
           rect.right - rect.left != x.rect.right - x.rect.left || rect.bottom - rect.top != x.rect.bottom - x.rect.top;
       if (sized) SetSizeHints(x.xwin, rect, w->style);
+      x.placedSerial = NextRequest(dpy_);
       XMoveResizeWindow(dpy_, x.xwin, rect.left, rect.top, static_cast<unsigned>(width), static_cast<unsigned>(height));
       x.rect = rect;
       if (sized) x.sendAll = true;
@@ -163,6 +170,13 @@ class X11Display final : public Display {
     XDestroyWindow(dpy_, it->second.xwin);
     wins_.erase(it);
     XFlush(dpy_);
+  }
+
+  bool IsLatestPlace(HWND top, const RECT& rect) const override {
+    auto it = wins_.find(top);
+    if (it == wins_.end()) return true;
+    const RECT& r = it->second.rect;
+    return r.left == rect.left && r.top == rect.top && r.right == rect.right && r.bottom == rect.bottom;
   }
 
   void Flush() override {
@@ -272,6 +286,7 @@ class X11Display final : public Display {
     XWin x;
     x.xwin = xwin;
     x.rect = rect;
+    x.parent = root_;
     byX_[xwin] = top;
     return wins_.emplace(top, std::move(x)).first;
   }
@@ -437,9 +452,12 @@ class X11Display final : public Display {
     return it == byX_.end() ? nullptr : it->second;
   }
 
-  // The pointer in root coordinates, which are our screen coordinates
-  // (the window's own coordinates go stale while it is being moved).
-  static POINT ScreenPoint(int rootX, int rootY) { return POINT{rootX, rootY}; }
+  // The pointer as an event saw it: on the root, and in the window.
+  static void NotePointer(int rootX, int rootY, int x, int y, RawInput& in) {
+    in.pt = POINT{rootX, rootY};
+    in.inTop = POINT{x, y};
+    in.inTopKnown = true;
+  }
 
   // Called by Xlib once the connection is found gone, after which its
   // calls on it do nothing.
@@ -471,22 +489,27 @@ class X11Display final : public Display {
         if (focusWanted_ == top && focused_ != x.xwin) GiveFocus();
         return;
       case ConfigureNotify: {
-        // Where the window really is on the root, whatever frame holds it.
-        int rx = 0, ry = 0;
-        ::Window child;
-        XTranslateCoordinates(dpy_, x.xwin, root_, 0, 0, &rx, &ry, &child);
-        const RECT now{rx, ry, rx + ev.xconfigure.width, ry + ev.xconfigure.height};
-        if (now.left == x.rect.left && now.top == x.rect.top && now.right == x.rect.right &&
-            now.bottom == x.rect.bottom)
-          return;
-        if (now.right - now.left != x.rect.right - x.rect.left || now.bottom - now.top != x.rect.bottom - x.rect.top)
-          x.sendAll = true;
-        x.rect = now;
-        in.kind = InputKind::Configure;
-        in.rect = now;
-        user::QueueInput(in);
+        if (ev.xconfigure.serial < x.placedSerial) return;  // our last move's answer follows
+        const int border = ev.xconfigure.border_width;
+        POINT origin{ev.xconfigure.x + border, ev.xconfigure.y + border};
+        // A window manager's own report gives the place on the root (ICCCM);
+        // the server's gives it in the parent, which is the root until a
+        // manager frames the window. Inside a frame only the server knows
+        // where that is.
+        if (!ev.xconfigure.send_event && x.parent != root_) origin = RootOrigin(x.xwin);
+        Placed(top, x, RECT{origin.x, origin.y, origin.x + ev.xconfigure.width, origin.y + ev.xconfigure.height});
         return;
       }
+      case ReparentNotify:
+        x.parent = ev.xreparent.parent;
+        // Framed, the window stays where it was on the root, or the manager
+        // says where it put it; given back to the root, it is where it was
+        // left.
+        if (x.parent == root_ && ev.xreparent.serial >= x.placedSerial)
+          Placed(top, x,
+                 RECT{ev.xreparent.x, ev.xreparent.y, ev.xreparent.x + (x.rect.right - x.rect.left),
+                      ev.xreparent.y + (x.rect.bottom - x.rect.top)});
+        return;
       case MapNotify:
         x.viewable = true;
         // Mapped while we thought it minimized: the window manager restored it.
@@ -537,7 +560,7 @@ class X11Display final : public Display {
       }
       case MotionNotify:
         in.kind = InputKind::MouseMove;
-        in.pt = ScreenPoint(ev.xmotion.x_root, ev.xmotion.y_root);
+        NotePointer(ev.xmotion.x_root, ev.xmotion.y_root, ev.xmotion.x, ev.xmotion.y, in);
         NoteHeld(ev.xmotion.state, in);
         user::QueueInput(in);
         return;
@@ -547,7 +570,7 @@ class X11Display final : public Display {
         if (b < 1 || b > 3) return;  // wheel steps: Windows 95 has no wheel
         in.kind = ev.type == ButtonPress ? InputKind::ButtonDown : InputKind::ButtonUp;
         in.button = b == 1 ? user::MouseButton::Left : b == 2 ? user::MouseButton::Middle : user::MouseButton::Right;
-        in.pt = ScreenPoint(ev.xbutton.x_root, ev.xbutton.y_root);
+        NotePointer(ev.xbutton.x_root, ev.xbutton.y_root, ev.xbutton.x, ev.xbutton.y, in);
         NoteHeld(ev.xbutton.state, in);
         user::QueueInput(in);
         return;
@@ -587,6 +610,28 @@ class X11Display final : public Display {
         return;
       default: return;
     }
+  }
+
+  // Where the window's top-left corner is on the root now.
+  POINT RootOrigin(::Window xwin) {
+    int rx = 0, ry = 0;
+    ::Window child;
+    XTranslateCoordinates(dpy_, xwin, root_, 0, 0, &rx, &ry, &child);
+    return POINT{rx, ry};
+  }
+
+  // The server put the window at `now`: the window system follows.
+  void Placed(HWND top, XWin& x, const RECT& now) {
+    if (now.left == x.rect.left && now.top == x.rect.top && now.right == x.rect.right && now.bottom == x.rect.bottom)
+      return;
+    if (now.right - now.left != x.rect.right - x.rect.left || now.bottom - now.top != x.rect.bottom - x.rect.top)
+      x.sendAll = true;
+    x.rect = now;
+    RawInput in;
+    in.kind = InputKind::Configure;
+    in.top = top;
+    in.rect = now;
+    user::QueueInput(in);
   }
 
   void SendExposed() {

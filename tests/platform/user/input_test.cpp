@@ -423,4 +423,62 @@ TEST_F(InputTest, TheCloseRequestSendsCloseAndTheCaptionMovesTheWindow) {
   EXPECT_FALSE(IsWindow(w));
 }
 
+// A display names the window a pointer event was in and where in it: that
+// place wins over the screen point, which is off while our record of the
+// window's place lags behind the display's (a window manager framed and
+// placed it). A move by the caption follows the screen point, which the
+// move itself does not shift.
+TEST_F(InputTest, APointerEventLandsWhereItWasInItsWindow) {
+  HWND top = Window(kClass, WS_OVERLAPPEDWINDOW);  // at (100, 100)
+  HWND child = CreateWindow(kClass, "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top, nullptr, nullptr, nullptr);
+  hl::DispatchPending();
+  using win::user::InputKind;
+  POINT origin{0, 0};
+  ClientToScreen(top, &origin);
+  const POINT inChild{origin.x - 100 + 30, origin.y - 100 + 30};  // (20, 20) in the child
+  const auto pointer = [top](InputKind kind, POINT screen, POINT inTop) {
+    win::user::RawInput in;
+    in.kind = kind;
+    in.top = top;
+    in.pt = screen;
+    in.inTop = inTop;
+    in.inTopKnown = true;
+    win::user::QueueInput(in);
+  };
+  // The display shows the window 227 pixels further right and 182 lower
+  // than our record says.
+  received().clear();
+  for (const InputKind kind : {InputKind::MouseMove, InputKind::ButtonDown, InputKind::ButtonUp})
+    pointer(kind, POINT{100 + inChild.x + 227, 100 + inChild.y + 182}, inChild);
+  hl::DispatchPending();
+  const std::vector<Received> got = Only({WM_LBUTTONDOWN, WM_LBUTTONUP});
+  ASSERT_EQ(got.size(), 2u);
+  for (const Received& r : got) {
+    EXPECT_EQ(r.wnd, child);
+    EXPECT_EQ(r.lp, MAKELPARAM(20, 20));
+  }
+  POINT cursor;
+  GetCursorPos(&cursor);
+  EXPECT_EQ(cursor.x, 100 + inChild.x);
+  EXPECT_EQ(cursor.y, 100 + inChild.y);
+
+  // Dragged by the caption: the display reports the window where it was as
+  // the pointer moved, before our moves reached it.
+  const POINT onCaption{50, (origin.y - 100) / 2};
+  pointer(InputKind::ButtonDown, POINT{100 + onCaption.x, 100 + onCaption.y}, onCaption);
+  for (const int step : {1, 2, 3}) {
+    pointer(InputKind::MouseMove, POINT{100 + onCaption.x + 20 * step, 100 + onCaption.y + 5 * step},
+            POINT{onCaption.x + 20 * step, onCaption.y + 5 * step});
+    hl::DispatchPending();
+  }
+  pointer(InputKind::ButtonUp, POINT{100 + onCaption.x + 60, 100 + onCaption.y + 15},
+          POINT{onCaption.x + 60, onCaption.y + 15});
+  hl::DispatchPending();
+  RECT placed;
+  GetWindowRect(top, &placed);
+  EXPECT_EQ(placed.left, 160);
+  EXPECT_EQ(placed.top, 115);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 }  // namespace

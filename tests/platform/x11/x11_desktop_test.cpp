@@ -4,17 +4,9 @@
 // a box opens, and as the main window goes and the quit prompt opens), and
 // minimizing where no one could bring the window back.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
-#include <initializer_list>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,10 +18,9 @@
 #include "win/kernel.h"
 #include "win/user.h"
 #include "settle.h"
-#include "xvfb_server.h"
 
-// Last: Xlib's macros would clash with the headers above.
-#include "xlib_calls.h"
+// Last: it brings Xlib, whose macros would clash with the headers above.
+#include "desktop_fixture.h"
 
 namespace {
 
@@ -38,6 +29,7 @@ struct Seen {
   HWND wnd;
   UINT msg;
   WPARAM wp;
+  LPARAM lp;
 };
 std::vector<Seen>& seen() {
   static std::vector<Seen> s;
@@ -45,8 +37,8 @@ std::vector<Seen>& seen() {
 }
 
 LRESULT RecordingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_LBUTTONDOWN || msg == WM_ACTIVATE)
-    seen().push_back(Seen{wnd, msg, wp});
+  if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_LBUTTONDOWN || msg == WM_ACTIVATE || msg == WM_MOVE)
+    seen().push_back(Seen{wnd, msg, wp, lp});
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(wnd, &ps);
@@ -63,27 +55,6 @@ bool Saw(HWND wnd, UINT msg, WPARAM wp) {
   for (const Seen& s : seen())
     if (s.wnd == wnd && s.msg == msg && s.wp == wp) return true;
   return false;
-}
-
-// A dialog as the print dialog is: OK (the default) and Cancel end it.
-constexpr char kDialogScript[] = R"(
-1 DIALOG 0, 0, 160, 60
-STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
-CAPTION "Print"
-FONT 8, "MS Sans Serif"
-BEGIN
-    DEFPUSHBUTTON "OK", IDOK, 20, 40, 50, 14
-    PUSHBUTTON "Cancel", IDCANCEL, 90, 40, 50, 14
-END
-)";
-
-INT_PTR CALLBACK EndingProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
-  if (msg == WM_INITDIALOG) return TRUE;
-  if (msg == WM_COMMAND && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
-    EndDialog(dlg, LOWORD(wp));
-    return TRUE;
-  }
-  return FALSE;
 }
 
 // When the keyboard lets go of the Alt+F4 that closes the main window: at
@@ -125,47 +96,11 @@ LRESULT QuittingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 // The code of the quit message that ends a modal loop the test gave up on.
 constexpr int kGaveUp = 77;
 
-// A window manager (openbox) on the test's display, stopped at the end.
-class WindowManager {
- public:
-  explicit WindowManager(const std::string& display) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      setenv("DISPLAY", display.c_str(), 1);
-      const int null = open("/dev/null", O_RDWR);
-      if (null >= 0) {
-        dup2(null, 1);
-        dup2(null, 2);
-      }
-      execlp("openbox", "openbox", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~WindowManager() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  WindowManager(const WindowManager&) = delete;
-  WindowManager& operator=(const WindowManager&) = delete;
-
- private:
-  pid_t pid_ = -1;
-};
-
-class X11Desktop : public ::testing::Test {
+class X11Desktop : public x11_test::DesktopTest {
  protected:
   void SetUp() override {
-    std::string error;
-    ZEMRA_SKIP_WITHOUT(server_.Start(640, 480, &error), error);
-    win::ResetUserState();
-    auto x11 = win::display::MakeX11(server_.name().c_str(), &error);
-    ASSERT_NE(x11, nullptr) << error;
-    win::display::Use(std::move(x11));
-    ASSERT_TRUE(x_.Load()) << "libX11 cannot be loaded";
-    dpy_ = x_.OpenDisplay(server_.name().c_str());
-    ASSERT_NE(dpy_, nullptr);
+    x11_test::DesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     WNDCLASS wc{};
     wc.lpfnWndProc = RecordingProc;
     wc.lpszClassName = "DesktopTest";
@@ -175,116 +110,12 @@ class X11Desktop : public ::testing::Test {
 
   void TearDown() override {
     quitRound() = QuitRound{};  // what it lets go of goes with the display
-    manager_.reset();
-    if (dpy_) x_.CloseDisplay(dpy_);
-    win::ResetUserState();
-    win::display::Use(win::display::MakeHeadless());
-    server_.Stop();
+    x11_test::DesktopTest::TearDown();
     seen().clear();
   }
 
   HWND Open(const char* title, DWORD style, int x, int y, int width, int height, HWND owner = nullptr) {
     return CreateWindow("DesktopTest", title, style, x, y, width, height, owner, nullptr, nullptr, nullptr);
-  }
-
-  // The X window that shows ours (found by its title, also inside a window
-  // manager's frame), or 0.
-  ::Window XWindowOf(const char* title, ::Window below = 0, int depth = 0) {
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    ::Window found = 0;
-    if (depth > 3 || !x_.QueryTree(dpy_, below ? below : DefaultRootWindow(dpy_), &root, &parent, &children, &count))
-      return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-      char* name = nullptr;
-      if (x_.FetchName(dpy_, children[i], &name) && name) {
-        if (std::string(name) == title) found = children[i];
-        x_.Free(name);
-      }
-    }
-    for (unsigned i = 0; i < count && !found; ++i) found = XWindowOf(title, children[i], depth + 1);
-    if (children) x_.Free(children);
-    return found;
-  }
-
-  // The child of the root that holds the X window titled `title` (a window
-  // manager's frame, or the window itself), or 0.
-  ::Window FrameOf(const char* title) {
-    for (::Window w = XWindowOf(title); w;) {
-      const ::Window parent = ParentOf(w);
-      if (!parent) return 0;
-      if (parent == DefaultRootWindow(dpy_)) return w;
-      w = parent;
-    }
-    return 0;
-  }
-
-  // The X window that holds `w` (0 when there is none).
-  ::Window ParentOf(::Window w) {
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!x_.QueryTree(dpy_, w, &root, &parent, &children, &count)) return 0;
-    if (children) x_.Free(children);
-    return parent;
-  }
-
-  // The frames of the windows titled so, as the server stacks them, bottom
-  // first.
-  std::vector<::Window> FramesBottomUp(std::initializer_list<const char*> titles) {
-    std::vector<::Window> ours;
-    for (const char* title : titles) ours.push_back(FrameOf(title));
-    std::vector<::Window> order;
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!x_.QueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &count)) return order;
-    for (unsigned i = 0; i < count; ++i)
-      if (std::find(ours.begin(), ours.end(), children[i]) != ours.end()) order.push_back(children[i]);
-    if (children) x_.Free(children);
-    return order;
-  }
-
-  // Starts openbox and waits until it frames a window of the test's own:
-  // then it has taken the windows there are and handles those mapped next.
-  // Started, it may have read the first map request before it waits for
-  // requests, and leave it unhandled until something else comes: the
-  // window is mapped again each round, which is that something.
-  bool StartWindowManager() {
-    manager_ = std::make_unique<WindowManager>(server_.name());
-    const ::Window probe = x_.CreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 10, 10, 0, 0, 0);
-    const bool framed = SettleUntil([&] {
-      x_.MapWindow(dpy_, probe);
-      x_.Sync(dpy_, False);
-      const ::Window parent = ParentOf(probe);
-      return parent != 0 && parent != DefaultRootWindow(dpy_);
-    });
-    x_.DestroyWindow(dpy_, probe);
-    x_.Sync(dpy_, False);
-    return framed;
-  }
-
-  ::Window FocusOfServer() {
-    ::Window focus = 0;
-    int revert = 0;
-    x_.GetInputFocus(dpy_, &focus, &revert);
-    return focus;
-  }
-
-  // Runs an xdotool command on the test's server.
-  void Xdotool(const std::string& args) {
-    const std::string command = "DISPLAY=" + server_.name() + " xdotool " + args;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
-
-  // Takes in and dispatches until `done` holds; false at the deadline.
-  template <typename Done>
-  bool SettleUntil(Done done) {
-    const auto deadline = x11_test::DisplayDeadline();
-    while (std::chrono::steady_clock::now() < deadline) {
-      x11_test::Settle();
-      if (done()) return true;
-      win::display::Active().Wait(50);
-    }
-    return false;
   }
 
   // Types Return into the window titled `title` from inside its modal loop,
@@ -417,11 +248,6 @@ class X11Desktop : public ::testing::Test {
         ASSERT_FALSE(typer().gaveUp) << "Return did not answer the prompt";
       }
   }
-
-  x11_test::XvfbServer server_;
-  x11_test::XlibCalls x_;
-  ::Display* dpy_ = nullptr;
-  std::unique_ptr<WindowManager> manager_;
 };
 
 // A window manager keeps a window at the size it asks for: the one it has
@@ -499,7 +325,8 @@ TEST_F(X11Desktop, TheActivatedWindowTakesTheKeyboardAfterAnotherCloses) {
 TEST_F(X11Desktop, ABoxOpenedAsADialogEndsTakesTheKeyboard) {
   ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("xdotool"), "xdotool is not installed");
   std::string error;
-  const HINSTANCE module = win::RegisterResourceScript("DesktopTest", kDialogScript, sizeof kDialogScript - 1, &error);
+  const HINSTANCE module = win::RegisterResourceScript("DesktopTest", x11_test::kPrintDialogScript,
+                                                       sizeof x11_test::kPrintDialogScript - 1, &error);
   ASSERT_NE(module, nullptr) << error;
   HWND main = Open("main", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
   ASSERT_NE(main, nullptr);
@@ -507,7 +334,7 @@ TEST_F(X11Desktop, ABoxOpenedAsADialogEndsTakesTheKeyboard) {
       << "focus 0x" << std::hex << FocusOfServer();
 
   TypeReturnInto("Print");
-  EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(1), main, EndingProc, 0), IDOK);
+  EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(1), main, x11_test::EndingProc, 0), IDOK);
   StopTyping();
   ASSERT_TRUE(typer().typed) << "the dialog did not get the keyboard";
   // The page is printed meanwhile, the main window disabled; then at once
@@ -554,11 +381,12 @@ TEST_F(X11Desktop, UnderAWindowManagerOurOrderIsAskedOfIt) {
   // A modal dialog of the first is stacked above it while it runs, and
   // answers Return.
   std::string error;
-  const HINSTANCE module = win::RegisterResourceScript("DesktopTest", kDialogScript, sizeof kDialogScript - 1, &error);
+  const HINSTANCE module = win::RegisterResourceScript("DesktopTest", x11_test::kPrintDialogScript,
+                                                       sizeof x11_test::kPrintDialogScript - 1, &error);
   ASSERT_NE(module, nullptr) << error;
   TypeReturnInto("Print");
   typer().above = "first";
-  EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(1), windows[0], EndingProc, 0), IDOK);
+  EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(1), windows[0], x11_test::EndingProc, 0), IDOK);
   StopTyping();
   EXPECT_TRUE(typer().typed) << "the dialog was not above its owner, or not given the keyboard";
   x11_test::Settle();
@@ -651,6 +479,33 @@ TEST_F(X11Desktop, MinimizingWithoutAWindowManagerLeavesTheWindowUsable) {
       x_.Sync(dpy_, False);
     }
   }
+}
+
+// Another client (a window manager) moves our window twice before we take
+// in what the server reported: the window goes straight to the place it was
+// put last. The report of the place it left is not applied on the way,
+// which would move it back there for a moment.
+TEST_F(X11Desktop, AWindowMovedTwiceByAnotherClientGoesStraightToTheLastPlace) {
+  HWND w = Open("moved", WS_POPUP | WS_VISIBLE, 10, 10, 100, 80);
+  ASSERT_NE(w, nullptr);
+  x11_test::Settle();
+  const ::Window xwin = XWindowOf("moved");
+  ASSERT_NE(xwin, 0u);
+  seen().clear();
+  x_.MoveWindow(dpy_, xwin, 200, 150);
+  x_.MoveWindow(dpy_, xwin, 300, 250);
+  x_.Sync(dpy_, False);
+  x11_test::Settle();
+  std::vector<LPARAM> moves;
+  for (const Seen& s : seen())
+    if (s.wnd == w && s.msg == WM_MOVE) moves.push_back(s.lp);
+  EXPECT_EQ(moves, std::vector<LPARAM>{MAKELPARAM(300, 250)});
+  int x = 0, y = 0;
+  ::Window child = 0;
+  ASSERT_TRUE(x_.TranslateCoordinates(dpy_, xwin, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child));
+  EXPECT_EQ(x, 300);
+  EXPECT_EQ(y, 250);
+  DestroyWindow(w);
 }
 
 }  // namespace

@@ -29,15 +29,21 @@ struct XlibCalls {
   decltype(&::XSync) Sync = nullptr;
   decltype(&::XSetInputFocus) SetInputFocus = nullptr;
   decltype(&::XMapWindow) MapWindow = nullptr;
+  decltype(&::XMoveWindow) MoveWindow = nullptr;
   decltype(&::XKeysymToKeycode) KeysymToKeycode = nullptr;
   decltype(&::XSelectInput) SelectInput = nullptr;
   decltype(&::XCheckTypedWindowEvent) CheckTypedWindowEvent = nullptr;
   decltype(&::XLookupString) LookupString = nullptr;
   decltype(&::XkbGetKeyboardByName) GetKeyboardByName = nullptr;
   decltype(&::XkbFreeKeyboard) FreeKeyboard = nullptr;
+  decltype(&::XTranslateCoordinates) TranslateCoordinates = nullptr;
   // XTest's XTestFakeKeyEvent (libXtst, which xdotool uses): a key pressed
   // or released as the keyboard would, from this connection.
   int (*FakeKeyEvent)(::Display*, unsigned keycode, Bool press, unsigned long delay) = nullptr;
+  // The pointer moved to (x, y) on a screen (-1: the pointer's), or a
+  // button pressed or released, as the mouse would.
+  int (*FakeMotionEvent)(::Display*, int screen, int x, int y, unsigned long delay) = nullptr;
+  int (*FakeButtonEvent)(::Display*, unsigned button, Bool press, unsigned long delay) = nullptr;
 
   // False when the library or one of its functions cannot be had.
   bool Load() {
@@ -50,16 +56,18 @@ struct XlibCalls {
            Find(lib, "XCreateSimpleWindow", CreateSimpleWindow) && Find(lib, "XDestroyWindow", DestroyWindow) &&
            Find(lib, "XSetSelectionOwner", SetSelectionOwner) && Find(lib, "XInternAtom", InternAtom) &&
            Find(lib, "XSync", Sync) && Find(lib, "XSetInputFocus", SetInputFocus) &&
-           Find(lib, "XMapWindow", MapWindow) && Find(lib, "XKeysymToKeycode", KeysymToKeycode) &&
-           Find(lib, "XSelectInput", SelectInput) && Find(lib, "XCheckTypedWindowEvent", CheckTypedWindowEvent) &&
-           Find(lib, "XLookupString", LookupString) && Find(lib, "XkbGetKeyboardByName", GetKeyboardByName) &&
-           Find(lib, "XkbFreeKeyboard", FreeKeyboard);
+           Find(lib, "XMapWindow", MapWindow) && Find(lib, "XMoveWindow", MoveWindow) &&
+           Find(lib, "XKeysymToKeycode", KeysymToKeycode) && Find(lib, "XSelectInput", SelectInput) &&
+           Find(lib, "XCheckTypedWindowEvent", CheckTypedWindowEvent) && Find(lib, "XLookupString", LookupString) &&
+           Find(lib, "XkbGetKeyboardByName", GetKeyboardByName) && Find(lib, "XkbFreeKeyboard", FreeKeyboard) &&
+           Find(lib, "XTranslateCoordinates", TranslateCoordinates);
   }
 
   // False when libXtst cannot be had.
   bool LoadXTest() {
     void* lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-    return lib && Find(lib, "XTestFakeKeyEvent", FakeKeyEvent);
+    return lib && Find(lib, "XTestFakeKeyEvent", FakeKeyEvent) && Find(lib, "XTestFakeMotionEvent", FakeMotionEvent) &&
+           Find(lib, "XTestFakeButtonEvent", FakeButtonEvent);
   }
 
  private:
