@@ -268,6 +268,13 @@ TEST_F(LargeIndex, EachRefusedSearchIsToldOnceInABoxAndTheLogbook) {
 // refused with the reason, leaving every file as it was.
 TEST_F(LargeIndex, ADamagedDataSetTakesNoChangeAndAnOpenThatChangesNothingWritesNothing) {
   std::vector<Ref<KXObject>> docs = fill();
+  // Later documents fill other chain blocks: a new one's keys go there,
+  // past the damage below.
+  local().collection("late", nullptr);
+  for (int i = 0; i < 60; ++i)
+    docs.push_back(local().insert("Type=Document\nDocumentType=text\nName=later" + std::to_string(i) +
+                                      "\nKeyword=later\nTitle=en:later words " + std::to_string(i) + "\n",
+                                  docs.front()));
   docs.clear();
   local().close();
   const std::string summary = IndexSummary::pathFor(indexPath());
@@ -297,11 +304,11 @@ TEST_F(LargeIndex, ADamagedDataSetTakesNoChangeAndAnOpenThatChangesNothingWrites
     std::string error;
     EXPECT_EQ(db->query("Keyword=star", false, &error), nullptr);
     win::ClearMessageBoxLog();
-    Ref<KXObject> shelf = objectForRecord(db->getRecord("shelf1"), Ref<Store>(db.get()));
+    Ref<KXObject> shelf = objectForRecord(db->getRecord("late"), Ref<Store>(db.get()));
     ASSERT_TRUE(shelf);
     for (int tries = 1; tries <= 2; ++tries) {
       SCOPED_TRACE("insert " + std::to_string(tries));
-      Ref<KXObject> doc(createObject("Type=Document\nDocumentType=text\nName=late\nKeyword=star\n"));
+      Ref<KXObject> doc(createObject("Type=Document\nDocumentType=text\nName=latecomer\nKeyword=other\n"));
       doc->setStore(Ref<Store>(db.get()));
       EXPECT_FALSE(db->insertObject(doc, shelf, 0));
       const std::vector<win::MessageBoxRecord>& boxes = win::MessageBoxLog();
