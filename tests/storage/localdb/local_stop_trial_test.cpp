@@ -5,11 +5,13 @@
 // checks and every key and value is walked.
 //
 // The suite runs a few dozen stops; ZEMRA_STOP_TRIAL_STOPS=2000 runs the
-// trial in full beside it.
+// trial in full beside it (one write in ZEMRA_STOP_TRIAL_EVERY a stop, 10 by
+// default, the writer's choices from ZEMRA_STOP_TRIAL_SEED).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +80,9 @@ std::string word(std::mt19937& rng) {
   return w;
 }
 
-// Random inserts, deletes, anchors and bodies until enough stops were made.
+// Random inserts, changes, deletes, anchors and bodies until enough stops
+// were made: documents named and titled each its own, a keyword of a
+// hundred, and bodies of lines of the same few words.
 [[noreturn]] void writer(const std::string& config, Stops& stops) {
   ClearObjectCache();
   Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + config)));
@@ -90,37 +94,44 @@ std::string word(std::mt19937& rng) {
   gStops = &stops;
   block_io::setWriteObserver(&maybeStop);
   for (int i = 0; stops.made < stops.wanted; ++i) {
-    const unsigned what = docs.size() < 4 ? 0 : rng() % 8;
-    if (what <= 3) {
-      std::string record = "Type=Document\nDocumentType=text\nName=doc" + std::to_string(i) + "\nKeyword=" + word(rng) +
-                           "\nTitle=en:" + word(rng) + " " + word(rng) + "\n";
-      Ref<KXObject> doc(createObject(CString(record)));
+    const unsigned what = docs.size() < 4 ? 0 : rng() % 12;
+    auto any = [&]() -> Ref<KXObject>& { return docs[rng() % docs.size()]; };
+    if (what <= 4) {
+      const std::string name = "n" + std::to_string(i) + word(rng);
+      Ref<KXObject> doc(createObject(CString("Type=Document\nDocumentType=text\nName=" + name + "\nTitle=en:" + name +
+                                             "\nKeyword=k" + std::to_string(rng() % 100) + "\n")));
       doc->setStore(Ref<Store>(db.get()));
       if (!db->insertObject(doc, shelf, 0)) _exit(5);
       docs.push_back(doc);
-    } else if (what == 4) {
+    } else if (what == 5) {
+      if (!db->modifyAttributes(any(), "Keyword", CString("Keyword=k" + std::to_string(rng() % 100)))) _exit(6);
+    } else if (what == 6) {
       const size_t at = rng() % docs.size();
-      if (!db->deleteObject(docs[at])) _exit(6);
+      if (!db->deleteObject(docs[at])) _exit(7);
       docs.erase(docs.begin() + static_cast<long>(at));
-    } else if (what <= 6) {
-      const Ref<KXObject>& to = docs[rng() % docs.size()];
-      Ref<KXObject> anchor(createObject(
-          CString("Type=Anchor\nTAnchor=Src\nTitle=en:" + word(rng) + "\nDest=" + to->getObjectIdText().str() + "\n")));
+    } else if (what <= 9) {
+      Ref<KXObject> anchor(createObject(CString("Type=Anchor\nTAnchor=Src\nTitle=en:" + word(rng) +
+                                                "\nDest=" + any()->getObjectIdText().str() + "\n")));
       anchor->setStore(Ref<Store>(db.get()));
-      if (!db->insertObject(anchor, docs[rng() % docs.size()], 0)) _exit(7);
+      if (!db->insertObject(anchor, any(), 0)) _exit(8);
     } else {
-      std::string text;
-      for (unsigned n = 5 + rng() % 40; n > 0; --n) text += word(rng) + (n % 9 == 0 ? "\n" : " ");
-      text += "\n";
-      StoreEntry* entry = db->openRequest(docs[rng() % docs.size()], kRequestWrite, nullptr, CString("0"));
-      if (!entry) _exit(8);
+      std::string text = "Body of " + word(rng) + "\n";
+      for (unsigned n = 0, lines = 5 + rng() % 120; n < lines; ++n)
+        text += "<p>line " + std::to_string(n) + " common words filler " + word(rng) + "</p>\n";
+      StoreEntry* entry = db->openRequest(any(), kRequestWrite, nullptr, CString("0"));
+      if (!entry) _exit(9);
       const bool whole = db->writeRequest(entry, text.data(), static_cast<std::int32_t>(text.size())) ==
                          static_cast<std::int32_t>(text.size());
       db->closeRequest(entry);
-      if (!whole) _exit(9);
+      if (!whole) _exit(10);
     }
   }
   _exit(0);
+}
+
+int envNumber(const char* name, int otherwise) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : otherwise;
 }
 
 // What a stop left: the open's refusal, or what is not whole in the index;
@@ -149,8 +160,8 @@ std::string check(const fs::path& folder) {
 
 TEST(LocalDatabaseStopTrial, EveryDataSetTheWriterLeavesAtAnyStopOpensWhole) {
   InstallObjectFactory();
-  const char* asked = std::getenv("ZEMRA_STOP_TRIAL_STOPS");
-  const int wanted = asked ? std::atoi(asked) : 40;
+  const bool asked = std::getenv("ZEMRA_STOP_TRIAL_STOPS") != nullptr;
+  const int wanted = envNumber("ZEMRA_STOP_TRIAL_STOPS", 40);
   ASSERT_GT(wanted, 0);
   testing_support::TempDir dir;
   const fs::path data = dir.path() / "data";
@@ -180,7 +191,9 @@ TEST(LocalDatabaseStopTrial, EveryDataSetTheWriterLeavesAtAnyStopOpensWhole) {
     Stops stops;
     stops.data = data;
     stops.copies = copies;
-    stops.rng.seed(asked ? 62u : 6u);
+    stops.rng.seed(static_cast<unsigned>(envNumber("ZEMRA_STOP_TRIAL_SEED", asked ? 62 : 6)));
+    // The full trial spreads its stops over a writer that goes further.
+    stops.oneIn = static_cast<unsigned>(std::max(1, envNumber("ZEMRA_STOP_TRIAL_EVERY", asked ? 10 : 4)));
     stops.wanted = wanted;
     stops.toChecker = named[1];
     stops.fromChecker = done[0];
@@ -209,7 +222,8 @@ TEST(LocalDatabaseStopTrial, EveryDataSetTheWriterLeavesAtAnyStopOpensWhole) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer failed: " << status;
-  std::printf("stops checked %d, refused or not whole %d\n", stopsChecked, refused);
+  std::printf("stops checked %d, refused or not whole %d; the index ends at %ld KB\n", stopsChecked, refused,
+              static_cast<long>(fs::file_size(data / "TRIAL.IDX") / 1024));
   EXPECT_EQ(stopsChecked, wanted);
   EXPECT_EQ(refused, 0);
 }
