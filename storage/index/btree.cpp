@@ -11,9 +11,6 @@
 
 namespace {
 
-// Where keys were cut before they were cut at 512 bytes.
-constexpr size_t kOldKeyCut = 255;
-
 // A split leaves the entry's half with fewer entries each time; a key the
 // block size allows always fits a node of one entry, so this is never met
 // by a sound file.
@@ -143,6 +140,10 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
   high_.clear();
   bounded_ = false;
   bool inRun = false;
+  // Whether a leaf before the one reached may begin at the same key: where
+  // twins of a key spread over leaves, their separators, equal, may stand
+  // in more than one inner node.
+  bool maybeRun = false;
   for (;;) {
     BYTE* buf = node(block, level == 0);
     if (!buf) return 0;
@@ -155,8 +156,12 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
     }
     if (path) path->push_back(block);
     if (level == 0) {
+      if (maybeRun) {
+        if (!runLeaves(low_, run_)) return 0;
+        if (run_.size() < 2) run_.clear();
+      }
       // A leaf of a run of equal separators is not where a look-up starts.
-      lastLeaf_ = inRun ? 0 : block;
+      lastLeaf_ = inRun || !run_.empty() ? 0 : block;
       leafHigh_ = high_;
       leafBounded_ = bounded_;
       leafEpoch_ = pool_->epoch();
@@ -193,9 +198,10 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
       first = last = i;
       inRun = false;
     }
-    if (inRun && how != Descent::kLookUp && level == 1) {
-      for (int j = first; j <= last; ++j) run_.push_back(n.child(j));
-    }
+    // Whether the child's left neighbour may begin at the same key: the
+    // first entry's lies in another node, which may end with separators
+    // equal to this one's bound.
+    maybeRun = i == 1 || (i == 2 ? BTreeNode::compare(low_, keyAt(2)) == 0 : keyAt(i - 1) == keyAt(i));
     // The child's keys lie from its entry's key up to the next key after
     // it, that one included: the leaf before a separator may end with twins
     // of it.
@@ -204,9 +210,66 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
       high_.assign(keyAt(last + 1));
       bounded_ = true;
     }
+    // Or its right neighbour, in the next node, begins there.
+    maybeRun = maybeRun || (bounded_ && high_ == low_);
     block = n.child(i);
     --level;
   }
+}
+
+WORD BTree::startLeaf(std::string_view key) {
+  std::string at(key);
+  for (long steps = pool_->lastBlock(); steps >= 0; --steps) {
+    const WORD leaf = descend(at, 0, nullptr, Descent::kLookUp);
+    // The leaves of a run of equal separators follow each other in an
+    // order of their own: a look-up that reaches one starts before them.
+    if (!leaf || run_.empty() || low_.empty() || at == low_) return leaf;
+    at = low_;
+  }
+  damaged_ = true;
+  return 0;
+}
+
+bool BTree::runLeaves(const std::string& low, std::vector<WORD>& out) {
+  out.clear();
+  const IndexHeader& h = pool_->header();
+  if (!h.root) return true;
+  // Down every inner node whose keys may reach `low`, in key order.
+  struct Visit {
+    WORD block;
+    int level;
+    std::string low;
+    std::string high;
+    bool bounded;
+  };
+  std::vector<Visit> stack{Visit{h.root, h.depth, std::string(), std::string(), false}};
+  for (long visits = pool_->lastBlock(); !stack.empty(); --visits) {
+    const Visit v = std::move(stack.back());
+    stack.pop_back();
+    BYTE* buf = visits > 0 ? node(v.block, false) : nullptr;
+    if (!buf) {
+      damaged_ = true;
+      return false;
+    }
+    const BTreeNode n = view(v.block, buf);
+    const int count = n.count();
+    std::vector<Visit> children;
+    for (int i = 1; i <= count; ++i) {
+      Visit c{n.child(i), v.level - 1, i == 1 ? v.low : std::string(n.key(i)), v.high, v.bounded};
+      if (i < count) {
+        c.high.assign(n.key(i + 1));
+        c.bounded = true;
+      }
+      if (BTreeNode::compare(c.low, low) > 0) break;
+      if (c.bounded && BTreeNode::compare(c.high, low) < 0) continue;
+      if (v.level > 1)
+        children.push_back(std::move(c));
+      else if (c.low == low)
+        out.push_back(c.block);
+    }
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(std::move(*it));
+  }
+  return true;
 }
 
 bool BTree::readWithin(WORD block, const BYTE* buf) {
@@ -329,7 +392,7 @@ int BTree::search(std::string_view key, int mode) {
   runLeft_.clear();
   if (!pool_ || mode < kExact || mode > kAtOrAfterInLeaf) return -1;
   key = cut(key);
-  WORD leaf = descend(key, 0, nullptr, Descent::kLookUp);
+  WORD leaf = startLeaf(key);
   if (!leaf) return -1;
   BTreeNode n = view(leaf, node(leaf, true));
   cursorHigh_ = leafHigh_;
@@ -358,11 +421,6 @@ int BTree::search(std::string_view key, int mode) {
     found = view(block_, node(block_, true)).compareAt(entry_, key) == 0;
     if (found) key_.assign(key);
   }
-  // Keys were cut at 255 bytes before they were cut at 512: one written so
-  // is the key cut so.
-  if (!found && !damaged_ && mode == kExact && key.size() > kOldKeyCut &&
-      search(key.substr(0, kOldKeyCut), kExact) == 0)
-    return 0;
   if (!found) return -1;
   valid_ = true;
   return 0;
@@ -459,7 +517,7 @@ int BTree::putNode(WORD block, BYTE* buf, bool leaf) {
 }
 
 int BTree::locate(std::string_view key, WORD& block, int& index) {
-  block = descend(key, 0, nullptr, Descent::kLookUp);
+  block = startLeaf(key);
   if (!block) return -1;
   // The first entry not before the key, in this leaf or a later one.
   for (long steps = pool_->lastBlock(); steps >= 0; --steps) {
@@ -807,16 +865,14 @@ bool BTree::verify() {
       }
       for (int i = 0; i < count; ++i) {
         // Up to the next key after it; separators equal to it make a run,
-        // whose nodes share its bounds. Runs are kept among leaves only.
+        // whose nodes share its bounds.
         size_t next = static_cast<size_t>(i) + 1;
         while (i > 0 && next < keys.size() && keys[next] == keys[static_cast<size_t>(i)]) ++next;
-        const bool run = height == 1 && i > 0 &&
-                         ((i > 1 && keys[static_cast<size_t>(i) - 1] == keys[static_cast<size_t>(i)]) ||
-                          next > static_cast<size_t>(i) + 1);
         Span child{children[static_cast<size_t>(i)], i == 0 ? s.low : keys[static_cast<size_t>(i)], s.high, s.bounded,
                    below.size()};
-        if (run && i > 1 && keys[static_cast<size_t>(i) - 1] == keys[static_cast<size_t>(i)])
-          child.run = below.back().run;
+        // Leaves that begin at the same key, side by side, are a run
+        // however many inner nodes their separators stand in.
+        if (height == 1 && !below.empty() && below.back().low == child.low) child.run = below.back().run;
         if (next < keys.size()) {
           child.high = keys[next];
           child.bounded = true;

@@ -98,6 +98,13 @@ class BTree {
   // The block at `height` on the way to `key` (0: its leaf), or 0. A leaf
   // reached is remembered with the bound its keys stay within.
   WORD descend(std::string_view key, int height, std::vector<WORD>* path, Descent how);
+  // The leaf a look-up of `key` starts in: before any run of leaves that
+  // begin at one key, where it would reach one; 0 at damage.
+  WORD startLeaf(std::string_view key);
+  // The leaves whose keys begin at `low` by the inner nodes (those under
+  // separators equal to it, and the first one of a node under such a
+  // separator), in key order; false at damage.
+  bool runLeaves(const std::string& low, std::vector<WORD>& out);
   // Whether the node's keys lie within the bounds of the descent.
   bool withinBounds(const BTreeNode& n) const;
   // Reads the node again so that its keys lie within the descent's
