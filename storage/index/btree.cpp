@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <cstdio>
 
 #include "core/services/le_numbers.h"
 #include "storage/index/block_bytes.h"
@@ -146,6 +147,7 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
   bool maybeRun = false;
   for (;;) {
     BYTE* buf = node(block, level == 0);
+    fprintf(stderr, "DBG descend %d block %d level %d low %.10s high %.10s bounded %d buf %d\n", (int)how, block, level, low_.c_str(), high_.c_str(), bounded_, buf != nullptr);
     if (!buf) return 0;
     BTreeNode n = view(block, buf);
     // A node whose keys the band table could not tell, read so that they
@@ -256,8 +258,12 @@ bool BTree::runLeaves(const std::string& low, std::vector<WORD>& out) {
     std::vector<Visit> children;
     for (int i = 1; i <= count; ++i) {
       Visit c{n.child(i), v.level - 1, i == 1 ? v.low : std::string(n.key(i)), v.high, v.bounded};
-      if (i < count) {
-        c.high.assign(n.key(i + 1));
+      // Up to the next key after its own: the nodes under equal separators
+      // share their bounds.
+      int next = i + 1;
+      while (next <= count && n.key(next) == c.low) ++next;
+      if (next <= count) {
+        c.high.assign(n.key(next));
         c.bounded = true;
       }
       if (BTreeNode::compare(c.low, low) > 0) break;
@@ -362,6 +368,9 @@ bool BTree::advance() {
       }
       const WORD reached = descend(cursorHigh_, 0, nullptr, Descent::kNextLeaf);
       if (!reached) return false;
+      fprintf(stderr, "DBG advance from %d next %d reached %d run:", block_, next, reached);
+      for (WORD r : run_) fprintf(stderr, " %d", r);
+      fprintf(stderr, "\n");
       if (run_.empty() ? reached != next : std::find(run_.begin(), run_.end(), next) == run_.end()) {
         damaged_ = true;
         return false;
@@ -806,17 +815,15 @@ bool BTree::verify() {
     return false;
   }
   // The nodes of one level, left to right, each with the bounds of its keys
-  // (from `low` on, and up to `high` unless it is the last), and the run of
-  // equal separators it belongs to (the first node of the run).
+  // (from `low` on, and up to `high` unless it is the last).
   struct Span {
     WORD block;
     std::string low;
     std::string high;
     bool bounded;
-    size_t run;
   };
   std::vector<bool> seen(static_cast<size_t>(pool_->lastBlock()) + 1, false);
-  std::vector<Span> level{Span{top, std::string(), std::string(), false, 0}};
+  std::vector<Span> level{Span{top, std::string(), std::string(), false}};
   auto inBounds = [](const BTreeNode& n, int i, const Span& s) {
     return n.compareAt(i, s.low) >= 0 && (!s.bounded || BTreeNode::compare(n.key(i), s.high) <= 0);
   };
@@ -868,11 +875,7 @@ bool BTree::verify() {
         // whose nodes share its bounds.
         size_t next = static_cast<size_t>(i) + 1;
         while (i > 0 && next < keys.size() && keys[next] == keys[static_cast<size_t>(i)]) ++next;
-        Span child{children[static_cast<size_t>(i)], i == 0 ? s.low : keys[static_cast<size_t>(i)], s.high, s.bounded,
-                   below.size()};
-        // Leaves that begin at the same key, side by side, are a run
-        // however many inner nodes their separators stand in.
-        if (height == 1 && !below.empty() && below.back().low == child.low) child.run = below.back().run;
+        Span child{children[static_cast<size_t>(i)], i == 0 ? s.low : keys[static_cast<size_t>(i)], s.high, s.bounded};
         if (next < keys.size()) {
           child.high = keys[next];
           child.bounded = true;
@@ -883,20 +886,30 @@ bool BTree::verify() {
     }
     level = std::move(below);
   }
-  // The leaves: keys within bounds, and linked in this order, the leaves of
-  // a run of equal separators in any order among themselves.
+  // The leaves: each reached once along the links, its keys within the
+  // bounds the inner nodes give it, and the live keys in order along them. (The leaves under equal separators hold keys in bounds that
+  // overlap, and the links take them in an order of their own.)
   std::map<WORD, size_t> at;
   for (size_t i = 0; i < level.size(); ++i) at[level[i].block] = i;
   WORD leafBlock = h.firstLeaf;
+  std::string lastKey;
   for (size_t i = 0; i < level.size(); ++i) {
     const auto found = at.find(leafBlock);
-    if (found == at.end() || level[found->second].run != level[i].run) return fail();
+    if (found == at.end()) return fail();
     const Span& s = level[found->second];
     if (s.block > pool_->lastBlock() || seen[s.block]) return fail();
     seen[s.block] = true;
     BYTE* buf = node(s.block, true);
     if (!buf || !keysWithin(s.block, buf, s, 1)) return fail();
-    leafBlock = BTreeNode(buf, blockSize_).next();
+    // Deleted twins of a key may lie in any of its leaves: the live keys
+    // are the ones a walk meets.
+    const BTreeNode n = view(s.block, buf);
+    for (int e = 1; e <= n.count(); ++e) {
+      if (n.flags(e) & IndexEntry::kDeleted) continue;
+      if (BTreeNode::compare(n.key(e), lastKey) < 0) return fail();
+      lastKey.assign(n.key(e));
+    }
+    leafBlock = n.next();
   }
   return leafBlock == 0 ? true : fail();
 }
