@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <cstdio>
 
 #include "core/services/le_numbers.h"
 #include "storage/index/block_bytes.h"
@@ -140,6 +139,9 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
   low_.clear();
   high_.clear();
   bounded_ = false;
+  // The first key after high_ that differs from it.
+  std::string beyond;
+  bool beyondBounded = false;
   bool inRun = false;
   // Whether a leaf before the one reached may begin at the same key: where
   // twins of a key spread over leaves, their separators, equal, may stand
@@ -147,7 +149,6 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
   bool maybeRun = false;
   for (;;) {
     BYTE* buf = node(block, level == 0);
-    fprintf(stderr, "DBG descend %d block %d level %d low %.10s high %.10s bounded %d buf %d\n", (int)how, block, level, low_.c_str(), high_.c_str(), bounded_, buf != nullptr);
     if (!buf) return 0;
     BTreeNode n = view(block, buf);
     // A node whose keys the band table could not tell, read so that they
@@ -159,7 +160,7 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
     if (path) path->push_back(block);
     if (level == 0) {
       if (maybeRun) {
-        if (!runLeaves(low_, run_)) return 0;
+        if (!runLeaves(low_, high_, bounded_, run_)) return 0;
         if (run_.size() < 2) run_.clear();
       }
       // A leaf of a run of equal separators is not where a look-up starts.
@@ -211,9 +212,22 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
     if (last < n.count()) {
       high_.assign(keyAt(last + 1));
       bounded_ = true;
+      int end = last + 1;
+      while (end < n.count() && keyAt(end + 1) == high_) ++end;
+      if (end < n.count()) {
+        beyond.assign(keyAt(end + 1));
+        beyondBounded = true;
+      }
     }
     // Or its right neighbour, in the next node, begins there.
     maybeRun = maybeRun || (bounded_ && high_ == low_);
+    // A node that begins where the next one does is one of a run of equal
+    // separators split between inner nodes: it holds keys up to where the
+    // run's last one may.
+    if (bounded_ && high_ == low_) {
+      high_ = beyond;
+      bounded_ = beyondBounded;
+    }
     block = n.child(i);
     --level;
   }
@@ -232,19 +246,22 @@ WORD BTree::startLeaf(std::string_view key) {
   return 0;
 }
 
-bool BTree::runLeaves(const std::string& low, std::vector<WORD>& out) {
+bool BTree::runLeaves(const std::string& low, const std::string& high, bool bounded, std::vector<WORD>& out) {
   out.clear();
   const IndexHeader& h = pool_->header();
   if (!h.root) return true;
-  // Down every inner node whose keys may reach `low`, in key order.
+  // Down every inner node whose keys may lie there, in key order, each
+  // with its bounds as a descent takes them.
   struct Visit {
     WORD block;
     int level;
     std::string low;
     std::string high;
     bool bounded;
+    std::string beyond;
+    bool beyondBounded;
   };
-  std::vector<Visit> stack{Visit{h.root, h.depth, std::string(), std::string(), false}};
+  std::vector<Visit> stack{Visit{h.root, h.depth, std::string(), std::string(), false, std::string(), false}};
   for (long visits = pool_->lastBlock(); !stack.empty(); --visits) {
     const Visit v = std::move(stack.back());
     stack.pop_back();
@@ -257,20 +274,29 @@ bool BTree::runLeaves(const std::string& low, std::vector<WORD>& out) {
     const int count = n.count();
     std::vector<Visit> children;
     for (int i = 1; i <= count; ++i) {
-      Visit c{n.child(i), v.level - 1, i == 1 ? v.low : std::string(n.key(i)), v.high, v.bounded};
-      // Up to the next key after its own: the nodes under equal separators
-      // share their bounds.
+      Visit c{n.child(i), v.level - 1, i == 1 ? v.low : std::string(n.key(i)), v.high, v.bounded, v.beyond,
+              v.beyondBounded};
+      if (bounded && BTreeNode::compare(c.low, high) >= 0) break;
       int next = i + 1;
       while (next <= count && n.key(next) == c.low) ++next;
       if (next <= count) {
         c.high.assign(n.key(next));
         c.bounded = true;
+        int end = next;
+        while (end < count && n.key(end + 1) == c.high) ++end;
+        if (end < count) {
+          c.beyond.assign(n.key(end + 1));
+          c.beyondBounded = true;
+        }
       }
-      if (BTreeNode::compare(c.low, low) > 0) break;
+      if (c.bounded && c.high == c.low) {
+        c.high = c.beyond;
+        c.bounded = c.beyondBounded;
+      }
       if (c.bounded && BTreeNode::compare(c.high, low) < 0) continue;
       if (v.level > 1)
         children.push_back(std::move(c));
-      else if (c.low == low)
+      else if (BTreeNode::compare(c.low, low) >= 0)
         out.push_back(c.block);
     }
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(std::move(*it));
@@ -368,8 +394,7 @@ bool BTree::advance() {
       }
       const WORD reached = descend(cursorHigh_, 0, nullptr, Descent::kNextLeaf);
       if (!reached) return false;
-      fprintf(stderr, "DBG advance from %d next %d reached %d run:", block_, next, reached);
-      for (WORD r : run_) fprintf(stderr, " %d", r);
+        for (WORD r : run_) fprintf(stderr, " %d", r);
       fprintf(stderr, "\n");
       if (run_.empty() ? reached != next : std::find(run_.begin(), run_.end(), next) == run_.end()) {
         damaged_ = true;
@@ -821,9 +846,11 @@ bool BTree::verify() {
     std::string low;
     std::string high;
     bool bounded;
+    std::string beyond;  // the first key after `high` that differs from it
+    bool beyondBounded;
   };
   std::vector<bool> seen(static_cast<size_t>(pool_->lastBlock()) + 1, false);
-  std::vector<Span> level{Span{top, std::string(), std::string(), false}};
+  std::vector<Span> level{Span{top, std::string(), std::string(), false, std::string(), false}};
   auto inBounds = [](const BTreeNode& n, int i, const Span& s) {
     return n.compareAt(i, s.low) >= 0 && (!s.bounded || BTreeNode::compare(n.key(i), s.high) <= 0);
   };
@@ -875,10 +902,23 @@ bool BTree::verify() {
         // whose nodes share its bounds.
         size_t next = static_cast<size_t>(i) + 1;
         while (i > 0 && next < keys.size() && keys[next] == keys[static_cast<size_t>(i)]) ++next;
-        Span child{children[static_cast<size_t>(i)], i == 0 ? s.low : keys[static_cast<size_t>(i)], s.high, s.bounded};
+        Span child{children[static_cast<size_t>(i)], i == 0 ? s.low : keys[static_cast<size_t>(i)], s.high, s.bounded,
+                   s.beyond, s.beyondBounded};
         if (next < keys.size()) {
           child.high = keys[next];
           child.bounded = true;
+          size_t end = next;
+          while (end + 1 < keys.size() && keys[end + 1] == child.high) ++end;
+          if (end + 1 < keys.size()) {
+            child.beyond = keys[end + 1];
+            child.beyondBounded = true;
+          }
+        }
+        // One of a run of equal separators split between inner nodes, as a
+        // descent takes it.
+        if (child.bounded && child.high == child.low) {
+          child.high = child.beyond;
+          child.bounded = child.beyondBounded;
         }
         if (child.block == 0) return fail();
         below.push_back(std::move(child));
