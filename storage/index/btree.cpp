@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <cstdio>
 
 #include "core/services/le_numbers.h"
 #include "storage/index/block_bytes.h"
@@ -149,6 +150,7 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
   bool maybeRun = false;
   for (;;) {
     BYTE* buf = node(block, level == 0);
+    fprintf(stderr, "DBG descend %d block %d level %d low %.10s high %.10s bounded %d buf %d\n", (int)how, block, level, low_.c_str(), high_.c_str(), bounded_, buf != nullptr);
     if (!buf) return 0;
     BTreeNode n = view(block, buf);
     // A node whose keys the band table could not tell, read so that they
@@ -335,7 +337,7 @@ bool BTree::withinBounds(const BTreeNode& n) const {
   const int first = n.isLeaf() ? 1 : 2;
   const int count = n.count();
   if (count < first) return true;
-  return n.compareAt(first, low_) >= 0 && (!bounded_ || BTreeNode::compare(n.key(count), high_) <= 0);
+  return BTreeNode::compare(n.key(first), low_) >= 0 && (!bounded_ || BTreeNode::compare(n.key(count), high_) <= 0);
 }
 
 bool BTree::present() {
@@ -852,7 +854,7 @@ bool BTree::verify() {
   std::vector<bool> seen(static_cast<size_t>(pool_->lastBlock()) + 1, false);
   std::vector<Span> level{Span{top, std::string(), std::string(), false, std::string(), false}};
   auto inBounds = [](const BTreeNode& n, int i, const Span& s) {
-    return n.compareAt(i, s.low) >= 0 && (!s.bounded || BTreeNode::compare(n.key(i), s.high) <= 0);
+    return BTreeNode::compare(n.key(i), s.low) >= 0 && (!s.bounded || BTreeNode::compare(n.key(i), s.high) <= 0);
   };
   auto fail = [this] {
     damaged_ = true;

@@ -163,10 +163,11 @@ void BTreeNode::markWide() {
 int BTreeNode::compareAt(int i, std::string_view k) const {
   const std::string_view key = this->key(i);
   const int c = compare(key, k);
-  // The last key of a node read as its band table gives it may be one of
-  // 256 bytes or more that the table cannot tell: it is `k` when its bytes
-  // go on as `k` does, by a multiple of 256.
-  if (c >= 0 || i != count() || wide() || k.size() <= key.size() || (k.size() - key.size()) % 256 != 0 ||
+  // The last key of a node another program wrote may be one of 256 bytes
+  // or more that its band table cannot tell: it is `k` when its bytes go on
+  // as `k` does, by a multiple of 256. (A node this program wrote with such
+  // keys says where they end.)
+  if (c >= 0 || i != count() || wordAt(p_, kSpareAt) >> 8 == kWideMark || k.size() <= key.size() || (k.size() - key.size()) % 256 != 0 ||
       k.size() > static_cast<size_t>(maxKeyLength(size_)) || k.compare(0, key.size(), key) != 0)
     return c;
   const size_t start = static_cast<size_t>(entryOffset(i) + fixedSize()) + key.size();
