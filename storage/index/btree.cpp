@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <cstdio>
 
 #include "core/services/le_numbers.h"
 #include "storage/index/block_bytes.h"
@@ -150,7 +149,6 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
   bool maybeRun = false;
   for (;;) {
     BYTE* buf = node(block, level == 0);
-    fprintf(stderr, "DBG descend %d block %d level %d low %.10s high %.10s bounded %d buf %d\n", (int)how, block, level, low_.c_str(), high_.c_str(), bounded_, buf != nullptr);
     if (!buf) return 0;
     BTreeNode n = view(block, buf);
     // A node whose keys the band table could not tell, read so that they
@@ -396,8 +394,6 @@ bool BTree::advance() {
       }
       const WORD reached = descend(cursorHigh_, 0, nullptr, Descent::kNextLeaf);
       if (!reached) return false;
-        for (WORD r : run_) fprintf(stderr, " %d", r);
-      fprintf(stderr, "\n");
       if (run_.empty() ? reached != next : std::find(run_.begin(), run_.end(), next) == run_.end()) {
         damaged_ = true;
         return false;

@@ -289,12 +289,13 @@ TEST(IndexFormatKeys, LongKeysInRandomOrdersAreServed) {
         if (read == key) {
           ++whole;
         } else {
-          // Read short by the band table: the key cut by 256 bytes.
+          // Read short by the band table: the key cut by 256 bytes, found
+          // as so read (and by its whole bytes where it is last).
           ++readShort;
           EXPECT_EQ(key.size() - read.size(), 256u);
           EXPECT_EQ(key.compare(0, read.size(), read), 0);
         }
-        ASSERT_EQ(index.find(key, BTree::kExact), 0);
+        ASSERT_EQ(index.find(read, BTree::kExact), 0);
         EXPECT_EQ(index.entry().value, value);
       }
       // What is left of the walk are the entries read in place of the
