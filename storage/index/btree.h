@@ -98,6 +98,15 @@ class BTree {
   // The block at `height` on the way to `key` (0: its leaf), or 0. A leaf
   // reached is remembered with the bound its keys stay within.
   WORD descend(std::string_view key, int height, std::vector<WORD>* path, Descent how);
+  // The leaf a look-up of `key` starts in: before any run of leaves that
+  // begin at one key, where it would reach one; 0 at damage.
+  WORD startLeaf(std::string_view key);
+  // The leaves that begin at `low` or after and before `high` (when
+  // `bounded`) by the inner nodes, in their order; false at damage. Where
+  // twins spread over leaves, those of one key and the keys after it up to
+  // the next separator follow each other along the links in an order of
+  // their own.
+  bool runLeaves(const std::string& low, const std::string& high, bool bounded, std::vector<WORD>& out);
   // Whether the node's keys lie within the bounds of the descent.
   bool withinBounds(const BTreeNode& n) const;
   // Reads the node again so that its keys lie within the descent's

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,6 +165,153 @@ TEST(IndexFormatKeys, OurWriterGoesOnInFilesTheFormatWrote) {
     std::sort(live.begin(), live.end());
     expectServed(index_testing::fileBytes(path), live);
   }
+}
+
+// As expectServed, where a key may have live twins (the format's insert
+// adds one whenever the leaf its look-up reaches holds only deleted ones):
+// each key is found with one of its live values, and a walk meets every
+// live entry, in key order.
+void expectTwinsServed(const std::string& bytes, const Live& live) {
+  testing_support::TempDir dir;
+  const std::string path = dir.write("format.bof", bytes);
+  IndexFile index;
+  ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+  std::map<std::string, std::vector<DWORD>> values;
+  for (const auto& [key, value] : live) values[key].push_back(value);
+  for (const auto& [key, held] : values) {
+    SCOPED_TRACE(key.substr(0, 12));
+    ASSERT_EQ(index.find(key, BTree::kExact), 0);
+    EXPECT_NE(std::find(held.begin(), held.end(), index.entry().value), held.end());
+  }
+  Live walked;
+  for (int rc = index.find("", BTree::kAtOrAfter); rc == 0; rc = index.next(true))
+    walked.emplace_back(index.key(), index.entry().value);
+  EXPECT_EQ(index.failure(), IndexFile::Failure::kNone);
+  EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; }));
+  Live sorted = live;
+  std::sort(sorted.begin(), sorted.end());
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, sorted);
+  BTree shape;
+  shape.bind(&index.pool());
+  EXPECT_TRUE(shape.verify());
+  EXPECT_FALSE(index.damaged());
+}
+
+// Keys deleted and inserted again many times, as the format does: their
+// twins fill leaves under runs of equal separators two inner levels deep and
+// more, the runs split between inner nodes.
+TEST(IndexFormatKeys, RunsOfTwinsTwoInnerLevelsDeepAreServed) {
+  struct Run {
+    const char* what;
+    int others;      // other keys around them
+    int twinned;     // keys deleted and inserted again
+    int operations;  // deletions and insertions, each key in turn
+  };
+  for (const Run& run : {Run{"one key 150 times among 300", 300, 1, 150}, Run{"three keys, 600 operations", 0, 3, 600},
+                         Run{"three keys, 600 operations among 200", 200, 3, 600}}) {
+    SCOPED_TRACE(run.what);
+    FormatWriter w;
+    std::mt19937 rng(62);
+    std::vector<int> order(static_cast<size_t>(run.others));
+    for (int i = 0; i < run.others; ++i) order[static_cast<size_t>(i)] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    for (int i : order) ASSERT_TRUE(w.insert("A" + numberedKey(i * 2, 59), 0x10, static_cast<DWORD>(i)));
+    std::vector<std::string> twins;
+    for (int t = 0; t < run.twinned; ++t) twins.push_back("A" + numberedKey(run.others + 1 + t * 2, 59));
+    for (int t = 0; t < run.twinned; ++t) ASSERT_TRUE(w.insert(twins[static_cast<size_t>(t)], 0x10, 100000));
+    for (int op = 0; op < run.operations; ++op) {
+      const std::string& key = twins[static_cast<size_t>(op % run.twinned)];
+      w.remove(key);
+      ASSERT_TRUE(w.insert(key, 0x10, 200000 + static_cast<DWORD>(op)));
+    }
+    ASSERT_GE(w.depth(), 2);
+    EXPECT_TRUE(w.hasEqualSeparators());
+    expectTwinsServed(w.bytes(), w.liveEntries());
+  }
+}
+
+// Keys of 256 to 512 bytes as the format writes them, in random orders.
+// Each is found whole, or, where it is last in its node and the band table
+// reads it short (as the format's own reader does), walked as so read. Where
+// a long key is not last and the band table's reading of its node is well
+// formed all the same (the format's own reader reads its bytes as the next
+// entry), the key after it is read as that entry, again as that reader
+// does: never more than one such entry for one missing key. None is taken
+// for damage.
+TEST(IndexFormatKeys, LongKeysInRandomOrdersAreServed) {
+  struct Mix {
+    const char* what;
+    int keys;
+    size_t shortest, longest;  // lengths of the long keys
+    int shortEvery;            // every this many keys one of 40 bytes (0: none)
+  };
+  size_t keys = 0, whole = 0, readShort = 0, readAsAnother = 0;
+  for (const Mix& mix : {Mix{"300 random letters", 40, 300, 300, 0}, Mix{"with 40-byte keys", 120, 300, 300, 2},
+                         Mix{"lengths 7 to 512", 181, 7, 512, 0}}) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(std::string(mix.what) + ", seed " + std::to_string(seed));
+      std::mt19937 rng(seed);
+      std::uniform_int_distribution<int> letter('a', 'z');
+      std::uniform_int_distribution<size_t> length(mix.shortest, mix.longest);
+      FormatWriter w;
+      Live live;
+      for (int i = 0; i < mix.keys; ++i) {
+        std::string key(mix.shortEvery && i % mix.shortEvery == 0 ? 40 : length(rng), 'a');
+        for (char& c : key) c = static_cast<char>(letter(rng));
+        ASSERT_TRUE(w.insert(key, 0x10, static_cast<DWORD>(i)));
+        live.emplace_back(key, static_cast<DWORD>(i));
+      }
+      testing_support::TempDir dir;
+      const std::string path = dir.write("format.bof", w.bytes());
+      IndexFile index;
+      ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+      std::map<DWORD, std::string> walked;
+      size_t steps = 0;
+      for (int rc = index.find("", BTree::kAtOrAfter); rc == 0; rc = index.next(true), ++steps)
+        walked[index.entry().value] = index.key();
+      EXPECT_EQ(index.failure(), IndexFile::Failure::kNone);
+      EXPECT_EQ(steps, live.size());
+      size_t missing = 0;
+      for (const auto& [key, value] : live) {
+        SCOPED_TRACE(key.substr(0, 12) + " of " + std::to_string(key.size()) + " bytes");
+        ++keys;
+        const auto it = walked.find(value);
+        if (it == walked.end()) {
+          ++missing;
+          EXPECT_EQ(index.find(key, BTree::kExact), -1);
+          EXPECT_FALSE(index.damaged());
+          continue;
+        }
+        const std::string read = it->second;
+        walked.erase(it);
+        if (read == key) {
+          ++whole;
+        } else {
+          // Read short by the band table: the key cut by 256 bytes, found
+          // as so read (and by its whole bytes where it is last).
+          ++readShort;
+          EXPECT_EQ(key.size() - read.size(), 256u);
+          EXPECT_EQ(key.compare(0, read.size(), read), 0);
+        }
+        ASSERT_EQ(index.find(read, BTree::kExact), 0);
+        EXPECT_EQ(index.entry().value, value);
+      }
+      // What is left of the walk are the entries read in place of the
+      // missing keys.
+      EXPECT_EQ(walked.size(), missing);
+      readAsAnother += missing;
+      BTree shape;
+      shape.bind(&index.pool());
+      EXPECT_TRUE(shape.verify());
+      EXPECT_FALSE(index.damaged());
+    }
+  }
+  // Nearly every key is found whole.
+  EXPECT_GE(whole * 100, keys * 95);
+  std::printf("%zu keys: %zu whole, %zu read short, %zu read as another entry\n", keys, whole, readShort,
+              readAsAnother);
 }
 
 }  // namespace format_keys
