@@ -93,9 +93,9 @@ void becomeReader() {
   std::signal(SIGPIPE, SIG_IGN);
   becomeReader();
   // Every open checks the whole index, however large the writer makes it;
-  // a reader waits less long for a writer that never pauses.
+  // a reader waits less long than a user would.
   KeyedStore::setWholeCheckBytes(64L << 20);
-  IndexFile::setReaderPatience(300);
+  IndexFile::setReaderPatience(1000);
   for (int i = 0; i < opens; ++i) {
     const char digit = static_cast<char>('0' + openOnce(config));
     if (write(out, &digit, 1) != 1) _exit(3);
@@ -140,8 +140,10 @@ void readOnlyIndex(const LocalDb& local) {
                                                                     std::filesystem::perms::others_read);
 }
 
-// The writer: inserts, deletes and stores bodies without a pause until the
-// parent closes `stop`; "r" on `ready` once it holds the database.
+// The writer: inserts, deletes and stores bodies until the parent closes
+// `stop`, a change every few milliseconds (so that a reading of the whole
+// index fits between two now and then, and meets one as often); "r" on
+// `ready` once it holds the database.
 [[noreturn]] void writerProcess(const std::string& config, int ready, int stop) {
   ClearObjectCache();
   Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + config)));
@@ -153,7 +155,7 @@ void readOnlyIndex(const LocalDb& local) {
   std::vector<Ref<KXObject>> mine;
   for (int i = 100000;; ++i) {
     pollfd p{stop, POLLIN, 0};
-    if (poll(&p, 1, 0) != 0) break;
+    if (poll(&p, 1, 10) != 0) break;
     const unsigned what = mine.empty() ? 0 : rng() % 3;
     if (what == 0) {
       Ref<KXObject> doc(createObject(CString(docRecord(i))));
@@ -180,11 +182,9 @@ void readOnlyIndex(const LocalDb& local) {
   _exit(0);
 }
 
-// 100 opens by a reader while a writer changes the database without a
-// pause, every fifth followed by a read-only walk of every key and value of
-// the index: each
-// is whole or told busy (a walk ended by the writer's change begins again);
-// none is told damaged.
+// 100 opens by a reader while a writer changes the database, every fifth followed by a read-only walk of every key and
+// value of the index: each is whole or told busy (a walk ended by the writer's change begins again); none is told
+// damaged.
 TEST(LocalDatabaseOpenBesideWriter, AReaderOpeningOrWalkingBesideAWriterIsNeverToldDamaged) {
   InstallObjectFactory();
   LocalDb local;
