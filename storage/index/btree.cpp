@@ -161,7 +161,7 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
     if (level == 0) {
       if (maybeRun) {
         if (!runLeaves(low_, high_, bounded_, run_)) return 0;
-        if (run_.size() < 2) run_.clear();
+        if (!sharedBound_) run_.clear();
       }
       // A leaf of a run of equal separators is not where a look-up starts.
       lastLeaf_ = inRun || !run_.empty() ? 0 : block;
@@ -248,8 +248,10 @@ WORD BTree::startLeaf(std::string_view key) {
 
 bool BTree::runLeaves(const std::string& low, const std::string& high, bool bounded, std::vector<WORD>& out) {
   out.clear();
+  sharedBound_ = false;
   const IndexHeader& h = pool_->header();
   if (!h.root) return true;
+  std::string lastLow;
   // Down every inner node whose keys may lie there, in key order, each
   // with its bounds as a descent takes them.
   struct Visit {
@@ -294,10 +296,14 @@ bool BTree::runLeaves(const std::string& low, const std::string& high, bool boun
         c.bounded = c.beyondBounded;
       }
       if (c.bounded && BTreeNode::compare(c.high, low) < 0) continue;
-      if (v.level > 1)
+      if (v.level > 1) {
         children.push_back(std::move(c));
-      else if (BTreeNode::compare(c.low, low) >= 0)
+      } else if (BTreeNode::compare(c.low, low) >= 0) {
+        // Only leaves under equal separators make a run.
+        sharedBound_ = sharedBound_ || (!out.empty() && c.low == lastLow);
+        lastLow = c.low;
         out.push_back(c.block);
+      }
     }
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(std::move(*it));
   }
