@@ -276,8 +276,8 @@ bool BTree::runLeaves(const std::string& low, const std::string& high, bool boun
     const int count = n.count();
     std::vector<Visit> children;
     for (int i = 1; i <= count; ++i) {
-      Visit c{n.child(i), v.level - 1, i == 1 ? v.low : std::string(n.key(i)), v.high, v.bounded, v.beyond,
-              v.beyondBounded};
+      Visit c{n.child(i), v.level - 1,    i == 1 ? v.low : std::string(n.key(i)), v.high, v.bounded,
+              v.beyond,   v.beyondBounded};
       if (bounded && BTreeNode::compare(c.low, high) >= 0) break;
       int next = i + 1;
       while (next <= count && n.key(next) == c.low) ++next;
@@ -906,8 +906,12 @@ bool BTree::verify() {
         // whose nodes share its bounds.
         size_t next = static_cast<size_t>(i) + 1;
         while (i > 0 && next < keys.size() && keys[next] == keys[static_cast<size_t>(i)]) ++next;
-        Span child{children[static_cast<size_t>(i)], i == 0 ? s.low : keys[static_cast<size_t>(i)], s.high, s.bounded,
-                   s.beyond, s.beyondBounded};
+        Span child{children[static_cast<size_t>(i)],
+                   i == 0 ? s.low : keys[static_cast<size_t>(i)],
+                   s.high,
+                   s.bounded,
+                   s.beyond,
+                   s.beyondBounded};
         if (next < keys.size()) {
           child.high = keys[next];
           child.bounded = true;
@@ -931,8 +935,8 @@ bool BTree::verify() {
     level = std::move(below);
   }
   // The leaves: each reached once along the links, its keys within the
-  // bounds the inner nodes give it, and the live keys in order along them. (The leaves under equal separators hold keys in bounds that
-  // overlap, and the links take them in an order of their own.)
+  // bounds the inner nodes give it, and the live keys in order along them. (The leaves under equal separators hold keys
+  // in bounds that overlap, and the links take them in an order of their own.)
   std::map<WORD, size_t> at;
   for (size_t i = 0; i < level.size(); ++i) at[level[i].block] = i;
   WORD leafBlock = h.firstLeaf;

@@ -239,8 +239,8 @@ void expectTwinsServed(const std::string& bytes, const Live& live) {
   for (int rc = index.find("", BTree::kAtOrAfter); rc == 0; rc = index.next(true))
     walked.emplace_back(index.key(), index.entry().value);
   EXPECT_EQ(index.failure(), IndexFile::Failure::kNone);
-  EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; }));
+  EXPECT_TRUE(
+      std::is_sorted(walked.begin(), walked.end(), [](const auto& a, const auto& b) { return a.first < b.first; }));
   Live sorted = live;
   std::sort(sorted.begin(), sorted.end());
   std::sort(walked.begin(), walked.end());
