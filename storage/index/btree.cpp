@@ -161,7 +161,7 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
     if (level == 0) {
       if (maybeRun) {
         if (!runLeaves(low_, high_, bounded_, run_)) return 0;
-        if (run_.size() < 2) run_.clear();
+        if (!sharedBound_) run_.clear();
       }
       // A leaf of a run of equal separators is not where a look-up starts.
       lastLeaf_ = inRun || !run_.empty() ? 0 : block;
@@ -248,8 +248,10 @@ WORD BTree::startLeaf(std::string_view key) {
 
 bool BTree::runLeaves(const std::string& low, const std::string& high, bool bounded, std::vector<WORD>& out) {
   out.clear();
+  sharedBound_ = false;
   const IndexHeader& h = pool_->header();
   if (!h.root) return true;
+  std::string lastLow;
   // Down every inner node whose keys may lie there, in key order, each
   // with its bounds as a descent takes them.
   struct Visit {
@@ -274,8 +276,8 @@ bool BTree::runLeaves(const std::string& low, const std::string& high, bool boun
     const int count = n.count();
     std::vector<Visit> children;
     for (int i = 1; i <= count; ++i) {
-      Visit c{n.child(i), v.level - 1, i == 1 ? v.low : std::string(n.key(i)), v.high, v.bounded, v.beyond,
-              v.beyondBounded};
+      Visit c{n.child(i), v.level - 1,    i == 1 ? v.low : std::string(n.key(i)), v.high, v.bounded,
+              v.beyond,   v.beyondBounded};
       if (bounded && BTreeNode::compare(c.low, high) >= 0) break;
       int next = i + 1;
       while (next <= count && n.key(next) == c.low) ++next;
@@ -294,10 +296,14 @@ bool BTree::runLeaves(const std::string& low, const std::string& high, bool boun
         c.bounded = c.beyondBounded;
       }
       if (c.bounded && BTreeNode::compare(c.high, low) < 0) continue;
-      if (v.level > 1)
+      if (v.level > 1) {
         children.push_back(std::move(c));
-      else if (BTreeNode::compare(c.low, low) >= 0)
+      } else if (BTreeNode::compare(c.low, low) >= 0) {
+        // Only leaves under equal separators make a run.
+        sharedBound_ = sharedBound_ || (!out.empty() && c.low == lastLow);
+        lastLow = c.low;
         out.push_back(c.block);
+      }
     }
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(std::move(*it));
   }
@@ -900,8 +906,12 @@ bool BTree::verify() {
         // whose nodes share its bounds.
         size_t next = static_cast<size_t>(i) + 1;
         while (i > 0 && next < keys.size() && keys[next] == keys[static_cast<size_t>(i)]) ++next;
-        Span child{children[static_cast<size_t>(i)], i == 0 ? s.low : keys[static_cast<size_t>(i)], s.high, s.bounded,
-                   s.beyond, s.beyondBounded};
+        Span child{children[static_cast<size_t>(i)],
+                   i == 0 ? s.low : keys[static_cast<size_t>(i)],
+                   s.high,
+                   s.bounded,
+                   s.beyond,
+                   s.beyondBounded};
         if (next < keys.size()) {
           child.high = keys[next];
           child.bounded = true;
@@ -925,8 +935,8 @@ bool BTree::verify() {
     level = std::move(below);
   }
   // The leaves: each reached once along the links, its keys within the
-  // bounds the inner nodes give it, and the live keys in order along them. (The leaves under equal separators hold keys in bounds that
-  // overlap, and the links take them in an order of their own.)
+  // bounds the inner nodes give it, and the live keys in order along them. (The leaves under equal separators hold keys
+  // in bounds that overlap, and the links take them in an order of their own.)
   std::map<WORD, size_t> at;
   for (size_t i = 0; i < level.size(); ++i) at[level[i].block] = i;
   WORD leafBlock = h.firstLeaf;

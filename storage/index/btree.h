@@ -105,7 +105,7 @@ class BTree {
   // `bounded`) by the inner nodes, in their order; false at damage. Where
   // twins spread over leaves, those of one key and the keys after it up to
   // the next separator follow each other along the links in an order of
-  // their own.
+  // their own (sharedBound_ tells whether there are such).
   bool runLeaves(const std::string& low, const std::string& high, bool bounded, std::vector<WORD>& out);
   // Whether the node's keys lie within the bounds of the descent.
   bool withinBounds(const BTreeNode& n) const;
@@ -165,6 +165,8 @@ class BTree {
   // in that it has not walked yet.
   std::vector<WORD> run_;
   std::vector<WORD> runLeft_;
+  // Whether the leaves runLeaves() found last hold two that begin at one key.
+  bool sharedBound_ = false;
   // Key ends of the nodes whose length bytes do not tell them, by block.
   std::unordered_map<WORD, BTreeNode::KeyEnds> wide_;
   std::uint64_t wideEpoch_ = 0;

@@ -167,8 +167,9 @@ int BTreeNode::compareAt(int i, std::string_view k) const {
   // or more that its band table cannot tell: it is `k` when its bytes go on
   // as `k` does, by a multiple of 256. (A node this program wrote with such
   // keys says where they end.)
-  if (c >= 0 || i != count() || wordAt(p_, kSpareAt) >> 8 == kWideMark || k.size() <= key.size() || (k.size() - key.size()) % 256 != 0 ||
-      k.size() > static_cast<size_t>(maxKeyLength(size_)) || k.compare(0, key.size(), key) != 0)
+  if (c >= 0 || i != count() || wordAt(p_, kSpareAt) >> 8 == kWideMark || k.size() <= key.size() ||
+      (k.size() - key.size()) % 256 != 0 || k.size() > static_cast<size_t>(maxKeyLength(size_)) ||
+      k.compare(0, key.size(), key) != 0)
     return c;
   const size_t start = static_cast<size_t>(entryOffset(i) + fixedSize()) + key.size();
   const size_t more = k.size() - key.size();
@@ -217,6 +218,9 @@ class Layouts {
     texts_ = texts;
     return place(lengths, 1, extra, ends);
   }
+
+  // Whether separators may read as the empty key from here on.
+  void allowEmptySeparators() { emptySeparators_ = true; }
 
   int fixed() const { return leaf_ ? BTreeNode::kLeafFixed : BTreeNode::kInnerFixed; }
   // Where the fixed part of entry i begins when L(i - 1) is `before`.
@@ -305,8 +309,6 @@ class Layouts {
   const BTreeNode::Bounds* bounds_;
   long steps_ = 0;
   bool texts_ = true;
-
- public:
   bool emptySeparators_ = false;
 };
 
@@ -356,13 +358,12 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   // entries there): no layout is tried that reaches further than the one
   // taken.
   if (layouts.holds(banded, false)) return true;
-  if (spare >> 8 == kWideMark && (spare & 0xFF) > 0 && layouts.find(lengths, spare & 0xFF, false, found))
-    return take();
+  if (spare >> 8 == kWideMark && (spare & 0xFF) > 0 && layouts.find(lengths, spare & 0xFF, false, found)) return take();
   const int room = blockSize - layouts.entryStart(banded[static_cast<size_t>(n)], n + 1) - n;
   for (int extra = 1; extra <= room / 256; ++extra)
     if (layouts.find(lengths, extra, true, found)) return take();
   // Empty separators where nothing else reads: keys that are empty.
-  layouts.emptySeparators_ = true;
+  layouts.allowEmptySeparators();
   return layouts.holds(banded, false);
 }
 

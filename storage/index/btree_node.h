@@ -18,7 +18,7 @@
 // leaf flags and chain ids that can be); so a long key last in its node
 // reads short, and a look-up of it finds it by its bytes. Only where that
 // reading is not well formed are longer keys read, as few as make it so
-// (none holding a NUL, where that can be). What a block holds after its
+// (texts: none holding a NUL). What a block holds after its
 // last entry never decides: a split leaves old entries there. A node this
 // program writes with such keys says in its spare field how many multiples
 // of 256 the table leaves out, and keeps its key ends beside the block. A

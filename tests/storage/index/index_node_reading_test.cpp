@@ -66,8 +66,8 @@ struct Case {
   const char* what;
   WORD type;
   std::vector<FormatEntry> entries;
-  WORD spare;           // what the spare field holds
-  std::string after;    // written just after the entries
+  WORD spare;         // what the spare field holds
+  std::string after;  // written just after the entries
   Reading expected;
 };
 
