@@ -115,9 +115,14 @@ int ChildBuild(int documents, const fs::path& dir) {
 // Opens the data set and asks the question no text answers; writes the
 // process's processor time so far and that of the open and the question.
 // With `fresh`, nothing is kept beside the index (as after another
-// program's change) when the clock starts.
+// program's change) when the clock starts; what was kept is put back once
+// the clock stopped, as the next program that changes the data set would
+// write it again (an open that changes nothing writes nothing).
 int ChildOpen(const std::string& config, bool fresh) {
-  if (fresh) IndexSummary::remove(IndexOf(config).string());
+  const std::string summary = IndexSummary::pathFor(IndexOf(config).string());
+  const std::string aside = summary + ".aside";
+  std::error_code error;
+  if (fresh) fs::rename(summary, aside, error);
   InstallObjectFactory();
   const double t0 = ProcessSeconds();
   {
@@ -128,6 +133,7 @@ int ChildOpen(const std::string& config, bool fresh) {
     db->closeRequest(entry);
   }
   const double t1 = ProcessSeconds();
+  if (fresh && !error) fs::rename(aside, summary, error);
   const double out[2] = {t1, t1 - t0};
   return bench_support::WriteDouble(1, out[0]) && bench_support::WriteDouble(1, out[1]) ? 0 : 2;
 }

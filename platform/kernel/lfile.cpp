@@ -293,6 +293,30 @@ BOOL UnlockFileEx(HANDLE handle, DWORD, DWORD bytesLow, DWORD bytesHigh, LPOVERL
   return TRUE;
 }
 
+namespace {
+
+FILETIME FileTimeOfSpec(const struct timespec& t) {
+  const std::uint64_t seconds = t.tv_sec < 0 ? 0 : static_cast<std::uint64_t>(t.tv_sec);
+  const std::uint64_t ticks = (seconds + 11644473600ull) * 10000000ull + static_cast<std::uint64_t>(t.tv_nsec) / 100;
+  return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+}  // namespace
+
+BOOL GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite) {
+  const HFILE file = FileOfHandle(handle);
+  if (file == HFILE_ERROR) return FALSE;
+  struct stat st;
+  if (::fstat(file, &st) != 0) {
+    win::detail::SetLastErrorFromErrno(errno);
+    return FALSE;
+  }
+  if (creation) *creation = FileTimeOfSpec(st.st_mtim);
+  if (lastAccess) *lastAccess = FileTimeOfSpec(st.st_atim);
+  if (lastWrite) *lastWrite = FileTimeOfSpec(st.st_mtim);
+  return TRUE;
+}
+
 HFILE _lclose(HFILE file) {
   {
     std::lock_guard<std::mutex> lock(g_mutex);

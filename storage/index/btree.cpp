@@ -11,9 +11,6 @@
 
 namespace {
 
-// Where keys were cut before they were cut at 512 bytes.
-constexpr size_t kOldKeyCut = 255;
-
 // A split leaves the entry's half with fewer entries each time; a key the
 // block size allows always fits a node of one entry, so this is never met
 // by a sound file.
@@ -142,7 +139,14 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
   low_.clear();
   high_.clear();
   bounded_ = false;
+  // The first key after high_ that differs from it.
+  std::string beyond;
+  bool beyondBounded = false;
   bool inRun = false;
+  // Whether a leaf before the one reached may begin at the same key: where
+  // twins of a key spread over leaves, their separators, equal, may stand
+  // in more than one inner node.
+  bool maybeRun = false;
   for (;;) {
     BYTE* buf = node(block, level == 0);
     if (!buf) return 0;
@@ -155,8 +159,12 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
     }
     if (path) path->push_back(block);
     if (level == 0) {
+      if (maybeRun) {
+        if (!runLeaves(low_, high_, bounded_, run_)) return 0;
+        if (!sharedBound_) run_.clear();
+      }
       // A leaf of a run of equal separators is not where a look-up starts.
-      lastLeaf_ = inRun ? 0 : block;
+      lastLeaf_ = inRun || !run_.empty() ? 0 : block;
       leafHigh_ = high_;
       leafBounded_ = bounded_;
       leafEpoch_ = pool_->epoch();
@@ -193,9 +201,10 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
       first = last = i;
       inRun = false;
     }
-    if (inRun && how != Descent::kLookUp && level == 1) {
-      for (int j = first; j <= last; ++j) run_.push_back(n.child(j));
-    }
+    // Whether the child's left neighbour may begin at the same key: the
+    // first entry's lies in another node, which may end with separators
+    // equal to this one's bound.
+    maybeRun = i == 1 || (i == 2 ? BTreeNode::compare(low_, keyAt(2)) == 0 : keyAt(i - 1) == keyAt(i));
     // The child's keys lie from its entry's key up to the next key after
     // it, that one included: the leaf before a separator may end with twins
     // of it.
@@ -203,10 +212,102 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
     if (last < n.count()) {
       high_.assign(keyAt(last + 1));
       bounded_ = true;
+      int end = last + 1;
+      while (end < n.count() && keyAt(end + 1) == high_) ++end;
+      if (end < n.count()) {
+        beyond.assign(keyAt(end + 1));
+        beyondBounded = true;
+      }
+    }
+    // Or its right neighbour, in the next node, begins there.
+    maybeRun = maybeRun || (bounded_ && high_ == low_);
+    // A node that begins where the next one does is one of a run of equal
+    // separators split between inner nodes: it holds keys up to where the
+    // run's last one may.
+    if (bounded_ && high_ == low_) {
+      high_ = beyond;
+      bounded_ = beyondBounded;
     }
     block = n.child(i);
     --level;
   }
+}
+
+WORD BTree::startLeaf(std::string_view key) {
+  std::string at(key);
+  for (long steps = pool_->lastBlock(); steps >= 0; --steps) {
+    const WORD leaf = descend(at, 0, nullptr, Descent::kLookUp);
+    // The leaves of a run of equal separators follow each other in an
+    // order of their own: a look-up that reaches one starts before them.
+    if (!leaf || run_.empty() || low_.empty() || at == low_) return leaf;
+    at = low_;
+  }
+  damaged_ = true;
+  return 0;
+}
+
+bool BTree::runLeaves(const std::string& low, const std::string& high, bool bounded, std::vector<WORD>& out) {
+  out.clear();
+  sharedBound_ = false;
+  const IndexHeader& h = pool_->header();
+  if (!h.root) return true;
+  std::string lastLow;
+  // Down every inner node whose keys may lie there, in key order, each
+  // with its bounds as a descent takes them.
+  struct Visit {
+    WORD block;
+    int level;
+    std::string low;
+    std::string high;
+    bool bounded;
+    std::string beyond;
+    bool beyondBounded;
+  };
+  std::vector<Visit> stack{Visit{h.root, h.depth, std::string(), std::string(), false, std::string(), false}};
+  for (long visits = pool_->lastBlock(); !stack.empty(); --visits) {
+    const Visit v = std::move(stack.back());
+    stack.pop_back();
+    BYTE* buf = visits > 0 ? node(v.block, false) : nullptr;
+    if (!buf) {
+      damaged_ = true;
+      return false;
+    }
+    const BTreeNode n = view(v.block, buf);
+    const int count = n.count();
+    std::vector<Visit> children;
+    for (int i = 1; i <= count; ++i) {
+      Visit c{n.child(i), v.level - 1,    i == 1 ? v.low : std::string(n.key(i)), v.high, v.bounded,
+              v.beyond,   v.beyondBounded};
+      if (bounded && BTreeNode::compare(c.low, high) >= 0) break;
+      int next = i + 1;
+      while (next <= count && n.key(next) == c.low) ++next;
+      if (next <= count) {
+        c.high.assign(n.key(next));
+        c.bounded = true;
+        int end = next;
+        while (end < count && n.key(end + 1) == c.high) ++end;
+        if (end < count) {
+          c.beyond.assign(n.key(end + 1));
+          c.beyondBounded = true;
+        }
+      }
+      if (c.bounded && c.high == c.low) {
+        c.high = c.beyond;
+        c.bounded = c.beyondBounded;
+      }
+      if (c.bounded && BTreeNode::compare(c.high, low) < 0) continue;
+      if (v.level > 1) {
+        children.push_back(std::move(c));
+      } else if (BTreeNode::compare(c.low, low) >= 0) {
+        // Only leaves under equal separators make a run.
+        sharedBound_ = sharedBound_ || (!out.empty() && c.low == lastLow);
+        lastLow = c.low;
+        out.push_back(c.block);
+      }
+    }
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(std::move(*it));
+  }
+  return true;
 }
 
 bool BTree::readWithin(WORD block, const BYTE* buf) {
@@ -240,7 +341,7 @@ bool BTree::withinBounds(const BTreeNode& n) const {
   const int first = n.isLeaf() ? 1 : 2;
   const int count = n.count();
   if (count < first) return true;
-  return n.compareAt(first, low_) >= 0 && (!bounded_ || BTreeNode::compare(n.key(count), high_) <= 0);
+  return BTreeNode::compare(n.key(first), low_) >= 0 && (!bounded_ || BTreeNode::compare(n.key(count), high_) <= 0);
 }
 
 bool BTree::present() {
@@ -329,7 +430,7 @@ int BTree::search(std::string_view key, int mode) {
   runLeft_.clear();
   if (!pool_ || mode < kExact || mode > kAtOrAfterInLeaf) return -1;
   key = cut(key);
-  WORD leaf = descend(key, 0, nullptr, Descent::kLookUp);
+  WORD leaf = startLeaf(key);
   if (!leaf) return -1;
   BTreeNode n = view(leaf, node(leaf, true));
   cursorHigh_ = leafHigh_;
@@ -358,11 +459,6 @@ int BTree::search(std::string_view key, int mode) {
     found = view(block_, node(block_, true)).compareAt(entry_, key) == 0;
     if (found) key_.assign(key);
   }
-  // Keys were cut at 255 bytes before they were cut at 512: one written so
-  // is the key cut so.
-  if (!found && !damaged_ && mode == kExact && key.size() > kOldKeyCut &&
-      search(key.substr(0, kOldKeyCut), kExact) == 0)
-    return 0;
   if (!found) return -1;
   valid_ = true;
   return 0;
@@ -459,7 +555,7 @@ int BTree::putNode(WORD block, BYTE* buf, bool leaf) {
 }
 
 int BTree::locate(std::string_view key, WORD& block, int& index) {
-  block = descend(key, 0, nullptr, Descent::kLookUp);
+  block = startLeaf(key);
   if (!block) return -1;
   // The first entry not before the key, in this leaf or a later one.
   for (long steps = pool_->lastBlock(); steps >= 0; --steps) {
@@ -748,19 +844,19 @@ bool BTree::verify() {
     return false;
   }
   // The nodes of one level, left to right, each with the bounds of its keys
-  // (from `low` on, and up to `high` unless it is the last), and the run of
-  // equal separators it belongs to (the first node of the run).
+  // (from `low` on, and up to `high` unless it is the last).
   struct Span {
     WORD block;
     std::string low;
     std::string high;
     bool bounded;
-    size_t run;
+    std::string beyond;  // the first key after `high` that differs from it
+    bool beyondBounded;
   };
   std::vector<bool> seen(static_cast<size_t>(pool_->lastBlock()) + 1, false);
-  std::vector<Span> level{Span{top, std::string(), std::string(), false, 0}};
+  std::vector<Span> level{Span{top, std::string(), std::string(), false, std::string(), false}};
   auto inBounds = [](const BTreeNode& n, int i, const Span& s) {
-    return n.compareAt(i, s.low) >= 0 && (!s.bounded || BTreeNode::compare(n.key(i), s.high) <= 0);
+    return BTreeNode::compare(n.key(i), s.low) >= 0 && (!s.bounded || BTreeNode::compare(n.key(i), s.high) <= 0);
   };
   auto fail = [this] {
     damaged_ = true;
@@ -807,19 +903,30 @@ bool BTree::verify() {
       }
       for (int i = 0; i < count; ++i) {
         // Up to the next key after it; separators equal to it make a run,
-        // whose nodes share its bounds. Runs are kept among leaves only.
+        // whose nodes share its bounds.
         size_t next = static_cast<size_t>(i) + 1;
         while (i > 0 && next < keys.size() && keys[next] == keys[static_cast<size_t>(i)]) ++next;
-        const bool run = height == 1 && i > 0 &&
-                         ((i > 1 && keys[static_cast<size_t>(i) - 1] == keys[static_cast<size_t>(i)]) ||
-                          next > static_cast<size_t>(i) + 1);
-        Span child{children[static_cast<size_t>(i)], i == 0 ? s.low : keys[static_cast<size_t>(i)], s.high, s.bounded,
-                   below.size()};
-        if (run && i > 1 && keys[static_cast<size_t>(i) - 1] == keys[static_cast<size_t>(i)])
-          child.run = below.back().run;
+        Span child{children[static_cast<size_t>(i)],
+                   i == 0 ? s.low : keys[static_cast<size_t>(i)],
+                   s.high,
+                   s.bounded,
+                   s.beyond,
+                   s.beyondBounded};
         if (next < keys.size()) {
           child.high = keys[next];
           child.bounded = true;
+          size_t end = next;
+          while (end + 1 < keys.size() && keys[end + 1] == child.high) ++end;
+          if (end + 1 < keys.size()) {
+            child.beyond = keys[end + 1];
+            child.beyondBounded = true;
+          }
+        }
+        // One of a run of equal separators split between inner nodes, as a
+        // descent takes it.
+        if (child.bounded && child.high == child.low) {
+          child.high = child.beyond;
+          child.bounded = child.beyondBounded;
         }
         if (child.block == 0) return fail();
         below.push_back(std::move(child));
@@ -827,20 +934,30 @@ bool BTree::verify() {
     }
     level = std::move(below);
   }
-  // The leaves: keys within bounds, and linked in this order, the leaves of
-  // a run of equal separators in any order among themselves.
+  // The leaves: each reached once along the links, its keys within the
+  // bounds the inner nodes give it, and the live keys in order along them. (The leaves under equal separators hold keys
+  // in bounds that overlap, and the links take them in an order of their own.)
   std::map<WORD, size_t> at;
   for (size_t i = 0; i < level.size(); ++i) at[level[i].block] = i;
   WORD leafBlock = h.firstLeaf;
+  std::string lastKey;
   for (size_t i = 0; i < level.size(); ++i) {
     const auto found = at.find(leafBlock);
-    if (found == at.end() || level[found->second].run != level[i].run) return fail();
+    if (found == at.end()) return fail();
     const Span& s = level[found->second];
     if (s.block > pool_->lastBlock() || seen[s.block]) return fail();
     seen[s.block] = true;
     BYTE* buf = node(s.block, true);
     if (!buf || !keysWithin(s.block, buf, s, 1)) return fail();
-    leafBlock = BTreeNode(buf, blockSize_).next();
+    // Deleted twins of a key may lie in any of its leaves: the live keys
+    // are the ones a walk meets.
+    const BTreeNode n = view(s.block, buf);
+    for (int e = 1; e <= n.count(); ++e) {
+      if (n.flags(e) & IndexEntry::kDeleted) continue;
+      if (BTreeNode::compare(n.key(e), lastKey) < 0) return fail();
+      lastKey.assign(n.key(e));
+    }
+    leafBlock = n.next();
   }
   return leafBlock == 0 ? true : fail();
 }

@@ -98,6 +98,15 @@ class BTree {
   // The block at `height` on the way to `key` (0: its leaf), or 0. A leaf
   // reached is remembered with the bound its keys stay within.
   WORD descend(std::string_view key, int height, std::vector<WORD>* path, Descent how);
+  // The leaf a look-up of `key` starts in: before any run of leaves that
+  // begin at one key, where it would reach one; 0 at damage.
+  WORD startLeaf(std::string_view key);
+  // The leaves that begin at `low` or after and before `high` (when
+  // `bounded`) by the inner nodes, in their order; false at damage. Where
+  // twins spread over leaves, those of one key and the keys after it up to
+  // the next separator follow each other along the links in an order of
+  // their own (sharedBound_ tells whether there are such).
+  bool runLeaves(const std::string& low, const std::string& high, bool bounded, std::vector<WORD>& out);
   // Whether the node's keys lie within the bounds of the descent.
   bool withinBounds(const BTreeNode& n) const;
   // Reads the node again so that its keys lie within the descent's
@@ -156,6 +165,8 @@ class BTree {
   // in that it has not walked yet.
   std::vector<WORD> run_;
   std::vector<WORD> runLeft_;
+  // Whether the leaves runLeaves() found last hold two that begin at one key.
+  bool sharedBound_ = false;
   // Key ends of the nodes whose length bytes do not tell them, by block.
   std::unordered_map<WORD, BTreeNode::KeyEnds> wide_;
   std::uint64_t wideEpoch_ = 0;

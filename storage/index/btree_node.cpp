@@ -163,11 +163,13 @@ void BTreeNode::markWide() {
 int BTreeNode::compareAt(int i, std::string_view k) const {
   const std::string_view key = this->key(i);
   const int c = compare(key, k);
-  // The last key of a node read as its band table gives it may be one of
-  // 256 bytes or more that the table cannot tell: it is `k` when its bytes
-  // go on as `k` does, by a multiple of 256.
-  if (c >= 0 || i != count() || wide() || k.size() <= key.size() || (k.size() - key.size()) % 256 != 0 ||
-      k.size() > static_cast<size_t>(maxKeyLength(size_)) || k.compare(0, key.size(), key) != 0)
+  // The last key of a node another program wrote may be one of 256 bytes
+  // or more that its band table cannot tell: it is `k` when its bytes go on
+  // as `k` does, by a multiple of 256. (A node this program wrote with such
+  // keys says where they end.)
+  if (c >= 0 || i != count() || wordAt(p_, kSpareAt) >> 8 == kWideMark || k.size() <= key.size() ||
+      (k.size() - key.size()) % 256 != 0 || k.size() > static_cast<size_t>(maxKeyLength(size_)) ||
+      k.compare(0, key.size(), key) != 0)
     return c;
   const size_t start = static_cast<size_t>(entryOffset(i) + fixedSize()) + key.size();
   const size_t more = k.size() - key.size();
@@ -208,26 +210,17 @@ class Layouts {
   }
 
   // A layout with `extra` multiples of 256 added to key lengths that holds
-  // (with `unused`, one after whose last entry the block was never written;
-  // with `texts`, whose long keys are texts); false when none does, or the
+  // (with `texts`, whose long keys are texts); false when none does, or the
   // search grew too long.
-  bool find(const std::vector<int>& lengths, int extra, bool unused, bool texts, std::vector<int>& ends) {
+  bool find(const std::vector<int>& lengths, int extra, bool texts, std::vector<int>& ends) {
     ends.assign(static_cast<size_t>(n_) + 1, 0);
     steps_ = 0;
     texts_ = texts;
-    return place(lengths, 1, extra, unused, ends);
+    return place(lengths, 1, extra, ends);
   }
 
-  // Whether the block after the layout's last entry holds what a node is
-  // made with (0xA1), as it does until entries reach there: entries only
-  // grow into it, so a node that never split ends just before it. Or the
-  // entries reach the length bytes.
-  bool unusedAfter(int end) const {
-    const int at = entryStart(end, n_ + 1);
-    const int limit = size_ - n_;
-    if (at >= limit) return true;
-    return p_[at] == kUnused && (at + 1 >= limit || p_[at + 1] == kUnused);
-  }
+  // Whether separators may read as the empty key from here on.
+  void allowEmptySeparators() { emptySeparators_ = true; }
 
   int fixed() const { return leaf_ ? BTreeNode::kLeafFixed : BTreeNode::kInnerFixed; }
   // Where the fixed part of entry i begins when L(i - 1) is `before`.
@@ -284,6 +277,9 @@ class Layouts {
       const WORD child = static_cast<WORD>(p_[start] | p_[start + 1] << 8);
       if (child == 0 || child > lastBlock_) return false;
       if (i == 1 && length != 0) return false;
+      // A separator read as the empty key would bound the first child's
+      // keys to the empty one: one of 256 or 512 bytes read short.
+      if (i >= 2 && length == 0 && !emptySeparators_) return false;
       if (i >= 3 && BTreeNode::compare(keyOf(ends, i - 1), key) > 0) return false;
     }
     if (bounds_ && (leaf_ || i >= 2)) {
@@ -293,13 +289,13 @@ class Layouts {
     return true;
   }
 
-  bool place(const std::vector<int>& lengths, int i, int extra, bool unused, std::vector<int>& ends) {
+  bool place(const std::vector<int>& lengths, int i, int extra, std::vector<int>& ends) {
     if (++steps_ > kMostSteps) return false;
-    if (i > n_) return extra == 0 && (!unused || unusedAfter(ends[static_cast<size_t>(n_)]));
+    if (i > n_) return extra == 0;
     for (int more = 0; more <= std::min(extra, 2); ++more) {
       ends[static_cast<size_t>(i)] = ends[static_cast<size_t>(i) - 1] + lengths[static_cast<size_t>(i)] + 256 * more;
       if (!entryHolds(ends, i, texts_)) continue;
-      if (place(lengths, i + 1, extra - more, unused, ends)) return true;
+      if (place(lengths, i + 1, extra - more, ends)) return true;
     }
     return false;
   }
@@ -313,6 +309,7 @@ class Layouts {
   const BTreeNode::Bounds* bounds_;
   long steps_ = 0;
   bool texts_ = true;
+  bool emptySeparators_ = false;
 };
 
 }  // namespace
@@ -346,28 +343,28 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     return true;
   };
   // A node this program wrote with long keys says how many multiples of
-  // 256 the band table leaves out.
+  // 256 the band table leaves out. Another program may have changed it
+  // since, keeping the spare field: where no such layout of text keys
+  // holds, it is read as any other node.
   const WORD spare = wordAt(block, kSpareAt);
-  if (spare >> 8 == kWideMark && (spare & 0xFF) > 0)
-    for (const bool texts : {true, false})
-      if (layouts.find(lengths, spare & 0xFF, false, texts, found)) return take();
-  // Otherwise the layout the band table gives, when it holds and nothing
-  // says otherwise: so is every node of keys shorter than 256 bytes. Keys
-  // of 256 bytes or more are read where the band table's layout does not
-  // hold, or where one with them ends just before the bytes the block was
-  // never written with and the band table's does not: as few as that takes.
-  // (A long last key that reads short otherwise is found by its bytes all
-  // the same, see compareAt.)
-  const bool bandedHolds = layouts.holds(banded, false);
-  const int last = banded[static_cast<size_t>(n)];
-  const int room = blockSize - layouts.entryStart(last, n + 1) - n;
-  if (bandedHolds && (layouts.unusedAfter(last) || room < 256)) return true;
-  for (const bool unused : {true, false}) {
-    if (!unused && bandedHolds) return true;
-    for (int extra = 1; extra <= room / 256; ++extra)
-      if (layouts.find(lengths, extra, unused, true, found)) return take();
-  }
-  return false;
+  if (spare >> 8 == kWideMark && (spare & 0xFF) > 0 && layouts.find(lengths, spare & 0xFF, true, found)) return take();
+  // Otherwise as the band table gives it, whenever that reading is well
+  // formed, as any reader of the format reads it: so is every node of keys
+  // shorter than 256 bytes, and one whose long key is its last (read short
+  // then). Only where it is not are keys of 256 bytes or more looked for:
+  // as few as make the node well formed, texts each (bytes of fixed parts
+  // or of a fresh block read as a key are not). What the
+  // block holds after the last entry never counts (a split leaves the old
+  // entries there): no layout is tried that reaches further than the one
+  // taken.
+  if (layouts.holds(banded, false)) return true;
+  if (spare >> 8 == kWideMark && (spare & 0xFF) > 0 && layouts.find(lengths, spare & 0xFF, false, found)) return take();
+  const int room = blockSize - layouts.entryStart(banded[static_cast<size_t>(n)], n + 1) - n;
+  for (int extra = 1; extra <= room / 256; ++extra)
+    if (layouts.find(lengths, extra, true, found)) return take();
+  // Empty separators where nothing else reads: keys that are empty.
+  layouts.allowEmptySeparators();
+  return layouts.holds(banded, false);
 }
 
 bool BTreeNode::check(const BYTE* block, int blockSize) {

@@ -12,14 +12,17 @@
 // multiple of 256 between entries i - 1 and i, ended by 255 when there is
 // room. That tells L only while each key is shorter than 256 bytes: a key
 // of 256 to 512 bytes (the format cuts keys at 512) passes a multiple the
-// table does not list. Such keys before others are read by the layout that
-// makes the node well formed (keys in order, each within the limit, leaf
-// flags and chain ids that can be, no key holding a NUL), with as few long
-// keys as that takes; one in last place reads as the band table gives it,
-// and a look-up of it finds it by its bytes. A node this program writes
-// with such keys says in its spare field how many multiples of 256 the
-// table leaves out, and keeps its key ends beside the block. A node holds
-// at most 255 entries.
+// table does not list. A node is read as the band table gives it, as any
+// reader of the format reads it, whenever that reading is well formed (keys
+// in order and within the block, each within the bounds its parent gives,
+// leaf flags and chain ids that can be); so a long key last in its node
+// reads short, and a look-up of it finds it by its bytes. Only where that
+// reading is not well formed are longer keys read, as few as make it so
+// (texts: none holding a NUL). What a block holds after its
+// last entry never decides: a split leaves old entries there. A node this
+// program writes with such keys says in its spare field how many multiples
+// of 256 the table leaves out, and keeps its key ends beside the block. A
+// node holds at most 255 entries.
 #pragma once
 
 #include <string_view>

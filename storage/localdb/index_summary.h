@@ -6,9 +6,11 @@
 // leaves those out of its hits without looking each hit up.
 //
 // The summary names the state of the index it was taken from: the bytes of
-// its first block (which hold the count of its changes) and its length. Any
+// its first block (which hold the count of its changes), its length and the
+// time of its last write, which also moves when a program that knows
+// nothing of the summary (nor of the count) changes a block in place. Any
 // later change, by this program or another, makes it stale, and a stale,
-// missing or damaged summary is never used: the keys are read again.
+// missing, older or damaged summary is never used: the keys are read again.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +33,9 @@ struct IndexSummary {
   // summary, it does not fit the file's state, or a change is in progress.
   static std::optional<IndexSummary> read(const std::string& indexPath);
   // Kept for the index's state now; false when it could not be written
-  // whole (then none is left). Only the program that writes the index
-  // writes its summary, after its last change.
+  // whole (then none is left), or when the deleted objects are not known.
+  // Only the program that writes the index writes its summary, after its
+  // last change.
   [[nodiscard]] bool write(const std::string& indexPath) const;
   // Removes it (a new index, or state not known any more).
   static void remove(const std::string& indexPath);

@@ -198,7 +198,7 @@ int KeyedStore::kindOf(int dataSet, std::uint32_t position) const {
 bool KeyedStore::openAppend(int dataSet, int mode, WriteItem& out) {
   out = WriteItem{};
   const int fileIndex = fileOfMode(dataSet, mode);
-  if (fileIndex < 0) return false;
+  if (fileIndex < 0 || refusesChange(dataSet)) return false;
   // Appends go where the end of the file is now: only the program that
   // holds the index for writing may make them, or two would overwrite
   // each other's records.
@@ -281,6 +281,20 @@ void KeyedStore::noteFailure(const std::string& file, IndexFile* idx) {
   if (operationDepth_ == 0) reportFailure();
 }
 
+bool KeyedStore::refusesChange(int dataSet) {
+  const auto f = files_.find(dataSet);
+  if (f == files_.end() || !f->second.damageFound) return false;
+  if (operationDepth_ > 0) operationFailed_ = true;
+  if (!hasFailure_) {
+    hasFailure_ = true;
+    failure_ = WriteFailure{};
+    failure_.indexDamaged = true;
+    failure_.file = indexPathOf(dataSet);
+  }
+  if (operationDepth_ == 0) reportFailure();
+  return true;
+}
+
 void KeyedStore::reportFailure() {
   if (!hasFailure_) return;
   const WriteFailure failure = failure_;
@@ -331,19 +345,30 @@ IndexFile* KeyedStore::index(int dataSet) {
   // Read-only only where the file cannot be written: an index another
   // program writes, or whose journal is not its own, is not opened at all.
   if (openIndex(*f.index, path, IndexFile::kReadWrite) != 0) {
-    const IndexFile::Refusal why = f.index->refusal();
-    if (why != IndexFile::kNotRefused || openIndex(*f.index, path, IndexFile::kReadOnly) != 0) {
-      if (why == IndexFile::kInUse)
-        refusal_ = win::ShownPath(path) + ": the database is in use by another program.";
-      else if (why == IndexFile::kJournalDoesNotFit)
-        refusal_ = win::ShownPath(IndexJournal::pathFor(path)) +
-                   ": the journal is damaged or belongs to another state of the index; nothing was taken back.";
-      f.indexFailed = true;
-      f.index.reset();
-      return nullptr;
+    IndexFile::Refusal why = f.index->refusal();
+    // A program that may not write reads; why that failed is its own: a
+    // change a writer left half done keeps it out until a writer takes the
+    // change back, which is no damage.
+    if (why == IndexFile::kNotRefused) {
+      if (openIndex(*f.index, path, IndexFile::kReadOnly) == 0) return f.index.get();
+      why = f.index->refusal();
     }
+    if (why == IndexFile::kInUse)
+      refusal_ = win::ShownPath(path) + ": the database is in use by another program.";
+    else if (why == IndexFile::kBusy)
+      refusal_ = busyText(path);
+    else if (why == IndexFile::kJournalDoesNotFit)
+      refusal_ = win::ShownPath(IndexJournal::pathFor(path)) +
+                 ": the journal is damaged or belongs to another state of the index; nothing was taken back.";
+    f.indexFailed = true;
+    f.index.reset();
+    return nullptr;
   }
   return f.index.get();
+}
+
+std::string KeyedStore::busyText(const std::string& path) {
+  return win::ShownPath(path) + ": another program is changing the database; ask again in a moment.";
 }
 
 int KeyedStore::openIndex(IndexFile& idx, const std::string& path, int mode) {
@@ -405,47 +430,85 @@ std::string KeyedStore::checkFiles() {
     IndexFile* idx = index(number);
     const std::string& path = r->indexFiles.front().path;
     if (!idx) return path;
+    Files& f = files_[number];
     // A small index is read whole now, every node and every chain, so that
     // damage anywhere shows before anything is served. A larger one is not:
     // opening it would take as long as reading all of it. Its blocks are
     // checked as they are first read, and a search that meets damage says
-    // so rather than answering.
-    const bool whole = readWhole(*idx);
-    if (whole) {
-      // Every node, the inner ones too: the walk of the keys below reads
-      // the leaves only, and a look-up that goes through a damaged inner
-      // node would miss its keys in silence.
-      BTree shape;
-      shape.bind(&idx->pool());
-      if (!shape.verify()) {
-        damaged_ = true;
+    // so rather than answering; so is a small one that another program
+    // keeps changing while it is read.
+    std::optional<IndexSummary> summary;
+    ReadTrouble checked = ReadTrouble::kChanged;
+    if (readWhole(*idx)) checked = readWholeIndex(*idx, summary);
+    if (checked == ReadTrouble::kBusy) {
+      refusal_ = busyText(path);
+      return path;
+    }
+    if (checked == ReadTrouble::kDamaged) {
+      damaged_ = true;
+      f.damageFound = true;
+      return path;
+    }
+    if (checked != ReadTrouble::kNone) {
+      // The record keys of a large index lie in chains spread over all of
+      // it: what they hold is kept beside it while the index stays as it
+      // was.
+      summary = IndexSummary::read(path);
+      if (!summary) summary = readRecordKeys(*idx, false);
+      if (idx->damaged() || idx->failure() == IndexFile::Failure::kDamaged) {
+        f.damageFound = true;
         return path;
       }
     }
-    // The record keys of a large index lie in chains spread over all of
-    // it: what they hold is kept beside it while the index stays as it was.
-    std::optional<IndexSummary> summary = whole ? std::nullopt : IndexSummary::read(path);
-    const bool known = summary.has_value();
-    if (!known) summary = readRecordKeys(*idx, whole);
-    if (idx->damaged() || idx->failure() == IndexFile::Failure::kDamaged) return path;
     // Another program changed the index while its keys were read: what they
     // hold is not known, and any object may have been deleted.
     if (!summary) continue;
-    Files& f = files_[number];
     if (summary->deletedKnown)
       f.deleted = summary->deleted;
     else if (!summary->deletions)
       f.deleted.emplace();
     f.deletedAt = idx->pool().resyncs();
+    // Only the writer keeps it, and writes it beside the index only after a
+    // change of its own: an open that changes nothing writes nothing, and a
+    // reader's keys may be older than the file's state by the time it would
+    // write them.
     if (idx->mode() == IndexFile::kReadWrite) {
       f.summary = summary;
-      // Only the writer keeps it: a reader's keys may be older than the
-      // file's state by the time it is written.
-      f.summaryStored = known || (!whole && summary->write(path));
+      f.summaryStored = true;
     }
     if (const DictionaryDataFile* cut = cutDataFile(number, *summary)) return cut->path;
   }
   return {};
+}
+
+KeyedStore::ReadTrouble KeyedStore::readWholeIndex(IndexFile& idx, std::optional<IndexSummary>& summary) {
+  // Every node, the inner ones too (the walk of the keys reads the leaves
+  // only, and a look-up that goes through a damaged inner node would miss
+  // its keys in silence), then every key: all of it from one state of the
+  // file. Another program's change met on the way is no damage: the
+  // reading begins again on the state after it, a few times.
+  for (int attempt = 1;; ++attempt) {
+    summary.reset();
+    // The look-up waits for a change in progress and brings what the pool
+    // holds up to the file's last whole state.
+    (void)idx.find("", BTree::kAtOrAfter);
+    if (idx.failure() == IndexFile::Failure::kBusy) return ReadTrouble::kBusy;
+    if (idx.failure() == IndexFile::Failure::kDamaged) return ReadTrouble::kDamaged;
+    const std::uint64_t state = idx.stateStamp();
+    BTree shape;
+    shape.bind(&idx.pool());
+    const bool sound = shape.verify();
+    // Blocks read while a writer changed the file belong to no one state:
+    // what the check concluded from them is forgotten.
+    if (!idx.pool().raced()) {
+      if (!sound) return ReadTrouble::kDamaged;
+      summary = readRecordKeys(idx, true);
+      if (idx.damaged() || idx.failure() == IndexFile::Failure::kDamaged) return ReadTrouble::kDamaged;
+      if (summary && idx.stateStamp() == state) return ReadTrouble::kNone;
+      if (idx.failure() == IndexFile::Failure::kBusy) return ReadTrouble::kBusy;
+    }
+    if (attempt == kWholeAttempts) return ReadTrouble::kChanged;
+  }
 }
 
 bool KeyedStore::readWhole(IndexFile& idx) {
@@ -521,7 +584,7 @@ void KeyedStore::noteRecordKey(int dataSet, std::string_view key, std::uint8_t k
 
 bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind, std::uint32_t value, bool unique) {
   IndexFile* idx = index(dataSet);
-  if (!idx || key.empty()) return false;
+  if (!idx || key.empty() || refusesChange(dataSet)) return false;
   // A key on its own is an operation of its own: whole or taken back.
   Operation own(*this);
   joinOperation(*idx);
@@ -550,7 +613,7 @@ bool KeyedStore::insertKey(int dataSet, std::string_view key, std::uint8_t kind,
 
 bool KeyedStore::removeKey(int dataSet, std::string_view key, std::uint32_t value) {
   IndexFile* idx = index(dataSet);
-  if (!idx || key.empty()) return false;
+  if (!idx || key.empty() || refusesChange(dataSet)) return false;
   Operation own(*this);
   joinOperation(*idx);
   std::string k = normalKey(key);
@@ -746,7 +809,11 @@ bool KeyedStore::noteRead(IndexFile& idx) {
 void KeyedStore::noteTrouble(ReadTrouble trouble, const IndexFile& idx) {
   std::string path = indexPath(idx);
   if (path.empty()) path = idx.path();
-  if (trouble == ReadTrouble::kDamaged) damaged_ = true;
+  if (trouble == ReadTrouble::kDamaged) {
+    damaged_ = true;
+    for (auto& [n, f] : files_)
+      if (f.index.get() == &idx) f.damageFound = true;
+  }
   if (trouble > readTrouble_) {
     readTrouble_ = trouble;
     troublePath_ = path;
@@ -805,6 +872,8 @@ void KeyedStore::closeAll() {
     f.data.clear();
     if (!f.index) continue;
     const bool large = !readWhole(*f.index);
+    // Nothing is kept beside an index found damaged.
+    const bool sound = !f.damageFound && !f.index->damaged();
     if (f.summary) {
       f.summary->deletedKnown = f.deleted && f.deletedAt == f.index->pool().resyncs();
       f.summary->deleted = f.summary->deletedKnown ? *f.deleted : std::vector<std::uint32_t>();
@@ -812,7 +881,7 @@ void KeyedStore::closeAll() {
     const bool wrote = f.index->mode() == IndexFile::kReadWrite && f.index->close() == 0;
     // Kept for the state the index was closed in: the next open need not
     // read every record key again.
-    if (wrote && large && f.summary && !f.summaryStored) (void)f.summary->write(indexPathOf(n));
+    if (wrote && large && sound && f.summary && !f.summaryStored) (void)f.summary->write(indexPathOf(n));
     if (f.index->isOpen()) f.index->close();
   }
   files_.clear();

@@ -117,6 +117,9 @@ class KeyedStore {
     DWORD systemError = 0;
     bool indexFull = false;
     int blockSize = 0;  // of the index that was full
+    // The data set's index was found damaged: it takes no change until it
+    // is opened again whole.
+    bool indexDamaged = false;
     std::string file;
   };
   // Told once of each failed write: when an operation that met it ends (all
@@ -310,6 +313,9 @@ class KeyedStore {
   // file itself is sound: another program writes it, or its journal does not
   // belong to it. Empty otherwise.
   const std::string& refusal() const { return refusal_; }
+  // The sentence that says another program is changing an index (or left
+  // a change half done that no writer has taken back yet).
+  static std::string busyText(const std::string& path);
 
   // Up to how large an index checkFiles reads whole (every node, key and
   // value); a larger one is checked as its blocks are read.
@@ -395,6 +401,11 @@ class KeyedStore {
     bool summaryStored = false;
     // Whether damage met in the index as it is open was told.
     bool damageTold = false;
+    // Whether damage was met in the index since it was opened (by this
+    // store, from its state then or any later): writing into it might
+    // spread the damage, so the data set takes no change until it is
+    // opened again whole.
+    bool damageFound = false;
   };
   const DictionaryRecord* record(int dataSet) const;
   IndexFile* index(int dataSet);
@@ -403,6 +414,9 @@ class KeyedStore {
   // Keeps why a write failed (the system's last error now, or the index's
   // block numbers running out) and fails the running operation.
   void noteFailure(const std::string& file, IndexFile* index = nullptr);
+  // Whether the data set was found damaged: then a change of it fails (the
+  // running operation with it), for that reason.
+  bool refusesChange(int dataSet);
   // Drops the index's unfinished change: the file is closed and opened
   // again, which takes back through the journal what reached the disk.
   void takeBack(IndexFile& index);
@@ -414,6 +428,13 @@ class KeyedStore {
   // or null.
   // Whether an index is small enough to be read whole when it is opened.
   static bool readWhole(IndexFile& index);
+  // Checks every node of a small index and reads every key, from one state
+  // of the file, into `summary`: kNone when all of it is whole, kDamaged
+  // when the file is not, kBusy when a change in progress lasted longer
+  // than a reader waits, kChanged when another program changed it during
+  // each of kWholeAttempts readings.
+  static ReadTrouble readWholeIndex(IndexFile& index, std::optional<IndexSummary>& summary);
+  static constexpr int kWholeAttempts = 3;
   // What the record keys of the index hold, read from them; with
   // `everyKey` every other key and value is read too. None when the walk
   // did not reach their end (the index's failure() says why).

@@ -184,8 +184,6 @@ class LocalDatabase : public Store, public CollectionCounter {
   static std::string damagedText(const std::string& path);
   // That sentence in a message box and in the logbook.
   static void tellDamaged(const std::string& path);
-  // The sentence that says another program keeps changing an index.
-  static std::string busyText(const std::string& path);
   // A message box and the same line in the logbook.
   static void tellUser(const std::string& text);
   // Runs `question`, the reads of one answer, until it reads one state of

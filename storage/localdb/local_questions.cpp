@@ -3,7 +3,6 @@
 #include "core/services/logbook.h"
 #include "core/services/message_boxes.h"
 #include "storage/localdb/local_database.h"
-#include "win/path_map.h"
 
 namespace {
 
@@ -13,10 +12,6 @@ namespace {
 constexpr int kMostAttempts = 1000;
 
 }  // namespace
-
-std::string LocalDatabase::busyText(const std::string& path) {
-  return win::ShownPath(path) + ": another program is changing the database; ask again in a moment.";
-}
 
 void LocalDatabase::tellUser(const std::string& text) {
   TheLogbook().Write(text.c_str());
@@ -43,7 +38,8 @@ bool LocalDatabase::askWhole(const std::function<void()>& question, std::string*
     // changing for longer than a reader waits is busy.
     const bool patient = IndexFile::readerTicks() - start < IndexFile::readerPatience() && attempt < kMostAttempts;
     if (trouble == KeyedStore::ReadTrouble::kChanged && patient) continue;
-    const std::string text = trouble == KeyedStore::ReadTrouble::kDamaged ? damagedText(path) : busyText(path);
+    const std::string text =
+        trouble == KeyedStore::ReadTrouble::kDamaged ? damagedText(path) : KeyedStore::busyText(path);
     if (error)
       *error = text;
     else

@@ -20,6 +20,7 @@ std::string causeOf(const KeyedStore::WriteFailure& failure) {
                   static_cast<unsigned>(BlockPool::kHighestBlock), failure.blockSize);
     return text;
   }
+  if (failure.indexDamaged) return "its index was found damaged, and a change written into it might spread the damage";
   switch (failure.systemError) {
     case ERROR_DISK_FULL: return "disk full";
     case ERROR_ACCESS_DENIED: return "access denied";
@@ -36,6 +37,7 @@ std::string LocalDatabase::writeFailureText(const KeyedStore::WriteFailure& fail
   if (!failure.file.empty()) text += "\n(" + win::ShownPath(failure.file) + ")";
   text += "\nIt still holds everything it held before the change.";
   if (failure.indexFull) text += "\nA new data set takes further documents.";
+  if (failure.indexDamaged) text += "\nIt takes no change until it is opened again whole.";
   return text;
 }
 

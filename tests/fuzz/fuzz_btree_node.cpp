@@ -5,7 +5,9 @@
 // passes the node check must be read, in the layout its check found,
 // without leaving the block, and must still pass it after entries (some
 // longer than its band table can tell) are inserted while they fit and
-// after the node is cut to its first half.
+// after the node is cut to its first half. What the block holds after the
+// last entry never changes how a node is read (unless this program's mark
+// says how long its keys are).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(key.data() >= reinterpret_cast<const char*>(block.data()));
     check(key.data() + key.size() <= reinterpret_cast<const char*>(block.data() + blockSize));
     if (node.isLeaf()) node.value(i);
+  }
+  if (block[5] != BTreeNode::kWideMark) {
+    const size_t end = static_cast<size_t>(node.entryOffset(n + 1));
+    for (const BYTE fill : {BYTE{0x00}, BYTE{'q'}, BYTE{0xA1}}) {
+      std::vector<BYTE> other = block;
+      for (size_t at = end; at + static_cast<size_t>(n) < other.size(); ++at) other[at] = fill;
+      BTreeNode::KeyEnds otherEnds;
+      check(BTreeNode::decode(other.data(), blockSize, otherEnds) && otherEnds == ends);
+    }
   }
   // New keys between the old ones, as long as they fit.
   int maxKey = BTreeNode::maxKeyLength(blockSize);

@@ -10,6 +10,7 @@
 // closed handle answers FALSE with ERROR_INVALID_HANDLE.
 #pragma once
 
+#include "win/kernel.h"
 #include "win/types.h"
 
 #define ERROR_HANDLE_EOF 38
@@ -38,3 +39,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, LPDWORD written, LPOVER
 // (a range not held is no error here).
 BOOL LockFileEx(HANDLE file, DWORD flags, DWORD reserved, DWORD bytesLow, DWORD bytesHigh, LPOVERLAPPED at);
 BOOL UnlockFileEx(HANDLE file, DWORD reserved, DWORD bytesLow, DWORD bytesHigh, LPOVERLAPPED at);
+
+// The times of an open file, in 100 ns units since 1601, as fine as the
+// file system keeps them; a null pointer is skipped. There is no time of
+// creation here: it is the last write's. FALSE (ERROR_INVALID_HANDLE) for a
+// handle that is not open.
+using LPFILETIME = FILETIME*;
+BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite);

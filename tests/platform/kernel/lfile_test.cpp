@@ -174,9 +174,27 @@ TEST_F(OldFileApiTest, ForeignAndClosedHandlesAreRefused) {
     EXPECT_EQ(moved, 0u);
     EXPECT_FALSE(WriteFile(AsHandle(bad), buf, 4, &moved, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    FILETIME written{};
+    EXPECT_FALSE(GetFileTime(AsHandle(bad), nullptr, nullptr, &written));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   }
   EXPECT_EQ(::read(foreign, buf, 4), 4);  // still open: _lclose left it alone
   ::close(foreign);
+}
+
+// The time of the last write as the file system keeps it, to the 100 ns,
+// counted from 1601: a time set on the file reads back as it was set.
+TEST_F(OldFileApiTest, TheTimeOfTheLastWriteIsTheFileSystemsToTheTenthOfAMicrosecond) {
+  const struct timespec set[2] = {{1700000000, 123456700}, {1800000000, 987654300}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file_.c_str(), set, 0), 0);
+  HFILE f = _lopen(file_.c_str(), OF_READ);
+  ASSERT_NE(f, HFILE_ERROR);
+  FILETIME access{}, written{};
+  ASSERT_TRUE(GetFileTime(AsHandle(f), nullptr, &access, &written));
+  auto ticks = [](const FILETIME& t) { return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
+  EXPECT_EQ(ticks(access), (1700000000ull + 11644473600ull) * 10000000ull + 1234567);
+  EXPECT_EQ(ticks(written), (1800000000ull + 11644473600ull) * 10000000ull + 9876543);
+  EXPECT_EQ(_lclose(f), 0);
 }
 
 TEST_F(OldFileApiTest, ErrorsOfMissingFilesAndPaths) {

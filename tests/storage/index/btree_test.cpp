@@ -195,14 +195,21 @@ TEST_F(BTreeFile, KeysAreCutAt512AndOneAtTheLimitHasALeafOfItsOwn) {
   shape.bind(&index_.pool());
   EXPECT_TRUE(shape.verify());
 
-  // A key this program cut at 255 bytes when it wrote the file is found by
-  // the whole key still; a key of 255 bytes that is not its beginning is not.
+  // An exact look-up finds only the key asked for: a key of 255 bytes (as
+  // this program once cut longer keys) is found by itself, not by a longer
+  // key that it begins, absent or stored beside it.
   ASSERT_EQ(index_.close(), 0);
   ASSERT_EQ(index_.open(path_.c_str(), IndexFile::kReadWrite), 0);
   const std::string written(300, 'W');
   ASSERT_EQ(put(written.substr(0, 255), 77), 0);
-  ASSERT_EQ(index_.find(written, BTree::kExact), 0);
+  EXPECT_EQ(index_.find(written, BTree::kExact), -1);
+  EXPECT_EQ(index_.find(written + "W", BTree::kExact), -1);
+  ASSERT_EQ(index_.find(written.substr(0, 255), BTree::kExact), 0);
   EXPECT_EQ(index_.entry().value, 77u);
+  ASSERT_EQ(put(written, 78), 0);
+  ASSERT_EQ(index_.find(written, BTree::kExact), 0);
+  EXPECT_EQ(index_.entry().value, 78u);
+  EXPECT_EQ(index_.key(), written);
   EXPECT_EQ(index_.find(std::string(254, 'W') + std::string(46, 'V'), BTree::kExact), -1);
 }
 

@@ -99,10 +99,12 @@ TEST(DeletedObjects, SearchesGiveTheAnswerOfALookUpOfEachHitHoweverTheDeletedAre
     expectAnswersOfLookUps(local.db(), ids);
     local.close();
     if (c.olderSummary) {
-      std::optional<IndexSummary> summary = IndexSummary::read(local.dir().path().string() + "/DOVIREV.IDX");
-      ASSERT_TRUE(summary && summary->deletedKnown && summary->deletions);
-      summary->deletedKnown = false;
-      ASSERT_TRUE(summary->write(local.dir().path().string() + "/DOVIREV.IDX"));
+      // As an older program kept it: its magic, the state and the summary
+      // without the ids.
+      ASSERT_TRUE(IndexSummary::read(local.dir().path().string() + "/DOVIREV.IDX"));
+      const std::string kept = testing_support::TempDir::read(local.dir().file("DOVIREV.IDX.summary"));
+      ASSERT_GE(kept.size(), 25u);
+      local.dir().write("DOVIREV.IDX.summary", "ZXS1" + kept.substr(4, 21));
     }
     local.reopen();
     expectAnswersOfLookUps(local.db(), ids);

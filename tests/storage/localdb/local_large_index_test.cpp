@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/records/attr_record.h"
 #include "core/services/logbook.h"
 #include "core/stores/store_registry.h"
 #include "storage/index/btree_node.h"
@@ -53,8 +54,11 @@ class LargeIndex : public ::testing::Test {
     return Ref<LocalDatabase>(new LocalDatabase(CString("kxlocal:" + local().config())));
   }
 
-  // The chain block where the values of `key` begin made noise.
+  // The chain block where the values of `key` begin made noise, as damage
+  // on the disk leaves it: the time of the file's last write as it was, so
+  // that what is kept beside the index is still taken.
   void noiseInChainOf(const std::string& key) {
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(indexPath());
     std::string bytes = testing_support::TempDir::read(indexPath());
     const int size = static_cast<std::uint8_t>(bytes[2]) | static_cast<std::uint8_t>(bytes[3]) << 8;
     WORD chain = 0;
@@ -71,6 +75,7 @@ class LargeIndex : public ::testing::Test {
       bytes[static_cast<size_t>(chain) * static_cast<size_t>(size) + static_cast<size_t>(i)] =
           static_cast<char>(0x5A ^ (i * 7));
     local().dir().write("DOVIREV.IDX", bytes);
+    std::filesystem::last_write_time(indexPath(), written);
   }
 
   LocalDb& local() { return *local_; }
@@ -128,6 +133,45 @@ TEST_F(LargeIndex, ADeletionIsSeenHoweverTheIndexChanged) {
     ASSERT_EQ(db->getError(), 0) << db->getErrorText().str();
     EXPECT_EQ(stars(*db), before - 1);
   }
+}
+
+// A program that follows the index's format but knows nothing of the
+// summary nor of the count of changes marks one of 299 objects deleted in
+// place, after this program closed the data set: no block allocated, the
+// first block and the length of the index as they were. The deleted object
+// is no hit of the next open.
+TEST_F(LargeIndex, AnObjectMarkedDeletedInPlaceByAnotherProgramIsNoHit) {
+  Ref<KXObject> shelf = local().collection("shelf", nullptr);
+  std::vector<std::uint32_t> ids;
+  for (int i = 0; i < 299; ++i) {
+    Ref<KXObject> doc =
+        local().insert("Type=Document\nDocumentType=text\nName=doc" + std::to_string(i) + "\nKeyword=star\n", shelf);
+    ids.emplace_back();
+    ASSERT_TRUE(localdb::parseId(doc->getObjectIdText().str(), ids.back()));
+  }
+  shelf = nullptr;
+  local().close();
+  ASSERT_TRUE(IndexSummary::read(indexPath())) << "the summary is kept for the index as closed";
+  const std::string before = testing_support::TempDir::read(indexPath());
+  const size_t blockSize =
+      static_cast<std::uint8_t>(before[2]) | static_cast<size_t>(static_cast<std::uint8_t>(before[3])) << 8;
+  {
+    IndexFile other;
+    ASSERT_EQ(other.open(indexPath().c_str(), IndexFile::kReadWrite), 0);
+    const IndexEntry mark{0, DataItem::kDeleted, ids[150]};
+    ASSERT_EQ(other.insert(localdb::idKey(localdb::KeyKind::kRecord, ids[150]), mark, true), 0);
+    ASSERT_EQ(other.close(), 0);
+  }
+  // The first block as it was: that program counts no changes.
+  std::string after = testing_support::TempDir::read(indexPath());
+  ASSERT_EQ(after.size(), before.size()) << "no block was allocated";
+  ASSERT_NE(after, before);
+  after.replace(0, blockSize, before, 0, blockSize);
+  local().dir().write("DOVIREV.IDX", after);
+
+  Ref<LocalDatabase> db = open();
+  ASSERT_EQ(db->getError(), 0) << db->getErrorText().str();
+  EXPECT_EQ(stars(*db), 298);
 }
 
 // What is kept beside the index does not stand in for the files: a record
@@ -219,6 +263,65 @@ TEST_F(LargeIndex, EachRefusedSearchIsToldOnceInABoxAndTheLogbook) {
   TheLogbook().SetFileName("");
 }
 
+// A session that changes nothing writes nothing, beside a sound index or a
+// damaged one; and once damage was met in a data set, a change of it is
+// refused with the reason, leaving every file as it was.
+TEST_F(LargeIndex, ADamagedDataSetTakesNoChangeAndAnOpenThatChangesNothingWritesNothing) {
+  std::vector<Ref<KXObject>> docs = fill();
+  // Later documents fill other chain blocks: a new one's keys go there,
+  // past the damage below.
+  local().collection("late", nullptr);
+  for (int i = 0; i < 60; ++i)
+    docs.push_back(local().insert("Type=Document\nDocumentType=text\nName=later" + std::to_string(i) +
+                                      "\nKeyword=later\nTitle=en:later words " + std::to_string(i) + "\n",
+                                  docs.front()));
+  docs.clear();
+  local().close();
+  const std::string summary = IndexSummary::pathFor(indexPath());
+  const std::string kept = testing_support::TempDir::read(summary);
+  std::filesystem::remove(summary);
+  auto files = [&] {
+    return testing_support::TempDir::read(indexPath()) + "|" + testing_support::TempDir::read(recordsPath()) + "|" +
+           (std::filesystem::exists(summary) ? testing_support::TempDir::read(summary) : "<no summary>");
+  };
+  std::string before = files();
+  {
+    Ref<LocalDatabase> db = open();
+    ASSERT_EQ(db->getError(), 0) << db->getErrorText().str();
+    EXPECT_EQ(stars(*db), 3);
+  }
+  ClearObjectCache();
+  EXPECT_TRUE(files() == before) << "a session that changed nothing wrote";
+
+  // Damage the open does not read (what the record keys hold is kept
+  // beside the index): a search meets it.
+  local().dir().write("DOVIREV.IDX.summary", kept);
+  noiseInChainOf("KEYWORD=STAR");
+  before = files();
+  {
+    Ref<LocalDatabase> db = open();
+    ASSERT_EQ(db->getError(), 0) << db->getErrorText().str();
+    std::string error;
+    EXPECT_EQ(db->query("Keyword=star", false, &error), nullptr);
+    win::ClearMessageBoxLog();
+    Ref<KXObject> shelf = objectForRecord(db->getRecord("late"), Ref<Store>(db.get()));
+    ASSERT_TRUE(shelf);
+    for (int tries = 1; tries <= 2; ++tries) {
+      SCOPED_TRACE("insert " + std::to_string(tries));
+      Ref<KXObject> doc(createObject("Type=Document\nDocumentType=text\nName=latecomer\nKeyword=other\n"));
+      doc->setStore(Ref<Store>(db.get()));
+      EXPECT_FALSE(db->insertObject(doc, shelf, 0));
+      const std::vector<win::MessageBoxRecord>& boxes = win::MessageBoxLog();
+      ASSERT_EQ(boxes.size(), static_cast<size_t>(tries)) << "each refused change is told once";
+      EXPECT_NE(boxes.back().text.find("damaged"), std::string::npos) << boxes.back().text;
+      EXPECT_NE(boxes.back().text.find(indexPath()), std::string::npos) << boxes.back().text;
+    }
+    EXPECT_FALSE(db->deleteObject(shelf));
+  }
+  ClearObjectCache();
+  EXPECT_TRUE(files() == before) << "a change reached the files of a damaged data set";
+}
+
 // ---- One block of noise in an index of some 2-3 MB ----
 
 // A data set whose index is over the size read whole at open, as a few
@@ -259,6 +362,7 @@ class NoiseInLargeIndex : public ::testing::Test {
     b.local.close();
     b.index = b.local.dir().file("DOVIREV.IDX");
     b.pristine = testing_support::TempDir::read(b.index);
+    b.written = std::filesystem::last_write_time(b.index);
     b.summary = testing_support::TempDir::read(IndexSummary::pathFor(b.index));
   }
   static void TearDownTestSuite() {
@@ -271,6 +375,7 @@ class NoiseInLargeIndex : public ::testing::Test {
     LocalDb local;
     std::string shelf;  // the collection's id text
     std::string index, pristine, summary;
+    std::filesystem::file_time_type written;  // the index's last write
   };
   static inline Built* built_ = nullptr;
 };
@@ -311,8 +416,9 @@ std::vector<std::string> answer(LocalDatabase& db, const Ref<KXObject>& shelf, c
 }
 
 // One block of noise at each place of a table spread over the index, the
-// summary beside it kept (noise leaves the first block and the length as
-// they were, so the open trusts it): the open refuses the data set by name,
+// summary beside it kept (noise as the disk leaves it changes neither the
+// first block, the length nor the time of the last write, so the open
+// trusts it): the open refuses the data set by name,
 // or every request answers what the undamaged index answers, or the box
 // naming the damaged index (and its logbook line) came before the answer
 // that differs.
@@ -356,6 +462,7 @@ TEST_F(NoiseInLargeIndex, EveryAnswerIsWholeOrTheDamageWasToldBeforeIt) {
     std::mt19937 noise(static_cast<unsigned>(block));
     for (size_t i = 0; i < blockSize; ++i) bytes[block * blockSize + i] = static_cast<char>(noise());
     b.local.dir().write("DOVIREV.IDX", bytes);
+    std::filesystem::last_write_time(b.index, b.written);
     b.local.dir().write("DOVIREV.IDX.summary", b.summary);
     TheLogbook().Close();
     std::filesystem::remove(log);

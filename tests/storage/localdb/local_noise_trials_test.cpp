@@ -48,6 +48,7 @@ struct Built {
   std::string shelf;
   std::vector<std::string> docs;
   std::string index, pristine, summary;
+  std::filesystem::file_time_type written;  // the index's last write
 
   explicit Built(int documents) {
     Ref<KXObject> shelfObject = local.collection("shelf", nullptr);
@@ -70,6 +71,7 @@ struct Built {
     local.close();
     index = local.dir().file("DOVIREV.IDX");
     pristine = testing_support::TempDir::read(index);
+    written = std::filesystem::last_write_time(index);
     summary = testing_support::TempDir::read(IndexSummary::pathFor(index));
   }
 };
@@ -159,7 +161,10 @@ void trial(Built& b, const std::vector<Question>& qs, const std::vector<std::vec
     for (int i = 0; i < flips; ++i)
       bytes[block * blockSize + random() % blockSize] ^= static_cast<char>(1 + random() % 255);
   }
+  // As the disk leaves it: the time of the index's last write as it was,
+  // so that the summary beside it is taken.
   b.local.dir().write("DOVIREV.IDX", bytes);
+  std::filesystem::last_write_time(b.index, b.written);
   b.local.dir().write(std::filesystem::path(IndexSummary::pathFor(b.index)).filename().string(), b.summary);
   ++c.trials;
   Ref<LocalDatabase> db = openDb(b);

@@ -153,31 +153,31 @@ bool FormatWriter::remove(const std::string& fullKey) {
   return true;
 }
 
-void FormatWriter::write(WORD block) {
-  Node& n = nodes_[block];
-  std::vector<BYTE>& b = n.image;
-  const size_t f = n.type == kLeaf ? 6 : 2;
-  put16(b, 0, n.type);
-  put16(b, 2, n.next);
+void writeFormatNode(std::vector<BYTE>& b, WORD type, WORD next, const std::vector<FormatEntry>& entries) {
+  const size_t size = b.size();
+  const size_t bands = size / 256 + 1;
+  const size_t f = type == kLeaf ? 6 : 2;
+  put16(b, 0, type);
+  put16(b, 2, next);
   put16(b, 4, 0);
-  put16(b, 6, static_cast<unsigned>(n.entries.size()));
+  put16(b, 6, static_cast<unsigned>(entries.size()));
   // Length bytes: L(i) mod 256; the band table lists each i - 1 where the
   // length byte falls from entry i - 1 to entry i.
   std::vector<BYTE> lengths;
   size_t total = 0;
-  for (const Entry& e : n.entries) {
+  for (const FormatEntry& e : entries) {
     total += e.key.size();
     lengths.push_back(static_cast<BYTE>(total));
   }
-  std::vector<BYTE> bands;
+  std::vector<BYTE> table;
   for (size_t i = 1; i < lengths.size(); ++i)
-    if (lengths[i - 1] > lengths[i]) bands.push_back(static_cast<BYTE>(i));
-  for (size_t i = 0; i < bands.size() && i < static_cast<size_t>(bands_); ++i) b[8 + i] = bands[i];
-  if (bands.size() < static_cast<size_t>(bands_)) b[8 + bands.size()] = 255;
-  size_t at = 8 + static_cast<size_t>(bands_);
-  for (size_t i = 0; i < n.entries.size(); ++i) {
-    const Entry& e = n.entries[i];
-    if (n.type == kLeaf) {
+    if (lengths[i - 1] > lengths[i]) table.push_back(static_cast<BYTE>(i));
+  for (size_t i = 0; i < table.size() && i < bands; ++i) b[8 + i] = table[i];
+  if (table.size() < bands) b[8 + table.size()] = 255;
+  size_t at = 8 + bands;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const FormatEntry& e = entries[i];
+    if (type == kLeaf) {
       b[at] = e.flags;
       b[at + 1] = e.high;
       for (int k = 0; k < 4; ++k) b[at + 2 + static_cast<size_t>(k)] = static_cast<BYTE>(e.value >> (8 * k));
@@ -186,8 +186,13 @@ void FormatWriter::write(WORD block) {
     }
     std::copy(e.key.begin(), e.key.end(), b.begin() + static_cast<std::ptrdiff_t>(at + f));
     at += f + e.key.size();
-    b[static_cast<size_t>(blockSize_) - (i + 1)] = lengths[i];
+    b[size - (i + 1)] = lengths[i];
   }
+}
+
+void FormatWriter::write(WORD block) {
+  Node& n = nodes_[block];
+  writeFormatNode(n.image, n.type, n.next, n.entries);
 }
 
 std::string FormatWriter::bytes() const {

@@ -16,6 +16,21 @@
 
 namespace index_testing {
 
+// One entry of a node as the format lays it out: the key and, in a leaf, the
+// flags and value; in an inner node `value` is the child.
+struct FormatEntry {
+  std::string key;
+  BYTE flags = 0;
+  BYTE high = 0;
+  DWORD value = 0;
+};
+
+// Writes a node's entries into `image` (one block) as the format does: the
+// header fields, the entries packed after the band table, the length bytes
+// and the band table the format's rule gives, whatever the keys' lengths.
+// Bytes no entry covers keep what they held.
+void writeFormatNode(std::vector<BYTE>& image, WORD type, WORD next, const std::vector<FormatEntry>& entries);
+
 class FormatWriter {
  public:
   explicit FormatWriter(int blockSize = 1024);
@@ -35,12 +50,7 @@ class FormatWriter {
   int depth() const { return depth_; }
 
  private:
-  struct Entry {
-    std::string key;
-    BYTE flags = 0;
-    BYTE high = 0;
-    DWORD value = 0;  // a leaf's value, an inner node's child
-  };
+  using Entry = FormatEntry;
   struct Node {
     WORD type = 0;
     WORD next = 0;

@@ -1,0 +1,146 @@
+// How a node's bytes are read where its band table cannot tell every key
+// length: as the band table gives them whenever that reading is well
+// formed, another layout only where it is not or where this program's
+// writer marked the node, and never by what the block holds after the last
+// entry (a split leaves old entries there).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "storage/index/btree_node.h"
+#include "support/format_writer.h"
+
+namespace node_reading {
+
+using index_testing::FormatEntry;
+
+constexpr int kBlock = 1024;
+
+struct Reading {
+  bool wellFormed = false;
+  std::vector<std::string> keys;
+  bool operator==(const Reading&) const = default;
+};
+
+Reading read(const std::vector<BYTE>& block) {
+  Reading out;
+  BTreeNode::KeyEnds ends;
+  out.wellFormed = BTreeNode::decode(block.data(), kBlock, ends);
+  if (!out.wellFormed) return out;
+  std::vector<BYTE> copy = block;
+  const BTreeNode node(copy.data(), kBlock, &ends);
+  for (int i = 1; i <= node.count(); ++i) out.keys.emplace_back(node.key(i));
+  return out;
+}
+
+// Where the entries end as they were written.
+size_t entriesEnd(WORD type, const std::vector<FormatEntry>& entries) {
+  size_t at = 8 + kBlock / 256 + 1;
+  for (const FormatEntry& e : entries) at += (type == BTreeNode::kLeaf ? 6 : 2) + e.key.size();
+  return at;
+}
+
+std::string letters(char first, size_t length) {
+  std::string key(length, 'a');
+  key[0] = first;
+  for (size_t i = 1; i < length; ++i) key[i] = static_cast<char>('a' + (i * 7 + 3) % 26);
+  return key;
+}
+
+std::vector<FormatEntry> leafOf(const std::vector<std::string>& keys) {
+  std::vector<FormatEntry> out;
+  DWORD value = 1;
+  for (const std::string& k : keys) out.push_back(FormatEntry{k, 0x10, 0, value++});
+  return out;
+}
+
+std::vector<FormatEntry> innerOf(const std::vector<std::string>& keys) {
+  std::vector<FormatEntry> out;
+  WORD child = 2;
+  for (const std::string& k : keys) out.push_back(FormatEntry{k, 0, 0, child++});
+  return out;
+}
+
+struct Case {
+  const char* what;
+  WORD type;
+  std::vector<FormatEntry> entries;
+  WORD spare;         // what the spare field holds
+  std::string after;  // written just after the entries
+  Reading expected;
+};
+
+std::vector<Case> cases() {
+  std::vector<std::string> twelve;
+  for (int i = 0; i < 19; ++i) twelve.push_back("K" + std::to_string(10000000000 + i));
+  std::vector<std::string> separators{""};
+  separators.insert(separators.end(), twelve.begin(), twelve.end());
+  const std::string old = std::string(256, 'q');
+  const std::string longB = letters('B', 300);
+  const std::string longC = letters('C', 300);
+  const WORD marked = BTreeNode::kWideMark << 8 | 1;
+  return {
+      // Keys of 12 bytes whose last one, with the 256 bytes of old entries
+      // after it, would end just before the bytes the block was made with.
+      {"inner node of short keys, old entries after them", BTreeNode::kInner, innerOf(separators), 0, old,
+       Reading{true, separators}},
+      {"leaf of short keys, old entries after them", BTreeNode::kLeaf, leafOf(twelve), 0, old, Reading{true, twelve}},
+      // The band table's reading runs the next entries into the long key's
+      // bytes: not well formed, so the key is read whole.
+      {"long key before others", BTreeNode::kLeaf, leafOf({"AAAAAAAAAA", longB, "CCCCCCCCCC", "DDDDDDDDDD"}), 0, "",
+       Reading{true, {"AAAAAAAAAA", longB, "CCCCCCCCCC", "DDDDDDDDDD"}}},
+      // Well formed as the band table gives it, which cuts the key short by
+      // 256 bytes: read so, as the format's own reader reads it.
+      {"long key last", BTreeNode::kLeaf, leafOf({"AAAAAAAAAA", "BBBBBBBBBB", longC}), 0, "",
+       Reading{true, {"AAAAAAAAAA", "BBBBBBBBBB", longC.substr(0, 44)}}},
+      {"long key last, marked by this program", BTreeNode::kLeaf, leafOf({"AAAAAAAAAA", "BBBBBBBBBB", longC}), marked,
+       "", Reading{true, {"AAAAAAAAAA", "BBBBBBBBBB", longC}}},
+      // Marked, then split by another program that kept the spare field: no
+      // long key left, and the band table's reading holds.
+      {"marked, its long key gone", BTreeNode::kLeaf, leafOf(twelve), marked, std::string(6, '\0') + old,
+       Reading{true, twelve}},
+      {"keys out of order in every layout", BTreeNode::kLeaf, leafOf({"BBBB", "AAAA"}), 0, "", Reading{false, {}}},
+      {"long key out of order in every layout", BTreeNode::kLeaf, leafOf({"CCCCCCCCCC", longB, "DDDDDDDDDD"}), 0, "",
+       Reading{false, {}}},
+  };
+}
+
+std::vector<BYTE> blockOf(const Case& c, const std::string& after) {
+  std::vector<BYTE> block(kBlock, 0xA1);
+  index_testing::writeFormatNode(block, c.type, 0, c.entries);
+  block[4] = static_cast<BYTE>(c.spare);
+  block[5] = static_cast<BYTE>(c.spare >> 8);
+  const size_t at = entriesEnd(c.type, c.entries);
+  for (size_t i = 0; i < after.size() && at + i < kBlock - c.entries.size(); ++i)
+    block[at + i] = static_cast<BYTE>(after[i]);
+  return block;
+}
+
+TEST(IndexNodeReading, ANodeIsReadAsItsBandTableGivesItWheneverThatIsWellFormed) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(read(blockOf(c, c.after)), c.expected);
+  }
+}
+
+// Whatever the block holds after the last entry, each node reads the same
+// (but one this program marked, whose mark says where its keys end).
+TEST(IndexNodeReading, TheBytesAfterTheLastEntryNeverChooseTheLayout) {
+  for (const Case& c : cases()) {
+    if (c.spare) continue;
+    SCOPED_TRACE(c.what);
+    const std::string copies = [&] {
+      std::string s;
+      for (const FormatEntry& e : c.entries) s += std::string(2, '\x10') + e.key;
+      return s;
+    }();
+    for (const std::string& after :
+         {std::string(), std::string(600, '\0'), std::string(600, 'q'), std::string(256, 'z') + "\xA1\xA1\xA1\xA1",
+          std::string(512, 'm'), copies + copies + copies}) {
+      EXPECT_EQ(read(blockOf(c, after)), c.expected) << after.size() << " bytes after";
+    }
+  }
+}
+
+}  // namespace node_reading
