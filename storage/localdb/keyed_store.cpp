@@ -438,6 +438,7 @@ std::string KeyedStore::checkFiles() {
     // so rather than answering; so is a small one that another program
     // keeps changing while it is read.
     std::optional<IndexSummary> summary;
+    bool keptBeside = false;
     ReadTrouble checked = ReadTrouble::kChanged;
     if (readWhole(*idx)) checked = readWholeIndex(*idx, summary);
     if (checked == ReadTrouble::kBusy) {
@@ -454,6 +455,7 @@ std::string KeyedStore::checkFiles() {
       // it: what they hold is kept beside it while the index stays as it
       // was.
       summary = IndexSummary::read(path);
+      keptBeside = summary.has_value();
       if (!summary) summary = readRecordKeys(*idx, false);
       if (idx->damaged() || idx->failure() == IndexFile::Failure::kDamaged) {
         f.damageFound = true;
@@ -468,13 +470,15 @@ std::string KeyedStore::checkFiles() {
     else if (!summary->deletions)
       f.deleted.emplace();
     f.deletedAt = idx->pool().resyncs();
-    // Only the writer keeps it, and writes it beside the index only after a
-    // change of its own: an open that changes nothing writes nothing, and a
-    // reader's keys may be older than the file's state by the time it would
-    // write them.
+    // Only the writer keeps it, and writes it beside the index when it
+    // closes an index found whole: a reader's keys may be older than the
+    // file's state by the time it would write them, while no other program
+    // changes the index under the writer. One not kept beside it yet is
+    // written then even after a session that changed nothing, or every
+    // later open would read all the record keys again.
     if (idx->mode() == IndexFile::kReadWrite) {
       f.summary = summary;
-      f.summaryStored = true;
+      f.summaryStored = keptBeside;
     }
     if (const DictionaryDataFile* cut = cutDataFile(number, *summary)) return cut->path;
   }

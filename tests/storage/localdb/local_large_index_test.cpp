@@ -266,7 +266,7 @@ TEST_F(LargeIndex, EachRefusedSearchIsToldOnceInABoxAndTheLogbook) {
 // A session that changes nothing writes nothing, beside a sound index or a
 // damaged one; and once damage was met in a data set, a change of it is
 // refused with the reason, leaving every file as it was.
-TEST_F(LargeIndex, ADamagedDataSetTakesNoChangeAndAnOpenThatChangesNothingWritesNothing) {
+TEST_F(LargeIndex, ADamagedDataSetTakesNoChangeAndAnOpenThatChangesNothingWritesOnlyTheSummary) {
   std::vector<Ref<KXObject>> docs = fill();
   // Later documents fill other chain blocks: a new one's keys go there,
   // past the damage below.
@@ -284,14 +284,22 @@ TEST_F(LargeIndex, ADamagedDataSetTakesNoChangeAndAnOpenThatChangesNothingWrites
     return testing_support::TempDir::read(indexPath()) + "|" + testing_support::TempDir::read(recordsPath()) + "|" +
            (std::filesystem::exists(summary) ? testing_support::TempDir::read(summary) : "<no summary>");
   };
-  std::string before = files();
+  auto indexAndRecords = [&] {
+    return testing_support::TempDir::read(indexPath()) + "|" + testing_support::TempDir::read(recordsPath());
+  };
+  const std::string unchanged = indexAndRecords();
   {
     Ref<LocalDatabase> db = open();
     ASSERT_EQ(db->getError(), 0) << db->getErrorText().str();
     EXPECT_EQ(stars(*db), 3);
   }
   ClearObjectCache();
-  EXPECT_TRUE(files() == before) << "a session that changed nothing wrote";
+  EXPECT_TRUE(indexAndRecords() == unchanged) << "a session that changed nothing wrote into the data set";
+  // The summary it lacked is kept again for the index as it stands, so
+  // later opens need not read every record key.
+  EXPECT_TRUE(IndexSummary::read(indexPath()).has_value());
+  std::filesystem::remove(summary);
+  std::string before = files();
 
   // Damage the open does not read (what the record keys hold is kept
   // beside the index): a search meets it.
