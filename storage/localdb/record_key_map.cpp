@@ -101,6 +101,7 @@ RecordKeyMap::Walked RecordKeyMap::walk(IndexFile& index, const std::string* aft
                               ++keysRead_;
                               out.push_back(std::move(current));
                               current = Key{};
+                              if (keyRead_) keyRead_(keysRead_);
                             }
                             if (!record || (through && key > *through)) {
                               ended = true;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ class RecordKeyMap {
   bool complete() const { return !endStale_; }
   // How many keys the last refresh read (again).
   size_t keysRead() const { return keysRead_; }
+  // Called with that count each time a key was read whole: a test makes
+  // another program's change land in the middle of a walk.
+  void setKeyRead(std::function<void(size_t)> keyRead) { keyRead_ = std::move(keyRead); }
 
  private:
   struct Key {
@@ -60,4 +64,5 @@ class RecordKeyMap {
   std::vector<WORD> endBlocks_;
   bool endStale_ = true;
   size_t keysRead_ = 0;
+  std::function<void(size_t)> keyRead_;
 };

@@ -158,4 +158,77 @@ TEST(RecordKeyMap, KnowsTheDeletedObjectsAfterEachChangeOfAnotherProgramReadingF
   EXPECT_GT(model.size(), keys);
 }
 
+// A walk that another program's change cuts short keeps the keys it read
+// whole and goes on from them in the next refresh: the changes land in the
+// middle of the first walk of every key, then in the middle of reading the
+// changed keys again, on keys before and after where the walk stood.
+TEST(RecordKeyMap, AWalkCutShortByAChangeGoesOnWhereItStopped) {
+  testing_support::TempDir dir;
+  const std::string index = dir.file("KEYS.IDX");
+  ASSERT_EQ(IndexFile::create(index.c_str()), 0);
+  Model model;
+  ASSERT_TRUE(changeInAnotherProcess(index, [&](IndexFile& writer) {
+    for (std::uint32_t id = 100; id < 6100; id += 10)
+      if (!addValue(writer, id, id % 9 == 0) || (id % 4 == 0 && !addValue(writer, id, false))) return false;
+    return true;
+  }));
+  for (std::uint32_t id = 100; id < 6100; id += 10) model[id] = id % 9 == 0 && id % 4 != 0;
+
+  // A pool of few blocks: the walk reads from the file as it goes, and so
+  // meets the change at its next block.
+  IndexFile reader;
+  ASSERT_EQ(reader.open(index.c_str(), IndexFile::kReadOnly), 0);
+  RecordKeyMap kept;
+  auto change = [&](const std::vector<std::pair<std::uint32_t, bool>>& added) {
+    const bool made = changeInAnotherProcess(index, [&](IndexFile& writer) {
+      for (const auto& [id, mark] : added)
+        if (!addValue(writer, id, mark)) return false;
+      return true;
+    });
+    for (const auto& [id, mark] : added) model[id] = mark;
+    return made;
+  };
+  std::vector<std::pair<std::uint32_t, bool>> region;
+  for (std::uint32_t id = 1001; id < 3000; id += 10) region.emplace_back(id, id % 3 == 0);
+  struct Cut {
+    const char* what;
+    std::vector<std::pair<std::uint32_t, bool>> before;  // a change before the refresh
+    size_t atKey;                                        // of the keys the refresh reads
+    std::vector<std::pair<std::uint32_t, bool>> added;   // the change that cuts it
+  };
+  const std::vector<Cut> cuts = {
+      {"the first walk, every key", {}, 250, {{110, true}, {5990, true}, {3005, false}, {2500, false}}},
+      {"a few keys here and there read again",
+       {{310, true}, {1310, true}, {2310, true}, {3310, true}, {4310, true}, {5310, true}},
+       2,
+       {{120, true}, {4000, true}, {6500, false}}},
+      {"a long run of keys read again", region, 100, {{110, false}, {5990, false}}},
+  };
+  size_t cutShort = 0;
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.what);
+    ASSERT_TRUE(cut.before.empty() || change(cut.before));
+    bool changed = false;
+    kept.setKeyRead([&](size_t keys) {
+      if (keys != cut.atKey || changed) return;
+      changed = true;
+      ASSERT_TRUE(change(cut.added));
+    });
+    // Until a refresh gets through whole; each one reads on from the last.
+    int refreshes = 0;
+    while (!kept.refresh(reader)) {
+      ASSERT_EQ(reader.failure(), IndexFile::Failure::kChanged);
+      ASSERT_LT(++refreshes, 5);
+    }
+    kept.setKeyRead(nullptr);
+    cutShort += refreshes > 0;
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(kept.deleted(), deletedOf(model));
+    RecordKeyMap fresh;
+    ASSERT_TRUE(fresh.refresh(reader));
+    EXPECT_EQ(fresh.deleted(), deletedOf(model));
+  }
+  EXPECT_EQ(cutShort, cuts.size());
+}
+
 }  // namespace record_key_map_test
