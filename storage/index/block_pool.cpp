@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "core/services/le_numbers.h"
@@ -52,6 +53,7 @@ int BlockPool::init(HFILE file, int slotCount, int blockSize, bool writeBack, bo
   broken_ = full_ = false;
   changeDepth_ = 0;
   ++epoch_;
+  changesKnown_ = false;
   computeLastBlock();
   return 0;
 }
@@ -63,6 +65,7 @@ void BlockPool::computeLastBlock() {
 
 void BlockPool::unbind() {
   emptySlots();
+  changesKnown_ = false;
   file_ = HFILE_ERROR;
   sequenced_ = changing_ = verifyReads_ = unverified_ = false;
   journal_ = nullptr;
@@ -254,6 +257,7 @@ int BlockPool::load(WORD block, int weight) {
 
 BYTE* BlockPool::get(WORD block, int weight) {
   if (block == 0 || !bound() || block > lastBlock_) return nullptr;
+  if (reads_) reads_->push_back(block);
   int i = load(block, weight);
   if (i < 0) return nullptr;
   return slots_[static_cast<size_t>(i)].buffer.get();
@@ -261,6 +265,7 @@ BYTE* BlockPool::get(WORD block, int weight) {
 
 const BYTE* BlockPool::peek(WORD block) {
   if (block == 0 || !bound() || block > lastBlock_) return nullptr;
+  if (reads_) reads_->push_back(block);
   const int i = findSlot(block);
   if (i >= 0) {
     touch(slots_[static_cast<size_t>(i)], 1);
@@ -319,6 +324,7 @@ int BlockPool::put(WORD block, const BYTE* data, int length, int weight, bool fo
   Slot& s = slots_[static_cast<size_t>(i)];
   // A look at the block from before is out of date.
   passing_.drop(block);
+  changesKnown_ = false;
   // The tree and the chains change blocks in their buffers and put them back.
   if (length > 0 && data && data != s.buffer.get()) std::memmove(s.buffer.get(), data, static_cast<size_t>(length));
   assign(i, block);
@@ -391,6 +397,9 @@ bool BlockPool::writeFileAt(const WORD* blocks, size_t count, LONG offset, const
   if (journal_ && !journal_->beforeWrites(blocks, count)) return false;
   bool ok = block_io::writeAt(file_, offset, data, bytes);
   if (ok) fileLength_ = std::max(fileLength_, offset + static_cast<LONG>(bytes));
+  if (sequenced_)
+    for (size_t i = 0; i < count; ++i)
+      if (blocks[i] != 0) changedBlocks_.push_back(blocks[i]);
   noteOwnWrite();
   // A block half written cannot be taken back without the journal: stop
   // writing, so the next open finds the last whole state.
@@ -528,24 +537,92 @@ int BlockPool::endChange() {
 
 void BlockPool::abandonChange() {
   ++epoch_;
+  changesKnown_ = false;
   broken_ = true;
   changeDepth_ = 0;
 }
 
 bool BlockPool::stale() const { return changes_ && *changes_ != seen_; }
 
-int BlockPool::resync() {
+int BlockPool::resync() { return reread(nullptr); }
+
+int BlockPool::resync(std::uint64_t now) {
+  const std::optional<ChangeLog> log = changesUpTo(now);
+  return reread(log ? &log->blocks : nullptr);
+}
+
+std::optional<ChangeLog> BlockPool::changesUpTo(std::uint64_t now) const {
+  // Only a reader that watches another program's sequence, from a whole
+  // state to a later one.
+  if (!bound() || !readOnly_ || !verifyReads_ || (expected_ & 1) != 0 || (now & 1) != 0 || expected_ >= now)
+    return std::nullopt;
+  std::vector<BYTE> bytes(ChangeLog::bytes(blockSize_));
+  if (bytes.empty() || !block_io::readAt(file_, ChangeLog::offset(), bytes.data(), static_cast<UINT>(bytes.size())))
+    return std::nullopt;
+  std::optional<ChangeLog> log = ChangeLog::decode(bytes.data(), blockSize_);
+  if (!log || !log->covers(expected_, now)) return std::nullopt;
+  return log;
+}
+
+int BlockPool::reread(const std::vector<WORD>* changed) {
   if (!bound()) return -1;
   if (!readOnly_ && holdsChanges() && flush() != 0) return -1;
-  emptySlots();
+  const WORD before = lastBlock_;
   ++resyncs_;
   int blockSize = blockSize_;
-  if (readHeader(file_) != 0 || header_.blockSize != blockSize) return -1;
-  fileLength_ = block_io::lengthOf(file_);
-  if (fileLength_ < 0) return -1;
+  fileLength_ = -1;
+  if (readHeader(file_) == 0 && header_.blockSize == blockSize) fileLength_ = block_io::lengthOf(file_);
+  if (fileLength_ < 0) {
+    emptySlots();
+    return -1;
+  }
   computeLastBlock();
+  // A file that grew shorter was taken back past blocks held.
+  if (changed && lastBlock_ >= before) {
+    dropBlocks(*changed);
+    noteChanges(*changed);
+  } else {
+    emptySlots();
+    changesKnown_ = false;
+  }
   seen_ = changes_ ? *changes_ : 0;
   return 0;
+}
+
+void BlockPool::markChanges() {
+  changesSinceMark_.clear();
+  changesKnown_ = bound();
+}
+
+const std::vector<WORD>* BlockPool::changesSinceMark() const { return changesKnown_ ? &changesSinceMark_ : nullptr; }
+
+void BlockPool::noteChanges(const std::vector<WORD>& blocks) {
+  if (!changesKnown_) return;
+  std::vector<WORD> joined;
+  joined.reserve(changesSinceMark_.size() + blocks.size());
+  std::set_union(changesSinceMark_.begin(), changesSinceMark_.end(), blocks.begin(), blocks.end(),
+                 std::back_inserter(joined));
+  changesSinceMark_ = std::move(joined);
+  // Past so many, reading everything again costs about as much.
+  if (changesSinceMark_.size() > kMostChangesKept) changesKnown_ = false;
+}
+
+void BlockPool::dropBlocks(const std::vector<WORD>& blocks) {
+  const bool passingHeld = passingEpoch_ == epoch_;
+  ++epoch_;
+  for (WORD b : blocks) {
+    const int i = findSlot(b);
+    if (i >= 0) {
+      Slot& s = slots_[static_cast<size_t>(i)];
+      assign(i, 0);
+      setLocked(s, false);
+      s.dirty = false;
+    }
+    passing_.drop(b);
+  }
+  // The blocks kept are checked again as their readers first read them.
+  for (Slot& s : slots_) s.checked = false;
+  if (passingHeld) passingEpoch_ = epoch_;
 }
 
 bool BlockPool::readSequence(std::uint64_t& out) const {
@@ -578,6 +655,9 @@ bool BlockPool::keepSequence() {
   // A writer that died after its change was complete left the number odd.
   if ((sequence_ & 1) != 0 && !writeSequence(sequence_ + 1)) return false;
   sequenced_ = true;
+  // The log of this writer covers its own changes only.
+  changedBlocks_.clear();
+  log_ = ChangeLog{sequence_, sequence_, {}};
   return true;
 }
 
@@ -594,10 +674,26 @@ bool BlockPool::startChanging() {
   return true;
 }
 
+bool BlockPool::writeChangeLog() {
+  std::vector<WORD> changed = std::move(changedBlocks_);
+  changedBlocks_.clear();
+  std::sort(changed.begin(), changed.end());
+  changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  log_.add(sequence_ - 1, sequence_ + 1, changed, blockSize_);
+  std::vector<BYTE> bytes(ChangeLog::bytes(blockSize_));
+  if (bytes.empty()) return true;
+  const size_t used = log_.encode(bytes.data(), blockSize_);
+  if (!block_io::writeAt(file_, ChangeLog::offset(), bytes.data(), static_cast<UINT>(used))) return false;
+  fileLength_ = std::max(fileLength_, ChangeLog::offset() + static_cast<LONG>(used));
+  return true;
+}
+
 bool BlockPool::finishChanging() {
   if (!changing_ || changeDepth_ > 0) return true;
   changing_ = false;
-  if (!writeSequence(sequence_ + 1)) {
+  // Before the number is even again: a reader that sees it even sees the
+  // log of the change.
+  if (!writeChangeLog() || !writeSequence(sequence_ + 1)) {
     broken_ = true;
     return false;
   }

@@ -16,10 +16,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <queue>
 #include <utility>
 #include <vector>
 
+#include "storage/index/change_log.h"
 #include "storage/index/index_header.h"
 #include "storage/index/passing_blocks.h"
 #include "win/types.h"
@@ -122,6 +124,12 @@ class BlockPool {
   // emptied and the header and length read again.
   bool stale() const;
   int resync();
+  // The same for a reader that moves on from the state it expected to the
+  // file's state `now`: when the writer's change log names every block
+  // written since, only those are dropped, and the blocks it holds besides
+  // are kept (what was derived from them is forgotten all the same: the
+  // epoch moves).
+  int resync(std::uint64_t now);
 
   // The change sequence of the file, in the last 8 bytes of block 0 (beyond
   // the header, where the file holds zeros until a writer counts): odd while
@@ -147,6 +155,16 @@ class BlockPool {
   bool raced();
   void trustReads() { verifyReads_ = false; }
   std::uint64_t expectedSequence() const { return expected_; }
+  // Which blocks other programs' changes wrote since the owner last called
+  // markChanges(), gathered as the pool moves from state to state with
+  // their change logs: ascending, each once; null when that is not known
+  // (a move without a log that covered it, a write of this pool's own, the
+  // pool bound anew, or more than kMostChangesKept blocks).
+  void markChanges();
+  const std::vector<WORD>* changesSinceMark() const;
+  static constexpr size_t kMostChangesKept = 8192;
+  // Every block got or peeked while a list is given is appended to it.
+  void recordReads(std::vector<WORD>* into) { reads_ = into; }
   // How often the pool dropped its blocks because another object wrote the
   // file: what its owner knows of the file from before may be out of date.
   std::uint64_t resyncs() const { return resyncs_; }
@@ -211,6 +229,16 @@ class BlockPool {
   void noteOwnWrite();
   void computeLastBlock();
   [[nodiscard]] bool writeSequence(std::uint64_t value);
+  // The blocks the change ending now wrote join the change log in block 0.
+  [[nodiscard]] bool writeChangeLog();
+  // The log of the file, when it names every block written between the
+  // state this reader expected and `now`.
+  std::optional<ChangeLog> changesUpTo(std::uint64_t now) const;
+  // Reads the header and length again; drops `changed`, or every block
+  // when it is null (or the file grew shorter).
+  int reread(const std::vector<WORD>* changed);
+  void dropBlocks(const std::vector<WORD>& blocks);
+  void noteChanges(const std::vector<WORD>& blocks);
   [[nodiscard]] bool startChanging();
   // The write that made the sequence odd is over: it becomes even again,
   // once no change is open.
@@ -267,6 +295,12 @@ class BlockPool {
   bool sequenced_ = false;  // this pool keeps the file's sequence
   bool changing_ = false;   // the file's sequence is odd, set by this pool
   std::uint64_t sequence_ = 0;
+  // What this writer's changes wrote: the change under way, and the log.
+  std::vector<WORD> changedBlocks_;
+  ChangeLog log_;
+  std::vector<WORD> changesSinceMark_;
+  bool changesKnown_ = false;
+  std::vector<WORD>* reads_ = nullptr;
   bool verifyReads_ = false;
   bool unverified_ = false;  // blocks were read from the file since the last look at its sequence
   std::uint64_t expected_ = 0;

@@ -209,7 +209,7 @@ bool IndexFile::settle() {
     // change was complete, and the next writer makes it even before it
     // writes anything else.
     if (now == pool_.expectedSequence()) return true;
-    if (pool_.resync() != 0 || !headerSound()) return false;
+    if (pool_.resync(now) != 0 || !headerSound()) return false;
     rebindTree();
     cursor_ = kNoCursor;
     std::uint64_t after = 0;

@@ -84,6 +84,13 @@ class IndexFile {
   // chain is read whole, but no more than `limit` of it is kept. Fails as
   // keyValues().
   [[nodiscard]] int lowestValues(BYTE skippedKind, size_t limit, std::vector<DWORD>& out);
+  // Every value of every key from the first at or after `from` on, in the
+  // order next(true) gives them, handed to `visit(key, entry)` until it
+  // returns false: one state of the file, looked at once rather than at
+  // each step. 0 at the end of the keys or when `visit` stopped; -1 as
+  // next() fails (failure()).
+  template <class Visit>
+  [[nodiscard]] int walk(std::string_view from, Visit visit);
   // With `replace` the key's value is overwritten; without it a second value
   // joins the key's chain (or is ignored when it is the newest already).
   int insert(std::string_view key, const IndexEntry& entry, bool replace);
@@ -179,3 +186,19 @@ class IndexFile {
   BTree tree_;
   IndexJournal journal_;
 };
+
+template <class Visit>
+int IndexFile::walk(std::string_view from, Visit visit) {
+  if (find(from, BTree::kAtOrAfter) != 0) return failure_ == Failure::kNone ? 0 : -1;
+  for (;;) {
+    if (!visit(tree_.key(), tree_.current())) return 0;
+    // Blocks read from the file on the way are checked against a writer in
+    // another process as each step reads them.
+    const int r = tree_.next(true);
+    if (raced()) return failRead(Failure::kChanged);
+    if (r != 0 || tree_.damaged()) {
+      const int failed = treeFailed();
+      return failure_ == Failure::kNone ? 0 : failed;
+    }
+  }
+}

@@ -21,6 +21,7 @@
 #include "storage/index/index_file.h"
 #include "storage/localdb/data_item.h"
 #include "storage/localdb/index_summary.h"
+#include "storage/localdb/record_key_map.h"
 
 class KeyedStore {
  public:
@@ -329,8 +330,10 @@ class KeyedStore {
   // and forgotten when another program changes the index (or this store's
   // change is taken back): until readDeletedObjects reads it again.
   const std::vector<std::uint32_t>* deletedObjects(int dataSet);
-  // Reads the deleted objects from the record keys (every one of them);
-  // false when the walk met another program's change or damage.
+  // Reads the deleted objects from the record keys: all of them the first
+  // time, then those another program's change can have touched; false when
+  // the walk met another program's change (what it read whole is kept for
+  // the next try) or damage.
   bool readDeletedObjects(int dataSet);
 
   // Told the path of an index the first time a read outside a question
@@ -393,6 +396,8 @@ class KeyedStore {
     // pool had dropped its blocks `deletedAt` times.
     std::optional<std::vector<std::uint32_t>> deleted;
     std::uint64_t deletedAt = 0;
+    // The record keys they are read from, kept to be read again in part.
+    std::unique_ptr<RecordKeyMap> recordKeys;
     // What the record keys hold, while it is known for the index as this
     // store writes it: kept beside the index when the store closes it.
     std::optional<IndexSummary> summary;

@@ -5,19 +5,7 @@
 
 #include "storage/localdb/keyed_store.h"
 
-bool KeyedStore::recordKeyId(std::string_view key, std::uint32_t& id) {
-  constexpr std::string_view kPrefix = "%O0X";
-  constexpr size_t kDigits = 8;
-  if (key.size() != kPrefix.size() + kDigits || key.substr(0, kPrefix.size()) != kPrefix) return false;
-  std::uint32_t value = 0;
-  for (const char c : key.substr(kPrefix.size())) {
-    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    if (digit < 0) return false;
-    value = value << 4 | static_cast<std::uint32_t>(digit);
-  }
-  id = value;
-  return true;
-}
+bool KeyedStore::recordKeyId(std::string_view key, std::uint32_t& id) { return RecordKeyMap::idOf(key, id); }
 
 const std::vector<std::uint32_t>* KeyedStore::deletedObjects(int dataSet) {
   IndexFile* idx = index(dataSet);
@@ -31,12 +19,14 @@ const std::vector<std::uint32_t>* KeyedStore::deletedObjects(int dataSet) {
 bool KeyedStore::readDeletedObjects(int dataSet) {
   IndexFile* idx = index(dataSet);
   if (!idx) return false;
-  std::optional<IndexSummary> keys = readRecordKeys(*idx, false);
-  if (!noteRead(*idx) || !keys || !keys->deletedKnown) return false;
-  // A change met at the start of the walk was read again before it: the
-  // walk read one state of the index, the one the pool holds now.
   Files& f = files_[dataSet];
-  f.deleted = std::move(keys->deleted);
+  // Read again where another program's change can have touched them: the
+  // record keys whose blocks it wrote, or all of them the first time.
+  if (!f.recordKeys) f.recordKeys = std::make_unique<RecordKeyMap>();
+  const bool whole = f.recordKeys->refresh(*idx);
+  if (!noteRead(*idx) || !whole) return false;
+  // The walk read one state of the index, the one the pool holds now.
+  f.deleted = f.recordKeys->deleted();
   f.deletedAt = idx->pool().resyncs();
   if (f.summary) f.summaryStored = false;
   return true;

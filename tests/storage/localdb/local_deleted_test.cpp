@@ -121,8 +121,9 @@ TEST(DeletedObjects, SearchesGiveTheAnswerOfALookUpOfEachHitHoweverTheDeletedAre
 
 // A reader that knows the deleted objects of an index another writer
 // changes: the writer in this program (which counts its changes), then one
-// in another process (which the reader learns of from the file) marks an
-// object deleted, and the reader's next searches leave it out.
+// in another process (which the reader learns of from the file) marks
+// objects deleted, round after round, and the reader's next searches leave
+// them out.
 TEST(DeletedObjects, AnotherWritersDeletionIsSeenByAReaderThatKnewTheDeletedOnes) {
   for (const bool large : {false, true}) {
     SCOPED_TRACE(large ? "large index" : "index read whole");
@@ -159,22 +160,26 @@ TEST(DeletedObjects, AnotherWritersDeletionIsSeenByAReaderThatKnewTheDeletedOnes
     ASSERT_EQ(writer->close(), 0);
     writer.reset();
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      IndexFile other;
-      const bool ok = other.open(index.c_str(), IndexFile::kReadWrite) == 0 && mark(other, ids[4]) &&
-                      mark(other, ids[250]) && other.close() == 0;
-      _exit(ok ? 0 : 1);
+    // Then rounds of changes by another process, each waited for: the
+    // reader reads again only what each change wrote, and sees each one.
+    const std::vector<std::vector<size_t>> rounds = {{4, 250}, {0}, {299, 3, 150}, {7}, {100, 101, 102}};
+    for (const std::vector<size_t>& round : rounds) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        IndexFile other;
+        bool ok = other.open(index.c_str(), IndexFile::kReadWrite) == 0;
+        for (size_t i : round) ok = ok && mark(other, ids[i]);
+        _exit(ok && other.close() == 0 ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      for (size_t i : round) gone.push_back(ids[i]);
+      std::sort(gone.begin(), gone.end());
+      EXPECT_EQ(hitsOf(*reader, "Keyword=few"), expected(few));
+      EXPECT_EQ(hitsOf(*reader, "Keyword=star"), expected(ids));
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    gone.push_back(ids[4]);
-    gone.push_back(ids[250]);
-    std::sort(gone.begin(), gone.end());
-    EXPECT_EQ(hitsOf(*reader, "Keyword=few"), expected(few));
-    EXPECT_EQ(hitsOf(*reader, "Keyword=star"), expected(ids));
     reader = nullptr;
     ClearObjectCache();
   }
