@@ -11,7 +11,8 @@
 #
 # ZEMRA_BUILD_DIR names a build folder to use instead of build/release (it
 # must hold bin/Tolm); ZEMRA_RUN_DIR a run folder to keep (else a temporary
-# one, removed at the end). Further arguments go to the client.
+# one, removed at the end); ZEMRA_DATABASE the .CFG of a local database to
+# open instead of the sample's. Further arguments go to the client.
 set -eu
 source=local
 if [ "${1:-}" = "--peer" ]; then
@@ -94,8 +95,8 @@ if [ "$source" = peer ]; then
   server="korvex://127.0.0.1:$port/rootcollection"
   where="server korvex://127.0.0.1:$port/ (log $run/peer.log)"
 else
-  # The local database the build made from data/sample.
-  database="$build/data/localdb/SAMPLE.CFG"
+  # The local database the build made from data/sample, or the one named.
+  database=${ZEMRA_DATABASE:-$build/data/localdb/SAMPLE.CFG}
   [ -f "$database" ] || { echo "run-client: no sample database at $database (build the target sample_localdb)" >&2; exit 1; }
   server="kxlocal:$database"
   where="local database $database"

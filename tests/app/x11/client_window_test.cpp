@@ -88,6 +88,15 @@ std::unique_ptr<win::gdi::Surface> Screenshot(const std::string& display, const 
 pid_t StartClient(const std::string& display, const std::string& run, const std::string& tmp, bool peer,
                   const std::string& errors = {}) {
   std::filesystem::create_directories(tmp);
+  // A copy of the sample's local database of its own: two clients on one
+  // data set (tests of other shards at the same time) would refuse the
+  // second as "in use by another program".
+  const std::string database = run + "-localdb";
+  if (!peer) {
+    std::filesystem::remove_all(database);
+    std::filesystem::copy(std::string(ZEMRA_BINARY_DIR) + "/data/localdb", database,
+                          std::filesystem::copy_options::recursive);
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
@@ -99,6 +108,7 @@ pid_t StartClient(const std::string& display, const std::string& run, const std:
     setenv("ZEMRA_BUILD_DIR", ZEMRA_BINARY_DIR, 1);
     setenv("ZEMRA_RUN_DIR", run.c_str(), 1);
     setenv("TMPDIR", tmp.c_str(), 1);
+    if (!peer) setenv("ZEMRA_DATABASE", (database + "/SAMPLE.CFG").c_str(), 1);
     const std::string script = std::string(ZEMRA_SOURCE_DIR) + "/tools/run-client.sh";
     execl("/bin/bash", "bash", script.c_str(), peer ? "--peer" : static_cast<char*>(nullptr),
           static_cast<char*>(nullptr));
