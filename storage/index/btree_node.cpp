@@ -347,24 +347,28 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   // since, keeping the spare field: where no such layout of text keys
   // holds, it is read as any other node.
   const WORD spare = wordAt(block, kSpareAt);
-  if (spare >> 8 == kWideMark && (spare & 0xFF) > 0 && layouts.find(lengths, spare & 0xFF, true, found)) return take();
-  // Otherwise as the band table gives it, whenever that reading is well
-  // formed, as any reader of the format reads it: so is every node of keys
-  // shorter than 256 bytes, and one whose long key is its last (read short
-  // then). Only where it is not are keys of 256 bytes or more looked for:
-  // as few as make the node well formed, texts each (bytes of fixed parts
-  // or of a fresh block read as a key are not). What the
-  // block holds after the last entry never counts (a split leaves the old
-  // entries there): no layout is tried that reaches further than the one
-  // taken.
-  if (layouts.holds(banded, false)) return true;
-  if (spare >> 8 == kWideMark && (spare & 0xFF) > 0 && layouts.find(lengths, spare & 0xFF, false, found)) return take();
-  const int room = blockSize - layouts.entryStart(banded[static_cast<size_t>(n)], n + 1) - n;
-  for (int extra = 1; extra <= room / 256; ++extra)
-    if (layouts.find(lengths, extra, true, found)) return take();
-  // Empty separators where nothing else reads: keys that are empty.
-  layouts.allowEmptySeparators();
-  return layouts.holds(banded, false);
+  const int marked = spare >> 8 == kWideMark ? spare & 0xFF : 0;
+  // Separators read as the empty key only where nothing else reads: keys
+  // that are empty.
+  for (const bool emptySeparators : {false, true}) {
+    if (emptySeparators) layouts.allowEmptySeparators();
+    if (marked > 0 && layouts.find(lengths, marked, true, found)) return take();
+    // Otherwise as the band table gives it, whenever that reading is well
+    // formed, as any reader of the format reads it: so is every node of keys
+    // shorter than 256 bytes, and one whose long key is its last (read short
+    // then). Only where it is not are keys of 256 bytes or more looked for:
+    // as few as make the node well formed, texts each (bytes of fixed parts
+    // or of a fresh block read as a key are not). What the
+    // block holds after the last entry never counts (a split leaves the old
+    // entries there): no layout is tried that reaches further than the one
+    // taken.
+    if (layouts.holds(banded, false)) return true;
+    if (marked > 0 && layouts.find(lengths, marked, false, found)) return take();
+    const int room = blockSize - layouts.entryStart(banded[static_cast<size_t>(n)], n + 1) - n;
+    for (int extra = 1; extra <= room / 256; ++extra)
+      if (layouts.find(lengths, extra, true, found)) return take();
+  }
+  return false;
 }
 
 bool BTreeNode::check(const BYTE* block, int blockSize) {

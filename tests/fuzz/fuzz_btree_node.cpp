@@ -6,7 +6,7 @@
 // without leaving the block, and must still pass it after entries (some
 // longer than its band table can tell) are inserted while they fit and
 // after the node is cut to its first half. What the block holds after the
-// last entry never changes how a node is read (unless this program's mark
+// last entry never changes how a leaf is read (unless this program's mark
 // says how long its keys are).
 #include <cstdint>
 #include <cstdlib>
@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(key.data() + key.size() <= reinterpret_cast<const char*>(block.data() + blockSize));
     if (node.isLeaf()) node.value(i);
   }
-  if (block[5] != BTreeNode::kWideMark) {
+  // (An inner node whose separator reads as the empty key is read with it
+  // longer where that makes it well formed: those bytes are the key's.)
+  if (block[5] != BTreeNode::kWideMark && node.isLeaf()) {
     const size_t end = static_cast<size_t>(node.entryOffset(n + 1));
     for (const BYTE fill : {BYTE{0x00}, BYTE{'q'}, BYTE{0xA1}}) {
       std::vector<BYTE> other = block;
