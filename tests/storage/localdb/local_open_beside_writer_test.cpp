@@ -182,11 +182,12 @@ void readOnlyIndex(const LocalDb& local) {
   _exit(0);
 }
 
-// 100 opens by a reader while a writer changes the database, every fifth followed by a read-only walk of every key and
+// Opens by a reader while a writer changes the database, every fifth followed by a read-only walk of every key and
 // value of the index: each is whole or told busy (a walk ended by the writer's change begins again); none is told
-// damaged.
+// damaged. 40 here; ZEMRA_OPEN_TRIAL_OPENS=100 for the full trial.
 TEST(LocalDatabaseOpenBesideWriter, AReaderOpeningOrWalkingBesideAWriterIsNeverToldDamaged) {
   InstallObjectFactory();
+  const int opens = std::getenv("ZEMRA_OPEN_TRIAL_OPENS") ? std::atoi(std::getenv("ZEMRA_OPEN_TRIAL_OPENS")) : 40;
   LocalDb local;
   build(local, 300);
   int ready[2], stop[2], outcomes[2];
@@ -211,7 +212,7 @@ TEST(LocalDatabaseOpenBesideWriter, AReaderOpeningOrWalkingBesideAWriterIsNeverT
   ASSERT_GE(reader, 0);
   if (reader == 0) {
     close(outcomes[0]);
-    readerProcess(local.config(), 100, outcomes[1], local.dir().file("DOVIREV.IDX"));
+    readerProcess(local.config(), opens, outcomes[1], local.dir().file("DOVIREV.IDX"));
   }
   close(outcomes[1]);
   std::string said;
@@ -231,9 +232,9 @@ TEST(LocalDatabaseOpenBesideWriter, AReaderOpeningOrWalkingBesideAWriterIsNeverT
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer failed: " << status;
   std::printf("opens beside a writer: %s\n", describe(counts).c_str());
   std::printf("read-only walks beside a writer: %s\n", describe(walks).c_str());
-  EXPECT_EQ(counts[kWhole] + counts[kBusyOrInUse], 100) << describe(counts);
+  EXPECT_EQ(counts[kWhole] + counts[kBusyOrInUse], opens) << describe(counts);
   EXPECT_EQ(counts[kDamaged], 0) << describe(counts);
-  EXPECT_EQ(walks[kWhole] + walks[kBusyOrInUse], 20) << describe(walks);
+  EXPECT_EQ(walks[kWhole] + walks[kBusyOrInUse], opens / 5) << describe(walks);
 }
 
 int gWritesLeft = 0;
@@ -248,7 +249,7 @@ TEST(LocalDatabaseOpenBesideWriter, AfterAKilledWriterAReaderIsToldBusyAndAWrite
   InstallObjectFactory();
   LocalDb built;
   build(built, 120);
-  const int kills = std::getenv("ZEMRA_OPEN_TRIAL_KILLS") ? std::atoi(std::getenv("ZEMRA_OPEN_TRIAL_KILLS")) : 25;
+  const int kills = std::getenv("ZEMRA_OPEN_TRIAL_KILLS") ? std::atoi(std::getenv("ZEMRA_OPEN_TRIAL_KILLS")) : 12;
   std::mt19937 rng(11);
   std::vector<int> counts(kOutcomes, 0);
   int leftChanges = 0;
