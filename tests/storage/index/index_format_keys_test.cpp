@@ -329,8 +329,15 @@ TEST(IndexFormatKeys, LongKeysInRandomOrdersAreReadAsTheFormatReadsThem) {
 }
 
 // Keys of every length from 7 to 512: some files are still taken for
-// damage, where one long key reads whole in one inner node and short in
-// another.
+// damage. Not by how a long key reads: the format splits a node at entry
+// n / 2 + 1, so a leaf holding one key too long for a second beside it
+// moves whole to the new leaf and stays behind empty, under a separator
+// equal to that key. Split so again, it makes a run of equal separators
+// whose first leaf in the links is the last in its parent, where the
+// format's look-up puts every later key after the run's own. Those keys
+// then come before the run's key along the links (and, a level up, an
+// inner node of such a run holds separators past the bound its parent
+// gives it), which a walk and the check take for damage.
 TEST(IndexFormatKeys, DISABLED_KeysOfEveryLengthInRandomOrdersAreNeverTakenForDamage) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -338,6 +345,26 @@ TEST(IndexFormatKeys, DISABLED_KeysOfEveryLengthInRandomOrdersAreNeverTakenForDa
     const Live live = randomLongKeys(w, seed, 181, 7, 512, 0);
     expectReadAsTheFormatReads(w.bytes(), live);
   }
+}
+
+// The least case of it: three keys of 500 bytes in 1024-byte blocks, the
+// last of them put before the run's key along the links.
+TEST(IndexFormatKeys, DISABLED_AKeyPutBeforeARunOfItsOneKeyLeavesIsNotTakenForDamage) {
+  FormatWriter w;
+  const std::string run = "m" + std::string(499, 'k');
+  const std::string before = "a" + std::string(499, 'b');
+  const std::string after = "z" + std::string(499, 'y');
+  ASSERT_TRUE(w.insert(run, 0x10, 1));
+  ASSERT_TRUE(w.insert(before, 0x10, 2));
+  ASSERT_TRUE(w.insert(after, 0x10, 3));
+  ASSERT_TRUE(w.hasEqualSeparators());
+  const Live links = w.liveEntries();
+  ASSERT_EQ(links, (Live{{before, 2}, {after, 3}, {run, 1}}));
+  // The format's own look-up reaches the leaf of the key after the run's
+  // and no longer finds the run's key; this program must still serve it.
+  FormatWriter probe = w;
+  EXPECT_FALSE(probe.remove(run));
+  expectReadAsTheFormatReads(w.bytes(), links);
 }
 
 }  // namespace format_keys
