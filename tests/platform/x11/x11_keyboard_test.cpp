@@ -14,15 +14,14 @@
 
 #include "display/display.h"
 #include "display/headless.h"
-#include "support/tools.h"
 #include "win/gdi.h"
 #include "win/kernel.h"
 #include "win/user.h"
 #include "modal_typer.h"
 #include "settle.h"
-#include "xvfb_server.h"
 
 // Last: Xlib's macros would clash with the headers above.
+#include "desktop_fixture.h"
 #include "test_keyboard.h"
 
 namespace {
@@ -121,17 +120,13 @@ LRESULT FrameProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(wnd, msg, wp, lp);
 }
 
-class X11Keyboard : public ::testing::Test {
+class X11Keyboard : public x11_test::OurDisplayTest {
  protected:
   void SetUp() override {
+    x11_test::OurDisplayTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     std::string error;
-    ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("Xvfb"), "Xvfb is not installed");
-    ZEMRA_SKIP_WITHOUT(server_.Start(640, 480, &error), error);
     ASSERT_TRUE(keyboard_.Open(server_.name(), &error)) << error;
-    win::ResetUserState();
-    auto x11 = win::display::MakeX11(server_.name().c_str(), &error);
-    ASSERT_NE(x11, nullptr) << error;
-    win::display::Use(std::move(x11));
     WNDCLASS wc{};
     wc.lpfnWndProc = FrameProc;
     wc.lpszClassName = "KeyboardTest";
@@ -144,9 +139,7 @@ class X11Keyboard : public ::testing::Test {
   void TearDown() override {
     typing_.Stop();
     keyboard_.Close();
-    win::ResetUserState();
-    win::display::Use(win::display::MakeHeadless());
-    server_.Stop();
+    x11_test::OurDisplayTest::TearDown();
   }
 
   // The German layout, its AltGr on the right Alt.
@@ -200,7 +193,6 @@ class X11Keyboard : public ::testing::Test {
     });
   }
 
-  x11_test::XvfbServer server_;
   x11_test::TestKeyboard keyboard_;
   x11_test::ModalTyper typing_;
   HWND frame_ = nullptr;
