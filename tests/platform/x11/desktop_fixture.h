@@ -80,7 +80,9 @@ class WindowManager {
   pid_t pid_ = -1;
 };
 
-class DesktopTest : public ::testing::Test {
+// Our display on an Xvfb server of the test's own, and the headless one
+// again after the test.
+class OurDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
@@ -89,6 +91,23 @@ class DesktopTest : public ::testing::Test {
     auto x11 = win::display::MakeX11(server_.name().c_str(), &error);
     ASSERT_NE(x11, nullptr) << error;
     win::display::Use(std::move(x11));
+  }
+
+  void TearDown() override {
+    win::ResetUserState();
+    win::display::Use(win::display::MakeHeadless());
+    server_.Stop();
+  }
+
+  XvfbServer server_;
+};
+
+// Our display, and a connection of the test's own to the same server.
+class DesktopTest : public OurDisplayTest {
+ protected:
+  void SetUp() override {
+    OurDisplayTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(x_.Load()) << "libX11 cannot be loaded";
     dpy_ = x_.OpenDisplay(server_.name().c_str());
     ASSERT_NE(dpy_, nullptr);
@@ -97,9 +116,7 @@ class DesktopTest : public ::testing::Test {
   void TearDown() override {
     manager_.reset();
     if (dpy_) x_.CloseDisplay(dpy_);
-    win::ResetUserState();
-    win::display::Use(win::display::MakeHeadless());
-    server_.Stop();
+    OurDisplayTest::TearDown();
   }
 
   // The X window that shows ours (found by its title, also inside a window
@@ -202,7 +219,6 @@ class DesktopTest : public ::testing::Test {
     return false;
   }
 
-  XvfbServer server_;
   XlibCalls x_;
   ::Display* dpy_ = nullptr;
   std::unique_ptr<WindowManager> manager_;

@@ -17,6 +17,7 @@
 #include "win/gdi.h"
 #include "win/kernel.h"
 #include "win/user.h"
+#include "modal_typer.h"
 #include "settle.h"
 
 // Last: it brings Xlib, whose macros would clash with the headers above.
@@ -93,9 +94,6 @@ LRESULT QuittingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   return RecordingProc(wnd, msg, wp, lp);
 }
 
-// The code of the quit message that ends a modal loop the test gave up on.
-constexpr int kGaveUp = 77;
-
 class X11Desktop : public x11_test::DesktopTest {
  protected:
   void SetUp() override {
@@ -109,6 +107,7 @@ class X11Desktop : public x11_test::DesktopTest {
   }
 
   void TearDown() override {
+    typing_.Stop();
     quitRound() = QuitRound{};  // what it lets go of goes with the display
     x11_test::DesktopTest::TearDown();
     seen().clear();
@@ -118,19 +117,9 @@ class X11Desktop : public x11_test::DesktopTest {
     return CreateWindow("DesktopTest", title, style, x, y, width, height, owner, nullptr, nullptr, nullptr);
   }
 
-  // Types Return into the window titled `title` from inside its modal loop,
-  // as a user does once it is up: when everything that arrived has been
-  // taken in and acted on, a few times over, and that window is active and
-  // has the server's input focus. At the deadline the loop is ended with a
-  // quit message instead.
-  struct ReturnTyper {
-    X11Desktop* test = nullptr;
-    std::string title;
-    std::chrono::steady_clock::time_point deadline;
-    UINT_PTR timer = 0;
-    bool inside = false;  // the check runs; a timer message it dispatches waits
-    bool typed = false;   // the window had the keyboard and Return was typed
-    bool gaveUp = false;  // the loop was ended for want of that, or of its end
+  // What a window must be before Return is typed into it, besides active
+  // and holding the server's input focus, and what is done first.
+  struct ReturnPlan {
     // Once the window is ready, the focus is given to this X window first,
     // as a window manager gives it on a click (0: not).
     ::Window clickedFirst = 0;
@@ -149,63 +138,37 @@ class X11Desktop : public x11_test::DesktopTest {
       win::headless::DispatchPending();
     }
   }
-  static ReturnTyper& typer() {
-    static ReturnTyper t;
-    return t;
-  }
 
+  // Types Return into the window titled `title` from inside its modal loop,
+  // as a user does once it is up: when everything that arrived has been
+  // taken in and acted on, a few times over, and that window is active and
+  // has the server's input focus (and is as `plan_` says).
   void TypeReturnInto(const char* title) {
-    StopTyping();
-    ReturnTyper& t = typer();
-    t = ReturnTyper{};
-    t.test = this;
-    t.title = title;
-    t.deadline = x11_test::DisplayDeadline();
-    t.timer = SetTimer(nullptr, 0, 20, &X11Desktop::TypeReturnWhenFocused);
+    plan_ = ReturnPlan{};
+    typing_.Start([this, title = std::string(title)] { return TypeReturnWhenReady(title); });
   }
 
-  void StopTyping() {
-    if (typer().timer) KillTimer(nullptr, typer().timer);
-    typer().timer = 0;
-    if (!typer().gaveUp) return;
-    MSG msg;  // the quit message that ended the loop given up on
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-  }
-
-  static void CALLBACK TypeReturnWhenFocused(HWND, UINT, UINT_PTR, DWORD) {
-    ReturnTyper& t = typer();
-    if (t.inside) return;
-    if (std::chrono::steady_clock::now() > t.deadline) {
-      KillTimer(nullptr, t.timer);
-      t.timer = 0;
-      t.gaveUp = true;
-      PostQuitMessage(kGaveUp);
-      return;
-    }
-    if (t.typed) return;  // the loop is about to end
-    t.inside = true;
+  // True once Return was typed.
+  bool TypeReturnWhenReady(const std::string& title) {
     // Focus changes the server reports come a round trip late: a few rounds
     // give each report of a change the client asked for time to arrive and
     // be acted on.
     TakeInReports(5);
     char text[64] = {};
     GetWindowText(GetActiveWindow(), text, sizeof text);
-    const bool stacked = t.above.empty() ||
-                         t.test->FramesBottomUp({t.above.c_str(), t.title.c_str()}) ==
-                             std::vector<::Window>{t.test->FrameOf(t.above.c_str()), t.test->FrameOf(t.title.c_str())};
-    if (t.title == text && stacked && t.test->FocusOfServer() == t.test->XWindowOf(t.title.c_str())) {
-      if (t.clickedFirst) {
-        t.test->x_.SetInputFocus(t.test->dpy_, t.clickedFirst, RevertToParent, CurrentTime);
-        t.test->x_.Sync(t.test->dpy_, False);
-        t.clickedFirst = 0;  // ready again once the window is back in front
-      } else {
-        if (t.beforeReturn) std::exchange(t.beforeReturn, nullptr)();
-        t.test->Xdotool("key Return");
-        t.typed = true;
-      }
+    const bool stacked =
+        plan_.above.empty() || FramesBottomUp({plan_.above.c_str(), title.c_str()}) ==
+                                   std::vector<::Window>{FrameOf(plan_.above.c_str()), FrameOf(title.c_str())};
+    if (title != text || !stacked || FocusOfServer() != XWindowOf(title.c_str())) return false;
+    if (plan_.clickedFirst) {
+      x_.SetInputFocus(dpy_, plan_.clickedFirst, RevertToParent, CurrentTime);
+      x_.Sync(dpy_, False);
+      plan_.clickedFirst = 0;  // ready again once the window is back in front
+      return false;
     }
-    t.inside = false;
+    if (plan_.beforeReturn) std::exchange(plan_.beforeReturn, nullptr)();
+    Xdotool("key Return");
+    return true;
   }
 
   // Presses or lets go of Alt and F4 as the keyboard does, Alt first or
@@ -240,14 +203,17 @@ class X11Desktop : public x11_test::DesktopTest {
         ASSERT_TRUE(SettleUntil([&] { return !IsWindow(main); })) << "Alt+F4 did not close the main window";
         quitRound().Reached(LetGo::OnceItIsGone);
         TypeReturnInto("Tolm");
-        typer().beforeReturn = [] { quitRound().Reached(LetGo::OnceTheBoxIsUp); };
+        plan_.beforeReturn = [] { quitRound().Reached(LetGo::OnceTheBoxIsUp); };
         EXPECT_EQ(MessageBox(nullptr, "Delete File Cache?", "Tolm", MB_YESNO | MB_ICONEXCLAMATION), IDYES);
-        StopTyping();
+        typing_.Stop();
         EXPECT_TRUE(quitRound().letGone);
-        EXPECT_TRUE(typer().typed) << "the prompt did not get the keyboard";
-        ASSERT_FALSE(typer().gaveUp) << "Return did not answer the prompt";
+        EXPECT_TRUE(typing_.typed()) << "the prompt did not get the keyboard";
+        ASSERT_FALSE(typing_.gaveUp()) << "Return did not answer the prompt";
       }
   }
+
+  x11_test::ModalTyper typing_;
+  ReturnPlan plan_;
 };
 
 // A window manager keeps a window at the size it asks for: the one it has
@@ -335,8 +301,8 @@ TEST_F(X11Desktop, ABoxOpenedAsADialogEndsTakesTheKeyboard) {
 
   TypeReturnInto("Print");
   EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(1), main, x11_test::EndingProc, 0), IDOK);
-  StopTyping();
-  ASSERT_TRUE(typer().typed) << "the dialog did not get the keyboard";
+  typing_.Stop();
+  ASSERT_TRUE(typing_.typed()) << "the dialog did not get the keyboard";
   // The page is printed meanwhile, the main window disabled; then at once
   // the notice comes.
   EnableWindow(main, FALSE);
@@ -344,9 +310,9 @@ TEST_F(X11Desktop, ABoxOpenedAsADialogEndsTakesTheKeyboard) {
   seen().clear();
   TypeReturnInto("Printed");
   EXPECT_EQ(MessageBox(main, "The page's text was printed.", "Printed", MB_OK | MB_ICONINFORMATION), IDOK);
-  StopTyping();
-  EXPECT_TRUE(typer().typed) << "the box did not get the keyboard";
-  EXPECT_FALSE(typer().gaveUp) << "the box was not answered";
+  typing_.Stop();
+  EXPECT_TRUE(typing_.typed()) << "the box did not get the keyboard";
+  EXPECT_FALSE(typing_.gaveUp()) << "the box was not answered";
   // The owner was activated only as the box ended: the server's reports of
   // the focus the client itself gave it before were not taken for a user
   // activating it (which drew the box inactive and took the keyboard away).
@@ -385,10 +351,10 @@ TEST_F(X11Desktop, UnderAWindowManagerOurOrderIsAskedOfIt) {
                                                        sizeof x11_test::kPrintDialogScript - 1, &error);
   ASSERT_NE(module, nullptr) << error;
   TypeReturnInto("Print");
-  typer().above = "first";
+  plan_.above = "first";
   EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(1), windows[0], x11_test::EndingProc, 0), IDOK);
-  StopTyping();
-  EXPECT_TRUE(typer().typed) << "the dialog was not above its owner, or not given the keyboard";
+  typing_.Stop();
+  EXPECT_TRUE(typing_.typed()) << "the dialog was not above its owner, or not given the keyboard";
   x11_test::Settle();
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(errors.find("X error"), std::string::npos) << errors;
@@ -405,11 +371,11 @@ TEST_F(X11Desktop, TheFocusGivenToTheWindowBehindABoxGoesToTheBox) {
   ASSERT_TRUE(SettleUntil([&] { return FocusOfServer() == XWindowOf("main"); }))
       << "focus 0x" << std::hex << FocusOfServer();
   TypeReturnInto("Box");
-  typer().clickedFirst = XWindowOf("main");
+  plan_.clickedFirst = XWindowOf("main");
   EXPECT_EQ(MessageBox(main, "Delete File Cache?", "Box", MB_YESNO | MB_ICONQUESTION), IDYES);
-  StopTyping();
-  EXPECT_TRUE(typer().typed) << "the box did not get the keyboard back";
-  EXPECT_FALSE(typer().gaveUp) << "the box was not answered";
+  typing_.Stop();
+  EXPECT_TRUE(typing_.typed()) << "the box did not get the keyboard back";
+  EXPECT_FALSE(typing_.gaveUp()) << "the box was not answered";
   EXPECT_EQ(GetActiveWindow(), main);
 }
 

@@ -5,37 +5,18 @@
 // of its windows, destroyed by another program, which goes here too.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "display/display.h"
-#include "support/tools.h"
 #include "win/user.h"
-#include "xvfb_server.h"
-// Last: Xlib's macros would clash with our headers.
-#include "xlib_calls.h"
+// Last: it brings Xlib, whose macros would clash with the headers above.
+#include "desktop_fixture.h"
 
 namespace {
 
-// Our display on an X server of the test's own.
-class X11Gone : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    ZEMRA_SKIP_WITHOUT(server_.Start(320, 240, &error), error);
-    win::ResetUserState();
-    auto x11 = win::display::MakeX11(server_.name().c_str(), &error);
-    ASSERT_NE(x11, nullptr) << error;
-    win::display::Use(std::move(x11));
-  }
-  void TearDown() override {
-    win::ResetUserState();
-    win::display::Use(win::display::MakeHeadless());
-    server_.Stop();
-  }
-
-  x11_test::XvfbServer server_;
-};
+// Our display on an X server of the test's own, without a connection of
+// the test's own that would go with the server.
+using X11Gone = x11_test::OurDisplayTest;
 
 TEST_F(X11Gone, TheServerGoneEndsEveryLoopAndTheDisplayGoesQuietly) {
   HWND w =

@@ -14,14 +14,14 @@
 
 #include "display/display.h"
 #include "display/headless.h"
-#include "support/tools.h"
 #include "win/gdi.h"
 #include "win/kernel.h"
 #include "win/user.h"
+#include "modal_typer.h"
 #include "settle.h"
-#include "xvfb_server.h"
 
 // Last: Xlib's macros would clash with the headers above.
+#include "desktop_fixture.h"
 #include "test_keyboard.h"
 
 namespace {
@@ -120,20 +120,13 @@ LRESULT FrameProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(wnd, msg, wp, lp);
 }
 
-// The code of the quit message that ends a modal loop the test gave up on.
-constexpr int kGaveUp = 77;
-
-class X11Keyboard : public ::testing::Test {
+class X11Keyboard : public x11_test::OurDisplayTest {
  protected:
   void SetUp() override {
+    x11_test::OurDisplayTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     std::string error;
-    ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("Xvfb"), "Xvfb is not installed");
-    ZEMRA_SKIP_WITHOUT(server_.Start(640, 480, &error), error);
     ASSERT_TRUE(keyboard_.Open(server_.name(), &error)) << error;
-    win::ResetUserState();
-    auto x11 = win::display::MakeX11(server_.name().c_str(), &error);
-    ASSERT_NE(x11, nullptr) << error;
-    win::display::Use(std::move(x11));
     WNDCLASS wc{};
     wc.lpfnWndProc = FrameProc;
     wc.lpszClassName = "KeyboardTest";
@@ -144,11 +137,9 @@ class X11Keyboard : public ::testing::Test {
   }
 
   void TearDown() override {
-    StopTyping();
+    typing_.Stop();
     keyboard_.Close();
-    win::ResetUserState();
-    win::display::Use(win::display::MakeHeadless());
-    server_.Stop();
+    x11_test::OurDisplayTest::TearDown();
   }
 
   // The German layout, its AltGr on the right Alt.
@@ -191,59 +182,19 @@ class X11Keyboard : public ::testing::Test {
   }
 
   // Types the chords into the window titled so from inside its modal loop,
-  // once it is active and has the server's input focus; at the deadline
-  // the loop is ended with a quit message instead.
-  struct ModalTyper {
-    X11Keyboard* test = nullptr;
-    std::string title;
-    std::vector<Chord> chords;
-    std::chrono::steady_clock::time_point deadline;
-    UINT_PTR timer = 0;
-    bool inside = false;
-    bool typed = false;
-    bool gaveUp = false;
-  };
-  static ModalTyper& typer() {
-    static ModalTyper t;
-    return t;
-  }
-
+  // once it is active and has the server's input focus.
   void TypeInto(const char* title, std::vector<Chord> chords) {
-    StopTyping();
-    typer() = ModalTyper{this, title, std::move(chords), x11_test::DisplayDeadline()};
-    typer().timer = SetTimer(nullptr, 0, 20, &X11Keyboard::TypeWhenFocused);
+    typing_.Start([this, title = std::string(title), chords = std::move(chords)] {
+      win::FlushDisplay();
+      win::display::Active().Sync();
+      if (TextOf(GetActiveWindow()) != title || keyboard_.FocusName() != title) return false;
+      keyboard_.Type(chords);
+      return true;
+    });
   }
 
-  void StopTyping() {
-    if (typer().timer) KillTimer(nullptr, typer().timer);
-    typer().timer = 0;
-    if (!typer().gaveUp) return;
-    MSG msg;  // the quit message that ended the loop given up on
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-  }
-
-  static void CALLBACK TypeWhenFocused(HWND, UINT, UINT_PTR, DWORD) {
-    ModalTyper& t = typer();
-    if (t.inside || t.gaveUp) return;
-    if (std::chrono::steady_clock::now() > t.deadline) {
-      t.gaveUp = true;
-      PostQuitMessage(kGaveUp);
-      return;
-    }
-    if (t.typed) return;
-    t.inside = true;
-    win::FlushDisplay();
-    win::display::Active().Sync();
-    if (TextOf(GetActiveWindow()) == t.title && t.test->keyboard_.FocusName() == t.title) {
-      t.test->keyboard_.Type(t.chords);
-      t.typed = true;
-    }
-    t.inside = false;
-  }
-
-  x11_test::XvfbServer server_;
   x11_test::TestKeyboard keyboard_;
+  x11_test::ModalTyper typing_;
   HWND frame_ = nullptr;
   HWND edit_ = nullptr;
 };
@@ -269,9 +220,9 @@ TEST_F(X11Keyboard, EveryCharacterOfAGermanKeyboardReachesAnEditAndADialogsField
   chords.push_back({kKeyReturn});
   TypeInto("Login", chords);
   EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(1), frame_, LoginProc, 0), IDOK);
-  StopTyping();
-  EXPECT_TRUE(typer().typed) << "the dialog did not get the keyboard";
-  EXPECT_FALSE(typer().gaveUp) << "Return did not accept the dialog";
+  typing_.Stop();
+  EXPECT_TRUE(typing_.typed()) << "the dialog did not get the keyboard";
+  EXPECT_FALSE(typing_.gaveUp()) << "Return did not accept the dialog";
   EXPECT_EQ(acceptedPassword(), expected);
 }
 
@@ -296,9 +247,9 @@ TEST_F(X11Keyboard, AltGrIsNeitherAltNorCtrlAlt) {
   // Return would pick Yes, the default; Alt+N picks No.
   TypeInto("Box", {{kKeyAltL, kKeyN}});
   EXPECT_EQ(MessageBox(frame_, "Delete File Cache?", "Box", MB_YESNO | MB_ICONQUESTION), IDNO);
-  StopTyping();
-  EXPECT_TRUE(typer().typed) << "the box did not get the keyboard";
-  EXPECT_FALSE(typer().gaveUp) << "Alt+N did not answer the box";
+  typing_.Stop();
+  EXPECT_TRUE(typing_.typed()) << "the box did not get the keyboard";
+  EXPECT_FALSE(typing_.gaveUp()) << "Alt+N did not answer the box";
 }
 
 // Xvfb's own US layout has an ISO_Level3_Shift key and no third level on
