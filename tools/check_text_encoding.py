@@ -22,17 +22,9 @@ Usage: check_text_encoding.py [source root]   (the root holding tools/layers.txt
 import os
 import sys
 
-SOURCE_SUFFIXES = ('.h', '.hpp', '.c', '.cc', '.cpp')
-
-
-def read_layers(root):
-    layers = []
-    with open(os.path.join(root, 'tools', 'layers.txt'), encoding='utf-8') as f:
-        for line in f:
-            line = line.split('#', 1)[0].strip()
-            if line:
-                layers.append(line)
-    return layers
+# The layer list and what counts as a source are the layer check's own.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_layers import SOURCE_SUFFIXES, read_layers  # noqa: E402
 
 
 def literals(data):
