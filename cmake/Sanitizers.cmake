@@ -1,9 +1,9 @@
 # ASan + UBSan for the whole build. Any report aborts the process, so a test
 # that triggers one fails instead of printing and passing.
+set(_zemra_sanitize_checks -fsanitize=address,undefined -fno-sanitize-recover=all)
 if(ZEMRA_SANITIZE)
-  set(_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_compile_options(${_san})
-  add_link_options(${_san})
+  add_compile_options(${_zemra_sanitize_checks} -fno-omit-frame-pointer)
+  add_link_options(${_zemra_sanitize_checks} -fno-omit-frame-pointer)
 endif()
 # Fuzz builds instrument every library for coverage; only the fuzz
 # executables themselves link the libFuzzer driver.
@@ -21,5 +21,16 @@ endif()
 function(zemra_without_fuzz_coverage)
   get_directory_property(options COMPILE_OPTIONS)
   list(REMOVE_ITEM options -fsanitize=fuzzer-no-link)
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${options}")
+endfunction()
+
+# The benchmarks are built beside the sanitized tests only so that they keep
+# building; they are measured in a release build of their own. Their own
+# code is compiled without the checks' instrumentation, which would double
+# its build time; they still link the sanitizers' runtime, which the
+# libraries they call need.
+function(zemra_without_sanitizer_instrumentation)
+  get_directory_property(options COMPILE_OPTIONS)
+  list(REMOVE_ITEM options ${_zemra_sanitize_checks})
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "${options}")
 endfunction()

@@ -21,6 +21,7 @@
 
 #include "gdi/png_writer.h"
 #include "gdi/surface.h"
+#include "platform/x11/reserved_display.h"
 #include "platform/x11/xvfb_server.h"
 #include "platform/x11/xwd_reader.h"
 #include "support/temp_dir.h"
@@ -348,15 +349,9 @@ TEST(ClientWindow, TheConnectionGoneEndsTheClientAndReleasesItsDatabase) {
 // A display named but not there: the client does not run on unseen, holding
 // its database; it says so and ends.
 TEST(ClientWindow, AClientWhoseDisplayCannotBeOpenedDoesNotStart) {
-  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("Xvfb"), "Xvfb is not installed");
-  // The number of a server that has ended: nobody answers on it.
-  std::string gone;
-  {
-    x11_test::XvfbServer server;
-    std::string error;
-    ZEMRA_SKIP_WITHOUT(server.Start(320, 240, &error), error);
-    gone = server.name();
-  }
+  const x11_test::ReservedDisplay reserved;
+  const std::string& gone = reserved.name();
+  ASSERT_FALSE(gone.empty()) << "no display number could be held";
   testing_support::TempDir dir;
   const std::string errors = dir.file("errors.txt");
   const pid_t pid = StartClient(gone, dir.file("run"), dir.file("tmp"), false, errors);
