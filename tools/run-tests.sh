@@ -26,7 +26,13 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_UNITY_BUILD=ON -DZEMRA_WERROR=ON \
   -DZEMRA_SANITIZE=ON -DZEMRA_FUZZ=ON -DZEMRA_TESTS=ON -DZEMRA_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
+# Allocation and free stacks are kept to ten frames. The tests that stop a
+# writer at every write fork children of a large sanitized process: every
+# new stack a child records writes to another page of the stack store,
+# which the child must copy first. With thirty frames each allocation is
+# a new stack far more often, and those tests cost a quarter more.
+# Reports still show where a block was allocated and freed.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:malloc_context_size=10}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export ZEMRA_HEADLESS=1
 # Every outside tool is installed above: a test that would skip for want of
