@@ -48,7 +48,10 @@ void BTree::bind(BlockPool* pool) {
   wide_.clear();
   wideEpoch_ = pool->epoch();
   run_.clear();
-  runLeft_.clear();
+  inRun_ = false;
+  runOrder_.clear();
+  runKeys_.clear();
+  linked_.clear();
 }
 
 void BTree::checkEpoch() {
@@ -371,51 +374,175 @@ bool BTree::present() {
 }
 
 bool BTree::advance() {
+  if (inRun_) {
+    if (runAt_ + 1 < runOrder_.size()) {
+      ++runAt_;
+      block_ = runOrder_[runAt_].leaf;
+      entry_ = runOrder_[runAt_].entry;
+      return true;
+    }
+  } else {
+    BYTE* buf = node(block_, true);
+    if (!buf) return false;
+    if (entry_ < view(block_, buf).count()) {
+      ++entry_;
+      return true;
+    }
+  }
+  return nextGroup();
+}
+
+bool BTree::nextGroup() {
+  for (long steps = pool_->lastBlock(); steps >= 0; --steps) {
+    // The last leaf (or run) of the tree ends the walk, and holds the last
+    // leaf of the links.
+    if (!cursorBounded_) {
+      if (std::find(groupLinks_.begin(), groupLinks_.end(), 0) == groupLinks_.end()) damaged_ = true;
+      return false;
+    }
+    const WORD reached = descend(cursorHigh_, 0, nullptr, Descent::kNextLeaf);
+    if (!reached) return false;
+    // The next leaf by the inner nodes (or one of the run they give) is one
+    // the links of the leaves walked lead to; a link that leads elsewhere
+    // would leave keys out of a walk along the links, or walk in a circle.
+    auto linked = [this](WORD leaf) { return linked_.marked(leaf); };
+    if (run_.empty() ? !linked(reached) : std::none_of(run_.begin(), run_.end(), linked)) {
+      damaged_ = true;
+      return false;
+    }
+    if (!enterGroup(reached)) return false;
+    if (inRun_ && !runOrder_.empty()) {
+      block_ = runOrder_[0].leaf;
+      entry_ = runOrder_[0].entry;
+      return true;
+    }
+    BYTE* buf = inRun_ ? nullptr : node(block_, true);
+    if (!inRun_ && !buf) return false;
+    if (buf && view(block_, buf).count() > 0) {
+      entry_ = 1;
+      return true;
+    }
+  }
+  damaged_ = true;
+  return false;
+}
+
+bool BTree::enterGroup(WORD leaf) {
+  cursorHigh_ = leafHigh_;
+  cursorBounded_ = leafBounded_;
+  inRun_ = !run_.empty();
+  runOrder_.clear();
+  runKeys_.clear();
+  runAt_ = 0;
+  groupLinks_.clear();
+  block_ = leaf;
+  entry_ = 0;
+  if (inRun_) {
+    if (!mergeRun()) return false;
+  } else {
+    BYTE* buf = node(leaf, true);
+    if (!buf) return false;
+    groupLinks_.push_back(BTreeNode(buf, blockSize_).next());
+  }
+  // The links into what is walked now are used up; those out of it lead
+  // to leaves a walk may enter later.
+  for (WORD next : groupLinks_) linked_.mark(next);
+  if (inRun_)
+    for (WORD block : run_) linked_.unmark(block);
+  else
+    linked_.unmark(leaf);
+  return true;
+}
+
+bool BTree::mergeRun() {
+  const std::vector<WORD> leaves = run_;
+  const size_t count = leaves.size();
+  std::unordered_map<WORD, size_t> index;
+  for (size_t i = 0; i < count; ++i)
+    if (!index.emplace(leaves[i], i).second) {
+      // A leaf under two separators would be walked twice.
+      damaged_ = true;
+      return false;
+    }
+  struct Item {
+    size_t leaf;
+    int entry;
+  };
+  std::vector<Item> items;
+  for (size_t i = 0; i < count; ++i) {
+    BYTE* buf = node(leaves[i], true);
+    if (!buf) return false;
+    // Each leaf's keys lie within the run's bounds (those of the descent
+    // that met it), read so where its band table could not tell them.
+    BTreeNode n = view(leaves[i], buf);
+    if (!withinBounds(n) && !(readWithin(leaves[i], buf) && withinBounds(n = view(leaves[i], buf)))) {
+      damaged_ = true;
+      return false;
+    }
+    groupLinks_.push_back(n.next());
+    for (int e = 1; e <= n.count(); ++e) {
+      items.push_back(Item{i, e});
+      runKeys_.emplace_back(n.key(e));
+    }
+  }
+  // The order of the links among the run's leaves: from each one no other
+  // one links to (in the order of the inner nodes), on while the links stay
+  // in the run. A leaf no such way reaches lies on a circle of links.
+  std::vector<size_t> rank(count, count);
+  std::vector<bool> linkedWithin(count, false);
+  for (WORD next : groupLinks_) {
+    const auto it = index.find(next);
+    if (it != index.end()) linkedWithin[it->second] = true;
+  }
+  size_t ranked = 0;
+  for (size_t head = 0; head < count; ++head) {
+    if (linkedWithin[head]) continue;
+    for (size_t at = head; rank[at] == count;) {
+      rank[at] = ranked++;
+      const auto it = index.find(groupLinks_[at]);
+      if (it == index.end()) break;
+      at = it->second;
+    }
+  }
+  if (ranked != count) {
+    damaged_ = true;
+    return false;
+  }
+  std::vector<size_t> order(items.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const int c = BTreeNode::compare(runKeys_[a], runKeys_[b]);
+    if (c != 0) return c < 0;
+    if (items[a].leaf != items[b].leaf) return rank[items[a].leaf] < rank[items[b].leaf];
+    return items[a].entry < items[b].entry;
+  });
+  std::vector<std::string> keys;
+  keys.reserve(order.size());
+  runOrder_.reserve(order.size());
+  for (size_t i : order) {
+    runOrder_.push_back(RunEntry{leaves[items[i].leaf], items[i].entry});
+    keys.push_back(std::move(runKeys_[i]));
+  }
+  runKeys_ = std::move(keys);
+  return true;
+}
+
+bool BTree::seek(std::string_view key) {
+  if (inRun_) {
+    const auto it =
+        std::lower_bound(runKeys_.begin(), runKeys_.end(), key,
+                         [](const std::string& k, std::string_view v) { return BTreeNode::compare(k, v) < 0; });
+    runAt_ = static_cast<size_t>(it - runKeys_.begin());
+    if (runAt_ == runOrder_.size()) return false;
+    block_ = runOrder_[runAt_].leaf;
+    entry_ = runOrder_[runAt_].entry;
+    return true;
+  }
   BYTE* buf = node(block_, true);
   if (!buf) return false;
-  BTreeNode n = view(block_, buf);
-  if (entry_ < n.count()) {
-    ++entry_;
-    return true;
-  }
-  for (;;) {
-    const WORD next = BTreeNode(buf, blockSize_).next();
-    if (!runLeft_.empty()) {
-      // Within a run of equal separators: the next leaf is one of its own
-      // not walked yet, and the run is walked whole before the walk leaves it.
-      const auto it = std::find(runLeft_.begin(), runLeft_.end(), next);
-      if (it == runLeft_.end()) {
-        damaged_ = true;
-        return false;
-      }
-      runLeft_.erase(it);
-    } else {
-      // The last leaf of the tree ends the walk; any other leaf's link
-      // leads to the leaf the inner nodes give for where its keys end (or
-      // to one of the run of leaves they give). A link that goes elsewhere
-      // would skip keys, or walk in a circle.
-      if (!cursorBounded_) {
-        if (next != 0) damaged_ = true;
-        return false;
-      }
-      const WORD reached = descend(cursorHigh_, 0, nullptr, Descent::kNextLeaf);
-      if (!reached) return false;
-      if (run_.empty() ? reached != next : std::find(run_.begin(), run_.end(), next) == run_.end()) {
-        damaged_ = true;
-        return false;
-      }
-      runLeft_ = run_;
-      if (!runLeft_.empty()) runLeft_.erase(std::find(runLeft_.begin(), runLeft_.end(), next));
-      cursorHigh_ = leafHigh_;
-      cursorBounded_ = leafBounded_;
-    }
-    buf = node(next, true);
-    if (!buf) return false;
-    block_ = next;
-    if (BTreeNode(buf, blockSize_).count() == 0) continue;
-    entry_ = 1;
-    return true;
-  }
+  const BTreeNode n = view(block_, buf);
+  entry_ = n.lowerBound(key);
+  return entry_ <= n.count();
 }
 
 bool BTree::stepToLive() {
@@ -427,31 +554,21 @@ bool BTree::stepToLive() {
 
 int BTree::search(std::string_view key, int mode) {
   valid_ = chained_ = damaged_ = false;
-  runLeft_.clear();
   if (!pool_ || mode < kExact || mode > kAtOrAfterInLeaf) return -1;
   key = cut(key);
-  WORD leaf = startLeaf(key);
-  if (!leaf) return -1;
-  BTreeNode n = view(leaf, node(leaf, true));
-  cursorHigh_ = leafHigh_;
-  cursorBounded_ = leafBounded_;
-  int count = n.count();
-  int at = n.lowerBound(key);
-  if (mode == kAtOrAfterInLeaf && count > 0 && at == 1 && BTreeNode::compare(key, n.key(1)) < 0) return -1;
-  block_ = leaf;
+  const WORD leaf = startLeaf(key);
+  linked_.clear();
+  if (!leaf || !enterGroup(leaf)) return -1;
+  bool found = seek(key);
+  if (mode == kAtOrAfterInLeaf && found && (inRun_ ? runAt_ == 0 : entry_ == 1)) {
+    BYTE* buf = inRun_ ? nullptr : node(block_, true);
+    if (!inRun_ && !buf) return -1;
+    if (BTreeNode::compare(key, inRun_ ? std::string_view(runKeys_[0]) : view(block_, buf).key(1)) < 0) return -1;
+  }
   // Every key of this leaf is before the one asked for: the first entry not
   // before it in the leaves that follow (the leaf a look-up starts in may
   // lie some leaves before it).
-  bool found = true;
-  while (found && at > count) {
-    entry_ = count;
-    found = advance();
-    if (!found) break;
-    n = view(block_, node(block_, true));
-    count = n.count();
-    at = n.lowerBound(key);
-  }
-  entry_ = at;
+  while (!found && !damaged_ && nextGroup()) found = seek(key);
   found = found && stepToLive();
   // A key whose first entry was deleted may have a live twin after it.
   if (found && mode == kExact && key_ != key) {
@@ -555,20 +672,29 @@ int BTree::putNode(WORD block, BYTE* buf, bool leaf) {
 }
 
 int BTree::locate(std::string_view key, WORD& block, int& index) {
-  block = startLeaf(key);
-  if (!block) return -1;
-  // The first entry not before the key, in this leaf or a later one.
-  for (long steps = pool_->lastBlock(); steps >= 0; --steps) {
-    BYTE* buf = node(block, true);
-    if (!buf) return -1;
-    BTreeNode n = view(block, buf);
-    index = n.lowerBound(key);
-    if (index <= n.count()) return n.key(index) == key ? 1 : 0;
-    if (n.next() == 0) return 0;
-    block = n.next();
+  const WORD leaf = startLeaf(key);
+  linked_.clear();
+  if (!leaf || !enterGroup(leaf)) return -1;
+  // The first entry not before the key, in this leaf (or run) or a later one.
+  bool at = seek(key);
+  while (!at && !damaged_ && nextGroup()) at = seek(key);
+  // Of the key's entries, its live one when it has one: a deleted twin
+  // before it (in another leaf of a run) must not come back to life beside it.
+  int found = 0;
+  while (at && !damaged_) {
+    BYTE* buf = node(block_, true);
+    if (!buf) break;
+    const BTreeNode n = view(block_, buf);
+    if (n.key(entry_) != key) break;
+    if (!found || !(n.flags(entry_) & IndexEntry::kDeleted)) {
+      block = block_;
+      index = entry_;
+    }
+    found = 1;
+    if (!(n.flags(entry_) & IndexEntry::kDeleted)) break;
+    at = advance();
   }
-  damaged_ = true;
-  return -1;
+  return damaged_ ? -1 : found;
 }
 
 int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
@@ -934,30 +1060,75 @@ bool BTree::verify() {
     }
     level = std::move(below);
   }
-  // The leaves: each reached once along the links, its keys within the
-  // bounds the inner nodes give it, and the live keys in order along them. (The leaves under equal separators hold keys
-  // in bounds that overlap, and the links take them in an order of their own.)
-  std::map<WORD, size_t> at;
-  for (size_t i = 0; i < level.size(); ++i) at[level[i].block] = i;
-  WORD leafBlock = h.firstLeaf;
+  // The leaves by the key their bounds begin at: one alone, or the leaves
+  // of a run of equal separators as one, which the inner nodes may spread
+  // over nodes whose bounds overlap and the links take in an order of
+  // their own. Each leaf's keys lie within its bounds; the live keys of
+  // each run, taken together, come after those before it; it holds the
+  // first leaf of the links, or one the links of the leaves before it lead
+  // to.
+  std::stable_sort(level.begin(), level.end(),
+                   [](const Span& a, const Span& b) { return BTreeNode::compare(a.low, b.low) < 0; });
+  const size_t leaves = level.size();
+  std::vector<WORD> nexts(leaves);
+  std::vector<bool> linked(seen.size(), false);
   std::string lastKey;
-  for (size_t i = 0; i < level.size(); ++i) {
-    const auto found = at.find(leafBlock);
-    if (found == at.end()) return fail();
-    const Span& s = level[found->second];
-    if (s.block > pool_->lastBlock() || seen[s.block]) return fail();
-    seen[s.block] = true;
-    BYTE* buf = node(s.block, true);
-    if (!buf || !keysWithin(s.block, buf, s, 1)) return fail();
-    // Deleted twins of a key may lie in any of its leaves: the live keys
-    // are the ones a walk meets.
-    const BTreeNode n = view(s.block, buf);
-    for (int e = 1; e <= n.count(); ++e) {
-      if (n.flags(e) & IndexEntry::kDeleted) continue;
-      if (BTreeNode::compare(n.key(e), lastKey) < 0) return fail();
-      lastKey.assign(n.key(e));
+  for (size_t from = 0, to = 0; from < leaves; from = to) {
+    to = from + 1;
+    while (to < leaves && level[to].low == level[from].low) ++to;
+    bool entered = false;
+    for (size_t i = from; i < to; ++i) {
+      const WORD block = level[i].block;
+      entered = entered || (from == 0 ? block == h.firstLeaf : block < linked.size() && linked[block]);
     }
-    leafBlock = n.next();
+    if (!entered) return fail();
+    std::string least, greatest;
+    bool live = false;
+    for (size_t i = from; i < to; ++i) {
+      const Span& s = level[i];
+      if (s.block > pool_->lastBlock() || seen[s.block]) return fail();
+      seen[s.block] = true;
+      BYTE* buf = node(s.block, true);
+      if (!buf || !keysWithin(s.block, buf, s, 1)) return fail();
+      // Keys within a leaf are in order (checked as it is read); deleted
+      // twins of a key may lie in any of its leaves.
+      const BTreeNode n = view(s.block, buf);
+      int first = 0, last = 0;
+      for (int e = 1; e <= n.count(); ++e) {
+        if (n.flags(e) & IndexEntry::kDeleted) continue;
+        if (!first) first = e;
+        last = e;
+      }
+      if (first) {
+        if (!live || BTreeNode::compare(n.key(first), least) < 0) least.assign(n.key(first));
+        if (!live || BTreeNode::compare(n.key(last), greatest) > 0) greatest.assign(n.key(last));
+        live = true;
+      }
+      nexts[i] = n.next();
+    }
+    for (size_t i = from; i < to; ++i) {
+      if (nexts[i] >= linked.size()) return fail();
+      linked[nexts[i]] = true;
+    }
+    if (live) {
+      if (BTreeNode::compare(least, lastKey) < 0) return fail();
+      lastKey = std::move(greatest);
+    }
+    // The last of them holds the last leaf of the links.
+    if (to == leaves && std::none_of(nexts.begin() + static_cast<std::ptrdiff_t>(from), nexts.end(),
+                                     [](WORD next) { return next == 0; }))
+      return fail();
+  }
+  // The links reach each leaf once, from the first one.
+  std::map<WORD, size_t> at;
+  for (size_t i = 0; i < leaves; ++i) at[level[i].block] = i;
+  std::vector<bool> reached(leaves, false);
+  WORD leafBlock = h.firstLeaf;
+  for (size_t i = 0; i < leaves; ++i) {
+    const auto found = at.find(leafBlock);
+    if (found == at.end() || reached[found->second]) return fail();
+    reached[found->second] = true;
+    leafBlock = nexts[found->second];
   }
   return leafBlock == 0 ? true : fail();
 }
