@@ -28,6 +28,16 @@ void innerFixed(BYTE out[BTreeNode::kInnerFixed], WORD child) {
   putShortLE(p, child);
 }
 
+// Whether two separators may be one key: equal, or the shorter one read
+// 256 bytes short (a long key last in its node, whose length the band
+// table cannot tell; one read as the empty key is told apart elsewhere)
+// and the longer one going on from it.
+bool sameSeparator(std::string_view a, std::string_view b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (a.size() == b.size()) return a == b;
+  return !a.empty() && b.size() - a.size() == 256 && b.size() <= BTreeNode::kMaxKeyBytes && b.substr(0, a.size()) == a;
+}
+
 bool sameValue(const IndexEntry& a, const IndexEntry& b) {
   return a.value == b.value && a.highFlags == b.highFlags && (a.flags & 0xF0) == (b.flags & 0xF0);
 }
@@ -150,6 +160,13 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
   // twins of a key spread over leaves, their separators, equal, may stand
   // in more than one inner node.
   bool maybeRun = false;
+  // A run of equal separators over inner nodes met on the way, and its
+  // bounds: the subtrees under it hold keys in bounds they share, their
+  // nodes' separators passing the bounds their parents give them, and
+  // everything under it is read within the run's bounds.
+  bool runAbove = false;
+  std::string runLow, runHigh;
+  bool runBounded = false;
   for (;;) {
     BYTE* buf = node(block, level == 0);
     if (!buf) return 0;
@@ -162,12 +179,16 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
     }
     if (path) path->push_back(block);
     if (level == 0) {
-      if (maybeRun) {
+      if (runAbove) {
+        // A walk or a look-up takes all the leaves under the run as one;
+        // an insert goes where the format's does.
+        if (how != Descent::kInsert && !runLeaves(low_, high_, bounded_, run_)) return 0;
+      } else if (maybeRun) {
         if (!runLeaves(low_, high_, bounded_, run_)) return 0;
         if (!sharedBound_) run_.clear();
       }
       // A leaf of a run of equal separators is not where a look-up starts.
-      lastLeaf_ = inRun || !run_.empty() ? 0 : block;
+      lastLeaf_ = inRun || runAbove || !run_.empty() ? 0 : block;
       leafHigh_ = high_;
       leafBounded_ = bounded_;
       leafEpoch_ = pool_->epoch();
@@ -194,8 +215,8 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
     // The run of separators equal to the one chosen.
     int first = i, last = i;
     if (i > 1) {
-      while (first > 2 && keyAt(first - 1) == keyAt(i)) --first;
-      while (last < n.count() && keyAt(last + 1) == keyAt(i)) ++last;
+      while (first > 2 && sameSeparator(keyAt(first - 1), keyAt(i))) --first;
+      while (last < n.count() && sameSeparator(keyAt(last + 1), keyAt(i))) ++last;
     }
     inRun = last > first;
     if (inRun && how == Descent::kLookUp) {
@@ -207,7 +228,8 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
     // Whether the child's left neighbour may begin at the same key: the
     // first entry's lies in another node, which may end with separators
     // equal to this one's bound.
-    maybeRun = i == 1 || (i == 2 ? BTreeNode::compare(low_, keyAt(2)) == 0 : keyAt(i - 1) == keyAt(i));
+    const bool sharesLow = i == 2 && sameSeparator(low_, keyAt(2));
+    maybeRun = i == 1 || (i == 2 ? sharesLow : sameSeparator(keyAt(i - 1), keyAt(i)));
     // The child's keys lie from its entry's key up to the next key after
     // it, that one included: the leaf before a separator may end with twins
     // of it.
@@ -216,20 +238,31 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
       high_.assign(keyAt(last + 1));
       bounded_ = true;
       int end = last + 1;
-      while (end < n.count() && keyAt(end + 1) == high_) ++end;
+      while (end < n.count() && sameSeparator(keyAt(end + 1), high_)) ++end;
       if (end < n.count()) {
         beyond.assign(keyAt(end + 1));
         beyondBounded = true;
       }
     }
     // Or its right neighbour, in the next node, begins there.
-    maybeRun = maybeRun || (bounded_ && high_ == low_);
+    const bool collapsed = bounded_ && sameSeparator(high_, low_);
+    maybeRun = maybeRun || collapsed;
     // A node that begins where the next one does is one of a run of equal
     // separators split between inner nodes: it holds keys up to where the
     // run's last one may.
-    if (bounded_ && high_ == low_) {
+    if (collapsed) {
       high_ = beyond;
       bounded_ = beyondBounded;
+    }
+    if (runAbove) {
+      low_ = runLow;
+      high_ = runHigh;
+      bounded_ = runBounded;
+    } else if (level >= 2 && (inRun || collapsed || sharesLow)) {
+      runAbove = true;
+      runLow = low_;
+      runHigh = high_;
+      runBounded = bounded_;
     }
     block = n.child(i);
     --level;
@@ -283,18 +316,18 @@ bool BTree::runLeaves(const std::string& low, const std::string& high, bool boun
               v.beyond,   v.beyondBounded};
       if (bounded && BTreeNode::compare(c.low, high) >= 0) break;
       int next = i + 1;
-      while (next <= count && n.key(next) == c.low) ++next;
+      while (next <= count && sameSeparator(n.key(next), c.low)) ++next;
       if (next <= count) {
         c.high.assign(n.key(next));
         c.bounded = true;
         int end = next;
-        while (end < count && n.key(end + 1) == c.high) ++end;
+        while (end < count && sameSeparator(n.key(end + 1), c.high)) ++end;
         if (end < count) {
           c.beyond.assign(n.key(end + 1));
           c.beyondBounded = true;
         }
       }
-      if (c.bounded && c.high == c.low) {
+      if (c.bounded && sameSeparator(c.high, c.low)) {
         c.high = c.beyond;
         c.bounded = c.beyondBounded;
       }
@@ -303,7 +336,7 @@ bool BTree::runLeaves(const std::string& low, const std::string& high, bool boun
         children.push_back(std::move(c));
       } else if (BTreeNode::compare(c.low, low) >= 0) {
         // Only leaves under equal separators make a run.
-        sharedBound_ = sharedBound_ || (!out.empty() && c.low == lastLow);
+        sharedBound_ = sharedBound_ || (!out.empty() && sameSeparator(c.low, lastLow));
         lastLow = c.low;
         out.push_back(c.block);
       }
@@ -978,9 +1011,12 @@ bool BTree::verify() {
     bool bounded;
     std::string beyond;  // the first key after `high` that differs from it
     bool beyondBounded;
+    // Under a run of equal separators over inner nodes: in its bounds, as
+    // a descent reads it.
+    bool underRun;
   };
   std::vector<bool> seen(static_cast<size_t>(pool_->lastBlock()) + 1, false);
-  std::vector<Span> level{Span{top, std::string(), std::string(), false, std::string(), false}};
+  std::vector<Span> level{Span{top, std::string(), std::string(), false, std::string(), false, false}};
   auto inBounds = [](const BTreeNode& n, int i, const Span& s) {
     return BTreeNode::compare(n.key(i), s.low) >= 0 && (!s.bounded || BTreeNode::compare(n.key(i), s.high) <= 0);
   };
@@ -1031,18 +1067,21 @@ bool BTree::verify() {
         // Up to the next key after it; separators equal to it make a run,
         // whose nodes share its bounds.
         size_t next = static_cast<size_t>(i) + 1;
-        while (i > 0 && next < keys.size() && keys[next] == keys[static_cast<size_t>(i)]) ++next;
+        while (i > 0 && next < keys.size() && sameSeparator(keys[next], keys[static_cast<size_t>(i)])) ++next;
         Span child{children[static_cast<size_t>(i)],
                    i == 0 ? s.low : keys[static_cast<size_t>(i)],
                    s.high,
                    s.bounded,
                    s.beyond,
-                   s.beyondBounded};
-        if (next < keys.size()) {
+                   s.beyondBounded,
+                   s.underRun};
+        if (s.underRun) {
+          child.low = s.low;
+        } else if (next < keys.size()) {
           child.high = keys[next];
           child.bounded = true;
           size_t end = next;
-          while (end + 1 < keys.size() && keys[end + 1] == child.high) ++end;
+          while (end + 1 < keys.size() && sameSeparator(keys[end + 1], child.high)) ++end;
           if (end + 1 < keys.size()) {
             child.beyond = keys[end + 1];
             child.beyondBounded = true;
@@ -1050,10 +1089,15 @@ bool BTree::verify() {
         }
         // One of a run of equal separators split between inner nodes, as a
         // descent takes it.
-        if (child.bounded && child.high == child.low) {
+        const bool collapsed = !s.underRun && child.bounded && sameSeparator(child.high, child.low);
+        if (collapsed) {
           child.high = child.beyond;
           child.bounded = child.beyondBounded;
         }
+        const bool equal =
+            next > static_cast<size_t>(i) + 1 || (i >= 2 && sameSeparator(keys[static_cast<size_t>(i) - 1], child.low));
+        const bool sharesLow = i == 1 && sameSeparator(keys[1], s.low);
+        if (height >= 2 && (collapsed || (i > 0 && equal) || sharesLow)) child.underRun = true;
         if (child.block == 0) return fail();
         below.push_back(std::move(child));
       }
@@ -1061,12 +1105,12 @@ bool BTree::verify() {
     level = std::move(below);
   }
   // The leaves by the key their bounds begin at: one alone, or the leaves
-  // of a run of equal separators as one, which the inner nodes may spread
-  // over nodes whose bounds overlap and the links take in an order of
-  // their own. Each leaf's keys lie within its bounds; the live keys of
-  // each run, taken together, come after those before it; it holds the
-  // first leaf of the links, or one the links of the leaves before it lead
-  // to.
+  // whose bounds overlap (those of a run of equal separators, which the
+  // inner nodes may spread over several nodes and the links take in an
+  // order of their own) as one. Each leaf's keys lie within its bounds; the
+  // live keys of each such set, taken together, come after those before
+  // it; it holds the first leaf of the links, or one the links of the
+  // leaves before it lead to.
   std::stable_sort(level.begin(), level.end(),
                    [](const Span& a, const Span& b) { return BTreeNode::compare(a.low, b.low) < 0; });
   const size_t leaves = level.size();
@@ -1074,8 +1118,16 @@ bool BTree::verify() {
   std::vector<bool> linked(seen.size(), false);
   std::string lastKey;
   for (size_t from = 0, to = 0; from < leaves; from = to) {
+    // Those whose bounds overlap go together.
     to = from + 1;
-    while (to < leaves && level[to].low == level[from].low) ++to;
+    std::string high = level[from].high;
+    bool bounded = level[from].bounded;
+    for (; to < leaves && (!bounded || BTreeNode::compare(level[to].low, high) < 0); ++to) {
+      if (!level[to].bounded)
+        bounded = false;
+      else if (bounded && BTreeNode::compare(level[to].high, high) > 0)
+        high = level[to].high;
+    }
     bool entered = false;
     for (size_t i = from; i < to; ++i) {
       const WORD block = level[i].block;

@@ -18,10 +18,13 @@
 // separator. So the leaf before a separator may end with keys equal to it,
 // and neighbouring separators may be equal: the leaves under such a run of
 // them hold keys in bounds they share, and the links take them in an order
-// of their own, even with a leaf of keys after the run's between them. A
-// look-up starts before any separator equal to its key and walks on; a
-// walk takes the leaves of such a run as one: their entries merged in key
-// order (twins of one key in the order of the links), each once.
+// of their own, even with a leaf of keys after the run's between them.
+// Where such a run stands above other inner nodes, the nodes under it hold
+// separators past the bounds their parents give them: everything under it
+// is read within the run's bounds. A look-up starts before any separator
+// equal to its key and walks on; a walk takes the leaves under such a run
+// as one: their entries merged in key order (twins of one key in the order
+// of the links), each once.
 #pragma once
 
 #include <cstdint>
@@ -177,8 +180,8 @@ class BTree {
   // The same for the leaf under the cursor: where the leaf after it begins.
   std::string cursorHigh_;
   bool cursorBounded_ = false;
-  // The leaves of a run of equal separators the last descent met (empty
-  // when it met none).
+  // The leaves under the run of equal separators the last descent met
+  // (empty when it met none).
   std::vector<WORD> run_;
   // The run the cursor is in: its entries in key order, their keys, and
   // where the cursor is among them.

@@ -351,28 +351,18 @@ TEST(IndexFormatKeys, LongKeysInRandomOrdersAreReadAsTheFormatReadsThem) {
 // equal to that key. Split so again, it makes a run of equal separators
 // whose first leaf in the links is the last in its parent, where the
 // format's look-up puts every later key after the run's own: those keys
-// come before the run's key along the links. A walk takes the run's leaves
-// as one, merged in key order, and the check takes their keys together.
-void expectKeysOfEveryLengthServed(const std::vector<unsigned>& seeds) {
-  for (unsigned seed : seeds) {
+// come before the run's key along the links. A level up, the nodes under
+// such a run hold separators past the bounds their parents give them, and
+// the run's separators, long keys, read 256 bytes short where they are last
+// in their node. A walk takes everything under the run as one, merged in
+// key order, and the check takes the leaves whose bounds overlap together.
+TEST(IndexFormatKeys, KeysOfEveryLengthInRandomOrdersAreNeverTakenForDamage) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     FormatWriter w;
     const Live live = randomLongKeys(w, seed, 181, 7, 512, 0);
     expectReadAsTheFormatReads(w.bytes(), live);
   }
-}
-
-TEST(IndexFormatKeys, KeysOfEveryLengthInRandomOrdersAreNeverTakenForDamage) {
-  expectKeysOfEveryLengthServed({2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
-}
-
-// Still taken for damage: the same a level up, where the inner node before
-// such a run holds separators past the run's key (seen with six levels of
-// inner nodes). Its leaves' bounds then overlap those of leaves under the
-// run in other subtrees, which a walk that goes by the inner nodes from one
-// bound to the next does not merge.
-TEST(IndexFormatKeys, DISABLED_KeysOfEveryLengthUnderAnInnerNodePastItsRunAreNeverTakenForDamage) {
-  expectKeysOfEveryLengthServed({1, 12});
 }
 
 // Three keys each too long for a second beside it in a leaf: the run's key
@@ -408,6 +398,41 @@ TEST(IndexFormatKeys, AKeyPutBeforeARunOfItsOneKeyLeavesIsNotTakenForDamage) {
     const LongKeyReading read = expectReadAsTheFormatReads(w.bytes(), links);
     EXPECT_EQ(read.missing, 0u);
     if (blockSize == 512) expectServed(w.bytes(), Live{{before, 2}, {run, 1}, {after, 3}});
+  }
+}
+
+// The links of such a run taken one by one: the check still refuses links
+// that do not reach each leaf once, from the first, to the end.
+TEST(IndexFormatKeys, LinksOfARunThatDoNotReachEachLeafOnceAreDamage) {
+  std::string before, run, after;
+  const FormatWriter w = keyPutBeforeARun(512, before, run, after);
+  // Blocks 1, 2 and 4 are the leaves of before, after and run; block 3 the
+  // root.
+  struct Case {
+    const char* what;
+    WORD leaf, next;
+  };
+  const Case cases[] = {
+      {"as written", 0, 0},
+      {"the first leaf linking past the run's first", 1, 4},
+      {"the run's first leaf linking back to the first", 2, 1},
+      {"the run's first leaf linking to the end", 2, 0},
+      {"the run's last leaf linking back into the run", 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = w.bytes();
+    if (c.leaf) {
+      bytes[512 * c.leaf + 2] = static_cast<char>(c.next);
+      bytes[512 * c.leaf + 3] = 0;
+    }
+    testing_support::TempDir dir;
+    const std::string path = dir.write("format.bof", bytes);
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+    BTree shape;
+    shape.bind(&index.pool());
+    EXPECT_EQ(shape.verify(), c.leaf == 0);
   }
 }
 
