@@ -38,6 +38,13 @@ bool sameSeparator(std::string_view a, std::string_view b) {
   return !a.empty() && b.size() - a.size() == 256 && b.size() <= BTreeNode::kMaxKeyBytes && b.substr(0, a.size()) == a;
 }
 
+// Whether a key lies within a node's upper bound: not after it, or, where
+// the bound may be a long separator read 256 bytes short, beginning with it.
+bool notPast(std::string_view key, std::string_view high) {
+  return BTreeNode::compare(key, high) <= 0 ||
+         (!high.empty() && high.size() <= 256 && key.size() <= high.size() + 256 && key.substr(0, high.size()) == high);
+}
+
 bool sameValue(const IndexEntry& a, const IndexEntry& b) {
   return a.value == b.value && a.highFlags == b.highFlags && (a.flags & 0xF0) == (b.flags & 0xF0);
 }
@@ -314,7 +321,7 @@ bool BTree::runLeaves(const std::string& low, const std::string& high, bool boun
     for (int i = 1; i <= count; ++i) {
       Visit c{n.child(i), v.level - 1,    i == 1 ? v.low : std::string(n.key(i)), v.high, v.bounded,
               v.beyond,   v.beyondBounded};
-      if (bounded && BTreeNode::compare(c.low, high) >= 0) break;
+      if (bounded && (BTreeNode::compare(c.low, high) >= 0 || sameSeparator(c.low, high))) break;
       int next = i + 1;
       while (next <= count && sameSeparator(n.key(next), c.low)) ++next;
       if (next <= count) {
@@ -331,10 +338,10 @@ bool BTree::runLeaves(const std::string& low, const std::string& high, bool boun
         c.high = c.beyond;
         c.bounded = c.beyondBounded;
       }
-      if (c.bounded && BTreeNode::compare(c.high, low) < 0) continue;
+      if (c.bounded && !notPast(low, c.high)) continue;
       if (v.level > 1) {
         children.push_back(std::move(c));
-      } else if (BTreeNode::compare(c.low, low) >= 0) {
+      } else if (BTreeNode::compare(c.low, low) >= 0 || sameSeparator(c.low, low)) {
         // Only leaves under equal separators make a run.
         sharedBound_ = sharedBound_ || (!out.empty() && sameSeparator(c.low, lastLow));
         lastLow = c.low;
@@ -377,7 +384,7 @@ bool BTree::withinBounds(const BTreeNode& n) const {
   const int first = n.isLeaf() ? 1 : 2;
   const int count = n.count();
   if (count < first) return true;
-  return BTreeNode::compare(n.key(first), low_) >= 0 && (!bounded_ || BTreeNode::compare(n.key(count), high_) <= 0);
+  return BTreeNode::compare(n.key(first), low_) >= 0 && (!bounded_ || notPast(n.key(count), high_));
 }
 
 bool BTree::present() {
@@ -1018,7 +1025,7 @@ bool BTree::verify() {
   std::vector<bool> seen(static_cast<size_t>(pool_->lastBlock()) + 1, false);
   std::vector<Span> level{Span{top, std::string(), std::string(), false, std::string(), false, false}};
   auto inBounds = [](const BTreeNode& n, int i, const Span& s) {
-    return BTreeNode::compare(n.key(i), s.low) >= 0 && (!s.bounded || BTreeNode::compare(n.key(i), s.high) <= 0);
+    return BTreeNode::compare(n.key(i), s.low) >= 0 && (!s.bounded || notPast(n.key(i), s.high));
   };
   auto fail = [this] {
     damaged_ = true;
