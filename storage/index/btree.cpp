@@ -262,9 +262,12 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
       bounded_ = beyondBounded;
     }
     if (runAbove) {
+      // Under it the bounds never narrow (see verify()).
       low_ = runLow;
-      high_ = runHigh;
-      bounded_ = runBounded;
+      if (!runBounded)
+        bounded_ = false;
+      else if (bounded_ && BTreeNode::compare(high_, runHigh) < 0)
+        high_ = runHigh;
     } else if (level >= 2 && (inRun || collapsed || sharesLow)) {
       runAbove = true;
       runLow = low_;
@@ -1082,9 +1085,7 @@ bool BTree::verify() {
                    s.beyond,
                    s.beyondBounded,
                    s.underRun};
-        if (s.underRun) {
-          child.low = s.low;
-        } else if (next < keys.size()) {
+        if (next < keys.size()) {
           child.high = keys[next];
           child.bounded = true;
           size_t end = next;
@@ -1096,10 +1097,19 @@ bool BTree::verify() {
         }
         // One of a run of equal separators split between inner nodes, as a
         // descent takes it.
-        const bool collapsed = !s.underRun && child.bounded && sameSeparator(child.high, child.low);
+        const bool collapsed = child.bounded && sameSeparator(child.high, child.low);
         if (collapsed) {
           child.high = child.beyond;
           child.bounded = child.beyondBounded;
+        }
+        // Under a run the bounds never narrow: from the run's key on, and up
+        // to its bound or past it where the node's own separators go on.
+        if (s.underRun) {
+          child.low = s.low;
+          if (!s.bounded)
+            child.bounded = false;
+          else if (child.bounded && BTreeNode::compare(child.high, s.high) < 0)
+            child.high = s.high;
         }
         const bool equal =
             next > static_cast<size_t>(i) + 1 || (i >= 2 && sameSeparator(keys[static_cast<size_t>(i) - 1], child.low));

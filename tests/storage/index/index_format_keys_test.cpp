@@ -301,6 +301,36 @@ TEST(IndexFormatKeys, RunsOfTwinsTwoInnerLevelsDeepAreServed) {
   }
 }
 
+// Keys of 20 to 120 bytes, some deleted and inserted again at random among
+// the others, as the format does: runs of twins over inner nodes whose
+// subtrees hold keys past the run's bound, found in their own parents'
+// bounds. Seeds whose files were once taken for damage.
+TEST(IndexFormatKeys, KeysDeletedAndInsertedAgainAtRandomAreServed) {
+  for (const unsigned seed : {12u, 24u, 36u, 155u, 162u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    const int others = static_cast<int>(rng() % 300);
+    const int twinned = 1 + static_cast<int>(rng() % 4);
+    const int operations = static_cast<int>(rng() % 601);
+    const size_t length = 20 + rng() % 100;
+    FormatWriter w;
+    std::vector<int> order(static_cast<size_t>(others));
+    for (int i = 0; i < others; ++i) order[static_cast<size_t>(i)] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    for (int i : order) w.insert("A" + numberedKey(i * 2, length), 0x10, static_cast<DWORD>(i));
+    std::vector<std::string> twins;
+    for (int t = 0; t < twinned; ++t) twins.push_back("A" + numberedKey(static_cast<int>(rng() % 600), length));
+    for (int t = 0; t < twinned; ++t) w.insert(twins[static_cast<size_t>(t)], 0x10, 100000 + static_cast<DWORD>(t));
+    for (int op = 0; op < operations; ++op) {
+      const std::string& key = twins[rng() % twins.size()];
+      w.remove(key);
+      w.insert(key, 0x10, 200000 + static_cast<DWORD>(op));
+    }
+    ASSERT_TRUE(w.hasEqualSeparators());
+    expectTwinsServed(w.bytes(), w.liveEntries());
+  }
+}
+
 // Keys of 256 to 512 bytes as the format writes them, in random orders, as
 // expectReadAsTheFormatReads() reads them: nearly every key whole, none
 // taken for damage.
