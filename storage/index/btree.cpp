@@ -437,10 +437,12 @@ bool BTree::advance() {
 
 bool BTree::nextGroup() {
   for (long steps = pool_->lastBlock(); steps >= 0; --steps) {
-    // The last leaf (or run) of the tree ends the walk, and holds the last
-    // leaf of the links.
+    // The last leaf of the tree ends the walk, and is the last of the
+    // links. (Where runs of equal separators end the tree, the last of the
+    // links may lie in one walked before: verify() sees that the links end
+    // once.)
     if (!cursorBounded_) {
-      if (std::find(groupLinks_.begin(), groupLinks_.end(), 0) == groupLinks_.end()) damaged_ = true;
+      if (!inRun_ && std::find(groupLinks_.begin(), groupLinks_.end(), 0) == groupLinks_.end()) damaged_ = true;
       return false;
     }
     const WORD reached = descend(cursorHigh_, 0, nullptr, Descent::kNextLeaf);

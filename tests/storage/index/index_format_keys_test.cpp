@@ -306,7 +306,7 @@ TEST(IndexFormatKeys, RunsOfTwinsTwoInnerLevelsDeepAreServed) {
 // subtrees hold keys past the run's bound, found in their own parents'
 // bounds. Seeds whose files were once taken for damage.
 TEST(IndexFormatKeys, KeysDeletedAndInsertedAgainAtRandomAreServed) {
-  for (const unsigned seed : {12u, 24u, 36u, 155u, 162u}) {
+  for (const unsigned seed : {12u, 24u, 36u, 141u, 155u, 162u, 314u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     const int others = static_cast<int>(rng() % 300);
