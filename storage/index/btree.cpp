@@ -69,6 +69,7 @@ void BTree::bind(BlockPool* pool) {
   runOrder_.clear();
   runKeys_.clear();
   linked_.clear();
+  walkedRun_ = false;
 }
 
 void BTree::checkEpoch() {
@@ -447,11 +448,14 @@ bool BTree::nextGroup() {
     }
     const WORD reached = descend(cursorHigh_, 0, nullptr, Descent::kNextLeaf);
     if (!reached) return false;
-    // The next leaf by the inner nodes (or one of the run they give) is one
-    // the links of the leaves walked lead to; a link that leads elsewhere
-    // would leave keys out of a walk along the links, or walk in a circle.
+    // The next leaf by the inner nodes is one the links of the leaves
+    // walked lead to; a link that leads elsewhere would leave keys out of a
+    // walk along the links, or walk in a circle. Runs of equal separators
+    // take the links in an order of their own, which may come back to such
+    // a leaf only from a leaf after it: from the first run met on, verify()
+    // sees that the links reach each leaf once.
     auto linked = [this](WORD leaf) { return linked_.marked(leaf); };
-    if (run_.empty() ? !linked(reached) : std::none_of(run_.begin(), run_.end(), linked)) {
+    if (!walkedRun_ && run_.empty() && !linked(reached)) {
       damaged_ = true;
       return false;
     }
@@ -476,6 +480,7 @@ bool BTree::enterGroup(WORD leaf) {
   cursorHigh_ = leafHigh_;
   cursorBounded_ = leafBounded_;
   inRun_ = !run_.empty();
+  walkedRun_ = walkedRun_ || inRun_;
   runOrder_.clear();
   runKeys_.clear();
   runAt_ = 0;
@@ -603,6 +608,7 @@ int BTree::search(std::string_view key, int mode) {
   key = cut(key);
   const WORD leaf = startLeaf(key);
   linked_.clear();
+  walkedRun_ = false;
   if (!leaf || !enterGroup(leaf)) return -1;
   bool found = seek(key);
   if (mode == kAtOrAfterInLeaf && found && (inRun_ ? runAt_ == 0 : entry_ == 1)) {
@@ -719,6 +725,7 @@ int BTree::putNode(WORD block, BYTE* buf, bool leaf) {
 int BTree::locate(std::string_view key, WORD& block, int& index) {
   const WORD leaf = startLeaf(key);
   linked_.clear();
+  walkedRun_ = false;
   if (!leaf || !enterGroup(leaf)) return -1;
   // The first entry not before the key, in this leaf (or run) or a later one.
   bool at = seek(key);

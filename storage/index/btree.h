@@ -198,6 +198,8 @@ class BTree {
   // a walk enters only a leaf (or run) one of them leads to.
   std::vector<WORD> groupLinks_;
   BlockMarks linked_;
+  // Whether the walk since the search has entered such a run.
+  bool walkedRun_ = false;
   // Whether the leaves runLeaves() found last hold two that begin at one key.
   bool sharedBound_ = false;
   // Key ends of the nodes whose length bytes do not tell them, by block.
