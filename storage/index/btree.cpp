@@ -28,6 +28,23 @@ void innerFixed(BYTE out[BTreeNode::kInnerFixed], WORD child) {
   putShortLE(p, child);
 }
 
+// Whether two separators may be one key: equal, or the shorter one read
+// 256 bytes short (a long key last in its node, whose length the band
+// table cannot tell; one read as the empty key is told apart elsewhere)
+// and the longer one going on from it.
+bool sameSeparator(std::string_view a, std::string_view b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (a.size() == b.size()) return a == b;
+  return !a.empty() && b.size() - a.size() == 256 && b.size() <= BTreeNode::kMaxKeyBytes && b.substr(0, a.size()) == a;
+}
+
+// Whether a key lies within a node's upper bound: not after it, or, where
+// the bound may be a long separator read 256 bytes short, beginning with it.
+bool notPast(std::string_view key, std::string_view high) {
+  return BTreeNode::compare(key, high) <= 0 ||
+         (!high.empty() && high.size() <= 256 && key.size() <= high.size() + 256 && key.substr(0, high.size()) == high);
+}
+
 bool sameValue(const IndexEntry& a, const IndexEntry& b) {
   return a.value == b.value && a.highFlags == b.highFlags && (a.flags & 0xF0) == (b.flags & 0xF0);
 }
@@ -48,7 +65,11 @@ void BTree::bind(BlockPool* pool) {
   wide_.clear();
   wideEpoch_ = pool->epoch();
   run_.clear();
-  runLeft_.clear();
+  inRun_ = false;
+  runOrder_.clear();
+  runKeys_.clear();
+  linked_.clear();
+  walkedRun_ = false;
 }
 
 void BTree::checkEpoch() {
@@ -147,6 +168,13 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
   // twins of a key spread over leaves, their separators, equal, may stand
   // in more than one inner node.
   bool maybeRun = false;
+  // A run of equal separators over inner nodes met on the way, and its
+  // bounds: the subtrees under it hold keys in bounds they share, their
+  // nodes' separators passing the bounds their parents give them, and
+  // everything under it is read within the run's bounds.
+  bool runAbove = false;
+  std::string runLow, runHigh;
+  bool runBounded = false;
   for (;;) {
     BYTE* buf = node(block, level == 0);
     if (!buf) return 0;
@@ -159,12 +187,16 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
     }
     if (path) path->push_back(block);
     if (level == 0) {
-      if (maybeRun) {
+      if (runAbove) {
+        // A walk or a look-up takes all the leaves under the run as one;
+        // an insert goes where the format's does.
+        if (how != Descent::kInsert && !runLeaves(low_, high_, bounded_, run_)) return 0;
+      } else if (maybeRun) {
         if (!runLeaves(low_, high_, bounded_, run_)) return 0;
         if (!sharedBound_) run_.clear();
       }
       // A leaf of a run of equal separators is not where a look-up starts.
-      lastLeaf_ = inRun || !run_.empty() ? 0 : block;
+      lastLeaf_ = inRun || runAbove || !run_.empty() ? 0 : block;
       leafHigh_ = high_;
       leafBounded_ = bounded_;
       leafEpoch_ = pool_->epoch();
@@ -191,8 +223,8 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
     // The run of separators equal to the one chosen.
     int first = i, last = i;
     if (i > 1) {
-      while (first > 2 && keyAt(first - 1) == keyAt(i)) --first;
-      while (last < n.count() && keyAt(last + 1) == keyAt(i)) ++last;
+      while (first > 2 && sameSeparator(keyAt(first - 1), keyAt(i))) --first;
+      while (last < n.count() && sameSeparator(keyAt(last + 1), keyAt(i))) ++last;
     }
     inRun = last > first;
     if (inRun && how == Descent::kLookUp) {
@@ -204,7 +236,8 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
     // Whether the child's left neighbour may begin at the same key: the
     // first entry's lies in another node, which may end with separators
     // equal to this one's bound.
-    maybeRun = i == 1 || (i == 2 ? BTreeNode::compare(low_, keyAt(2)) == 0 : keyAt(i - 1) == keyAt(i));
+    const bool sharesLow = i == 2 && sameSeparator(low_, keyAt(2));
+    maybeRun = i == 1 || (i == 2 ? sharesLow : sameSeparator(keyAt(i - 1), keyAt(i)));
     // The child's keys lie from its entry's key up to the next key after
     // it, that one included: the leaf before a separator may end with twins
     // of it.
@@ -213,20 +246,34 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
       high_.assign(keyAt(last + 1));
       bounded_ = true;
       int end = last + 1;
-      while (end < n.count() && keyAt(end + 1) == high_) ++end;
+      while (end < n.count() && sameSeparator(keyAt(end + 1), high_)) ++end;
       if (end < n.count()) {
         beyond.assign(keyAt(end + 1));
         beyondBounded = true;
       }
     }
     // Or its right neighbour, in the next node, begins there.
-    maybeRun = maybeRun || (bounded_ && high_ == low_);
+    const bool collapsed = bounded_ && sameSeparator(high_, low_);
+    maybeRun = maybeRun || collapsed;
     // A node that begins where the next one does is one of a run of equal
     // separators split between inner nodes: it holds keys up to where the
     // run's last one may.
-    if (bounded_ && high_ == low_) {
+    if (collapsed) {
       high_ = beyond;
       bounded_ = beyondBounded;
+    }
+    if (runAbove) {
+      // Under it the bounds never narrow (see verify()).
+      low_ = runLow;
+      if (!runBounded)
+        bounded_ = false;
+      else if (bounded_ && BTreeNode::compare(high_, runHigh) < 0)
+        high_ = runHigh;
+    } else if (level >= 2 && (inRun || collapsed || sharesLow)) {
+      runAbove = true;
+      runLow = low_;
+      runHigh = high_;
+      runBounded = bounded_;
     }
     block = n.child(i);
     --level;
@@ -278,29 +325,29 @@ bool BTree::runLeaves(const std::string& low, const std::string& high, bool boun
     for (int i = 1; i <= count; ++i) {
       Visit c{n.child(i), v.level - 1,    i == 1 ? v.low : std::string(n.key(i)), v.high, v.bounded,
               v.beyond,   v.beyondBounded};
-      if (bounded && BTreeNode::compare(c.low, high) >= 0) break;
+      if (bounded && (BTreeNode::compare(c.low, high) >= 0 || sameSeparator(c.low, high))) break;
       int next = i + 1;
-      while (next <= count && n.key(next) == c.low) ++next;
+      while (next <= count && sameSeparator(n.key(next), c.low)) ++next;
       if (next <= count) {
         c.high.assign(n.key(next));
         c.bounded = true;
         int end = next;
-        while (end < count && n.key(end + 1) == c.high) ++end;
+        while (end < count && sameSeparator(n.key(end + 1), c.high)) ++end;
         if (end < count) {
           c.beyond.assign(n.key(end + 1));
           c.beyondBounded = true;
         }
       }
-      if (c.bounded && c.high == c.low) {
+      if (c.bounded && sameSeparator(c.high, c.low)) {
         c.high = c.beyond;
         c.bounded = c.beyondBounded;
       }
-      if (c.bounded && BTreeNode::compare(c.high, low) < 0) continue;
+      if (c.bounded && !notPast(low, c.high)) continue;
       if (v.level > 1) {
         children.push_back(std::move(c));
-      } else if (BTreeNode::compare(c.low, low) >= 0) {
+      } else if (BTreeNode::compare(c.low, low) >= 0 || sameSeparator(c.low, low)) {
         // Only leaves under equal separators make a run.
-        sharedBound_ = sharedBound_ || (!out.empty() && c.low == lastLow);
+        sharedBound_ = sharedBound_ || (!out.empty() && sameSeparator(c.low, lastLow));
         lastLow = c.low;
         out.push_back(c.block);
       }
@@ -341,7 +388,7 @@ bool BTree::withinBounds(const BTreeNode& n) const {
   const int first = n.isLeaf() ? 1 : 2;
   const int count = n.count();
   if (count < first) return true;
-  return BTreeNode::compare(n.key(first), low_) >= 0 && (!bounded_ || BTreeNode::compare(n.key(count), high_) <= 0);
+  return BTreeNode::compare(n.key(first), low_) >= 0 && (!bounded_ || notPast(n.key(count), high_));
 }
 
 bool BTree::present() {
@@ -371,51 +418,181 @@ bool BTree::present() {
 }
 
 bool BTree::advance() {
+  if (inRun_) {
+    if (runAt_ + 1 < runOrder_.size()) {
+      ++runAt_;
+      block_ = runOrder_[runAt_].leaf;
+      entry_ = runOrder_[runAt_].entry;
+      return true;
+    }
+  } else {
+    BYTE* buf = node(block_, true);
+    if (!buf) return false;
+    if (entry_ < view(block_, buf).count()) {
+      ++entry_;
+      return true;
+    }
+  }
+  return nextGroup();
+}
+
+bool BTree::nextGroup() {
+  for (long steps = pool_->lastBlock(); steps >= 0; --steps) {
+    // The last leaf of the tree ends the walk, and is the last of the
+    // links. (Where runs of equal separators end the tree, the last of the
+    // links may lie in one walked before: verify() sees that the links end
+    // once.)
+    if (!cursorBounded_) {
+      if (!inRun_ && std::find(groupLinks_.begin(), groupLinks_.end(), 0) == groupLinks_.end()) damaged_ = true;
+      return false;
+    }
+    const WORD reached = descend(cursorHigh_, 0, nullptr, Descent::kNextLeaf);
+    if (!reached) return false;
+    // The next leaf by the inner nodes is one the links of the leaves
+    // walked lead to; a link that leads elsewhere would leave keys out of a
+    // walk along the links, or walk in a circle. Runs of equal separators
+    // take the links in an order of their own, which may come back to such
+    // a leaf only from a leaf after it: from the first run met on, verify()
+    // sees that the links reach each leaf once.
+    auto linked = [this](WORD leaf) { return linked_.marked(leaf); };
+    if (!walkedRun_ && run_.empty() && !linked(reached)) {
+      damaged_ = true;
+      return false;
+    }
+    if (!enterGroup(reached)) return false;
+    if (inRun_ && !runOrder_.empty()) {
+      block_ = runOrder_[0].leaf;
+      entry_ = runOrder_[0].entry;
+      return true;
+    }
+    BYTE* buf = inRun_ ? nullptr : node(block_, true);
+    if (!inRun_ && !buf) return false;
+    if (buf && view(block_, buf).count() > 0) {
+      entry_ = 1;
+      return true;
+    }
+  }
+  damaged_ = true;
+  return false;
+}
+
+bool BTree::enterGroup(WORD leaf) {
+  cursorHigh_ = leafHigh_;
+  cursorBounded_ = leafBounded_;
+  inRun_ = !run_.empty();
+  walkedRun_ = walkedRun_ || inRun_;
+  runOrder_.clear();
+  runKeys_.clear();
+  runAt_ = 0;
+  groupLinks_.clear();
+  block_ = leaf;
+  entry_ = 0;
+  if (inRun_) {
+    if (!mergeRun()) return false;
+  } else {
+    BYTE* buf = node(leaf, true);
+    if (!buf) return false;
+    groupLinks_.push_back(BTreeNode(buf, blockSize_).next());
+  }
+  // The links into what is walked now are used up; those out of it lead
+  // to leaves a walk may enter later.
+  for (WORD next : groupLinks_) linked_.mark(next);
+  if (inRun_)
+    for (WORD block : run_) linked_.unmark(block);
+  else
+    linked_.unmark(leaf);
+  return true;
+}
+
+bool BTree::mergeRun() {
+  const std::vector<WORD> leaves = run_;
+  const size_t count = leaves.size();
+  std::unordered_map<WORD, size_t> index;
+  for (size_t i = 0; i < count; ++i)
+    if (!index.emplace(leaves[i], i).second) {
+      // A leaf under two separators would be walked twice.
+      damaged_ = true;
+      return false;
+    }
+  struct Item {
+    size_t leaf;
+    int entry;
+  };
+  std::vector<Item> items;
+  for (size_t i = 0; i < count; ++i) {
+    BYTE* buf = node(leaves[i], true);
+    if (!buf) return false;
+    // Each leaf's keys lie within the run's bounds (those of the descent
+    // that met it), read so where its band table could not tell them.
+    BTreeNode n = view(leaves[i], buf);
+    if (!withinBounds(n) && !(readWithin(leaves[i], buf) && withinBounds(n = view(leaves[i], buf)))) {
+      damaged_ = true;
+      return false;
+    }
+    groupLinks_.push_back(n.next());
+    for (int e = 1; e <= n.count(); ++e) {
+      items.push_back(Item{i, e});
+      runKeys_.emplace_back(n.key(e));
+    }
+  }
+  // The order of the links among the run's leaves: from each one no other
+  // one links to (in the order of the inner nodes), on while the links stay
+  // in the run. A leaf no such way reaches lies on a circle of links.
+  std::vector<size_t> rank(count, count);
+  std::vector<bool> linkedWithin(count, false);
+  for (WORD next : groupLinks_) {
+    const auto it = index.find(next);
+    if (it != index.end()) linkedWithin[it->second] = true;
+  }
+  size_t ranked = 0;
+  for (size_t head = 0; head < count; ++head) {
+    if (linkedWithin[head]) continue;
+    for (size_t at = head; rank[at] == count;) {
+      rank[at] = ranked++;
+      const auto it = index.find(groupLinks_[at]);
+      if (it == index.end()) break;
+      at = it->second;
+    }
+  }
+  if (ranked != count) {
+    damaged_ = true;
+    return false;
+  }
+  std::vector<size_t> order(items.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const int c = BTreeNode::compare(runKeys_[a], runKeys_[b]);
+    if (c != 0) return c < 0;
+    if (items[a].leaf != items[b].leaf) return rank[items[a].leaf] < rank[items[b].leaf];
+    return items[a].entry < items[b].entry;
+  });
+  std::vector<std::string> keys;
+  keys.reserve(order.size());
+  runOrder_.reserve(order.size());
+  for (size_t i : order) {
+    runOrder_.push_back(RunEntry{leaves[items[i].leaf], items[i].entry});
+    keys.push_back(std::move(runKeys_[i]));
+  }
+  runKeys_ = std::move(keys);
+  return true;
+}
+
+bool BTree::seek(std::string_view key) {
+  if (inRun_) {
+    const auto it =
+        std::lower_bound(runKeys_.begin(), runKeys_.end(), key,
+                         [](const std::string& k, std::string_view v) { return BTreeNode::compare(k, v) < 0; });
+    runAt_ = static_cast<size_t>(it - runKeys_.begin());
+    if (runAt_ == runOrder_.size()) return false;
+    block_ = runOrder_[runAt_].leaf;
+    entry_ = runOrder_[runAt_].entry;
+    return true;
+  }
   BYTE* buf = node(block_, true);
   if (!buf) return false;
-  BTreeNode n = view(block_, buf);
-  if (entry_ < n.count()) {
-    ++entry_;
-    return true;
-  }
-  for (;;) {
-    const WORD next = BTreeNode(buf, blockSize_).next();
-    if (!runLeft_.empty()) {
-      // Within a run of equal separators: the next leaf is one of its own
-      // not walked yet, and the run is walked whole before the walk leaves it.
-      const auto it = std::find(runLeft_.begin(), runLeft_.end(), next);
-      if (it == runLeft_.end()) {
-        damaged_ = true;
-        return false;
-      }
-      runLeft_.erase(it);
-    } else {
-      // The last leaf of the tree ends the walk; any other leaf's link
-      // leads to the leaf the inner nodes give for where its keys end (or
-      // to one of the run of leaves they give). A link that goes elsewhere
-      // would skip keys, or walk in a circle.
-      if (!cursorBounded_) {
-        if (next != 0) damaged_ = true;
-        return false;
-      }
-      const WORD reached = descend(cursorHigh_, 0, nullptr, Descent::kNextLeaf);
-      if (!reached) return false;
-      if (run_.empty() ? reached != next : std::find(run_.begin(), run_.end(), next) == run_.end()) {
-        damaged_ = true;
-        return false;
-      }
-      runLeft_ = run_;
-      if (!runLeft_.empty()) runLeft_.erase(std::find(runLeft_.begin(), runLeft_.end(), next));
-      cursorHigh_ = leafHigh_;
-      cursorBounded_ = leafBounded_;
-    }
-    buf = node(next, true);
-    if (!buf) return false;
-    block_ = next;
-    if (BTreeNode(buf, blockSize_).count() == 0) continue;
-    entry_ = 1;
-    return true;
-  }
+  const BTreeNode n = view(block_, buf);
+  entry_ = n.lowerBound(key);
+  return entry_ <= n.count();
 }
 
 bool BTree::stepToLive() {
@@ -427,31 +604,22 @@ bool BTree::stepToLive() {
 
 int BTree::search(std::string_view key, int mode) {
   valid_ = chained_ = damaged_ = false;
-  runLeft_.clear();
   if (!pool_ || mode < kExact || mode > kAtOrAfterInLeaf) return -1;
   key = cut(key);
-  WORD leaf = startLeaf(key);
-  if (!leaf) return -1;
-  BTreeNode n = view(leaf, node(leaf, true));
-  cursorHigh_ = leafHigh_;
-  cursorBounded_ = leafBounded_;
-  int count = n.count();
-  int at = n.lowerBound(key);
-  if (mode == kAtOrAfterInLeaf && count > 0 && at == 1 && BTreeNode::compare(key, n.key(1)) < 0) return -1;
-  block_ = leaf;
+  const WORD leaf = startLeaf(key);
+  linked_.clear();
+  walkedRun_ = false;
+  if (!leaf || !enterGroup(leaf)) return -1;
+  bool found = seek(key);
+  if (mode == kAtOrAfterInLeaf && found && (inRun_ ? runAt_ == 0 : entry_ == 1)) {
+    BYTE* buf = inRun_ ? nullptr : node(block_, true);
+    if (!inRun_ && !buf) return -1;
+    if (BTreeNode::compare(key, inRun_ ? std::string_view(runKeys_[0]) : view(block_, buf).key(1)) < 0) return -1;
+  }
   // Every key of this leaf is before the one asked for: the first entry not
   // before it in the leaves that follow (the leaf a look-up starts in may
   // lie some leaves before it).
-  bool found = true;
-  while (found && at > count) {
-    entry_ = count;
-    found = advance();
-    if (!found) break;
-    n = view(block_, node(block_, true));
-    count = n.count();
-    at = n.lowerBound(key);
-  }
-  entry_ = at;
+  while (!found && !damaged_ && nextGroup()) found = seek(key);
   found = found && stepToLive();
   // A key whose first entry was deleted may have a live twin after it.
   if (found && mode == kExact && key_ != key) {
@@ -555,20 +723,30 @@ int BTree::putNode(WORD block, BYTE* buf, bool leaf) {
 }
 
 int BTree::locate(std::string_view key, WORD& block, int& index) {
-  block = startLeaf(key);
-  if (!block) return -1;
-  // The first entry not before the key, in this leaf or a later one.
-  for (long steps = pool_->lastBlock(); steps >= 0; --steps) {
-    BYTE* buf = node(block, true);
-    if (!buf) return -1;
-    BTreeNode n = view(block, buf);
-    index = n.lowerBound(key);
-    if (index <= n.count()) return n.key(index) == key ? 1 : 0;
-    if (n.next() == 0) return 0;
-    block = n.next();
+  const WORD leaf = startLeaf(key);
+  linked_.clear();
+  walkedRun_ = false;
+  if (!leaf || !enterGroup(leaf)) return -1;
+  // The first entry not before the key, in this leaf (or run) or a later one.
+  bool at = seek(key);
+  while (!at && !damaged_ && nextGroup()) at = seek(key);
+  // Of the key's entries, its live one when it has one: a deleted twin
+  // before it (in another leaf of a run) must not come back to life beside it.
+  int found = 0;
+  while (at && !damaged_) {
+    BYTE* buf = node(block_, true);
+    if (!buf) break;
+    const BTreeNode n = view(block_, buf);
+    if (n.key(entry_) != key) break;
+    if (!found || !(n.flags(entry_) & IndexEntry::kDeleted)) {
+      block = block_;
+      index = entry_;
+    }
+    found = 1;
+    if (!(n.flags(entry_) & IndexEntry::kDeleted)) break;
+    at = advance();
   }
-  damaged_ = true;
-  return -1;
+  return damaged_ ? -1 : found;
 }
 
 int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
@@ -852,11 +1030,14 @@ bool BTree::verify() {
     bool bounded;
     std::string beyond;  // the first key after `high` that differs from it
     bool beyondBounded;
+    // Under a run of equal separators over inner nodes: in its bounds, as
+    // a descent reads it.
+    bool underRun;
   };
   std::vector<bool> seen(static_cast<size_t>(pool_->lastBlock()) + 1, false);
-  std::vector<Span> level{Span{top, std::string(), std::string(), false, std::string(), false}};
+  std::vector<Span> level{Span{top, std::string(), std::string(), false, std::string(), false, false}};
   auto inBounds = [](const BTreeNode& n, int i, const Span& s) {
-    return BTreeNode::compare(n.key(i), s.low) >= 0 && (!s.bounded || BTreeNode::compare(n.key(i), s.high) <= 0);
+    return BTreeNode::compare(n.key(i), s.low) >= 0 && (!s.bounded || notPast(n.key(i), s.high));
   };
   auto fail = [this] {
     damaged_ = true;
@@ -905,18 +1086,19 @@ bool BTree::verify() {
         // Up to the next key after it; separators equal to it make a run,
         // whose nodes share its bounds.
         size_t next = static_cast<size_t>(i) + 1;
-        while (i > 0 && next < keys.size() && keys[next] == keys[static_cast<size_t>(i)]) ++next;
+        while (i > 0 && next < keys.size() && sameSeparator(keys[next], keys[static_cast<size_t>(i)])) ++next;
         Span child{children[static_cast<size_t>(i)],
                    i == 0 ? s.low : keys[static_cast<size_t>(i)],
                    s.high,
                    s.bounded,
                    s.beyond,
-                   s.beyondBounded};
+                   s.beyondBounded,
+                   s.underRun};
         if (next < keys.size()) {
           child.high = keys[next];
           child.bounded = true;
           size_t end = next;
-          while (end + 1 < keys.size() && keys[end + 1] == child.high) ++end;
+          while (end + 1 < keys.size() && sameSeparator(keys[end + 1], child.high)) ++end;
           if (end + 1 < keys.size()) {
             child.beyond = keys[end + 1];
             child.beyondBounded = true;
@@ -924,40 +1106,107 @@ bool BTree::verify() {
         }
         // One of a run of equal separators split between inner nodes, as a
         // descent takes it.
-        if (child.bounded && child.high == child.low) {
+        const bool collapsed = child.bounded && sameSeparator(child.high, child.low);
+        if (collapsed) {
           child.high = child.beyond;
           child.bounded = child.beyondBounded;
         }
+        // Under a run the bounds never narrow: from the run's key on, and up
+        // to its bound or past it where the node's own separators go on.
+        if (s.underRun) {
+          child.low = s.low;
+          if (!s.bounded)
+            child.bounded = false;
+          else if (child.bounded && BTreeNode::compare(child.high, s.high) < 0)
+            child.high = s.high;
+        }
+        const bool equal =
+            next > static_cast<size_t>(i) + 1 || (i >= 2 && sameSeparator(keys[static_cast<size_t>(i) - 1], child.low));
+        const bool sharesLow = i == 1 && sameSeparator(keys[1], s.low);
+        if (height >= 2 && (collapsed || (i > 0 && equal) || sharesLow)) child.underRun = true;
         if (child.block == 0) return fail();
         below.push_back(std::move(child));
       }
     }
     level = std::move(below);
   }
-  // The leaves: each reached once along the links, its keys within the
-  // bounds the inner nodes give it, and the live keys in order along them. (The leaves under equal separators hold keys
-  // in bounds that overlap, and the links take them in an order of their own.)
-  std::map<WORD, size_t> at;
-  for (size_t i = 0; i < level.size(); ++i) at[level[i].block] = i;
-  WORD leafBlock = h.firstLeaf;
+  // The leaves by the key their bounds begin at: one alone, or the leaves
+  // whose bounds overlap (those of a run of equal separators, which the
+  // inner nodes may spread over several nodes and the links take in an
+  // order of their own) as one. Each leaf's keys lie within its bounds; the
+  // live keys of each such set, taken together, come after those before
+  // it; it holds the first leaf of the links, or one the links of the
+  // leaves before it lead to.
+  std::stable_sort(level.begin(), level.end(),
+                   [](const Span& a, const Span& b) { return BTreeNode::compare(a.low, b.low) < 0; });
+  const size_t leaves = level.size();
+  std::vector<WORD> nexts(leaves);
+  std::vector<bool> linked(seen.size(), false);
   std::string lastKey;
-  for (size_t i = 0; i < level.size(); ++i) {
-    const auto found = at.find(leafBlock);
-    if (found == at.end()) return fail();
-    const Span& s = level[found->second];
-    if (s.block > pool_->lastBlock() || seen[s.block]) return fail();
-    seen[s.block] = true;
-    BYTE* buf = node(s.block, true);
-    if (!buf || !keysWithin(s.block, buf, s, 1)) return fail();
-    // Deleted twins of a key may lie in any of its leaves: the live keys
-    // are the ones a walk meets.
-    const BTreeNode n = view(s.block, buf);
-    for (int e = 1; e <= n.count(); ++e) {
-      if (n.flags(e) & IndexEntry::kDeleted) continue;
-      if (BTreeNode::compare(n.key(e), lastKey) < 0) return fail();
-      lastKey.assign(n.key(e));
+  for (size_t from = 0, to = 0; from < leaves; from = to) {
+    // Those whose bounds overlap go together.
+    to = from + 1;
+    std::string high = level[from].high;
+    bool bounded = level[from].bounded;
+    for (; to < leaves && (!bounded || BTreeNode::compare(level[to].low, high) < 0); ++to) {
+      if (!level[to].bounded)
+        bounded = false;
+      else if (bounded && BTreeNode::compare(level[to].high, high) > 0)
+        high = level[to].high;
     }
-    leafBlock = n.next();
+    bool entered = false;
+    for (size_t i = from; i < to; ++i) {
+      const WORD block = level[i].block;
+      entered = entered || (from == 0 ? block == h.firstLeaf : block < linked.size() && linked[block]);
+    }
+    if (!entered) return fail();
+    std::string least, greatest;
+    bool live = false;
+    for (size_t i = from; i < to; ++i) {
+      const Span& s = level[i];
+      if (s.block > pool_->lastBlock() || seen[s.block]) return fail();
+      seen[s.block] = true;
+      BYTE* buf = node(s.block, true);
+      if (!buf || !keysWithin(s.block, buf, s, 1)) return fail();
+      // Keys within a leaf are in order (checked as it is read); deleted
+      // twins of a key may lie in any of its leaves.
+      const BTreeNode n = view(s.block, buf);
+      int first = 0, last = 0;
+      for (int e = 1; e <= n.count(); ++e) {
+        if (n.flags(e) & IndexEntry::kDeleted) continue;
+        if (!first) first = e;
+        last = e;
+      }
+      if (first) {
+        if (!live || BTreeNode::compare(n.key(first), least) < 0) least.assign(n.key(first));
+        if (!live || BTreeNode::compare(n.key(last), greatest) > 0) greatest.assign(n.key(last));
+        live = true;
+      }
+      nexts[i] = n.next();
+    }
+    for (size_t i = from; i < to; ++i) {
+      if (nexts[i] >= linked.size()) return fail();
+      linked[nexts[i]] = true;
+    }
+    if (live) {
+      if (BTreeNode::compare(least, lastKey) < 0) return fail();
+      lastKey = std::move(greatest);
+    }
+    // The last of them holds the last leaf of the links.
+    if (to == leaves && std::none_of(nexts.begin() + static_cast<std::ptrdiff_t>(from), nexts.end(),
+                                     [](WORD next) { return next == 0; }))
+      return fail();
+  }
+  // The links reach each leaf once, from the first one.
+  std::map<WORD, size_t> at;
+  for (size_t i = 0; i < leaves; ++i) at[level[i].block] = i;
+  std::vector<bool> reached(leaves, false);
+  WORD leafBlock = h.firstLeaf;
+  for (size_t i = 0; i < leaves; ++i) {
+    const auto found = at.find(leafBlock);
+    if (found == at.end() || reached[found->second]) return fail();
+    reached[found->second] = true;
+    leafBlock = nexts[found->second];
   }
   return leafBlock == 0 ? true : fail();
 }

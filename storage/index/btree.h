@@ -17,9 +17,14 @@
 // entry before the deleted one, and a split may take such a twin as its
 // separator. So the leaf before a separator may end with keys equal to it,
 // and neighbouring separators may be equal: the leaves under such a run of
-// them follow each other in some order of their own. A look-up starts
-// before any separator equal to its key and walks on; a walk into such a
-// run takes its leaves in any order, each once.
+// them hold keys in bounds they share, and the links take them in an order
+// of their own, even with a leaf of keys after the run's between them.
+// Where such a run stands above other inner nodes, the nodes under it hold
+// separators past the bounds their parents give them: everything under it
+// is read within the run's bounds. A look-up starts before any separator
+// equal to its key and walks on; a walk takes the leaves under such a run
+// as one: their entries merged in key order (twins of one key in the order
+// of the links), each once.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "storage/index/block_marks.h"
 #include "storage/index/btree_node.h"
 #include "storage/index/chain_keys.h"
 #include "storage/index/index_entry.h"
@@ -67,8 +73,10 @@ class BTree {
 
   // Reads every node from the root down: each well formed and of the type
   // its level needs, reached once, its keys within the bounds its parent
-  // gives; and the leaves, in the order the inner nodes give them, are the
-  // chain of leaves from the first one. False (with damaged()) when any of
+  // gives; the links reach each leaf once from the first one; and the
+  // leaves, by the bounds the inner nodes give them (those of a run of
+  // equal separators taken together), hold live keys in order, each entered
+  // from a link of the leaves before it. False (with damaged()) when any of
   // it does not hold. Reads each block once.
   bool verify();
 
@@ -115,6 +123,18 @@ class BTree {
   // The first key of the leaves under the node at `block`, `level` above
   // them.
   std::string firstKeyUnder(WORD block, int level);
+  // Puts the cursor into the leaf a descent reached, or into the run of
+  // leaves it belongs to (run_), before their first entry; false at damage.
+  bool enterGroup(WORD leaf);
+  // Reads the run's leaves within its bounds (those of the descent) and
+  // orders their entries by key.
+  bool mergeRun();
+  // The cursor on the first entry of the leaf or run not before `key`;
+  // false when every one is before it.
+  bool seek(std::string_view key);
+  // On to the first entry of the next leaf or run that holds one, in the
+  // order of the inner nodes.
+  bool nextGroup();
   bool present();
   // The key's single value, or its chain read by `readChain`, to `out`.
   template <class ReadChain>
@@ -160,11 +180,26 @@ class BTree {
   // The same for the leaf under the cursor: where the leaf after it begins.
   std::string cursorHigh_;
   bool cursorBounded_ = false;
-  // The leaves of a run of equal separators the last descent for the next
-  // leaf met (empty when it met none), and those of the run the cursor is
-  // in that it has not walked yet.
+  // The leaves under the run of equal separators the last descent met
+  // (empty when it met none).
   std::vector<WORD> run_;
-  std::vector<WORD> runLeft_;
+  // The run the cursor is in: its entries in key order, their keys, and
+  // where the cursor is among them.
+  struct RunEntry {
+    WORD leaf;
+    int entry;
+  };
+  bool inRun_ = false;
+  std::vector<RunEntry> runOrder_;
+  std::vector<std::string> runKeys_;
+  size_t runAt_ = 0;
+  // Where the links of the leaf or run under the cursor lead, and those of
+  // the leaves walked since the search that lead to leaves not walked yet:
+  // a walk enters only a leaf (or run) one of them leads to.
+  std::vector<WORD> groupLinks_;
+  BlockMarks linked_;
+  // Whether the walk since the search has entered such a run.
+  bool walkedRun_ = false;
   // Whether the leaves runLeaves() found last hold two that begin at one key.
   bool sharedBound_ = false;
   // Key ends of the nodes whose length bytes do not tell them, by block.

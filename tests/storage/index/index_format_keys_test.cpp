@@ -135,22 +135,39 @@ TEST(IndexFormatKeys, TwinsAcrossSplitsAndEqualSeparatorsAreServed) {
   ASSERT_EQ(std::count_if(live.begin(), live.end(), [](const auto& e) { return e.first[0] == 'M'; }), 1);
   expectServed(w.bytes(), live);
 
-  // The leaves of the run hold keys in bounds that overlap: a key of the
-  // first made greater than those of the next is met as damage by a walk,
-  // not handed out out of order.
-  std::string bytes = w.bytes();
-  const size_t at = bytes.find("ZK000000");
-  ASSERT_NE(at, std::string::npos);
-  bytes.replace(at, 8, "ZK999999");
-  testing_support::TempDir dir;
-  const std::string path = dir.write("format.bof", bytes);
-  IndexFile index;
-  ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
-  std::vector<std::string> walked;
-  int rc = index.find("", BTree::kAtOrAfter);
-  for (; rc == 0; rc = index.next(true)) walked.push_back(index.key());
-  EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end()));
-  EXPECT_EQ(index.failure(), IndexFile::Failure::kDamaged);
+  // The leaves of the run hold keys in bounds they share, walked merged in
+  // key order: the least Z key, alone in the first leaf of the run along the
+  // links, made the greatest key is walked last, not taken for damage. Made
+  // less than the run's own key, it lies outside the bounds the inner nodes
+  // give the run: damage, met by a walk that hands nothing out of order.
+  struct Change {
+    const char* to;
+    bool damaged;
+  };
+  for (const Change& change : {Change{"ZK999999", false}, Change{"AK999999", true}}) {
+    SCOPED_TRACE(change.to);
+    std::string bytes = w.bytes();
+    const size_t at = bytes.find("ZK000000");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 8, change.to);
+    testing_support::TempDir dir;
+    const std::string path = dir.write("format.bof", bytes);
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+    std::vector<std::string> walked;
+    int rc = index.find("", BTree::kAtOrAfter);
+    for (; rc == 0; rc = index.next(true)) walked.push_back(index.key());
+    EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end()));
+    EXPECT_EQ(index.failure(), change.damaged ? IndexFile::Failure::kDamaged : IndexFile::Failure::kNone);
+    if (!change.damaged) {
+      EXPECT_EQ(walked.size(), live.size());
+      ASSERT_FALSE(walked.empty());
+      EXPECT_EQ(walked.back().substr(0, 8), change.to);
+      BTree shape;
+      shape.bind(&index.pool());
+      EXPECT_TRUE(shape.verify());
+    }
+  }
 }
 
 // Keys of 300 and 512 bytes among short ones, inserted each below the
@@ -284,6 +301,36 @@ TEST(IndexFormatKeys, RunsOfTwinsTwoInnerLevelsDeepAreServed) {
   }
 }
 
+// Keys of 20 to 120 bytes, some deleted and inserted again at random among
+// the others, as the format does: runs of twins over inner nodes whose
+// subtrees hold keys past the run's bound, found in their own parents'
+// bounds. Seeds whose files were once taken for damage.
+TEST(IndexFormatKeys, KeysDeletedAndInsertedAgainAtRandomAreServed) {
+  for (const unsigned seed : {12u, 24u, 36u, 141u, 155u, 162u, 314u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    const int others = static_cast<int>(rng() % 300);
+    const int twinned = 1 + static_cast<int>(rng() % 4);
+    const int operations = static_cast<int>(rng() % 601);
+    const size_t length = 20 + rng() % 100;
+    FormatWriter w;
+    std::vector<int> order(static_cast<size_t>(others));
+    for (int i = 0; i < others; ++i) order[static_cast<size_t>(i)] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    for (int i : order) w.insert("A" + numberedKey(i * 2, length), 0x10, static_cast<DWORD>(i));
+    std::vector<std::string> twins;
+    for (int t = 0; t < twinned; ++t) twins.push_back("A" + numberedKey(static_cast<int>(rng() % 600), length));
+    for (int t = 0; t < twinned; ++t) w.insert(twins[static_cast<size_t>(t)], 0x10, 100000 + static_cast<DWORD>(t));
+    for (int op = 0; op < operations; ++op) {
+      const std::string& key = twins[rng() % twins.size()];
+      w.remove(key);
+      w.insert(key, 0x10, 200000 + static_cast<DWORD>(op));
+    }
+    ASSERT_TRUE(w.hasEqualSeparators());
+    expectTwinsServed(w.bytes(), w.liveEntries());
+  }
+}
+
 // Keys of 256 to 512 bytes as the format writes them, in random orders, as
 // expectReadAsTheFormatReads() reads them: nearly every key whole, none
 // taken for damage.
@@ -328,17 +375,18 @@ TEST(IndexFormatKeys, LongKeysInRandomOrdersAreReadAsTheFormatReadsThem) {
   EXPECT_LE(all.missing * 100, keys * 10);
 }
 
-// Keys of every length from 7 to 512: some files are still taken for
-// damage. Not by how a long key reads: the format splits a node at entry
+// Keys of every length from 7 to 512. The format splits a node at entry
 // n / 2 + 1, so a leaf holding one key too long for a second beside it
 // moves whole to the new leaf and stays behind empty, under a separator
 // equal to that key. Split so again, it makes a run of equal separators
 // whose first leaf in the links is the last in its parent, where the
-// format's look-up puts every later key after the run's own. Those keys
-// then come before the run's key along the links (and, a level up, an
-// inner node of such a run holds separators past the bound its parent
-// gives it), which a walk and the check take for damage.
-TEST(IndexFormatKeys, DISABLED_KeysOfEveryLengthInRandomOrdersAreNeverTakenForDamage) {
+// format's look-up puts every later key after the run's own: those keys
+// come before the run's key along the links. A level up, the nodes under
+// such a run hold separators past the bounds their parents give them, and
+// the run's separators, long keys, read 256 bytes short where they are last
+// in their node. A walk takes everything under the run as one, merged in
+// key order, and the check takes the leaves whose bounds overlap together.
+TEST(IndexFormatKeys, KeysOfEveryLengthInRandomOrdersAreNeverTakenForDamage) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     FormatWriter w;
@@ -347,24 +395,150 @@ TEST(IndexFormatKeys, DISABLED_KeysOfEveryLengthInRandomOrdersAreNeverTakenForDa
   }
 }
 
-// The least case of it: three keys of 500 bytes in 1024-byte blocks, the
-// last of them put before the run's key along the links.
-TEST(IndexFormatKeys, DISABLED_AKeyPutBeforeARunOfItsOneKeyLeavesIsNotTakenForDamage) {
-  FormatWriter w;
-  const std::string run = "m" + std::string(499, 'k');
-  const std::string before = "a" + std::string(499, 'b');
-  const std::string after = "z" + std::string(499, 'y');
-  ASSERT_TRUE(w.insert(run, 0x10, 1));
-  ASSERT_TRUE(w.insert(before, 0x10, 2));
-  ASSERT_TRUE(w.insert(after, 0x10, 3));
-  ASSERT_TRUE(w.hasEqualSeparators());
-  const Live links = w.liveEntries();
-  ASSERT_EQ(links, (Live{{before, 2}, {after, 3}, {run, 1}}));
-  // The format's own look-up reaches the leaf of the key after the run's
-  // and no longer finds the run's key; this program must still serve it.
-  FormatWriter probe = w;
-  EXPECT_FALSE(probe.remove(run));
-  expectReadAsTheFormatReads(w.bytes(), links);
+// Three keys each too long for a second beside it in a leaf: the run's key
+// split off twice, the last key put before it along the links. Links give
+// before, after, run; the inner nodes give the run's two leaves after the
+// first. Keys of 500 bytes in 1024-byte blocks (some read short, as the
+// format reads them), or of 245 bytes in 512-byte blocks (all read whole).
+FormatWriter keyPutBeforeARun(int blockSize, std::string& before, std::string& run, std::string& after) {
+  FormatWriter w(blockSize);
+  const size_t length = blockSize == 512 ? 245 : 500;
+  run = "m" + std::string(length - 1, 'k');
+  before = "a" + std::string(length - 1, 'b');
+  after = "z" + std::string(length - 1, 'y');
+  EXPECT_TRUE(w.insert(run, 0x10, 1));
+  EXPECT_TRUE(w.insert(before, 0x10, 2));
+  EXPECT_TRUE(w.insert(after, 0x10, 3));
+  EXPECT_TRUE(w.hasEqualSeparators());
+  return w;
+}
+
+TEST(IndexFormatKeys, AKeyPutBeforeARunOfItsOneKeyLeavesIsNotTakenForDamage) {
+  for (const int blockSize : {1024, 512}) {
+    SCOPED_TRACE("blocks of " + std::to_string(blockSize));
+    std::string before, run, after;
+    const FormatWriter w = keyPutBeforeARun(blockSize, before, run, after);
+    const Live links = w.liveEntries();
+    ASSERT_EQ(links, (Live{{before, 2}, {after, 3}, {run, 1}}));
+    // The format's own look-up reaches the leaf of the key after the run's
+    // and no longer finds the run's key; this program serves it all the
+    // same, and walks the keys in key order.
+    FormatWriter probe = w;
+    EXPECT_FALSE(probe.remove(run));
+    const LongKeyReading read = expectReadAsTheFormatReads(w.bytes(), links);
+    EXPECT_EQ(read.missing, 0u);
+    if (blockSize == 512) expectServed(w.bytes(), Live{{before, 2}, {run, 1}, {after, 3}});
+  }
+}
+
+// The links of such a run taken one by one: the check still refuses links
+// that do not reach each leaf once, from the first, to the end.
+TEST(IndexFormatKeys, LinksOfARunThatDoNotReachEachLeafOnceAreDamage) {
+  std::string before, run, after;
+  const FormatWriter w = keyPutBeforeARun(512, before, run, after);
+  // Blocks 1, 2 and 4 are the leaves of before, after and run; block 3 the
+  // root.
+  struct Case {
+    const char* what;
+    WORD leaf, next;
+  };
+  const Case cases[] = {
+      {"as written", 0, 0},
+      {"the first leaf linking past the run's first", 1, 4},
+      {"the run's first leaf linking back to the first", 2, 1},
+      {"the run's first leaf linking to the end", 2, 0},
+      {"the run's last leaf linking back into the run", 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = w.bytes();
+    if (c.leaf) {
+      bytes[512 * c.leaf + 2] = static_cast<char>(c.next);
+      bytes[512 * c.leaf + 3] = 0;
+    }
+    testing_support::TempDir dir;
+    const std::string path = dir.write("format.bof", bytes);
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+    BTree shape;
+    shape.bind(&index.pool());
+    EXPECT_EQ(shape.verify(), c.leaf == 0);
+  }
+}
+
+// A look-up that lands inside such a run, and a walk on from it: the least
+// live key not before the one asked, wherever the links put it.
+TEST(IndexFormatKeys, ALookUpInsideARunOutOfLinkOrderFindsTheLeastKeyNotBeforeIt) {
+  std::string before, run, after;
+  const FormatWriter w = keyPutBeforeARun(512, before, run, after);
+  testing_support::TempDir dir;
+  const std::string path = dir.write("format.bof", w.bytes());
+  IndexFile index;
+  ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+  struct Ask {
+    std::string key;
+    int mode;
+    std::vector<std::string> walked;  // found, then on to the end
+  };
+  const Ask asks[] = {
+      {"", BTree::kAtOrAfter, {before, run, after}},
+      {"b", BTree::kAtOrAfter, {run, after}},
+      {"m", BTree::kAtOrAfter, {run, after}},
+      {run, BTree::kAtOrAfter, {run, after}},
+      {run + "a", BTree::kAtOrAfter, {after}},  // between the run's keys
+      {"n", BTree::kAtOrAfterInLeaf, {after}},
+      {run, BTree::kExact, {run, after}},
+      {after, BTree::kExact, {after}},
+      {"n", BTree::kExact, {}},
+      {"zz", BTree::kAtOrAfter, {}},
+  };
+  for (const Ask& ask : asks) {
+    SCOPED_TRACE(ask.key.substr(0, 4) + " of " + std::to_string(ask.key.size()) + " in mode " +
+                 std::to_string(ask.mode));
+    std::vector<std::string> walked;
+    for (int rc = index.find(ask.key, ask.mode); rc == 0; rc = index.next(true)) walked.push_back(index.key());
+    EXPECT_EQ(walked, ask.walked);
+    EXPECT_EQ(index.failure(), IndexFile::Failure::kNone);
+    EXPECT_FALSE(index.damaged());
+  }
+  ASSERT_EQ(index.findNewest(run), 0);
+  EXPECT_EQ(index.entry().value, 1u);
+}
+
+// This program's writer adding to a key that lies in such a run out of
+// link order: the value goes to the key's entry (a chain), never a second
+// live entry of the key; the same value again changes nothing.
+TEST(IndexFormatKeys, OurWriterAddsToAKeyInARunOutOfLinkOrderWithoutASecondEntry) {
+  std::string before, run, after;
+  const FormatWriter w = keyPutBeforeARun(512, before, run, after);
+  struct Add {
+    const std::string* key;
+    DWORD value;
+    std::vector<DWORD> values;  // the key's values after it
+  };
+  const Add adds[] = {{&run, 1, {1}}, {&run, 7, {1, 7}}, {&after, 8, {3, 8}}, {&run, 7, {1, 7}}, {&before, 9, {2, 9}}};
+  testing_support::TempDir dir;
+  const std::string path = dir.write("format.bof", w.bytes());
+  IndexFile index;
+  ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+  for (const Add& add : adds) {
+    SCOPED_TRACE(add.key->substr(0, 1) + " " + std::to_string(add.value));
+    ASSERT_EQ(index.insert(*add.key, IndexEntry{0x10, 0, add.value}, false), 0);
+    ASSERT_EQ(index.find(*add.key, BTree::kExact), 0);
+    std::vector<DWORD> values;
+    ASSERT_EQ(index.keyValues(0xFF, values), 0);
+    EXPECT_EQ(values, add.values);
+  }
+  std::vector<std::string> walked;
+  for (int rc = index.find("", BTree::kAtOrAfter); rc == 0; rc = index.next(false)) walked.push_back(index.key());
+  EXPECT_EQ(walked, (std::vector<std::string>{before, run, after}));
+  EXPECT_EQ(index.failure(), IndexFile::Failure::kNone);
+  ASSERT_EQ(index.close(), 0);
+  BTree shape;
+  IndexFile again;
+  ASSERT_EQ(again.open(path.c_str(), IndexFile::kReadOnly), 0);
+  shape.bind(&again.pool());
+  EXPECT_TRUE(shape.verify());
 }
 
 }  // namespace format_keys
