@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,6 +27,9 @@
 #include "platform/x11/xwd_reader.h"
 #include "support/temp_dir.h"
 #include "support/tools.h"
+
+// Last: it brings Xlib, whose macros would clash with the headers above.
+#include "platform/x11/xlib_calls.h"
 
 namespace app_test {
 namespace {
@@ -126,12 +130,42 @@ void Click(const std::string& display, POINT at) {
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+// The screen's colours (0xRRGGBB) read as another client of the display
+// reads them, one pixel of the root window at a time: a wait that looks
+// every tenth of a second would otherwise start xwd and read the whole
+// screen each time.
+class ScreenPixels {
+ public:
+  explicit ScreenPixels(const std::string& display) {
+    if (x_.Load()) dpy_ = x_.OpenDisplay(display.c_str());
+  }
+  ~ScreenPixels() {
+    if (dpy_) x_.CloseDisplay(dpy_);
+  }
+  ScreenPixels(const ScreenPixels&) = delete;
+  ScreenPixels& operator=(const ScreenPixels&) = delete;
+
+  // The colour at `at`; none when the display cannot be read.
+  std::optional<std::uint32_t> At(POINT at) {
+    if (!dpy_) return std::nullopt;
+    XImage* image = x_.GetImage(dpy_, DefaultRootWindow(dpy_), at.x, at.y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return std::nullopt;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return static_cast<std::uint32_t>(pixel & 0xFFFFFF);
+  }
+
+ private:
+  x11_test::XlibCalls x_;
+  ::Display* dpy_ = nullptr;
+};
+
 // Waits until the screen has the colour at the point; false at the deadline.
-bool WaitForColour(const std::string& display, const std::string& dir, POINT at, std::uint32_t colour) {
+bool WaitForColour(const std::string& display, POINT at, std::uint32_t colour) {
+  ScreenPixels screen(display);
   const auto deadline = ClientDeadline();
   while (std::chrono::steady_clock::now() < deadline) {
-    const auto shot = Screenshot(display, dir);
-    if (shot && (shot->At(at.x, at.y) & 0xFFFFFF) == colour) return true;
+    if (screen.At(at) == colour) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;
@@ -139,15 +173,15 @@ bool WaitForColour(const std::string& display, const std::string& dir, POINT at,
 
 // Quits the client as a user does and waits for it to end by itself; false
 // when it did not end (it is then still running).
-bool QuitThroughTheWindow(const std::string& display, const std::string& dir, pid_t pid, int& status) {
+bool QuitThroughTheWindow(const std::string& display, pid_t pid, int& status) {
+  ScreenPixels screen(display);
   Click(display, kQuitButton);
   const auto deadline = ClientDeadline();
   bool answered = false;
   while (std::chrono::steady_clock::now() < deadline) {
     if (waitpid(pid, &status, WNOHANG) == pid) return true;
     if (!answered) {
-      const auto shot = Screenshot(display, dir);
-      if (shot && (shot->At(kPromptTitle.x, kPromptTitle.y) & 0xFFFFFF) == kTitleBarColour) {
+      if (screen.At(kPromptTitle) == kTitleBarColour) {
         Click(display, kNoButton);
         answered = true;
       }
@@ -239,8 +273,7 @@ TEST(ClientWindow, TheRunCommandOpensTheClientOnTheSampleWeb) {
   // The client then has to end by itself with status 0: under the
   // sanitizers, a fault on the way out or memory left behind fails it.
   int status = 0;
-  const bool quit =
-      !Updating() && difference <= kPixelShare && QuitThroughTheWindow(server.name(), dir.path().string(), pid, status);
+  const bool quit = !Updating() && difference <= kPixelShare && QuitThroughTheWindow(server.name(), pid, status);
   if (!quit) {
     killpg(pid, SIGTERM);
     waitpid(pid, &status, 0);
@@ -277,10 +310,9 @@ TEST(ClientWindow, QuittingAfterBrowsingTheLocalDatabaseEndsCleanly) {
   ASSERT_GE(pid, 0);
 
   int status = 0;
-  const bool browsed =
-      WaitForColour(server.name(), dir.path().string(), kQuitFace, kButtonColour) &&
-      (Click(server.name(), kFirstMember), WaitForColour(server.name(), dir.path().string(), kBackFace, kButtonColour));
-  const bool quit = browsed && QuitThroughTheWindow(server.name(), dir.path().string(), pid, status);
+  const bool browsed = WaitForColour(server.name(), kQuitFace, kButtonColour) &&
+                       (Click(server.name(), kFirstMember), WaitForColour(server.name(), kBackFace, kButtonColour));
+  const bool quit = browsed && QuitThroughTheWindow(server.name(), pid, status);
   if (!quit) {
     killpg(pid, SIGTERM);
     waitpid(pid, &status, 0);
@@ -311,12 +343,12 @@ TEST(ClientWindow, TheConnectionGoneEndsTheClientAndReleasesItsDatabase) {
     // the file cache: the root page's Welcome text puts one in.
     const pid_t pid = StartClient(server.name(), dir.file("run"), tmp, promptKilled, errors);
     ASSERT_GE(pid, 0);
-    bool ready = WaitForColour(server.name(), dir.path().string(), kQuitFace, kButtonColour);
+    bool ready = WaitForColour(server.name(), kQuitFace, kButtonColour);
     if (ready && promptKilled) {
       Click(server.name(), kWelcome);
-      ready = WaitForColour(server.name(), dir.path().string(), kBackFace, kButtonColour);
+      ready = WaitForColour(server.name(), kBackFace, kButtonColour);
       if (ready) Click(server.name(), kQuitButton);
-      ready = ready && WaitForColour(server.name(), dir.path().string(), kPromptTitle, kTitleBarColour);
+      ready = ready && WaitForColour(server.name(), kPromptTitle, kTitleBarColour);
     }
     const std::string name = server.name();
     if (ready && promptKilled) {

@@ -37,6 +37,7 @@ struct XlibCalls {
   decltype(&::XkbGetKeyboardByName) GetKeyboardByName = nullptr;
   decltype(&::XkbFreeKeyboard) FreeKeyboard = nullptr;
   decltype(&::XTranslateCoordinates) TranslateCoordinates = nullptr;
+  decltype(&::XGetImage) GetImage = nullptr;
   // XTest's XTestFakeKeyEvent (libXtst, which xdotool uses): a key pressed
   // or released as the keyboard would, from this connection.
   int (*FakeKeyEvent)(::Display*, unsigned keycode, Bool press, unsigned long delay) = nullptr;
@@ -60,7 +61,7 @@ struct XlibCalls {
            Find(lib, "XKeysymToKeycode", KeysymToKeycode) && Find(lib, "XSelectInput", SelectInput) &&
            Find(lib, "XCheckTypedWindowEvent", CheckTypedWindowEvent) && Find(lib, "XLookupString", LookupString) &&
            Find(lib, "XkbGetKeyboardByName", GetKeyboardByName) && Find(lib, "XkbFreeKeyboard", FreeKeyboard) &&
-           Find(lib, "XTranslateCoordinates", TranslateCoordinates);
+           Find(lib, "XTranslateCoordinates", TranslateCoordinates) && Find(lib, "XGetImage", GetImage);
   }
 
   // False when libXtst cannot be had.
