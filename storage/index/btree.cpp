@@ -203,17 +203,29 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
     }
     if (level == height) return block;
     // A last separator that reads as the empty key is one of 256 or 512
-    // bytes the band table cannot tell: it is the first key under it.
+    // bytes the band table cannot tell: it is the first key under it. So
+    // may one the key sought begins with be (read 256 bytes short, it would
+    // send keys between its reading and itself to the wrong child): it is
+    // taken as the first key under it where that goes on from it so.
     std::string lastKey;
-    const bool resolved = n.count() >= 2 && n.key(n.count()).empty();
+    const std::string_view lastRead = n.count() >= 2 ? n.key(n.count()) : std::string_view();
+    const bool readShort = !lastRead.empty() && lastRead.size() <= 256 && key.size() >= lastRead.size() &&
+                           key.substr(0, lastRead.size()) == lastRead;
+    const bool resolved = n.count() >= 2 && (lastRead.empty() || readShort);
+    // A walk on to the next bound, read short itself, asks for the child of
+    // that separator.
+    const bool boundReadShort = readShort && how == Descent::kNextLeaf && key.size() == lastRead.size();
     if (resolved) {
+      const std::string shortRead(lastRead);
       lastKey = firstKeyUnder(n.child(n.count()), level - 1);
       if (damaged_ || !(buf = node(block, false))) return 0;
       n = view(block, buf);
+      if (readShort && !(lastKey.size() == shortRead.size() + 256 && sameSeparator(shortRead, lastKey)))
+        lastKey = shortRead;
     }
     auto keyAt = [&](int j) { return resolved && j == n.count() ? std::string_view(lastKey) : n.key(j); };
     int i = how == Descent::kLookUp ? n.childIndexBefore(key) : n.childIndex(key);
-    if (resolved && i == n.count() &&
+    if (resolved && !boundReadShort && i == n.count() &&
         (how == Descent::kLookUp ? BTreeNode::compare(lastKey, key) >= 0 : BTreeNode::compare(lastKey, key) > 0)) {
       i = 1;
       for (int e = 2; e < n.count(); ++e)
@@ -439,11 +451,12 @@ bool BTree::advance() {
 bool BTree::nextGroup() {
   for (long steps = pool_->lastBlock(); steps >= 0; --steps) {
     // The last leaf of the tree ends the walk, and is the last of the
-    // links. (Where runs of equal separators end the tree, the last of the
-    // links may lie in one walked before: verify() sees that the links end
-    // once.)
+    // links. (Where the walk met a run of equal separators, the last of the
+    // links may lie in it: a key put before a run's own goes before it
+    // along the links. verify() sees that the links end once.)
     if (!cursorBounded_) {
-      if (!inRun_ && std::find(groupLinks_.begin(), groupLinks_.end(), 0) == groupLinks_.end()) damaged_ = true;
+      if (!inRun_ && !walkedRun_ && std::find(groupLinks_.begin(), groupLinks_.end(), 0) == groupLinks_.end())
+        damaged_ = true;
       return false;
     }
     const WORD reached = descend(cursorHigh_, 0, nullptr, Descent::kNextLeaf);
@@ -1085,32 +1098,37 @@ bool BTree::verify() {
       for (int i = 0; i < count; ++i) {
         // Up to the next key after it; separators equal to it make a run,
         // whose nodes share its bounds.
-        size_t next = static_cast<size_t>(i) + 1;
-        while (i > 0 && next < keys.size() && sameSeparator(keys[next], keys[static_cast<size_t>(i)])) ++next;
+        // Up to the first key after it that differs from it: the node's
+        // keys after it, then its own bound and the one after that (where
+        // a run of equal separators goes on past the node's end).
+        const size_t own = keys.size() - static_cast<size_t>(i) - 1;
+        std::vector<std::string_view> following(keys.begin() + i + 1, keys.end());
+        if (s.bounded) following.push_back(s.high);
+        if (s.bounded && s.beyondBounded) following.push_back(s.beyond);
         Span child{children[static_cast<size_t>(i)],
                    i == 0 ? s.low : keys[static_cast<size_t>(i)],
-                   s.high,
-                   s.bounded,
-                   s.beyond,
-                   s.beyondBounded,
+                   std::string(),
+                   false,
+                   std::string(),
+                   false,
                    s.underRun};
-        if (next < keys.size()) {
-          child.high = keys[next];
+        size_t next = 0;
+        while (next < following.size() && sameSeparator(following[next], child.low)) ++next;
+        if (next < following.size()) {
+          child.high.assign(following[next]);
           child.bounded = true;
-          size_t end = next;
-          while (end + 1 < keys.size() && sameSeparator(keys[end + 1], child.high)) ++end;
-          if (end + 1 < keys.size()) {
-            child.beyond = keys[end + 1];
+          size_t end = next + 1;
+          while (end < following.size() && sameSeparator(following[end], child.high)) ++end;
+          // Past the bound after the node's own, a bound not known: none.
+          if (end < following.size()) {
+            child.beyond.assign(following[end]);
             child.beyondBounded = true;
           }
         }
-        // One of a run of equal separators split between inner nodes, as a
-        // descent takes it.
-        const bool collapsed = child.bounded && sameSeparator(child.high, child.low);
-        if (collapsed) {
-          child.high = child.beyond;
-          child.bounded = child.beyondBounded;
-        }
+        // One of a run of equal separators split between inner nodes (or
+        // the first child of a node that begins at its first separator), as
+        // a descent takes it.
+        const bool collapsed = next > 0 && (i == 0 || next >= own);
         // Under a run the bounds never narrow: from the run's key on, and up
         // to its bound or past it where the node's own separators go on.
         if (s.underRun) {
@@ -1121,7 +1139,7 @@ bool BTree::verify() {
             child.high = s.high;
         }
         const bool equal =
-            next > static_cast<size_t>(i) + 1 || (i >= 2 && sameSeparator(keys[static_cast<size_t>(i) - 1], child.low));
+            (next > 0 && own > 0) || (i >= 2 && sameSeparator(keys[static_cast<size_t>(i) - 1], child.low));
         const bool sharesLow = i == 1 && sameSeparator(keys[1], s.low);
         if (height >= 2 && (collapsed || (i > 0 && equal) || sharesLow)) child.underRun = true;
         if (child.block == 0) return fail();
@@ -1143,6 +1161,7 @@ bool BTree::verify() {
   std::vector<WORD> nexts(leaves);
   std::vector<bool> linked(seen.size(), false);
   std::string lastKey;
+  bool linksEnd = false;
   for (size_t from = 0, to = 0; from < leaves; from = to) {
     // Those whose bounds overlap go together.
     to = from + 1;
@@ -1192,10 +1211,15 @@ bool BTree::verify() {
       if (BTreeNode::compare(least, lastKey) < 0) return fail();
       lastKey = std::move(greatest);
     }
-    // The last of them holds the last leaf of the links.
-    if (to == leaves && std::none_of(nexts.begin() + static_cast<std::ptrdiff_t>(from), nexts.end(),
-                                     [](WORD next) { return next == 0; }))
-      return fail();
+    // The last of them holds the last leaf of the links, or a run of equal
+    // separators before it does: a key put before a run's own goes before
+    // it along the links, so its leaves may end them. (The walk of the
+    // links below sees that they end once.)
+    if (to - from > 1 || to == leaves)
+      linksEnd =
+          linksEnd || std::any_of(nexts.begin() + static_cast<std::ptrdiff_t>(from),
+                                  nexts.begin() + static_cast<std::ptrdiff_t>(to), [](WORD next) { return next == 0; });
+    if (to == leaves && !linksEnd) return fail();
   }
   // The links reach each leaf once, from the first one.
   std::map<WORD, size_t> at;

@@ -24,7 +24,11 @@
 // is read within the run's bounds. A look-up starts before any separator
 // equal to its key and walks on; a walk takes the leaves under such a run
 // as one: their entries merged in key order (twins of one key in the order
-// of the links), each once.
+// of the links), each once. A key put before a run's own goes before it
+// along the links, so the links may end in one of its leaves. A long
+// separator last in its node, which the band table may read 256 bytes
+// short, is taken whole (the first key under it) where the key a descent
+// seeks begins with its reading.
 #pragma once
 
 #include <cstdint>

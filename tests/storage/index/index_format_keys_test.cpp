@@ -306,7 +306,7 @@ TEST(IndexFormatKeys, RunsOfTwinsTwoInnerLevelsDeepAreServed) {
 // subtrees hold keys past the run's bound, found in their own parents'
 // bounds. Seeds whose files were once taken for damage.
 TEST(IndexFormatKeys, KeysDeletedAndInsertedAgainAtRandomAreServed) {
-  for (const unsigned seed : {12u, 24u, 36u, 141u, 155u, 162u, 314u}) {
+  for (const unsigned seed : {12u, 24u, 36u, 141u, 155u, 162u, 242u, 314u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     const int others = static_cast<int>(rng() % 300);
@@ -386,12 +386,40 @@ TEST(IndexFormatKeys, LongKeysInRandomOrdersAreReadAsTheFormatReadsThem) {
 // the run's separators, long keys, read 256 bytes short where they are last
 // in their node. A walk takes everything under the run as one, merged in
 // key order, and the check takes the leaves whose bounds overlap together.
+//
+// The seeds after 12 are files once taken for damage: among others, a
+// separator last in its node read 256 bytes short, which a walk on from
+// the leaf before it must not take for a bound before that leaf's keys.
 TEST(IndexFormatKeys, KeysOfEveryLengthInRandomOrdersAreNeverTakenForDamage) {
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  std::vector<unsigned> seeds;
+  for (unsigned seed = 1; seed <= 12; ++seed) seeds.push_back(seed);
+  for (const unsigned seed : {71u, 247u, 252u, 360u}) seeds.push_back(seed);
+  for (const unsigned seed : seeds) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     FormatWriter w;
     const Live live = randomLongKeys(w, seed, 181, 7, 512, 0);
     expectReadAsTheFormatReads(w.bytes(), live);
+  }
+}
+
+// Keys of 300 to 512 bytes, each too long for a second beside it in a
+// leaf, in ascending (odd seeds) or random order: runs of one-key leaves
+// stacked many inner levels deep. A key put before a run's own goes before
+// it along the links, so the links may end in a run's leaf rather than in
+// the last leaf of the inner nodes. Seeds whose files were once taken for
+// damage.
+TEST(IndexFormatKeys, LongKeysAroundRunsOfOneKeyLeavesAreNeverTakenForDamage) {
+  for (const unsigned seed : {153u, 181u, 353u, 425u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    FormatWriter w;
+    const int count = 3 + static_cast<int>(rng() % 40);
+    for (int i = 0; i < count; ++i) {
+      const int n = seed % 2 ? i : static_cast<int>(rng() % 1000);
+      const std::string key = numberedKey(n, 300 + rng() % 213);
+      w.insert(key, 0x10, static_cast<DWORD>(i));
+    }
+    expectReadAsTheFormatReads(w.bytes(), w.liveEntries());
   }
 }
 
