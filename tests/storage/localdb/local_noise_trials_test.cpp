@@ -26,6 +26,7 @@
 #include "storage/localdb/local_database.h"
 #include "support/local_db.h"
 #include "support/temp_dir.h"
+#include "support/trial_size.h"
 #include "win/user.h"
 
 namespace noise_trials {
@@ -262,11 +263,6 @@ std::string summary(const char* what, const Built& b, const Counts& c) {
   return line;
 }
 
-int envNumber(const char* name, int otherwise) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : otherwise;
-}
-
 // A fixed table of places in an index of some 2.4 MB, noise and changed
 // bytes: no question answers short, each refused one shows one box.
 TEST(LocalDatabaseNoise, EachQuestionIsAnsweredWholeOrRefusedWithOneBox) {
@@ -290,9 +286,9 @@ TEST(LocalDatabaseNoise, EachQuestionIsAnsweredWholeOrRefusedWithOneBox) {
 }
 
 TEST(LocalDatabaseNoise, DISABLED_NoiseTrials) {
-  const int trials = envNumber("ZEMRA_NOISE_TRIALS", 40);
-  Built b(envNumber("ZEMRA_NOISE_DOCUMENTS", 1500));
-  const unsigned seed = static_cast<unsigned>(envNumber("ZEMRA_NOISE_SEED", 1));
+  const int trials = testing_support::TrialSize("ZEMRA_NOISE_TRIALS", 40);
+  Built b(testing_support::TrialSize("ZEMRA_NOISE_DOCUMENTS", 1500));
+  const unsigned seed = static_cast<unsigned>(testing_support::TrialSize("ZEMRA_NOISE_SEED", 1));
   for (Damage damage : {Damage::kNoiseBlock, Damage::kChangedBytes}) {
     const Counts c = runTrials(b, damage, trials, seed);
     std::printf("%s\n",

@@ -25,6 +25,7 @@
 #include "storage/localdb/local_database.h"
 #include "support/local_db.h"
 #include "support/temp_dir.h"
+#include "support/trial_size.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ void readOnlyIndex(const LocalDb& local) {
 // damaged. 40 here; ZEMRA_OPEN_TRIAL_OPENS=100 for the full trial.
 TEST(LocalDatabaseOpenBesideWriter, AReaderOpeningOrWalkingBesideAWriterIsNeverToldDamaged) {
   InstallObjectFactory();
-  const int opens = std::getenv("ZEMRA_OPEN_TRIAL_OPENS") ? std::atoi(std::getenv("ZEMRA_OPEN_TRIAL_OPENS")) : 40;
+  const int opens = testing_support::TrialSize("ZEMRA_OPEN_TRIAL_OPENS", 40);
   LocalDb local;
   build(local, 300);
   int ready[2], stop[2], outcomes[2];
@@ -249,7 +250,7 @@ TEST(LocalDatabaseOpenBesideWriter, AfterAKilledWriterAReaderIsToldBusyAndAWrite
   InstallObjectFactory();
   LocalDb built;
   build(built, 120);
-  const int kills = std::getenv("ZEMRA_OPEN_TRIAL_KILLS") ? std::atoi(std::getenv("ZEMRA_OPEN_TRIAL_KILLS")) : 12;
+  const int kills = testing_support::TrialSize("ZEMRA_OPEN_TRIAL_KILLS", 12);
   std::mt19937 rng(11);
   std::vector<int> counts(kOutcomes, 0);
   int leftChanges = 0;

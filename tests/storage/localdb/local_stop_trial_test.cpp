@@ -28,6 +28,7 @@
 #include "storage/index/index_file.h"
 #include "storage/localdb/local_database.h"
 #include "support/temp_dir.h"
+#include "support/trial_size.h"
 
 namespace {
 
@@ -129,11 +130,6 @@ std::string word(std::mt19937& rng) {
   _exit(0);
 }
 
-int envNumber(const char* name, int otherwise) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : otherwise;
-}
-
 // What a stop left: the open's refusal, or what is not whole in the index;
 // empty when it opened and every node and key of it reads.
 std::string check(const fs::path& folder) {
@@ -161,7 +157,7 @@ std::string check(const fs::path& folder) {
 TEST(LocalDatabaseStopTrial, EveryDataSetTheWriterLeavesAtAnyStopOpensWhole) {
   InstallObjectFactory();
   const bool asked = std::getenv("ZEMRA_STOP_TRIAL_STOPS") != nullptr;
-  const int wanted = envNumber("ZEMRA_STOP_TRIAL_STOPS", 40);
+  const int wanted = testing_support::TrialSize("ZEMRA_STOP_TRIAL_STOPS", 40);
   ASSERT_GT(wanted, 0);
   testing_support::TempDir dir;
   const fs::path data = dir.path() / "data";
@@ -191,9 +187,10 @@ TEST(LocalDatabaseStopTrial, EveryDataSetTheWriterLeavesAtAnyStopOpensWhole) {
     Stops stops;
     stops.data = data;
     stops.copies = copies;
-    stops.rng.seed(static_cast<unsigned>(envNumber("ZEMRA_STOP_TRIAL_SEED", asked ? 62 : 6)));
+    stops.rng.seed(static_cast<unsigned>(testing_support::TrialSize("ZEMRA_STOP_TRIAL_SEED", asked ? 62 : 6)));
     // The full trial spreads its stops over a writer that goes further.
-    stops.oneIn = static_cast<unsigned>(std::max(1, envNumber("ZEMRA_STOP_TRIAL_EVERY", asked ? 10 : 4)));
+    stops.oneIn =
+        static_cast<unsigned>(std::max(1, testing_support::TrialSize("ZEMRA_STOP_TRIAL_EVERY", asked ? 10 : 4)));
     stops.wanted = wanted;
     stops.toChecker = named[1];
     stops.fromChecker = done[0];
