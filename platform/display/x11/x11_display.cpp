@@ -35,9 +35,20 @@ namespace {
 using user::InputKind;
 using user::RawInput;
 
+// Whether an error says only that a window went away between our look at
+// it and our request: another program destroyed it (the requestor of a
+// paste, a window of ours), or a window manager its frame or unmapped it
+// before the focus could go there. Nobody lost anything; the events that
+// follow (DestroyNotify, UnmapNotify) tell the rest.
+bool WindowWentAway(const XErrorEvent& e) {
+  constexpr unsigned char kSetInputFocus = 42;  // X_SetInputFocus; Xproto.h's BOOL clashes with ours
+  if (e.error_code == BadWindow || e.error_code == BadDrawable) return true;
+  return e.error_code == BadMatch && e.request_code == kSetInputFocus;
+}
+
 int IgnoreErrors(::Display*, XErrorEvent* e) {
-  // A window that went away between our request and the server's answer,
-  // and the like: nothing to stop for.
+  // Nothing to stop for; a window gone is not even worth a word.
+  if (WindowWentAway(*e)) return 0;
   char text[128];
   XGetErrorText(e->display, e->error_code, text, sizeof text);
   std::fprintf(stderr, "zemra: X error: %s (request %d)\n", text, e->request_code);
