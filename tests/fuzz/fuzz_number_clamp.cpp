@@ -4,11 +4,11 @@
 // number field takes them: four bytes of the minimum and four of the
 // maximum (each the bits of a float: NaN, the infinities and 2^25 and up
 // among them), a byte whose bit 0 says the field is integral, and the text
-// typed. What must hold: the text is sent unchanged only when it begins
-// with a number within the finite bounds; otherwise what is sent is a
-// number written out in full, never "nan" or "inf", the typed number held
-// to the bounds or, for text that is no number (no digit at all, a word,
-// a number past a float), the minimum.
+// typed. What must hold: text that begins with a number within the finite
+// bounds is sent unchanged; otherwise what is sent is a number written out
+// in full, never "nan" or "inf", the typed number held to the bounds or,
+// for text that is no number (no digit at all, a word, a number past a
+// float), the minimum.
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -70,12 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   float expected = number ? *number : lower ? minimum : 0.0f;
   if (lower && expected < minimum) expected = minimum;
   if (upper && expected > maximum) expected = maximum;
-  if (out == typed) {
-    // Sent as typed: a number, inside the bounds.
-    check(number && *number == expected);
+  if (number && *number == expected) {
+    // A number inside the bounds: sent as typed.
+    check(out == typed);
     return 0;
   }
-  // Written out: a whole finite number, the one expected.
+  // Otherwise written out (which may read as the text typed: "0" for a
+  // minimum below half a unit): a whole finite number, the one expected.
   check(!out.empty() && out.find_first_not_of("-0123456789.") == std::string::npos);
   char* end = nullptr;
   const double written = std::strtod(out.c_str(), &end);
