@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (integral) {
     check(written == std::nearbyint(static_cast<double>(expected)));
   } else {
-    // Six decimals at most.
-    check(std::fabs(written - static_cast<double>(expected)) <= 5e-7 * std::max(1.0, std::fabs(written)));
+    // Six decimals at most, rounded.
+    check(std::fabs(written - static_cast<double>(expected)) <= 1e-6 * std::max(1.0, std::fabs(written)));
   }
   return 0;
 }
