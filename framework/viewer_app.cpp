@@ -137,7 +137,9 @@ int ViewerApp::ExitInstance() {
   replaceOwned(m_pszHelpFilePath, nullptr);
   replaceOwned(m_pszProfileName, nullptr);
   replaceOwned(m_pszExeName, nullptr);
-  return startFailed_ ? 1 : result;
+  // A display lost ends the program as nobody asked, whatever was up then
+  // (a prompt on the way out among it).
+  return startFailed_ || win::DisplayLost() ? 1 : result;
 }
 
 void ViewerApp::WarnUnreadableSettings() {

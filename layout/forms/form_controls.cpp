@@ -1,9 +1,11 @@
 #include "layout/forms/form_controls.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
+#include <optional>
 
 #include "core/strings/entities.h"
+#include "layout/forms/leading_number.h"
 #include "layout/view/text_view.h"
 #include "win/gdi.h"
 #include "win/user.h"
@@ -305,11 +307,14 @@ LayoutRect FormNumberEdit::ComputeBox(TextView& view) {
 }
 
 CString FormNumberEdit::Clamp(const CString& typed, float minimum, float maximum, bool integral) {
-  float v = 0;
-  if (std::sscanf(typed.c_str(), "%f", &v) != 1) v = minimum - 1.0f;
-  float c = v < minimum ? minimum : v;
-  if (c > maximum) c = maximum;
-  if (c == v) return typed;
+  const std::optional<float> number = LeadingNumber(typed.view());
+  // A bound the document gave as no finite number bounds nothing; text
+  // that is no number then counts as 0, within the other bound.
+  const bool lower = std::isfinite(minimum), upper = std::isfinite(maximum);
+  float c = number ? *number : lower ? minimum : 0.0f;
+  if (lower && c < minimum) c = minimum;
+  if (upper && c > maximum) c = maximum;
+  if (number && c == *number) return typed;
   CString text;
   if (integral) {
     text.Format("%.0f", static_cast<double>(c));

@@ -145,8 +145,8 @@ class FormNumberEdit : public FormWindow {
   }
   void SetNumeric(BYTE integral) override { integral_ = integral; }
   // The text submitted for a typed text: unchanged when it begins with a
-  // number inside the range, else the nearer bound (the minimum for text
-  // that is no number).
+  // number inside the range (LeadingNumber), else the nearer bound (the
+  // minimum for text that is no number).
   static CString Clamp(const CString& typed, float minimum, float maximum, bool integral);
 
  protected:

@@ -1,5 +1,6 @@
 #include "pages/picture/vrandom_image.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -98,7 +99,14 @@ void VRandomImage::Step() {
   }
   current_ = next_;
   next_ = -1;
-  nextTime_ = PageTicks() + static_cast<DWORD>(delay_) * 1000u;
+  shownAt_ = PageTicks();
+}
+
+DWORD VRandomImage::DelayMs() const {
+  // The longest delay the 32-bit tick count can measure; a negative one is
+  // none.
+  constexpr std::int32_t kMaxDelaySeconds = 0xFFFFFFFFu / 1000u;
+  return static_cast<DWORD>(std::clamp(delay_, 0, kMaxDelaySeconds)) * 1000u;
 }
 
 void VRandomImage::GoToDestination() {
@@ -120,15 +128,17 @@ void VRandomImage::Stop() {
 
 void VRandomImage::OnClose() { running_ = 0; }
 
+// The time since the picture was shown is the unsigned difference of the
+// tick counts: right across their wrap, and for any delay they can measure.
 void VRandomImage::OnIdle() {
   if (!running_ || LongOperationFlag()) return;
-  if (static_cast<std::int32_t>(PageTicks() - nextTime_) >= 0) Step();
+  if (PageTicks() - shownAt_ >= DelayMs()) Step();
 }
 
 DWORD VRandomImage::IdleWait() const {
   if (!running_) return kNoIdleWait;
-  const auto left = static_cast<std::int32_t>(nextTime_ - PageTicks());
-  return left <= 0 ? 0 : static_cast<DWORD>(left);
+  const DWORD passed = PageTicks() - shownAt_, delay = DelayMs();
+  return passed >= delay ? 0 : delay - passed;
 }
 
 void VRandomImage::OnTimer(UINT_PTR) {}

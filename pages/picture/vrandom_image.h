@@ -53,10 +53,11 @@ class VRandomImage : public VGroup {
   bool Random() const { return random_ != 0; }
   const CString& Destination() const { return destination_; }
   VImage* Image() const { return image_; }
-  DWORD NextTime() const { return nextTime_; }
 
  private:
   void GoToDestination();
+  // How long a picture stays, in milliseconds.
+  DWORD DelayMs() const;
   Ref<KXObject> MemberAt(int index);
 
   Ref<KXObject> collection_;
@@ -67,7 +68,7 @@ class VRandomImage : public VGroup {
   CString destination_;
   std::uint8_t loop_ = 1;
   std::uint8_t random_ = 1;
-  DWORD nextTime_ = 0;
+  DWORD shownAt_ = 0;  // the page clock's tick count when the picture was shown
   std::int32_t count_ = 0;
   std::int32_t current_ = -1;
   std::int32_t next_ = -1;

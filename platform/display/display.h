@@ -64,13 +64,14 @@ class Display {
   virtual bool Lost() const { return false; }
 };
 
-// The display in use, chosen on first use: X11 when DISPLAY is set and
-// ZEMRA_HEADLESS is not 1 and the server answers; headless otherwise.
+// The display in use, chosen on first use: headless when ZEMRA_HEADLESS is
+// 1, else X11 on the server DISPLAY names; headless too when that cannot
+// be had (OpenFailure says why).
 Display& Active();
 // Whether a display has been chosen yet.
 bool Chosen();
-// Why the X display that DISPLAY names could not be opened, when the
-// display chosen is headless for that reason; empty otherwise.
+// Why the program has no display although it did not ask to run headless:
+// DISPLAY names none, or one that cannot be opened; empty otherwise.
 const std::string& OpenFailure();
 
 // Replaces the display (tests: switching to an X server they started). The

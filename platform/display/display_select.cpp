@@ -1,6 +1,5 @@
-// Choosing the display: X11 when there is an X server to talk to, headless
-// otherwise.
-#include <cstdio>
+// Choosing the display: X11 on the X server DISPLAY names, headless when
+// ZEMRA_HEADLESS asks for it.
 #include <cstdlib>
 #include <cstring>
 
@@ -25,14 +24,21 @@ bool HeadlessAsked() {
   return v && std::strcmp(v, "0") != 0 && *v;
 }
 
+// Headless is what ZEMRA_HEADLESS asks for. Without it, a display that
+// cannot be had leaves the program headless only so that it can end
+// cleanly: the reason is kept for the program to tell and stop on, since
+// nobody would see it or could end it.
 std::unique_ptr<Display> Choose() {
+  if (HeadlessAsked()) return MakeHeadless();
   const char* name = std::getenv("DISPLAY");
-  if (!HeadlessAsked() && name && *name) {
-    std::string why;
-    if (auto x11 = MakeX11(name, &why)) return x11;
-    std::fprintf(stderr, "zemra: cannot open display %s (%s); running headless\n", name, why.c_str());
-    choice().openFailure = std::string("cannot open display ") + name + " (" + why + ")";
+  if (!name || !*name) {
+    choice().openFailure = std::string("no display to show the program on: DISPLAY is ") +
+                           (name ? "empty" : "not set") + " (ZEMRA_HEADLESS=1 runs it without one)";
+    return MakeHeadless();
   }
+  std::string why;
+  if (auto x11 = MakeX11(name, &why)) return x11;
+  choice().openFailure = std::string("cannot open display ") + name + " (" + why + ")";
   return MakeHeadless();
 }
 

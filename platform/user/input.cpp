@@ -38,6 +38,7 @@ struct TimedInput {
 struct ReportedCharacter {
   MSG key;
   int character;
+  int before;
 };
 
 struct LastClick {
@@ -347,7 +348,7 @@ void CookKey(const TimedInput& in) {
   if (!Emit(in, m)) return;
   if (down && r.character >= 0) {
     if (s.characters.size() >= kMaxCharacters) s.characters.pop_front();
-    s.characters.push_back(ReportedCharacter{m, r.character});
+    s.characters.push_back(ReportedCharacter{m, r.character, r.before});
   }
 }
 
@@ -463,7 +464,8 @@ bool TakeInput(HWND filterWnd, UINT first, UINT last, bool remove, MSG* out) {
   }
 }
 
-int DisplayCharacterOf(const MSG& msg) {
+int DisplayCharacterOf(const MSG& msg, int* before) {
+  if (before) *before = -1;
   // Two presses of one key within a millisecond make equal messages (Shift+E
   // then e): each translation takes the oldest report that matches, so the
   // second press gets its own character.
@@ -473,6 +475,7 @@ int DisplayCharacterOf(const MSG& msg) {
     if (k.hwnd == msg.hwnd && k.message == msg.message && k.wParam == msg.wParam && k.lParam == msg.lParam &&
         k.time == msg.time) {
       const int character = it->character;
+      if (before) *before = it->before;
       reports.erase(it);
       return character;
     }

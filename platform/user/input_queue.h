@@ -52,6 +52,9 @@ struct RawInput {
   UINT vk = 0;         // Windows virtual-key code
   UINT scan = 0;       // scan code for lParam bits 16-23
   int character = -1;  // what the key makes on the display's layout; -1: US layout from vk
+  // A character typed before it: a dead key's own, which this key did not
+  // combine with; -1: none.
+  int before = -1;
   RECT rect{};         // Configure: the new window rectangle (screen)
   WPARAM command = 0;  // Command: SC_MINIMIZE, SC_RESTORE
   // Pointer and key events: the modifiers and buttons (HeldInput bits) held
@@ -74,7 +77,8 @@ bool InputWaiting();
 bool TakeInput(HWND filterWnd, UINT first, UINT last, bool remove, MSG* out);
 // The character the display reported for a key message taken from the
 // queue; -1 when it reported none (TranslateMessage then uses the US layout).
-int DisplayCharacterOf(const MSG& msg);
+// `before` gets the character reported to come before it (-1: none).
+int DisplayCharacterOf(const MSG& msg, int* before = nullptr);
 
 // While a message box is up, input for any window outside it (its own
 // top-level window and the pop-ups it owns) is dropped, as input for a

@@ -245,12 +245,16 @@ BOOL TranslateMessage(const MSG* msg) {
   const UINT m = msg->message;
   if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN) return (m == WM_KEYUP || m == WM_SYSKEYUP);
   // The display's own layout decides when it reported a character.
-  int ch = DisplayCharacterOf(*msg);
+  int before = -1;
+  int ch = DisplayCharacterOf(*msg, &before);
   if (ch < 0) ch = CharacterOfKey(static_cast<UINT>(msg->wParam));
-  if (ch) {
+  // Posted in front of what waits: the key's own character, and before it
+  // the one the display reported to come first (a dead key's own).
+  for (const int typed : {ch, before}) {
+    if (typed <= 0) continue;
     MSG c = *msg;
     c.message = m == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-    c.wParam = static_cast<WPARAM>(ch);
+    c.wParam = static_cast<WPARAM>(typed);
     PostFront(c);
   }
   return TRUE;

@@ -14,6 +14,8 @@ std::string DisplayOpenFailure() {
   return display::OpenFailure();
 }
 
+bool DisplayLost() { return display::Chosen() && display::Active().Lost(); }
+
 void ResetUserState() {
   using namespace win::user;
   ResetTracking();

@@ -12,11 +12,6 @@
 #include <vector>
 
 namespace win::display::x11 {
-namespace {
-
-long long NowMs() { return static_cast<long long>(GetTickCount()); }
-
-}  // namespace
 
 X11Clipboard::X11Clipboard(::Display* dpy, ::Window root, std::function<void(XEvent&)> others)
     : dpy_(dpy), others_(std::move(others)) {
@@ -56,95 +51,53 @@ std::optional<std::string> X11Clipboard::GetText() {
   const ::Window owner = XGetSelectionOwner(dpy_, clipboard_);
   if (owner == None || owner == window_) return std::nullopt;
   owned_ = false;
-  const long long deadline = NowMs() + kWaitMs;
-  for (Atom target : {utf8_, static_cast<Atom>(XA_STRING)}) {
-    Received got;
-    const Outcome o = Request(target, deadline, &got);
-    if (o == Outcome::Failed) return std::nullopt;
-    if (o == Outcome::Refused) continue;
-    if (got.type == utf8_ || got.type == plainUtf8_) return ClipboardTextFromUtf8(got.bytes);
-    return ClipboardTextFromLatin1(got.bytes);
-  }
-  return std::nullopt;
+  return PasteSelection(*this, kWaitMs, kMaxBytes);
 }
 
-X11Clipboard::Outcome X11Clipboard::Request(Atom target, long long deadline, Received* out) {
+void X11Clipboard::Ask(Target target) {
   XDeleteProperty(dpy_, window_, property_);
-  XConvertSelection(dpy_, clipboard_, target, property_, window_, CurrentTime);
+  XConvertSelection(dpy_, clipboard_, target == Target::Utf8 ? utf8_ : XA_STRING, property_, window_, CurrentTime);
   XFlush(dpy_);
-  XEvent ev;
-  const bool answered =
-      WaitFor([&](const XEvent& e) { return e.type == SelectionNotify && e.xselection.selection == clipboard_; },
-              deadline, &ev);
-  if (!answered) return Outcome::Failed;
-  if (ev.xselection.property == None) return Outcome::Refused;
-
-  SelectionTransfer transfer(kMaxBytes);
-  Atom type = 0;
-  SelectionProperty p;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(dpy_, window_, property_, 0, transfer.AnswerWords(), True, AnyPropertyType, &type, &p.format,
-                         &p.count, &p.after, &data) != Success)
-    return Outcome::Refused;
-  p.data = data;
-  out->type = type;
-  // Deleting the property above asked an incremental owner for its first
-  // piece.
-  const SelectionTransfer::Step step = transfer.Answer(p, type == incr_);
-  if (data) XFree(data);
-  if (step == SelectionTransfer::Step::More)
-    return ReadIncremental(deadline, transfer, out) ? Outcome::Ok : Outcome::Failed;
-  out->bytes = transfer.TakeBytes();
-  return step == SelectionTransfer::Step::Done ? Outcome::Ok : Outcome::Refused;
 }
 
-bool X11Clipboard::ReadIncremental(long long deadline, SelectionTransfer& transfer, Received* out) {
-  for (;;) {
-    XEvent ev;
-    const bool more = WaitFor(
-        [&](const XEvent& e) {
-          return e.type == PropertyNotify && e.xproperty.atom == property_ && e.xproperty.state == PropertyNewValue;
-        },
-        deadline, &ev);
-    if (!more) return false;
-    Atom type = 0;
-    SelectionProperty p;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy_, window_, property_, 0, transfer.PieceWords(), True, AnyPropertyType, &type, &p.format,
-                           &p.count, &p.after, &data) != Success)
-      return false;
-    p.data = data;
-    const SelectionTransfer::Step step = transfer.Piece(p);
-    if (data) XFree(data);
-    if (step == SelectionTransfer::Step::Failed) return false;
-    if (step == SelectionTransfer::Step::Done) {  // the empty piece ends the transfer
-      out->type = type;
-      out->bytes = transfer.TakeBytes();
-      return true;
-    }
-    // A transfer that keeps coming is not cut short; each piece has the
-    // whole wait.
-    deadline = NowMs() + kWaitMs;
-  }
+X11Clipboard::Event X11Clipboard::AwaitedEvent(const XEvent& ev, Awaited awaited) const {
+  if (ev.xany.window != window_) return Event::Nothing;
+  if (awaited == Awaited::Answer && ev.type == SelectionNotify && ev.xselection.selection == clipboard_)
+    return ev.xselection.property == None ? Event::Refused : Event::Answered;
+  if (awaited == Awaited::Piece && ev.type == PropertyNotify && ev.xproperty.atom == property_ &&
+      ev.xproperty.state == PropertyNewValue)
+    return Event::Piece;
+  return Event::Nothing;
 }
 
-bool X11Clipboard::WaitFor(const std::function<bool(const XEvent&)>& wanted, long long deadline, XEvent* out) {
-  for (;;) {
+X11Clipboard::Event X11Clipboard::Wait(Awaited awaited, DWORD ms) {
+  for (bool slept = false;; slept = true) {
     while (XPending(dpy_)) {
       XEvent ev;
       XNextEvent(dpy_, &ev);
-      if (ev.xany.window == window_ && wanted(ev)) {
-        *out = ev;
-        return true;
-      }
+      if (const Event event = AwaitedEvent(ev, awaited); event != Event::Nothing) return event;
       if (!HandleEvent(ev) && others_) others_(ev);
     }
-    const long long left = deadline - NowMs();
-    if (left <= 0) return false;
+    if (slept || ms == 0) return Event::Nothing;
     pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
-    poll(&fd, 1, static_cast<int>(std::min<long long>(left, 50)));
+    poll(&fd, 1, static_cast<int>(std::min<DWORD>(ms, 0x7FFFFFFF)));
   }
 }
+
+bool X11Clipboard::Read(long words, const std::function<void(Kind, const SelectionProperty&)>& take) {
+  Atom type = 0;
+  SelectionProperty p;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy_, window_, property_, 0, words, True, AnyPropertyType, &type, &p.format, &p.count,
+                         &p.after, &data) != Success)
+    return false;
+  p.data = data;
+  take(type == incr_ ? Kind::Incremental : type == utf8_ || type == plainUtf8_ ? Kind::Utf8 : Kind::Other, p);
+  if (data) XFree(data);
+  return true;
+}
+
+DWORD X11Clipboard::Now() { return GetTickCount(); }
 
 bool X11Clipboard::HandleEvent(XEvent& ev) {
   switch (ev.type) {

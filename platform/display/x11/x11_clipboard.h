@@ -1,8 +1,8 @@
 // The CLIPBOARD selection of an X display as the window system's clipboard:
 // the program owns the selection when it copies and answers other programs'
 // requests (TARGETS, UTF8_STRING, STRING, TEXT); a paste asks the owner for
-// UTF-8 text (ISO 8859-1 STRING if it has none) and waits a bounded time,
-// taking in the display's other events meanwhile.
+// UTF-8 text (ISO 8859-1 STRING if it has none) and waits a bounded time
+// (selection_paste.h), taking in the display's other events meanwhile.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -14,14 +14,15 @@
 
 #include "display/clipboard.h"
 #include "display/clipboard_transfer.h"
+#include "display/selection_paste.h"
 
 namespace win::display::x11 {
 
-class X11Clipboard {
+class X11Clipboard final : private SelectionPasteLink {
  public:
   // `others` takes the display's events that arrive while a paste waits.
   X11Clipboard(::Display* dpy, ::Window root, std::function<void(XEvent&)> others);
-  ~X11Clipboard();
+  ~X11Clipboard() override;
   X11Clipboard(const X11Clipboard&) = delete;
   X11Clipboard& operator=(const X11Clipboard&) = delete;
 
@@ -36,21 +37,20 @@ class X11Clipboard {
 
   // How long a paste waits for the owner's answer (and, for a text that
   // comes in pieces, for each further piece).
-  static constexpr int kWaitMs = 1500;
+  static constexpr DWORD kWaitMs = 1500;
   // The most text taken from another program or offered to one at once.
   static constexpr size_t kMaxBytes = 16u << 20;
 
  private:
-  struct Received {
-    Atom type = 0;
-    std::string bytes;
-  };
-  enum class Outcome { Ok, Refused, Failed };
-  Outcome Request(Atom target, long long deadlineMs, Received* out);
-  bool ReadIncremental(long long deadlineMs, SelectionTransfer& transfer, Received* out);
-  // Waits for an event of the clipboard's window that `wanted` accepts,
-  // passing the others on; false when the deadline passes first.
-  bool WaitFor(const std::function<bool(const XEvent&)>& wanted, long long deadlineMs, XEvent* out);
+  // The paste's side of the selection (selection_paste.h).
+  void Ask(Target target) override;
+  Event Wait(Awaited awaited, DWORD ms) override;
+  bool Read(long words, const std::function<void(Kind, const SelectionProperty&)>& take) override;
+  DWORD Now() override;
+
+  // The event of the clipboard's window a paste waits for, as `awaited`
+  // names it; Nothing for any other.
+  Event AwaitedEvent(const XEvent& ev, Awaited awaited) const;
   void Answer(const XSelectionRequestEvent& req);
   size_t MaxPropertyBytes() const;
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "x11_clipboard.h"
+#include "x11_compose.h"
 #include "x11_cursors.h"
 #include "x11_image.h"
 #include "x11_keys.h"
@@ -35,9 +36,20 @@ namespace {
 using user::InputKind;
 using user::RawInput;
 
+// Whether an error says only that a window went away between our look at
+// it and our request: another program destroyed it (the requestor of a
+// paste, a window of ours), or a window manager its frame or unmapped it
+// before the focus could go there. Nobody lost anything; the events that
+// follow (DestroyNotify, UnmapNotify) tell the rest.
+bool WindowWentAway(const XErrorEvent& e) {
+  constexpr unsigned char kSetInputFocus = 42;  // X_SetInputFocus; Xproto.h's BOOL clashes with ours
+  if (e.error_code == BadWindow || e.error_code == BadDrawable) return true;
+  return e.error_code == BadMatch && e.request_code == kSetInputFocus;
+}
+
 int IgnoreErrors(::Display*, XErrorEvent* e) {
-  // A window that went away between our request and the server's answer,
-  // and the like: nothing to stop for.
+  // Nothing to stop for; a window gone is not even worth a word.
+  if (WindowWentAway(*e)) return 0;
   char text[128];
   XGetErrorText(e->display, e->error_code, text, sizeof text);
   std::fprintf(stderr, "zemra: X error: %s (request %d)\n", text, e->request_code);
@@ -91,6 +103,7 @@ class X11Display final : public Display {
     Bool supported = False;
     XkbSetDetectableAutoRepeat(dpy_, True, &supported);  // repeats without releases
     ReadModifierMasks();
+    composer_ = std::make_unique<x11::KeyComposer>(dpy_);
     gc_ = XCreateGC(dpy_, root_, 0, nullptr);
     // While a paste waits for another program, the display's own events are
     // still taken in and its windows still repainted.
@@ -104,6 +117,7 @@ class X11Display final : public Display {
   ~X11Display() override {
     // On a lost connection these only free our side: Xlib sends nothing.
     clipboard_.reset();  // its window goes while the connection is open
+    composer_.reset();   // and the input contexts before their windows
     for (auto& [wnd, x] : wins_) XDestroyWindow(dpy_, x.xwin);
     for (auto& [name, c] : cursors_) XFreeCursor(dpy_, c);
     if (blank_) XFreeCursor(dpy_, blank_);
@@ -167,6 +181,7 @@ class X11Display final : public Display {
     if (focused_ == it->second.xwin) focused_ = 0;
     if (asked_ == it->second.xwin) asked_ = 0;
     byX_.erase(it->second.xwin);
+    composer_->WindowGone(it->second.xwin);
     XDestroyWindow(dpy_, it->second.xwin);
     wins_.erase(it);
     XFlush(dpy_);
@@ -246,6 +261,7 @@ class X11Display final : public Display {
   }
 
   void Reset() override {
+    composer_->Reset();
     for (auto& [wnd, x] : wins_) XDestroyWindow(dpy_, x.xwin);
     wins_.clear();
     byX_.clear();
@@ -283,6 +299,7 @@ class X11Display final : public Display {
       auto owner = wins_.find(user::TopLevelOf(w.owner));
       if (owner != wins_.end()) XSetTransientForHint(dpy_, xwin, owner->second.xwin);
     }
+    composer_->WindowMade(xwin);
     XWin x;
     x.xwin = xwin;
     x.rect = rect;
@@ -435,18 +452,6 @@ class X11Display final : public Display {
     }
   }
 
-  // What a key press types: Xlib's text where it gives one byte (the
-  // control characters of Ctrl+letter among them), else the character of
-  // the key symbol (Xlib gives Latin-1 only: the euro comes as a symbol);
-  // 0 when it types nothing the program's text can hold.
-  static int TypedCharacter(XKeyEvent& key) {
-    char text[8] = {};
-    KeySym typed = 0;
-    const int n = XLookupString(&key, text, sizeof text, &typed, nullptr);
-    if (n == 1) return static_cast<unsigned char>(text[0]);
-    return std::max(0, x11::CharacterOf(typed));
-  }
-
   HWND TopOf(::Window xwin) const {
     auto it = byX_.find(xwin);
     return it == byX_.end() ? nullptr : it->second;
@@ -578,15 +583,21 @@ class X11Display final : public Display {
       case KeyPress:
       case KeyRelease: {
         // The key by what it bears unshifted; the character by everything
-        // held (AltGr's level too), as the display's layout makes it.
+        // held (AltGr's level too), as the display's layout makes it and
+        // the input method composes it. Every press goes to the input
+        // method, also of keys Windows has no code for (the Compose key).
         const KeySym sym = XLookupKeysym(&ev.xkey, 0);
         const UINT vk = x11::VirtualKeyOf(sym);
+        const x11::Typed typed = ev.type == KeyPress ? composer_->Press(ev.xkey) : x11::Typed{};
         if (!vk) return;
         in.kind = ev.type == KeyPress ? InputKind::KeyDown : InputKind::KeyUp;
         in.vk = vk;
         in.scan = ev.xkey.keycode >= 8 ? ev.xkey.keycode - 8 : 0;
         NoteHeld(ev.xkey.state, in);
-        if (ev.type == KeyPress) in.character = TypedCharacter(ev.xkey);
+        if (ev.type == KeyPress) {
+          in.character = typed.character;
+          in.before = typed.before;
+        }
         user::QueueInput(in);
         return;
       }
@@ -597,6 +608,7 @@ class X11Display final : public Display {
         if (focused_ == x.xwin) focused_ = 0;
         if (asked_ == x.xwin) asked_ = 0;
         byX_.erase(x.xwin);
+        composer_->WindowGone(x.xwin);
         wins_.erase(top);
         in.kind = InputKind::Gone;
         user::QueueInput(in);
@@ -666,6 +678,7 @@ class X11Display final : public Display {
   std::map<std::string, ::Cursor> cursors_;
   ::Cursor blank_ = 0;
   std::shared_ptr<x11::X11Clipboard> clipboard_;
+  std::unique_ptr<x11::KeyComposer> composer_;
   bool lost_ = false;  // the connection is gone (ConnectionLost)
 };
 

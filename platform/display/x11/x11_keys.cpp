@@ -141,14 +141,41 @@ char16_t UnicodeOf(KeySym sym) {
   return 0;
 }
 
-}  // namespace
-
-int CharacterOf(KeySym sym) {
-  const char16_t ch = UnicodeOf(sym);
+// The Windows-1252 character of a Unicode one, or -1 when the code page
+// lacks it.
+int AnsiOf(char16_t ch) {
   if (!ch) return -1;
   const std::string ansi = user::Utf16ToAnsi(std::u16string_view(&ch, 1));
   if (ansi.size() != 1 || (ansi[0] == '?' && ch != u'?')) return -1;
   return static_cast<unsigned char>(ansi[0]);
+}
+
+constexpr KeySym kFirstDeadKey = XK_dead_grave, kLastDeadKey = 0xFE93;
+
+// The dead keys' own characters, as the compose tables give them for the
+// dead key followed by the space bar.
+constexpr SymbolCharacter kDeadKeyCharacters[] = {
+    {XK_dead_grave, u'`'},       {XK_dead_acute, u'\''},        {XK_dead_circumflex, u'^'}, {XK_dead_tilde, u'~'},
+    {XK_dead_macron, 0x00AF},    {XK_dead_breve, 0x02D8},       {XK_dead_abovedot, 0x02D9}, {XK_dead_diaeresis, u'"'},
+    {XK_dead_abovering, 0x00B0}, {XK_dead_doubleacute, 0x02DD}, {XK_dead_caron, 0x02C7},    {XK_dead_cedilla, 0x00B8},
+    {XK_dead_ogonek, 0x02DB},    {XK_dead_belowcomma, u','},    {XK_dead_currency, 0x00A4}, {XK_dead_stroke, u'/'},
+};
+
+}  // namespace
+
+int CharacterOf(KeySym sym) { return AnsiOf(UnicodeOf(sym)); }
+
+int CharacterOfUtf8(std::string_view text) {
+  const std::u16string wide = user::Utf8ToUtf16(text);
+  return wide.size() == 1 ? AnsiOf(wide[0]) : -1;
+}
+
+bool IsDeadKey(KeySym sym) { return sym >= kFirstDeadKey && sym <= kLastDeadKey; }
+
+int DeadKeyCharacter(KeySym sym) {
+  for (const SymbolCharacter& d : kDeadKeyCharacters)
+    if (d.sym == sym) return AnsiOf(d.ch);
+  return -1;
 }
 
 UINT VirtualKeyOf(KeySym sym) {
@@ -161,8 +188,7 @@ UINT VirtualKeyOf(KeySym sym) {
     if (k.sym == sym) return k.vk;
   // A key of the layout's own characters, or a dead key (whose other levels
   // may be plain characters: AltGr on Spanish accents types brackets).
-  constexpr KeySym kFirstDeadKey = XK_dead_grave, kLastDeadKey = 0xFE93;
-  if (CharacterOf(sym) > 0 || (sym >= kFirstDeadKey && sym <= kLastDeadKey)) return 0xDF;  // VK_OEM_8
+  if (CharacterOf(sym) > 0 || IsDeadKey(sym)) return 0xDF;  // VK_OEM_8
   return 0;
 }
 

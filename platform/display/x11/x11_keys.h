@@ -4,6 +4,8 @@
 
 #include <X11/Xlib.h>
 
+#include <string_view>
+
 #include "win/types.h"
 
 namespace win::display::x11 {
@@ -19,5 +21,17 @@ UINT VirtualKeyOf(KeySym sym);
 // The Windows-1252 character a key symbol stands for, or -1 when it stands
 // for none that the code page has.
 int CharacterOf(KeySym sym);
+
+// The Windows-1252 character of a text in UTF-8 that holds one character
+// (what an input method composed), or -1 when it holds another number of
+// them or one the code page lacks.
+int CharacterOfUtf8(std::string_view text);
+
+// Whether the key symbol is a dead key's (dead_acute, dead_circumflex...).
+bool IsDeadKey(KeySym sym);
+// What a dead key types on its own (followed by the space bar, as the
+// compose tables say): ' for the acute, ^ for the circumflex, " for the
+// diaeresis; -1 for a dead key whose accent Windows-1252 lacks.
+int DeadKeyCharacter(KeySym sym);
 
 }  // namespace win::display::x11

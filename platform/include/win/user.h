@@ -949,10 +949,13 @@ void ShowMessageBoxWindows(int mode);
 // otherwise. It is chosen when the USER layer is first used. Message boxes
 // are answered from the script either way.
 bool IsHeadless();
-// Why the X display that DISPLAY names could not be opened, when the program
-// runs headless for that reason (nobody sees it, and nobody can end it);
-// empty when it was opened or headless was asked for.
+// Why the program has no display although ZEMRA_HEADLESS does not ask to
+// run without one (nobody would see it, and nobody could end it): DISPLAY
+// names none, or an X display that cannot be opened; empty when a display
+// was opened or headless was asked for.
 std::string DisplayOpenFailure();
+// Whether the connection to the display was lost while the program ran.
+bool DisplayLost();
 
 // Shows what was drawn since the last time (the changed rectangles of every
 // top-level window's backing store). The message loop does this on its own

@@ -367,19 +367,25 @@ TEST(ClientWindow, TheConnectionGoneEndsTheClientAndReleasesItsDatabase) {
     ASSERT_TRUE(ready) << "the client did not come up: " << ReadAll(errors);
     EXPECT_TRUE(ended) << "the client did not end without its connection";
     EXPECT_FALSE(GroupLeft(pid)) << "a process of the client is left";
-    // Status 1 where it did not end as its user asked; 0 where the user had
-    // quit and the prompt went unanswered. Under the sanitizers a fault on
-    // the way out or memory left behind would say otherwise.
-    const int expected = promptKilled ? 0 : 1;
-    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == expected)
+    // Status 1: it did not end as its user asked, not even where the user
+    // had quit and the prompt went unanswered. Under the sanitizers a fault
+    // on the way out or memory left behind would say otherwise.
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 1)
         << "status " << status << ": " << ReadAll(errors) << ReadAll(tmp + "/tolm.log");
     EXPECT_NE(ReadAll(errors).find("the connection to the X server " + name + " was lost"), std::string::npos)
         << ReadAll(errors);
   }
 }
 
+// The lines of what the program wrote, or the file does not end in a line
+// end, counted.
+int LinesOf(const std::string& text) {
+  if (text.empty()) return 0;
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + (text.back() == '\n' ? 0 : 1);
+}
+
 // A display named but not there: the client does not run on unseen, holding
-// its database; it says so and ends.
+// its database; it says so in one line and ends.
 TEST(ClientWindow, AClientWhoseDisplayCannotBeOpenedDoesNotStart) {
   const x11_test::ReservedDisplay reserved;
   const std::string& gone = reserved.name();
@@ -397,6 +403,50 @@ TEST(ClientWindow, AClientWhoseDisplayCannotBeOpenedDoesNotStart) {
   EXPECT_TRUE(ended) << "the client ran on without its display";
   EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << ": " << ReadAll(errors);
   EXPECT_NE(ReadAll(errors).find("cannot open display " + gone), std::string::npos) << ReadAll(errors);
+  EXPECT_EQ(LinesOf(ReadAll(errors)), 1) << ReadAll(errors);
+}
+
+// No display named, and headless not asked for (ZEMRA_HEADLESS unset): the
+// program started from a shell without X says so in one line and ends,
+// with DISPLAY unset as with DISPLAY empty.
+TEST(ClientWindow, AClientWithoutADisplayDoesNotStartUnlessHeadlessIsAsked) {
+  const std::string client = std::string(ZEMRA_BINARY_DIR) + "/bin/Tolm";
+  ASSERT_TRUE(std::filesystem::exists(client)) << client;
+  for (const char* display : {static_cast<const char*>(nullptr), ""}) {
+    SCOPED_TRACE(display ? "DISPLAY empty" : "DISPLAY unset");
+    testing_support::TempDir dir;
+    const std::string errors = dir.file("errors.txt");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setpgid(0, 0);
+      const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd >= 0) dup2(fd, 2);
+      if (chdir(dir.path().c_str()) != 0) _exit(127);
+      if (display)
+        setenv("DISPLAY", display, 1);
+      else
+        unsetenv("DISPLAY");
+      unsetenv("ZEMRA_HEADLESS");
+      setenv("TMPDIR", dir.path().c_str(), 1);
+      execl(client.c_str(), client.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    setpgid(pid, pid);
+    int status = 0;
+    const bool ended = WaitForEnd(pid, status);
+    if (!ended) {
+      killpg(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "the client ran on without a display";
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 1)
+        << "status " << status << ": " << ReadAll(errors);
+    const std::string said = ReadAll(errors);
+    EXPECT_EQ(LinesOf(said), 1) << said;
+    EXPECT_NE(said.find(display ? "DISPLAY is empty" : "DISPLAY is not set"), std::string::npos) << said;
+    EXPECT_NE(said.find("ZEMRA_HEADLESS=1"), std::string::npos) << said;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The Interpreter as a user with a German keyboard reaches it, on an X
 // server of the test's own with that layout loaded: Ctrl+Alt+D (the left
 // Ctrl and Alt) on the main window opens it, and every character AltGr
-// makes reaches its field.
+// makes, and the dead keys compose, reaches its field.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -103,7 +103,7 @@ class InterpreterKeysX11 : public ClickingShellTest {
   UINT_PTR timer_ = 0;
 };
 
-TEST_F(InterpreterKeysX11, CtrlAltDOpensItAndAltGrTypesIntoIt) {
+TEST_F(InterpreterKeysX11, CtrlAltDOpensItAndAltGrAndDeadKeysTypeIntoIt) {
   ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("Xvfb"), "Xvfb is not installed");
   std::string error;
   ZEMRA_SKIP_WITHOUT(server_.Start(1024, 768, &error), error);
@@ -121,8 +121,9 @@ TEST_F(InterpreterKeysX11, CtrlAltDOpensItAndAltGrTypesIntoIt) {
   ASSERT_TRUE(RunUntil([&] { return keyboard_.FocusName() == TextOf(main); }))
       << "the main window did not get the keyboard";
 
-  // a b AltGr+Q c d AltGr+8 Shift+2 e, and the rest AltGr makes.
-  const std::string expected = "ab@cd[\"e]{}\\|~\x80";
+  // a b AltGr+Q c d AltGr+8 Shift+2 e, the rest AltGr makes, and the
+  // dead keys: ^a, the acute and e.
+  const std::string expected = "ab@cd[\"e]{}\\|~\x80\xE2\xE9";
   visit() = InterpreterVisit{};
   visit().keyboard = &keyboard_;
   visit().chords = {{kKeyA},
@@ -139,7 +140,11 @@ TEST_F(InterpreterKeysX11, CtrlAltDOpensItAndAltGrTypesIntoIt) {
                     {kKeyAltR, kKeyMinus},
                     {kKeyAltR, kKeyLess},
                     {kKeyAltR, kKeyRightBracket},
-                    {kKeyAltR, kKeyE}};
+                    {kKeyAltR, kKeyE},
+                    {kKeyGrave},
+                    {kKeyA},
+                    {kKeyEqual},
+                    {kKeyE}};
   visit().length = expected.size();
   visit().deadline = DisplayDeadline();
   timer_ = SetTimer(nullptr, 0, 20, &VisitTheInterpreter);

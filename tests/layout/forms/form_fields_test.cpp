@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -208,19 +209,59 @@ TEST(NumberField, TextIsClampedToTheRange) {
     bool integral;
     const char* sent;
   };
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
       {"12", 1, 10, true, "10"},
       {"0", 1, 10, true, "1"},
       {"5 boats", 1, 10, true, "5 boats"},  // a number inside the range: as typed
+      {" +7", 1, 10, true, " +7"},
+      {"7.", 1, 10, true, "7."},
+      {".5", 0, 1, false, ".5"},
+      {"1e", 1, 10, true, "1e"},           // an "e" without digits ends the number
+      {"2e1", 1, 10, true, "10"},          // with them it is the exponent
+      {"1e-999", -1, 1, false, "1e-999"},  // too small for a float: zero, inside
+      {"0x10", 1, 10, true, "1"},          // the number 0, then "x10"
       {"none", 0.5f, 2.5f, false, "0.5"},
       {"3", 0.5f, 2.5f, false, "2.5"},
       {"7", 5, 3, true, "3"},  // the maximum wins over a larger minimum
       {"", 2, 4, true, "2"},
+      {"33554433", 33554432, 4e7f, true, "33554433"},
+      {"40000008", 33554432, 4e7f, true, "40000000"},
+      // A bound the document gave as no finite number bounds nothing.
+      {"abc", nan, 10, true, "0"},
+      {"abc", -inf, -5, true, "-5"},
+      {"1e30", 1, inf, false, "1e30"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    EXPECT_EQ(FormNumberEdit::Clamp(c.typed, c.lo, c.hi, c.integral), c.sent);
+    EXPECT_STREQ(FormNumberEdit::Clamp(c.typed, c.lo, c.hi, c.integral).c_str(), c.sent);
   }
+}
+
+// Text that is no number counts as the minimum, whatever the range: also
+// from 2^25 up, where a minimum less one is the minimum again, and for the
+// words and numbers C's "%f" would take ("nan", "inf", a float's overflow).
+TEST(NumberField, TextThatIsNoNumberCountsAsTheMinimumForEveryRange) {
+  struct Range {
+    float lo, hi;
+    bool integral;
+    const char* minimum;
+  };
+  const Range ranges[] = {
+      {1, 10, true, "1"},
+      {0.5f, 2.5f, false, "0.5"},
+      {-20, -10, true, "-20"},
+      {33554432, 4e7f, true, "33554432"},
+      {1e8f, 2e8f, true, "100000000"},
+      {3e38f, 3.4e38f, true, "300000000549775575777803994281145270272"},
+  };
+  const char* notNumbers[] = {"abc",      "",      " ",      "nan", "NaN", "inf", "-inf",
+                              "infinity", "1e999", "-1e999", "+",   "-.",  ".e5", "e5"};
+  for (const Range& r : ranges)
+    for (const char* typed : notNumbers) {
+      SCOPED_TRACE(std::string("\"") + typed + "\" in " + r.minimum);
+      EXPECT_STREQ(FormNumberEdit::Clamp(typed, r.lo, r.hi, r.integral).c_str(), r.minimum);
+    }
 }
 
 TEST_F(ViewTest, CheckBoxesToggleAndResetToWhatTheDocumentSaid) {

@@ -284,6 +284,39 @@ TEST_F(RandomImageTest, ThePageSleepsUntilTheNextPictureIsDue) {
   EXPECT_EQ(show->IdleWait(), VObject::kNoIdleWait);
 }
 
+// A picture stays its delay whole, wherever the tick count stands when it
+// is shown (its wrap within the delay among it), however long the delay:
+// also one past 24.8 days (2^31 ms), and one past what 32 bits of
+// milliseconds measure, which is held to that (some 49.7 days).
+TEST_F(RandomImageTest, APictureStaysItsDelayAcrossTheTickCountsWrap) {
+  static DWORD now = 0;
+  SetPageTickSource([] { return now; });
+  struct Case {
+    int delay;    // seconds, as the style gives it
+    DWORD stays;  // ms
+  };
+  const Case cases[] = {{3, 3000}, {30 * 86400, 2592000000u}, {1000000000, 4294967000u}, {-5, 0}};
+  for (const Case& c : cases)
+    for (const DWORD start : {DWORD{5000}, DWORD{0xFFFFFFFF - 1000}, DWORD{0x80000000}}) {
+      SCOPED_TRACE(std::to_string(c.delay) + " s from " + std::to_string(start));
+      now = start;
+      auto show = Show({ServedImage(1), ServedImage(2)}, false, true, "");
+      show->SetNumberAttribute("delay", c.delay);
+      show->Start();
+      EXPECT_EQ(show->IdleWait(), c.stays);
+      if (c.stays > 0) {
+        now = start + (c.stays - 1);
+        show->OnIdle();
+        EXPECT_EQ(show->Current(), 0);
+        EXPECT_EQ(show->IdleWait(), 1u);
+      }
+      now = start + c.stays;
+      EXPECT_EQ(show->IdleWait(), 0u);
+      show->OnIdle();
+      EXPECT_EQ(show->Current(), 1);
+    }
+}
+
 class ClusterTest : public PictureObjectsTest {
  protected:
   std::vector<Ref<KXObject>> Images(int n, int firstId) {

@@ -5,6 +5,8 @@
 // of its windows, destroyed by another program, which goes here too.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
 
 #include "display/display.h"
@@ -125,6 +127,52 @@ TEST_F(X11Gone, AWindowAnotherProgramDestroysIsDestroyedHereToo) {
 
   d.x.CloseDisplay(d.dpy);
   d.dpy = nullptr;
+}
+
+// Another program asks for the text the program copied and destroys its
+// window before the answer comes: the answer goes nowhere, which is no
+// error, and the next program that asks gets the text.
+TEST_F(X11Gone, AnAnswerForAWindowAlreadyGoneIsNoError) {
+  x11_test::XlibCalls x;
+  ASSERT_TRUE(x.Load()) << "libX11 cannot be loaded";
+  ::Display* dpy = x.OpenDisplay(server_.name().c_str());
+  ASSERT_NE(dpy, nullptr);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 5);
+  ASSERT_NE(block, nullptr);
+  std::memcpy(GlobalLock(block), "ours", 5);
+  GlobalUnlock(block);
+  SetClipboardData(CF_TEXT, block);
+  CloseClipboard();
+  win::display::Active().Sync();
+
+  const Atom clipboard = x.InternAtom(dpy, "CLIPBOARD", False), utf8 = x.InternAtom(dpy, "UTF8_STRING", False),
+             property = x.InternAtom(dpy, "PASTED", False);
+  testing::internal::CaptureStderr();
+  const ::Window gone = x.CreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  x.ConvertSelection(dpy, clipboard, utf8, property, gone, CurrentTime);
+  x.DestroyWindow(dpy, gone);
+  x.Sync(dpy, False);
+  // The request is answered, and the server's errors for it are back.
+  win::display::Active().Sync();
+  win::display::Active().Sync();
+
+  const ::Window asking = x.CreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  x.ConvertSelection(dpy, clipboard, utf8, property, asking, CurrentTime);
+  x.Sync(dpy, False);
+  XEvent answer{};
+  bool answered = false;
+  const auto deadline = x11_test::DisplayDeadline();
+  while (!answered && std::chrono::steady_clock::now() < deadline) {
+    win::display::Active().Wait(10);
+    x.Sync(dpy, False);
+    answered = x.CheckTypedWindowEvent(dpy, asking, SelectionNotify, &answer);
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find("X error"), std::string::npos) << said;
+  EXPECT_TRUE(answered && answer.xselection.property == property) << "the next program was not answered";
+  x.CloseDisplay(dpy);
 }
 
 }  // namespace

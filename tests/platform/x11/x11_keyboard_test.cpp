@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,8 +56,60 @@ const Stroke kGermanStrokes[] = {
     {{kKeyAltR, kKeyRightBracket}, "~"},
     {{kKeyAltR, kKeyV}, "\x84"},
     {{kKeyAltR, kKey2}, "\xB2"},
+    {{kKeyGrave}, ""},  // dead: the circumflex on the next letter
+    {{kKeyA}, "\xE2"},
+    {{kKeyEqual}, ""},  // dead: the acute
+    {{kKeyE}, "\xE9"},
 };
 
+// A keyboard with dead keys: how a test loads it (and what a plain window
+// then reads, to know it took), and strokes with what they type.
+struct DeadKeyboard {
+  const char* name;
+  const char* symbols;
+  std::vector<Chord> check;
+  const char* reads;
+  std::vector<Chord> strokes;
+  std::string types;
+};
+
+const DeadKeyboard kDeadKeyboards[] = {
+    // 'e 'space "u `e 't ~n
+    {"US-international",
+     "pc+us(intl)",
+     {{kKeyApostrophe}},
+     "\xB4",
+     {{kKeyApostrophe},
+      {kKeyE},
+      {kKeyApostrophe},
+      {kKeySpace},
+      {kKeyShiftL, kKeyApostrophe},
+      {kKeyU},
+      {kKeyGrave},
+      {kKeyE},
+      {kKeyApostrophe},
+      {kKeyT},
+      {kKeyShiftL, kKeyGrave},
+      {kKeyN}},
+     "\xE9'\xFC\xE8't\xF1"},
+    // ^e ^a, the diaeresis (Shift+^) and i, ^space; the a where a US keyboard
+    // has its q
+    {"French",
+     "pc+fr",
+     {{kKeyQ}},
+     "a",
+     {{kKeyLeftBracket},
+      {kKeyE},
+      {kKeyLeftBracket},
+      {kKeyQ},
+      {kKeyShiftL, kKeyLeftBracket},
+      {kKeyI},
+      {kKeyLeftBracket},
+      {kKeySpace}},
+     "\xEA\xE2\xEF^"},
+    // ^a, the dead acute and e
+    {"German", "pc+de", {{kKeyShiftL, kKey2}}, "\"", {{kKeyGrave}, {kKeyA}, {kKeyEqual}, {kKeyE}}, "\xE2\xE9"},
+};
 std::vector<Chord> ChordsOf(const std::vector<Stroke>& strokes) {
   std::vector<Chord> chords;
   for (const Stroke& s : strokes) chords.push_back(s.keys);
@@ -120,26 +173,48 @@ LRESULT FrameProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(wnd, msg, wp, lp);
 }
 
-class X11Keyboard : public x11_test::OurDisplayTest {
+class X11Keyboard : public x11_test::DesktopTest {
  protected:
   void SetUp() override {
-    x11_test::OurDisplayTest::SetUp();
+    x11_test::DesktopTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     std::string error;
     ASSERT_TRUE(keyboard_.Open(server_.name(), &error)) << error;
+    RegisterFrameClass();
+    commandsSeen() = 0;
+    acceptedPassword().clear();
+  }
+
+  void RegisterFrameClass() {
     WNDCLASS wc{};
     wc.lpfnWndProc = FrameProc;
     wc.lpszClassName = "KeyboardTest";
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     RegisterClass(&wc);
-    commandsSeen() = 0;
-    acceptedPassword().clear();
+  }
+
+  // Our display on the test's server again, opened as a program started in
+  // the locale named (LC_ALL): the compose tables are that locale's.
+  void OpenDisplayIn(const char* locale) {
+    const char* before = std::getenv("LC_ALL");
+    const std::string saved = before ? before : "";
+    setenv("LC_ALL", locale, 1);
+    win::ResetUserState();
+    std::string error;
+    auto x11 = win::display::MakeX11(server_.name().c_str(), &error);
+    if (before)
+      setenv("LC_ALL", saved.c_str(), 1);
+    else
+      unsetenv("LC_ALL");
+    ASSERT_NE(x11, nullptr) << error;
+    win::display::Use(std::move(x11));
+    RegisterFrameClass();
   }
 
   void TearDown() override {
     typing_.Stop();
     keyboard_.Close();
-    x11_test::OurDisplayTest::TearDown();
+    x11_test::DesktopTest::TearDown();
   }
 
   // The German layout, its AltGr on the right Alt.
@@ -224,6 +299,69 @@ TEST_F(X11Keyboard, EveryCharacterOfAGermanKeyboardReachesAnEditAndADialogsField
   EXPECT_TRUE(typing_.typed()) << "the dialog did not get the keyboard";
   EXPECT_FALSE(typing_.gaveUp()) << "Return did not accept the dialog";
   EXPECT_EQ(acceptedPassword(), expected);
+}
+
+// Users who write with accents type them with dead keys, as on the desktop
+// they came from: a dead key and a letter it combines with type the
+// combined letter, the dead key and the space bar the accent's own
+// character, and the dead key and any other key both. So with the compose
+// tables of a UTF-8 locale as with those of the "C" one; and where they
+// compose a letter the program's character set lacks (the acute and n:
+// ń), it types nothing, never another.
+TEST_F(X11Keyboard, DeadKeysComposeOnUsInternationalFrenchAndGermanKeyboards) {
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    OpenDisplayIn(locale);
+    if (HasFatalFailure()) return;
+    for (const DeadKeyboard& k : kDeadKeyboards) {
+      SCOPED_TRACE(k.name);
+      ASSERT_TRUE(keyboard_.LoadLayout(k.symbols, k.check, k.reads)) << "the layout did not take";
+      HWND edit = OpenEdit(k.name);
+      ASSERT_NE(edit, nullptr) << "the window did not get the keyboard";
+      keyboard_.Type(k.strokes);
+      SettleUntil([&] { return TextOf(edit).size() >= k.types.size(); });
+      EXPECT_EQ(TextOf(edit), k.types);
+      DestroyWindow(frame_);
+    }
+  }
+  // The acute and n compose ń in a UTF-8 locale (the x after it tells when
+  // the keys are in).
+  ASSERT_TRUE(keyboard_.LoadLayout("pc+us(intl)", {{kKeyApostrophe}}, "\xB4"));
+  HWND edit = OpenEdit("Lacking");
+  ASSERT_NE(edit, nullptr) << "the window did not get the keyboard";
+  keyboard_.Type({{kKeyApostrophe}, {kKeyN}, {kKeyX}});
+  SettleUntil([&] { return !TextOf(edit).empty(); });
+  EXPECT_EQ(TextOf(edit), "x");
+}
+
+// Under a window manager (openbox frames the windows and gives them the
+// focus) dead keys compose as well, in an edit and in a dialog's password
+// field, with no X error.
+TEST_F(X11Keyboard, UnderAWindowManagerDeadKeysComposeInAnEditAndADialogsField) {
+  ZEMRA_SKIP_WITHOUT(testing_support::HaveTool("openbox"), "openbox is not installed");
+  ASSERT_TRUE(StartWindowManager()) << "openbox did not start";
+  const DeadKeyboard& k = kDeadKeyboards[0];
+  ASSERT_TRUE(keyboard_.LoadLayout(k.symbols, k.check, k.reads)) << "the layout did not take";
+  testing::internal::CaptureStderr();
+  HWND edit = OpenEdit("Typing");
+  ASSERT_NE(edit, nullptr) << "the window did not get the keyboard";
+  keyboard_.Type(k.strokes);
+  SettleUntil([&] { return TextOf(edit).size() >= k.types.size(); });
+  EXPECT_EQ(TextOf(edit), k.types);
+
+  std::string error;
+  const HINSTANCE module = win::RegisterResourceScript("KeyboardTest", kDialogScript, sizeof kDialogScript - 1, &error);
+  ASSERT_NE(module, nullptr) << error;
+  std::vector<Chord> chords = k.strokes;
+  chords.push_back({kKeyReturn});
+  TypeInto("Login", chords);
+  EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(1), frame_, LoginProc, 0), IDOK);
+  typing_.Stop();
+  EXPECT_TRUE(typing_.typed()) << "the dialog did not get the keyboard";
+  EXPECT_EQ(acceptedPassword(), k.types);
+  x11_test::Settle();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors.find("X error"), std::string::npos) << errors;
 }
 
 // AltGr and a letter type the layout's character, also where Ctrl+Alt and

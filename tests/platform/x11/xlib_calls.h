@@ -25,6 +25,7 @@ struct XlibCalls {
   decltype(&::XCreateSimpleWindow) CreateSimpleWindow = nullptr;
   decltype(&::XDestroyWindow) DestroyWindow = nullptr;
   decltype(&::XSetSelectionOwner) SetSelectionOwner = nullptr;
+  decltype(&::XConvertSelection) ConvertSelection = nullptr;
   decltype(&::XInternAtom) InternAtom = nullptr;
   decltype(&::XSync) Sync = nullptr;
   decltype(&::XSetInputFocus) SetInputFocus = nullptr;
@@ -55,13 +56,14 @@ struct XlibCalls {
            Find(lib, "XGetInputFocus", GetInputFocus) && Find(lib, "XGetWMNormalHints", GetWMNormalHints) &&
            Find(lib, "XGetWindowAttributes", GetWindowAttributes) &&
            Find(lib, "XCreateSimpleWindow", CreateSimpleWindow) && Find(lib, "XDestroyWindow", DestroyWindow) &&
-           Find(lib, "XSetSelectionOwner", SetSelectionOwner) && Find(lib, "XInternAtom", InternAtom) &&
-           Find(lib, "XSync", Sync) && Find(lib, "XSetInputFocus", SetInputFocus) &&
-           Find(lib, "XMapWindow", MapWindow) && Find(lib, "XMoveWindow", MoveWindow) &&
-           Find(lib, "XKeysymToKeycode", KeysymToKeycode) && Find(lib, "XSelectInput", SelectInput) &&
-           Find(lib, "XCheckTypedWindowEvent", CheckTypedWindowEvent) && Find(lib, "XLookupString", LookupString) &&
-           Find(lib, "XkbGetKeyboardByName", GetKeyboardByName) && Find(lib, "XkbFreeKeyboard", FreeKeyboard) &&
-           Find(lib, "XTranslateCoordinates", TranslateCoordinates) && Find(lib, "XGetImage", GetImage);
+           Find(lib, "XSetSelectionOwner", SetSelectionOwner) && Find(lib, "XConvertSelection", ConvertSelection) &&
+           Find(lib, "XInternAtom", InternAtom) && Find(lib, "XSync", Sync) &&
+           Find(lib, "XSetInputFocus", SetInputFocus) && Find(lib, "XMapWindow", MapWindow) &&
+           Find(lib, "XMoveWindow", MoveWindow) && Find(lib, "XKeysymToKeycode", KeysymToKeycode) &&
+           Find(lib, "XSelectInput", SelectInput) && Find(lib, "XCheckTypedWindowEvent", CheckTypedWindowEvent) &&
+           Find(lib, "XLookupString", LookupString) && Find(lib, "XkbGetKeyboardByName", GetKeyboardByName) &&
+           Find(lib, "XkbFreeKeyboard", FreeKeyboard) && Find(lib, "XTranslateCoordinates", TranslateCoordinates) &&
+           Find(lib, "XGetImage", GetImage);
   }
 
   // False when libXtst cannot be had.
