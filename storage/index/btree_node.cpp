@@ -268,11 +268,11 @@ class Layouts {
         const DWORD slot = id >> 16;
         if ((id & 0xFFFF) == 0 || slot < 1 || slot > static_cast<DWORD>((size_ - 4) / 6 - 1)) return false;
       }
-      // Twins of a key: the format's insert puts a new entry before those
-      // of its key whose values were all deleted, so only the first of them
-      // can be live.
-      const int order = i >= 2 ? BTreeNode::compare(keyOf(ends, i - 1), key) : -1;
-      if (order > 0 || (order == 0 && !(flags & (IndexEntry::kDeleted | IndexEntry::kChained)))) return false;
+      // Keys in order. Twins of a key may stand side by side, live or not:
+      // the format's insert puts a new entry before the first of its key
+      // when that one was deleted, even where a live one follows it, which
+      // its look-up did not reach.
+      if (i >= 2 && BTreeNode::compare(keyOf(ends, i - 1), key) > 0) return false;
     } else {
       const WORD child = static_cast<WORD>(p_[start] | p_[start + 1] << 8);
       if (child == 0 || child > lastBlock_) return false;
