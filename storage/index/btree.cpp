@@ -182,7 +182,10 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
     BYTE* buf = node(block, level == 0);
     if (!buf) return 0;
     BTreeNode n = view(block, buf);
-    if (!readInBounds(block, buf, n) && byShape) {
+    // An insert reads a node within its bounds where they bound its keys;
+    // in a region it reads it as the region's reading did.
+    const bool inBounds = byShape || regionAt_.empty() ? readInBounds(block, buf, n) : true;
+    if (!inBounds && byShape) {
       // Where the stamp says the bounds are kept, a node outside them was
       // put there by no writer that keeps the format's rules.
       if (pool_->header().boundsKept) {
@@ -194,10 +197,14 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
     }
     if (path) path->push_back(block);
     if (level == 0) {
-      lastLeaf_ = block;
-      leafHigh_ = high_;
-      leafBounded_ = bounded_;
-      leafEpoch_ = pool_->epoch();
+      // An insert goes through regions as through any other part: a leaf
+      // of one is not where a look-up may start.
+      if (byShape) {
+        lastLeaf_ = block;
+        leafHigh_ = high_;
+        leafBounded_ = bounded_;
+        leafEpoch_ = pool_->epoch();
+      }
       return block;
     }
     if (level == height) return block;
@@ -394,7 +401,9 @@ bool BTree::meetsReadShort(std::string_view key) {
   // In a leaf read by descent, its place compares so already.
   if (group_ < 0 && block_) {
     BYTE* buf = node(block_, true);
-    if (buf && entry_ >= 1 && view(block_, buf).compareAt(entry_, key) == 0 && present()) return true;
+    if (!buf) return false;
+    const BTreeNode n = view(block_, buf);
+    if (entry_ >= 1 && entry_ <= n.count() && n.compareAt(entry_, key) == 0 && present()) return true;
   }
   // In a region, the shorter reading sorts before the key, maybe in
   // another region than the one the key's place is in.
