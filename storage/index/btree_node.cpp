@@ -212,11 +212,23 @@ class Layouts {
   // A layout with `extra` multiples of 256 added to key lengths that holds
   // (with `texts`, whose long keys are texts); false when none does, or the
   // search grew too long.
-  bool find(const std::vector<int>& lengths, int extra, bool texts, std::vector<int>& ends) {
+  bool find(const std::vector<int>& lengths, int extra, bool texts, std::vector<int>& ends, bool plausible = false) {
     ends.assign(static_cast<size_t>(n_) + 1, 0);
     steps_ = 0;
     texts_ = texts;
+    plausible_ = plausible;
     return place(lengths, 1, extra, ends);
+  }
+
+  // Whether no leaf entry of the layout has a fixed part of six text bytes:
+  // where the band table reads a long key short, the entries after it are
+  // read from inside its text, and a flag byte, a kind and a value as
+  // written hold a byte below a printable one.
+  bool plausible(const std::vector<int>& ends) const {
+    if (!leaf_) return true;
+    for (int i = 1; i <= n_; ++i)
+      if (!fixedPartPlausible(ends, i)) return false;
+    return true;
   }
 
   // Whether separators may read as the empty key from here on.
@@ -245,6 +257,13 @@ class Layouts {
     const int at = entryStart(ends[static_cast<size_t>(i) - 1], i) + fixed();
     return std::string_view(reinterpret_cast<const char*>(p_ + at),
                             static_cast<size_t>(ends[static_cast<size_t>(i)] - ends[static_cast<size_t>(i) - 1]));
+  }
+
+  bool fixedPartPlausible(const std::vector<int>& ends, int i) const {
+    const int start = entryStart(ends[static_cast<size_t>(i) - 1], i);
+    for (int b = 0; b < fixed(); ++b)
+      if (p_[start + b] < 0x20) return true;
+    return false;
   }
 
   bool entryHolds(const std::vector<int>& ends, int i, bool texts) const {
@@ -294,7 +313,7 @@ class Layouts {
     if (i > n_) return extra == 0;
     for (int more = 0; more <= std::min(extra, 2); ++more) {
       ends[static_cast<size_t>(i)] = ends[static_cast<size_t>(i) - 1] + lengths[static_cast<size_t>(i)] + 256 * more;
-      if (!entryHolds(ends, i, texts_)) continue;
+      if (!entryHolds(ends, i, texts_) || (plausible_ && leaf_ && !fixedPartPlausible(ends, i))) continue;
       if (place(lengths, i + 1, extra - more, ends)) return true;
     }
     return false;
@@ -309,6 +328,7 @@ class Layouts {
   const BTreeNode::Bounds* bounds_;
   long steps_ = 0;
   bool texts_ = true;
+  bool plausible_ = false;
   bool emptySeparators_ = false;
 };
 
@@ -362,9 +382,18 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // block holds after the last entry never counts (a split leaves the old
     // entries there): no layout is tried that reaches further than the one
     // taken.
-    if (layouts.holds(banded, false)) return true;
+    const bool bandHolds = layouts.holds(banded, false);
+    if (bandHolds && layouts.plausible(banded)) return true;
     if (marked > 0 && layouts.find(lengths, marked, false, found)) return take();
     const int room = blockSize - layouts.entryStart(banded[static_cast<size_t>(n)], n + 1) - n;
+    // A reading by the band table whose entries after a long key come from
+    // inside its text gives way to one of longer keys whose entries do not;
+    // where none is, it stands.
+    if (bandHolds) {
+      for (int extra = 1; extra <= room / 256; ++extra)
+        if (layouts.find(lengths, extra, true, found, true)) return take();
+      return true;
+    }
     for (int extra = 1; extra <= room / 256; ++extra)
       if (layouts.find(lengths, extra, true, found)) return take();
   }
