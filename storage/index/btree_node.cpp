@@ -383,7 +383,7 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   // is text of the node's own (the old entries a split leaves behind the
   // last one begin with fixed parts that are not).
   auto takeWhole = [&] {
-    if (!marked) layouts.lengthenLast(found);
+    layouts.lengthenLast(found);
     return take();
   };
   // A node this program wrote with long keys says how many multiples of
