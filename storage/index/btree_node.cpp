@@ -232,6 +232,10 @@ class Layouts {
       if (at + 256 + n_ > size_ || !entryHolds(longer, n_, true)) return;
       for (int b = at; b < at + 256; ++b)
         if (p_[b] < 0x20 || p_[b] == kUnused) return;
+      // And the longer key ends where text does: what follows a key as
+      // written is a fixed part, unused bytes or the length bytes.
+      const int after = at + 256;
+      if (after < size_ - n_ && p_[after] >= 0x20 && p_[after] != kUnused) return;
       ends = std::move(longer);
     }
   }
