@@ -220,26 +220,6 @@ class Layouts {
     return place(lengths, 1, extra, ends);
   }
 
-  // Makes the last key 256 bytes longer, and again, while the bytes it
-  // takes in are printable text and the layout still holds.
-  void lengthenLast(std::vector<int>& ends) const {
-    while (n_ >= 1) {
-      const int end = ends[static_cast<size_t>(n_)];
-      // Where the last key ends now.
-      const int at = entryStart(end, n_ + 1);
-      std::vector<int> longer = ends;
-      longer[static_cast<size_t>(n_)] = end + 256;
-      if (at + 256 + n_ > size_ || !entryHolds(longer, n_, true)) return;
-      for (int b = at; b < at + 256; ++b)
-        if (p_[b] < 0x20 || p_[b] == kUnused) return;
-      // And the longer key ends where text does: what follows a key as
-      // written is a fixed part, unused bytes or the length bytes.
-      const int after = at + 256;
-      if (after < size_ - n_ && p_[after] >= 0x20 && p_[after] != kUnused) return;
-      ends = std::move(longer);
-    }
-  }
-
   // Whether no leaf entry of the layout has a fixed part of six text bytes:
   // where the band table reads a long key short, the entries after it are
   // read from inside its text, and a flag byte, a kind and a value as
@@ -382,14 +362,6 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     for (int e : found) ends.push_back(static_cast<WORD>(e));
     return true;
   };
-  // Where the band table's reading does not stand, the last key is read
-  // whole too: longer by 256 bytes while what follows its shorter reading
-  // is text of the node's own (the old entries a split leaves behind the
-  // last one begin with fixed parts that are not).
-  auto takeWhole = [&] {
-    layouts.lengthenLast(found);
-    return take();
-  };
   // A node this program wrote with long keys says how many multiples of
   // 256 the band table leaves out. Another program may have changed it
   // since, keeping the spare field: where no such layout of text keys
@@ -419,11 +391,11 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // where none is, it stands.
     if (bandHolds) {
       for (int extra = 1; extra <= room / 256; ++extra)
-        if (layouts.find(lengths, extra, true, found, true)) return takeWhole();
+        if (layouts.find(lengths, extra, true, found, true)) return take();
       return true;
     }
     for (int extra = 1; extra <= room / 256; ++extra)
-      if (layouts.find(lengths, extra, true, found)) return takeWhole();
+      if (layouts.find(lengths, extra, true, found)) return take();
   }
   return false;
 }
