@@ -386,14 +386,13 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     if (bandHolds && layouts.plausible(banded)) return true;
     if (marked > 0 && layouts.find(lengths, marked, false, found)) return take();
     const int room = blockSize - layouts.entryStart(banded[static_cast<size_t>(n)], n + 1) - n;
-    // A reading by the band table whose entries after a long key come from
-    // inside its text gives way to one of longer keys whose entries do not;
-    // where none is, it stands.
-    if (bandHolds) {
-      for (int extra = 1; extra <= room / 256; ++extra)
-        if (layouts.find(lengths, extra, true, found, true)) return take();
-      return true;
-    }
+    // A reading whose leaf entries after a long key come from inside its
+    // text gives way to one of longer keys whose entries do not: the band
+    // table's, then the fewest longer keys; where none is, the band
+    // table's reading stands, else the fewest longer keys that hold.
+    for (int extra = 1; extra <= room / 256; ++extra)
+      if (layouts.find(lengths, extra, true, found, true)) return take();
+    if (bandHolds) return true;
     for (int extra = 1; extra <= room / 256; ++extra)
       if (layouts.find(lengths, extra, true, found)) return take();
   }
