@@ -409,7 +409,7 @@ bool BTree::meetsReadShort(std::string_view key) {
   // another region than the one the key's place is in.
   for (size_t r = 0; r < regions_.size() && !damaged_; ++r) {
     const LeafDirectory& d = regions_[r].entries;
-    for (size_t shortBy = 256; shortBy < key.size(); shortBy += 256) {
+    for (size_t shortBy = 256; shortBy <= key.size(); shortBy += 256) {
       const std::string_view read = key.substr(0, key.size() - shortBy);
       for (size_t at = d.lowerBound(read); at < d.size() && d.key(at) == read; ++at) {
         BYTE* buf = node(d.leaf(at), true);

@@ -292,6 +292,9 @@ class Layouts {
       // when that one was deleted, even where a live one follows it, which
       // its look-up did not reach.
       if (i >= 2 && BTreeNode::compare(keyOf(ends, i - 1), key) > 0) return false;
+      // No key is empty: one that reads so is one of 256 or 512 bytes the
+      // band table cannot tell, unless nothing else reads.
+      if (length == 0 && !emptySeparators_) return false;
     } else {
       const WORD child = static_cast<WORD>(p_[start] | p_[start + 1] << 8);
       if (child == 0 || child > lastBlock_) return false;
