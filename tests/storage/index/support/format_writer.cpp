@@ -18,7 +18,7 @@ void put16(std::vector<BYTE>& b, size_t at, unsigned v) {
 
 }  // namespace
 
-FormatWriter::FormatWriter(int blockSize) : blockSize_(blockSize), bands_(blockSize / 256 + 1) {}
+FormatWriter::FormatWriter(int blockSize) : blockSize_(blockSize), bands_(blockSize / 256 + 1), nodes_(1) {}
 
 int FormatWriter::freeBytes(const Node& n) const {
   const int f = n.type == kLeaf ? 6 : 2;
@@ -75,7 +75,7 @@ WORD FormatWriter::newNode(WORD type) {
   n.type = type;
   n.image.assign(static_cast<size_t>(blockSize_), 0xA1);
   put16(n.image, 0, type);
-  nodes_[block] = std::move(n);
+  nodes_.push_back(std::move(n));  // at `block`: blocks are numbered in the order they are made
   return block;
 }
 
@@ -234,7 +234,7 @@ FormatLeaves FormatWriter::leaves() const {
 }
 
 bool FormatWriter::hasEqualSeparators() const {
-  for (const auto& [block, n] : nodes_)
+  for (const Node& n : nodes_)
     for (size_t i = 2; n.type == kInner && i < n.entries.size(); ++i)
       if (n.entries[i - 1].key == n.entries[i].key) return true;
   return false;

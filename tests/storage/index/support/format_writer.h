@@ -8,7 +8,6 @@
 // bytes a node held before a split stay where no entry overwrites them.
 #pragma once
 
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,11 +83,11 @@ class FormatWriter {
 
   int blockSize_;
   int bands_;
-  WORD root_ = 0;       // header offset 4 (0 while the tree is one leaf)
-  WORD firstLeaf_ = 0;  // header offset 6
-  WORD last_ = 0;       // header offset 18
-  int depth_ = 0;       // header offset 32
-  std::map<WORD, Node> nodes_;
+  WORD root_ = 0;            // header offset 4 (0 while the tree is one leaf)
+  WORD firstLeaf_ = 0;       // header offset 6
+  WORD last_ = 0;            // header offset 18
+  int depth_ = 0;            // header offset 32
+  std::vector<Node> nodes_;  // by block number; block 0 (the header) holds none
 };
 
 }  // namespace index_testing
