@@ -8,6 +8,7 @@
 // leaves out of key order along the links, is no damage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <random>
@@ -265,7 +266,8 @@ TEST(IndexFormatDamage, PlantedFaultsAreRefusedInRegularAndIrregularFiles) {
 
 // Files of the format's own writer in which its split left separators or
 // keys outside the bounds their parents give, or leaves out of key order
-// along the links: the first few seeds that show each, served whole.
+// along the links: the first seeds whose files show each, four of each,
+// served whole.
 TEST(IndexFormatDamage, BoundsAndLinkOrderTheFormatsSplitLeavesAreNoDamage) {
   struct Shape {
     const char* what;
@@ -277,20 +279,21 @@ TEST(IndexFormatDamage, BoundsAndLinkOrderTheFormatsSplitLeavesAreNoDamage) {
       {"leaves out of key order along the links", &index_testing::FormatShape::leavesOutOfOrder},
   };
   for (const int blockSize : {512, 1024}) {
-    for (const Shape& shape : shapes) {
-      int seen = 0;
-      for (unsigned seed = 1; seed <= 100 && seen < 4; ++seed) {
-        const index_testing::FormatWriter w =
-            index_testing::writeTrial({"twins", index_testing::TrialKind::kTwins, 600}, blockSize, seed);
-        if (!(FormatTree(w.bytes()).shape().*shape.has)) continue;
-        ++seen;
-        SCOPED_TRACE(std::string(shape.what) + ", blocks of " + std::to_string(blockSize) + ", seed " +
-                     std::to_string(seed));
-        const testing_support::TempDir dir;
-        EXPECT_EQ(index_testing::serveFormatFile(w.bytes(), w.leaves(), dir).what(), "served whole");
-      }
-      EXPECT_EQ(seen, 4) << shape.what;
+    std::map<const char*, int> seen;
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+      const index_testing::FormatWriter w =
+          index_testing::writeTrial({"twins", index_testing::TrialKind::kTwins, 600}, blockSize, seed);
+      const index_testing::FormatShape shape = FormatTree(w.bytes()).shape();
+      std::string shows;
+      for (const Shape& s : shapes)
+        if (shape.*s.has && seen[s.what]++ < 4) shows += std::string(shows.empty() ? "" : ", ") + s.what;
+      if (shows.empty()) continue;
+      SCOPED_TRACE(shows + ", blocks of " + std::to_string(blockSize) + ", seed " + std::to_string(seed));
+      const testing_support::TempDir dir;
+      EXPECT_EQ(index_testing::serveFormatFile(w.bytes(), w.leaves(), dir).what(), "served whole");
+      if (std::all_of(shapes, shapes + 3, [&](const Shape& s) { return seen[s.what] >= 4; })) break;
     }
+    for (const Shape& s : shapes) EXPECT_GE(seen[s.what], 4) << s.what << ", blocks of " << blockSize;
   }
 }
 
