@@ -34,6 +34,7 @@ struct Row {
   int blockSize = 0;
   int files = 0;
   int loops = 0;  // seeds whose writer split for ever: no file
+  int whole = 0;  // files served whole
   std::array<int, kServingFaults> failed{};
   std::array<std::vector<unsigned>, kServingFaults> seeds;  // the first few of each fault
   size_t missingKeys = 0;
@@ -42,11 +43,11 @@ struct Row {
 
 void print(const std::vector<Row>& rows, int seeds) {
   std::printf("\n%d seeds a row; files that failed, by kind (missing: files / keys)\n", seeds);
-  std::printf("%-33s %5s %5s %5s", "keys", "block", "files", "loops");
+  std::printf("%-33s %5s %5s %5s %5s", "keys", "block", "files", "loops", "whole");
   for (const char* name : kServingFaultNames) std::printf(" %10s", name);
   std::printf(" %10s\n", "read short");
   for (const Row& r : rows) {
-    std::printf("%-33s %5d %5d %5d", r.name.c_str(), r.blockSize, r.files, r.loops);
+    std::printf("%-33s %5d %5d %5d %5d", r.name.c_str(), r.blockSize, r.files, r.loops, r.whole);
     for (size_t f = 0; f < kServingFaults; ++f) {
       if (f == index_testing::kKeyMissing)
         std::printf(" %4d / %3zu", r.failed[f], r.missingKeys);
@@ -100,6 +101,7 @@ TEST(IndexFormatTrials, FilesTheFormatWroteAreServedWhole) {
         ++row.files;
         const testing_support::TempDir dir;
         const index_testing::Serving served = index_testing::serveFormatFile(written->bytes(), written->leaves(), dir);
+        if (served.whole()) ++row.whole;
         for (size_t f = 0; f < kServingFaults; ++f) {
           if (!served.faults[f]) continue;
           ++row.failed[f];
