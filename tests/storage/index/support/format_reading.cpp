@@ -1,6 +1,5 @@
 #include "format_reading.h"
 
-#include <algorithm>
 #include <set>
 
 namespace index_testing {
@@ -115,7 +114,6 @@ void FormatTree::visitBounds(WORD block, int height, const std::string& low, con
   for (size_t i = first; i < n.entries.size(); ++i) {
     const std::string& key = n.entries[i].key;
     if (key < low || (high && key > *high)) (n.leaf() ? out.keyOutsideBounds : out.separatorOutsideBounds) = true;
-    if (!n.leaf() && i >= 2 && key == n.entries[i - 1].key) out.equalSeparators = true;
   }
   if (n.leaf()) return;
   for (size_t i = 0; i < n.entries.size(); ++i) {

@@ -36,17 +36,15 @@ struct FormatNode {
 
 FormatNode readFormatNode(const BYTE* block, int blockSize);
 
-// What the format's split leaves that a reader must take as it is, and
-// what no writer of the format leaves.
+// Shapes the format's split leaves, which a reader must take as they are.
 struct FormatShape {
-  // A key of a node (a separator, or a leaf's key) outside the bounds the
-  // separators above give it, as the format's split leaves them.
+  // A leaf's key, or a separator of an inner node below the root, outside
+  // the bounds the separators above give it (one equal to the upper bound
+  // counts as inside: the format's twins).
   bool keyOutsideBounds = false;
   bool separatorOutsideBounds = false;
   // A leaf along the links holding a key below one of the leaf before it.
   bool leavesOutOfOrder = false;
-  // Two equal separators side by side.
-  bool equalSeparators = false;
 };
 
 class FormatTree {
