@@ -20,6 +20,11 @@ using Live = std::vector<std::pair<std::string, DWORD>>;
 struct LongKey {
   bool last = false;             // last in its leaf
   std::string asTheFormatReads;  // where it reads 256 bytes short: so
+  // Last in a leaf whose reading by the band table is not well formed: a
+  // reader takes another layout, and nothing in the leaf tells whether
+  // the last key of that one is 256 bytes longer (what follows it may be
+  // an old entry's text). Either reading is the leaf's.
+  bool eitherReading = false;
 };
 
 std::map<DWORD, LongKey> longKeys(const FormatLeaves& leaves, const FormatTree& tree) {
@@ -34,6 +39,7 @@ std::map<DWORD, LongKey> longKeys(const FormatLeaves& leaves, const FormatTree& 
       const std::string cut = e.key.substr(0, e.key.size() - 256);
       if (k.last && read.wellFormed && read.entries.size() == entries.size() && read.entries.back().key == cut)
         k.asTheFormatReads = cut;
+      k.eitherReading = k.last && k.asTheFormatReads.empty();
     }
   }
   return out;
@@ -80,9 +86,19 @@ Serving serveFormatFile(const std::string& bytes, const FormatLeaves& leaves, co
     if (index.damaged() || index.failure() != IndexFile::Failure::kNone) v.faults[kDamageTold] = true;
   };
 
-  // Each key with its value first in link order.
+  // Each key with its value first in link order, and all its live values.
   std::map<std::string, DWORD> first;
-  for (const auto& [key, value] : links) first.emplace(key, value);
+  std::map<std::string, std::set<DWORD>> twins;
+  for (const auto& [key, value] : links) {
+    first.emplace(key, value);
+    twins[key].insert(value);
+  }
+  // A twin of a long key last in its leaf may read 256 bytes short, another
+  // key: the key is then first found with the value of a twin read whole.
+  const auto readOtherwise = [&](DWORD value) {
+    const auto it = longs.find(value);
+    return it != longs.end() && (it->second.eitherReading || !it->second.asTheFormatReads.empty());
+  };
   for (const auto& [key, value] : first) {
     int rc = index.find(key, BTree::kExact);
     heard();
@@ -92,7 +108,9 @@ Serving serveFormatFile(const std::string& bytes, const FormatLeaves& leaves, co
       rc = index.find(shortly->second.asTheFormatReads, BTree::kExact);
       heard();
     }
-    if (rc == 0 && index.entry().value != value) v.faults[kOtherValue] = true;
+    if (rc == 0 && index.entry().value != value &&
+        !(readOtherwise(value) && twins.at(key).count(index.entry().value)))
+      v.faults[kOtherValue] = true;
     if (rc != 0 && index.failure() == IndexFile::Failure::kNone) {
       v.faults[kKeyMissing] = true;
       ++v.missingKeys;
@@ -115,9 +133,12 @@ Serving serveFormatFile(const std::string& bytes, const FormatLeaves& leaves, co
     const std::string& was = whole.at(value);
     if (key == was) continue;
     const auto shortly = longs.find(value);
-    if (shortly == longs.end() || was.size() != key.size() + 256 || was.compare(0, key.size(), key) != 0)
+    // Short by 256 bytes, or by 512 where a key of 512 bytes reads empty.
+    const size_t shortBy = was.size() - key.size();
+    if (shortly == longs.end() || key.size() > was.size() || (shortBy != 256 && shortBy != 512) ||
+        was.compare(0, key.size(), key) != 0)
       v.faults[kWalkWrong] = true;
-    else if (shortly->second.asTheFormatReads == key)
+    else if (shortly->second.asTheFormatReads == key || shortly->second.eitherReading)
       ++v.readShort;
     else
       v.faults[shortly->second.last ? kShortLast : kShortInside] = true;

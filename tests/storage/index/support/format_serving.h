@@ -6,10 +6,14 @@
 // a walk gives every live entry once, in key order, twins of one key in
 // link order; BTree::verify() passes; and no damage is told.
 //
-// A key of 256 bytes or more may come out 256 bytes short only where the
-// format's own reader reads it so: last in its leaf, whose reading by the
-// band table (format_reading.h) is well formed. There it may also be found
-// by that shorter reading.
+// A key of 256 bytes or more may come out 256 bytes short (a key of 512
+// bytes empty) only where the format's own reader reads it so: last in its
+// leaf, whose reading by the band table (format_reading.h) is well formed;
+// there it may also be found by that shorter reading. Or last in a leaf
+// whose reading by the band table is not what is read (a long key before
+// it upsets it): another layout is read then, and nothing in the leaf
+// tells whether its last key is the longer one. A key held live twice,
+// whose first twin so reads short, may be found with another twin's value.
 #pragma once
 
 #include <array>
