@@ -109,6 +109,8 @@ TEST(IndexFormatTrials, FilesTheFormatWroteAreServedWhole) {
         }
         row.missingKeys += served.missingKeys;
         row.readShort += served.readShort;
+        // The directories of a file's regions hold no more than the file.
+        EXPECT_LE(served.directoryBytes, written->bytes().size()) << recipe.name << ", seed " << seed;
       }
       rows.push_back(std::move(row));
     }

@@ -108,8 +108,7 @@ Serving serveFormatFile(const std::string& bytes, const FormatLeaves& leaves, co
       rc = index.find(shortly->second.asTheFormatReads, BTree::kExact);
       heard();
     }
-    if (rc == 0 && index.entry().value != value &&
-        !(readOtherwise(value) && twins.at(key).count(index.entry().value)))
+    if (rc == 0 && index.entry().value != value && !(readOtherwise(value) && twins.at(key).count(index.entry().value)))
       v.faults[kOtherValue] = true;
     if (rc != 0 && index.failure() == IndexFile::Failure::kNone) {
       v.faults[kKeyMissing] = true;
@@ -152,6 +151,7 @@ Serving serveFormatFile(const std::string& bytes, const FormatLeaves& leaves, co
   std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   if (walked != expected) v.faults[kWalkWrong] = true;
 
+  v.directoryBytes = index.tree().directoryBytes();
   BTree shape;
   shape.bind(&index.pool());
   if (!shape.verify()) v.faults[kVerifyFails] = true;

@@ -48,6 +48,9 @@ struct Serving {
   std::array<bool, kServingFaults> faults{};
   size_t missingKeys = 0;
   size_t readShort = 0;  // keys walked 256 bytes short where the format reads them so
+  // What the reader's directories of its regions held once every key was
+  // looked up and walked.
+  size_t directoryBytes = 0;
   bool whole() const;
   // The faults by name, for a message.
   std::string what() const;
