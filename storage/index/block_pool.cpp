@@ -10,10 +10,14 @@
 #include "storage/index/index_journal.h"
 
 int BlockPool::readHeader(HFILE file) {
-  BYTE bytes[IndexHeader::kSize];
-  if (!block_io::readAt(file, 0, bytes, IndexHeader::kSize)) return -1;
+  BYTE bytes[IndexHeader::kStampedSize] = {};
+  // One read for the header and the stamp after it; a file that ends with
+  // its header has no stamp.
+  const long got = block_io::readSomeAt(file, 0, bytes, IndexHeader::kStampedSize);
+  if (got < IndexHeader::kSize) return -1;
   IndexHeader h = IndexHeader::decode(bytes);
   if (!validBlockSize(h.blockSize)) return -1;
+  h.boundsKept = got == IndexHeader::kStampedSize && h.stampMatches(bytes + IndexHeader::kStampAt);
   header_ = h;
   written_ = h;
   return 0;
@@ -433,9 +437,10 @@ int BlockPool::writeRun(const int* run, size_t count) {
 int BlockPool::writeHeader() {
   if (!bound() || readOnly_) return -1;
   if (!headerPending()) return 0;
-  BYTE bytes[IndexHeader::kSize];
+  BYTE bytes[IndexHeader::kStampedSize];
   header_.encode(bytes);
-  if (!writeFileAt(0, 0, bytes, IndexHeader::kSize)) return -1;
+  header_.encodeStamp(bytes + IndexHeader::kStampAt);
+  if (!writeFileAt(0, 0, bytes, IndexHeader::kStampedSize)) return -1;
   written_ = header_;
   if (fileLength_ < blockSize_) {
     std::vector<BYTE> zeros(static_cast<size_t>(blockSize_ - fileLength_), 0);

@@ -212,11 +212,23 @@ class Layouts {
   // A layout with `extra` multiples of 256 added to key lengths that holds
   // (with `texts`, whose long keys are texts); false when none does, or the
   // search grew too long.
-  bool find(const std::vector<int>& lengths, int extra, bool texts, std::vector<int>& ends) {
+  bool find(const std::vector<int>& lengths, int extra, bool texts, std::vector<int>& ends, bool plausible = false) {
     ends.assign(static_cast<size_t>(n_) + 1, 0);
     steps_ = 0;
     texts_ = texts;
+    plausible_ = plausible;
     return place(lengths, 1, extra, ends);
+  }
+
+  // Whether no leaf entry of the layout has a fixed part of six text bytes:
+  // where the band table reads a long key short, the entries after it are
+  // read from inside its text, and a flag byte, a kind and a value as
+  // written hold a byte below a printable one.
+  bool plausible(const std::vector<int>& ends) const {
+    if (!leaf_) return true;
+    for (int i = 1; i <= n_; ++i)
+      if (!fixedPartPlausible(ends, i)) return false;
+    return true;
   }
 
   // Whether separators may read as the empty key from here on.
@@ -247,6 +259,13 @@ class Layouts {
                             static_cast<size_t>(ends[static_cast<size_t>(i)] - ends[static_cast<size_t>(i) - 1]));
   }
 
+  bool fixedPartPlausible(const std::vector<int>& ends, int i) const {
+    const int start = entryStart(ends[static_cast<size_t>(i) - 1], i);
+    for (int b = 0; b < fixed(); ++b)
+      if (p_[start + b] < 0x20) return true;
+    return false;
+  }
+
   bool entryHolds(const std::vector<int>& ends, int i, bool texts) const {
     const int length = ends[static_cast<size_t>(i)] - ends[static_cast<size_t>(i) - 1];
     if (length < 0 || length > BTreeNode::maxKeyLength(size_)) return false;
@@ -268,11 +287,14 @@ class Layouts {
         const DWORD slot = id >> 16;
         if ((id & 0xFFFF) == 0 || slot < 1 || slot > static_cast<DWORD>((size_ - 4) / 6 - 1)) return false;
       }
-      // Twins of a key: the format's insert puts a new entry before those
-      // of its key whose values were all deleted, so only the first of them
-      // can be live.
-      const int order = i >= 2 ? BTreeNode::compare(keyOf(ends, i - 1), key) : -1;
-      if (order > 0 || (order == 0 && !(flags & (IndexEntry::kDeleted | IndexEntry::kChained)))) return false;
+      // Keys in order. Twins of a key may stand side by side, live or not:
+      // the format's insert puts a new entry before the first of its key
+      // when that one was deleted, even where a live one follows it, which
+      // its look-up did not reach.
+      if (i >= 2 && BTreeNode::compare(keyOf(ends, i - 1), key) > 0) return false;
+      // No key is empty: one that reads so is one of 256 or 512 bytes the
+      // band table cannot tell, unless nothing else reads.
+      if (length == 0 && !emptySeparators_) return false;
     } else {
       const WORD child = static_cast<WORD>(p_[start] | p_[start + 1] << 8);
       if (child == 0 || child > lastBlock_) return false;
@@ -294,7 +316,7 @@ class Layouts {
     if (i > n_) return extra == 0;
     for (int more = 0; more <= std::min(extra, 2); ++more) {
       ends[static_cast<size_t>(i)] = ends[static_cast<size_t>(i) - 1] + lengths[static_cast<size_t>(i)] + 256 * more;
-      if (!entryHolds(ends, i, texts_)) continue;
+      if (!entryHolds(ends, i, texts_) || (plausible_ && leaf_ && !fixedPartPlausible(ends, i))) continue;
       if (place(lengths, i + 1, extra - more, ends)) return true;
     }
     return false;
@@ -309,6 +331,7 @@ class Layouts {
   const BTreeNode::Bounds* bounds_;
   long steps_ = 0;
   bool texts_ = true;
+  bool plausible_ = false;
   bool emptySeparators_ = false;
 };
 
@@ -362,9 +385,17 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // block holds after the last entry never counts (a split leaves the old
     // entries there): no layout is tried that reaches further than the one
     // taken.
-    if (layouts.holds(banded, false)) return true;
+    const bool bandHolds = layouts.holds(banded, false);
+    if (bandHolds && layouts.plausible(banded)) return true;
     if (marked > 0 && layouts.find(lengths, marked, false, found)) return take();
     const int room = blockSize - layouts.entryStart(banded[static_cast<size_t>(n)], n + 1) - n;
+    // A reading whose leaf entries after a long key come from inside its
+    // text gives way to one of longer keys whose entries do not: the band
+    // table's, then the fewest longer keys; where none is, the band
+    // table's reading stands, else the fewest longer keys that hold.
+    for (int extra = 1; extra <= room / 256; ++extra)
+      if (layouts.find(lengths, extra, true, found, true)) return take();
+    if (bandHolds) return true;
     for (int extra = 1; extra <= room / 256; ++extra)
       if (layouts.find(lengths, extra, true, found)) return take();
   }

@@ -123,6 +123,8 @@ class IndexFile {
   bool lostCursor() const { return failure_ == Failure::kChanged; }
   const std::string& path() const { return path_; }
   int maxKeyLength() const { return tree_.maxKeyLength(); }
+  // The tree as the reads so far found it.
+  const BTree& tree() const { return tree_; }
   BlockPool& pool() { return pool_; }
 
   // How long a reader waits for another program's change to end, in ms.

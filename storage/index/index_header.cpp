@@ -1,5 +1,7 @@
 #include "storage/index/index_header.h"
 
+#include <cstring>
+
 #include "core/services/le_numbers.h"
 
 void IndexHeader::encode(BYTE out[kSize]) const {
@@ -40,4 +42,25 @@ IndexHeader IndexHeader::decode(const BYTE in[kSize]) {
   h.spare30 = getShortLE(p);
   h.depth = getShortLE(p);
   return h;
+}
+
+void IndexHeader::encodeStamp(BYTE out[kStampSize]) const {
+  BYTE* p = out;
+  if (!boundsKept) {
+    for (int i = 0; i < kStampSize; ++i) putByte(p, 0);
+    return;
+  }
+  putLongLE(p, kStampMark);
+  putShortLE(p, lastAllocated);
+  putShortLE(p, root);
+  putShortLE(p, firstLeaf);
+  putShortLE(p, depth);
+}
+
+bool IndexHeader::stampMatches(const BYTE in[kStampSize]) const {
+  IndexHeader kept = *this;
+  kept.boundsKept = true;
+  BYTE expected[kStampSize];
+  kept.encodeStamp(expected);
+  return std::memcmp(expected, in, kStampSize) == 0;
 }

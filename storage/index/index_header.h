@@ -3,6 +3,13 @@
 // here, the record chains the block they fill, the pool the block allocated
 // last. The other fields mean nothing to this program; they are written with
 // their creation values and carried through unchanged.
+//
+// After the header this program's writer keeps a stamp that says the tree's
+// separators bound the keys under them, as its own splits keep them: a
+// reader may then find every key by descent alone. The stamp holds copies of
+// the fields every split changes (above all the block allocated last), so a
+// split by another program, which writes the 34 bytes of the header alone,
+// leaves a stamp that no longer matches and says nothing.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +35,13 @@ struct IndexHeader {
     kSpare30At = 30,
     kDepthAt = 32,
     kSize = 34,
+    // The stamp: a mark, then the block allocated last, the root, the first
+    // leaf and the depth as they were when it was written.
+    kStampAt = 34,
+    kStampSize = 12,
+    kStampedSize = kStampAt + kStampSize,
   };
+  static constexpr DWORD kStampMark = 0x4B54425A;
   static constexpr WORD kCreationBlockSize = 1024;
 
   WORD valid = 1;  // a header whose mark is 0 is never written
@@ -46,9 +59,15 @@ struct IndexHeader {
   WORD spare28 = 0;
   WORD spare30 = 100;
   WORD depth = 0;  // inner levels above the leaves
+  // Whether the stamp after the header says the separators bound the keys.
+  bool boundsKept = false;
 
   void encode(BYTE out[kSize]) const;
   static IndexHeader decode(const BYTE in[kSize]);
+  // The stamp as it goes after the header (zeros when the bounds are not
+  // known to be kept); and whether `in` is a stamp that matches the header.
+  void encodeStamp(BYTE out[kStampSize]) const;
+  bool stampMatches(const BYTE in[kStampSize]) const;
 
   // The root of the tree: the inner root once there is one, else the leaf.
   WORD treeRoot() const { return root ? root : firstLeaf; }

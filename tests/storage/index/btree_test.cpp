@@ -173,7 +173,10 @@ TEST_F(BTreeFile, KeysAreCutAt512AndOneAtTheLimitHasALeafOfItsOwn) {
   EXPECT_EQ(index_.maxKeyLength(), 512);
   std::string longKey(600, 'Q');
   ASSERT_EQ(put(longKey, 1), 0);
-  ASSERT_EQ(index_.find(longKey, 1), 0);
+  // Stored cut; a look-up of the longer key finds nothing, as no stored key
+  // is longer than the block holds.
+  EXPECT_EQ(index_.find(longKey, 1), -1);
+  ASSERT_EQ(index_.find(std::string(512, 'Q'), 1), 0);
   EXPECT_EQ(index_.key(), std::string(512, 'Q'));
   // Keys at the limit, whose length the band table cannot tell, and others
   // of 300 bytes, in any order: two at the limit never share a leaf.

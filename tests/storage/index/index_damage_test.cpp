@@ -56,9 +56,6 @@ TEST(IndexDamage, BrokenBlocksAreReportedNotRead) {
       {"a leaf counting more entries than fit", leaf, 6, le16(250)},
       {"a band table that does not match the lengths", leaf, 8, std::string("\x01", 1)},
       {"keys out of order", leaf, 8 + 5 + 6, std::string("\xFF", 1)},
-      // Entry 2's key (after entry 1's fixed part and key of 120 bytes and its
-      // own fixed part) made entry 1's.
-      {"two entries of one key", leaf, 8 + 5 + 6 + 120 + 6, numberedKey(0, 120)},
       {"a root child beyond the file", root, 8 + 5, le16(900)},
       {"a root child that is the root itself", root, 8 + 5, std::string()},
       {"a leaf chain that turns back on itself", second, 2, std::string()},

@@ -110,6 +110,40 @@ TEST(IndexFormatKeys, ALeafOfTwinKeysServesBoth) {
   expectServed(bytes, Live{{"KA", 2}, {"KC", 3}});
 }
 
+// The format's insert puts a key before the first entry of it in the leaf
+// its look-up reaches when that one was deleted, even where a live twin
+// follows (its look-up stopped at the deleted one): a leaf may hold live
+// twins after deleted ones, and two live ones. None of it is damage; the
+// first live one in key order is found, and a walk meets each.
+TEST(IndexFormatKeys, LiveTwinsAfterDeletedOnesInOneLeafAreServed) {
+  std::vector<BYTE> image(1024, 0xA1);
+  index_testing::writeFormatNode(
+      image, 12, 0,
+      {{"KEY", 0x01, 0, 1}, {"KEY", 0x10, 0, 2}, {"KEY", 0x01, 0, 3}, {"KEY", 0x10, 0, 4}, {"LATER", 0x10, 0, 5}});
+  std::string bytes(1024, '\0');
+  bytes[0] = 1;
+  bytes[2] = 0;
+  bytes[3] = 4;  // blocks of 1,024 bytes
+  bytes[6] = 1;  // the first leaf, block 1
+  bytes[18] = 1;
+  bytes[30] = 100;
+  bytes.append(image.begin(), image.end());
+  testing_support::TempDir dir;
+  const std::string path = dir.write("twins.bof", bytes);
+  IndexFile index;
+  ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+  ASSERT_EQ(index.find("KEY", BTree::kExact), 0);
+  EXPECT_EQ(index.entry().value, 2u);
+  Live walked;
+  for (int rc = index.find("", BTree::kAtOrAfter); rc == 0; rc = index.next(true))
+    walked.emplace_back(index.key(), index.entry().value);
+  EXPECT_EQ(walked, (Live{{"KEY", 2}, {"KEY", 4}, {"LATER", 5}}));
+  EXPECT_EQ(index.failure(), IndexFile::Failure::kNone);
+  BTree shape;
+  shape.bind(&index.pool());
+  EXPECT_TRUE(shape.verify());
+}
+
 // Twins of one key split between leaves, the separator taken from a deleted
 // twin, then a leaf of the key's run split again: two equal separators,
 // whose leaves the links take in the other order. Keys of 60 bytes.
@@ -187,11 +221,8 @@ TEST(IndexFormatKeys, KeysOf300And512BytesAreServed) {
 }
 
 // This program's writer adds to and deletes from such files, and what it
-// leaves is served whole. Among the leaves of a run of equal separators a
-// key goes where the links put it; a leaf of the run before its last one
-// that is full refuses the key (its new leaf would have to stand in the
-// parent before leaves with keys after it), while the run's last leaf
-// splits as any.
+// leaves is served whole: a key goes where the format's insert puts it,
+// and a full leaf splits wherever it stands.
 TEST(IndexFormatKeys, OurWriterGoesOnInFilesTheFormatWrote) {
   FormatWriter twins = twinsAndEqualSeparators();
   FormatWriter longKeys;
@@ -217,11 +248,11 @@ TEST(IndexFormatKeys, OurWriterGoesOnInFilesTheFormatWrote) {
       ASSERT_EQ(index.find(live.front().first, BTree::kExact), 0);
       ASSERT_EQ(index.remove(), 0);
       live.erase(live.begin());
-      // Into the first leaf of the run until it is full: taken, or refused
-      // when it would have to split, but never put out of order.
+      // Into the first leaf of the run until it splits.
       for (int i = 0; i < 20 && w == &twins; ++i) {
         const std::string key = "N" + numberedKey(i, 60);
-        if (index.insert(key, IndexEntry{0x10, 0, 2000}, false) == 0) live.emplace_back(key, 2000);
+        ASSERT_EQ(index.insert(key, IndexEntry{0x10, 0, 2000}, false), 0) << i;
+        live.emplace_back(key, 2000);
       }
       EXPECT_FALSE(index.damaged());
       ASSERT_EQ(index.close(), 0);

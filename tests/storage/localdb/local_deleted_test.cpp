@@ -22,7 +22,7 @@
 namespace {
 
 using localdb_testing::LocalDb;
-using Ids = std::vector<std::uint32_t>;
+using ObjectNumbers = std::vector<std::uint32_t>;
 
 // More than a search looks up one by one when it does not know which
 // objects are deleted.
@@ -30,8 +30,8 @@ constexpr int kMany = 300;
 // Of them, the first so many are "few" too.
 constexpr int kFew = 12;
 
-Ids hitsOf(LocalDatabase& db, const std::string& query) {
-  Ids out;
+ObjectNumbers hitsOf(LocalDatabase& db, const std::string& query) {
+  ObjectNumbers out;
   const std::unique_ptr<ResultSet> hits = db.query(query, false);
   if (!hits) return {0xFFFFFFFFu};
   for (int i = 1; i <= hits->total(); ++i) out.push_back(hits->entryAt(i)->pair.value);
@@ -40,8 +40,8 @@ Ids hitsOf(LocalDatabase& db, const std::string& query) {
 }
 
 // The answer of a look-up of each object: those whose record is read.
-Ids liveOf(LocalDatabase& db, const Ids& ids) {
-  Ids out;
+ObjectNumbers liveOf(LocalDatabase& db, const ObjectNumbers& ids) {
+  ObjectNumbers out;
   for (std::uint32_t id : ids)
     if (!db.getRecord(CString(localdb::formatId(id) + "@dovirev")).IsEmpty()) out.push_back(id);
   return out;
@@ -55,8 +55,8 @@ std::uint32_t idOf(const Ref<KXObject>& object) {
 
 // kMany documents filed under "Keyword=star", the first kFew of them under
 // "Keyword=few" too; their ids, ascending.
-Ids fill(LocalDb& local) {
-  Ids ids;
+ObjectNumbers fill(LocalDb& local) {
+  ObjectNumbers ids;
   const Ref<KXObject> shelf = local.collection("shelf", nullptr);
   for (int i = 0; i < kMany; ++i)
     ids.push_back(idOf(local.insert("Type=Document\nDocumentType=text\nName=d" + std::to_string(i) +
@@ -66,8 +66,8 @@ Ids fill(LocalDb& local) {
   return ids;
 }
 
-void expectAnswersOfLookUps(LocalDatabase& db, const Ids& ids) {
-  const Ids few(ids.begin(), ids.begin() + kFew);
+void expectAnswersOfLookUps(LocalDatabase& db, const ObjectNumbers& ids) {
+  const ObjectNumbers few(ids.begin(), ids.begin() + kFew);
   EXPECT_EQ(hitsOf(db, "Keyword=star"), liveOf(db, ids));
   EXPECT_EQ(hitsOf(db, "Keyword=few"), liveOf(db, few));
 }
@@ -93,7 +93,7 @@ TEST(DeletedObjects, SearchesGiveTheAnswerOfALookUpOfEachHitHoweverTheDeletedAre
     SCOPED_TRACE(c.what);
     KeyedStore::setWholeCheckBytes(c.large ? 0 : KeyedStore::kWholeCheckBytes);
     LocalDb local;
-    const Ids ids = fill(local);
+    const ObjectNumbers ids = fill(local);
     // Deleted before the open: objects low, high and in between.
     for (size_t i : {size_t{0}, size_t{5}, ids.size() / 2, ids.size() - 1}) ASSERT_TRUE(deleteId(local.db(), ids[i]));
     expectAnswersOfLookUps(local.db(), ids);
@@ -129,7 +129,7 @@ TEST(DeletedObjects, AnotherWritersDeletionIsSeenByAReaderThatKnewTheDeletedOnes
     SCOPED_TRACE(large ? "large index" : "index read whole");
     KeyedStore::setWholeCheckBytes(large ? 0 : KeyedStore::kWholeCheckBytes);
     LocalDb local;
-    const Ids ids = fill(local);
+    const ObjectNumbers ids = fill(local);
     ASSERT_TRUE(deleteId(local.db(), ids[1]));
     local.close();
     const std::string index = local.dir().path().string() + "/DOVIREV.IDX";
@@ -143,10 +143,10 @@ TEST(DeletedObjects, AnotherWritersDeletionIsSeenByAReaderThatKnewTheDeletedOnes
     ClearObjectCache();
     Ref<LocalDatabase> reader(new LocalDatabase(CString("kxlocal:" + local.config())));
     ASSERT_EQ(reader->getError(), 0);
-    const Ids few(ids.begin(), ids.begin() + kFew);
-    Ids gone = {ids[1]};
-    auto expected = [&](const Ids& of) {
-      Ids out;
+    const ObjectNumbers few(ids.begin(), ids.begin() + kFew);
+    ObjectNumbers gone = {ids[1]};
+    auto expected = [&](const ObjectNumbers& of) {
+      ObjectNumbers out;
       std::set_difference(of.begin(), of.end(), gone.begin(), gone.end(), std::back_inserter(out));
       return out;
     };

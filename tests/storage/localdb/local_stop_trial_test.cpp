@@ -151,6 +151,9 @@ std::string check(const fs::path& folder) {
   for (int rc = index.find("", BTree::kAtOrAfter); rc == 0; rc = index.next(true)) ++values;
   if (index.failure() != IndexFile::Failure::kNone || index.damaged())
     return "the walk ended after " + std::to_string(values) + " values";
+  // The writer keeps the bounds of every separator, so the tree is read by
+  // descent, with no directory of its leaves.
+  if (!index.tree().boundsKept() || index.tree().regions() != 0) return "its separators do not bound its keys";
   return {};
 }
 

@@ -18,7 +18,7 @@ void put16(std::vector<BYTE>& b, size_t at, unsigned v) {
 
 }  // namespace
 
-FormatWriter::FormatWriter(int blockSize) : blockSize_(blockSize), bands_(blockSize / 256 + 1) {}
+FormatWriter::FormatWriter(int blockSize) : blockSize_(blockSize), bands_(blockSize / 256 + 1), nodes_(1) {}
 
 int FormatWriter::freeBytes(const Node& n) const {
   const int f = n.type == kLeaf ? 6 : 2;
@@ -75,7 +75,7 @@ WORD FormatWriter::newNode(WORD type) {
   n.type = type;
   n.image.assign(static_cast<size_t>(blockSize_), 0xA1);
   put16(n.image, 0, type);
-  nodes_[block] = std::move(n);
+  nodes_.push_back(std::move(n));  // at `block`: blocks are numbered in the order they are made
   return block;
 }
 
@@ -83,6 +83,9 @@ bool FormatWriter::insert(const std::string& fullKey, BYTE flags, DWORD value) {
   const std::string key = fullKey.substr(0, kMaxKey);
   Entry entry{key, static_cast<BYTE>(flags & 0xFC), 0, value};
   if (!root_ && !firstLeaf_) {
+    Node empty;
+    empty.type = kLeaf;
+    if (!fits(empty, key.size())) throw std::logic_error("a key no leaf has room for");
     firstLeaf_ = newNode(kLeaf);
     nodes_[firstLeaf_].entries.push_back(entry);
     write(firstLeaf_);
@@ -117,6 +120,9 @@ void FormatWriter::insertAt(std::vector<WORD> path, const Entry& entry, const st
 void FormatWriter::split(const std::vector<WORD>& path) {
   const WORD p = path.back();
   const WORD type = nodes_[p].type;
+  // A node emptied by an earlier split that still cannot take the entry
+  // has no entry n / 2 + 1 to split at.
+  if (nodes_[p].entries.empty()) throw std::logic_error("a split of an empty node");
   // How far above the leaves the node stands: the root at the depth.
   const int height = depth_ - static_cast<int>(path.size() - 1);
   const WORD q = newNode(type);
@@ -215,14 +221,20 @@ std::string FormatWriter::bytes() const {
 
 std::vector<std::pair<std::string, DWORD>> FormatWriter::liveEntries() const {
   std::vector<std::pair<std::string, DWORD>> out;
-  for (WORD block = firstLeaf_; block; block = nodes_.at(block).next)
-    for (const Entry& e : nodes_.at(block).entries)
+  for (const auto& [block, entries] : leaves())
+    for (const Entry& e : entries)
       if (!(e.flags & 1)) out.emplace_back(e.key, e.value);
   return out;
 }
 
+FormatLeaves FormatWriter::leaves() const {
+  FormatLeaves out;
+  for (WORD block = firstLeaf_; block; block = nodes_.at(block).next) out.emplace_back(block, nodes_.at(block).entries);
+  return out;
+}
+
 bool FormatWriter::hasEqualSeparators() const {
-  for (const auto& [block, n] : nodes_)
+  for (const Node& n : nodes_)
     for (size_t i = 2; n.type == kInner && i < n.entries.size(); ++i)
       if (n.entries[i - 1].key == n.entries[i].key) return true;
   return false;

@@ -8,8 +8,8 @@
 // bytes a node held before a split stay where no entry overwrites them.
 #pragma once
 
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win/types.h"
@@ -29,6 +29,10 @@ struct FormatEntry {
 // header fields, the entries packed after the band table, the length bytes
 // and the band table the format's rule gives, whatever the keys' lengths.
 // Bytes no entry covers keep what they held.
+// Leaves as their blocks and entries (deleted ones too), in the order of the
+// links.
+using FormatLeaves = std::vector<std::pair<WORD, std::vector<FormatEntry>>>;
+
 void writeFormatNode(std::vector<BYTE>& image, WORD type, WORD next, const std::vector<FormatEntry>& entries);
 
 class FormatWriter {
@@ -37,6 +41,9 @@ class FormatWriter {
 
   // Insert(key, flags, value) with replace 0; false for a key whose live
   // entry holds another value (a chain, which this writer does not make).
+  // Throws std::logic_error where the format's split never makes room for
+  // the entry (the format's writer would split for ever): the writer is
+  // then of no further use.
   bool insert(const std::string& key, BYTE flags, DWORD value);
   // Search(key, 1) and Delete(): false when the search finds no live entry.
   bool remove(const std::string& key);
@@ -45,6 +52,7 @@ class FormatWriter {
 
   // The live entries in the order of the leaves' links: key and value.
   std::vector<std::pair<std::string, DWORD>> liveEntries() const;
+  FormatLeaves leaves() const;
   // Whether some inner node holds two equal separators side by side.
   bool hasEqualSeparators() const;
   int depth() const { return depth_; }
@@ -75,11 +83,11 @@ class FormatWriter {
 
   int blockSize_;
   int bands_;
-  WORD root_ = 0;       // header offset 4 (0 while the tree is one leaf)
-  WORD firstLeaf_ = 0;  // header offset 6
-  WORD last_ = 0;       // header offset 18
-  int depth_ = 0;       // header offset 32
-  std::map<WORD, Node> nodes_;
+  WORD root_ = 0;            // header offset 4 (0 while the tree is one leaf)
+  WORD firstLeaf_ = 0;       // header offset 6
+  WORD last_ = 0;            // header offset 18
+  int depth_ = 0;            // header offset 32
+  std::vector<Node> nodes_;  // by block number; block 0 (the header) holds none
 };
 
 }  // namespace index_testing
