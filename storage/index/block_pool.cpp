@@ -68,6 +68,7 @@ void BlockPool::unbind() {
   changesKnown_ = false;
   file_ = HFILE_ERROR;
   sequenced_ = changing_ = verifyReads_ = unverified_ = false;
+  fileReads_.clear();
   journal_ = nullptr;
   changes_ = nullptr;
   changeDepth_ = 0;
@@ -243,10 +244,10 @@ int BlockPool::load(WORD block, int weight) {
       assign(i, 0);
       return -1;
     }
-    // Whether another process began to change the file meanwhile (the
-    // block may then be part old, part new) is asked once the operation
-    // that reads it is over.
-    unverified_ = unverified_ || verifyReads_;
+    // Whether another process changed it meanwhile (it may then be part
+    // old, part new, or of a newer state) is asked once the operation that
+    // reads it is over.
+    noteFileRead(block);
     assign(i, block);
     setLocked(s, false);
     s.dirty = s.checked = false;
@@ -286,7 +287,7 @@ const BYTE* BlockPool::peek(WORD block) {
   }
   // Checked against a writer in another process as a block read into a
   // slot is.
-  unverified_ = unverified_ || verifyReads_;
+  noteFileRead(block);
   return into;
 }
 
@@ -547,21 +548,54 @@ bool BlockPool::stale() const { return changes_ && *changes_ != seen_; }
 int BlockPool::resync() { return reread(nullptr); }
 
 int BlockPool::resync(std::uint64_t now) {
-  const std::optional<ChangeLog> log = changesUpTo(now);
-  return reread(log ? &log->blocks : nullptr);
+  lookAt(now);
+  fileReads_.clear();
+  unverified_ = false;
+  return reread(changesSeen_.known() ? &changesSeen_.blocks() : nullptr);
 }
 
-std::optional<ChangeLog> BlockPool::changesUpTo(std::uint64_t now) const {
-  // Only a reader that watches another program's sequence, from a whole
-  // state to a later one.
-  if (!bound() || !readOnly_ || !verifyReads_ || (expected_ & 1) != 0 || (now & 1) != 0 || expected_ >= now)
-    return std::nullopt;
+void BlockPool::expectSequence(std::uint64_t expected) {
+  verifyReads_ = true;
+  expected_ = expected;
+  changesSeen_.hold(expected);
+}
+
+void BlockPool::noteFileRead(WORD block) {
+  if (!verifyReads_) return;
+  unverified_ = true;
+  fileReads_.push_back(block);
+}
+
+std::optional<ChangeLog> BlockPool::readLog() const {
   std::vector<BYTE> bytes(ChangeLog::bytes(blockSize_));
   if (bytes.empty() || !block_io::readAt(file_, ChangeLog::offset(), bytes.data(), static_cast<UINT>(bytes.size())))
     return std::nullopt;
-  std::optional<ChangeLog> log = ChangeLog::decode(bytes.data(), blockSize_);
-  if (!log || !log->covers(expected_, now)) return std::nullopt;
-  return log;
+  return ChangeLog::decode(bytes.data(), blockSize_);
+}
+
+void BlockPool::lookAt(std::uint64_t now) {
+  if (now == changesSeen_.seen()) return;
+  // Only a reader that watches another program's sequence knows from a
+  // whole state to a later one what changed.
+  const bool logged = bound() && readOnly_ && verifyReads_ && (now & 1) == 0;
+  changesSeen_.see(now, logged ? readLog() : std::nullopt);
+}
+
+void BlockPool::readsChecked() {
+  unverified_ = false;
+  fileReads_.clear();
+}
+
+void BlockPool::dropNewer(bool everything) {
+  if (everything || !changesSeen_.known()) {
+    emptySlots();
+    changesKnown_ = false;
+  } else {
+    std::vector<WORD> drop = changesSeen_.blocks();
+    drop.insert(drop.end(), fileReads_.begin(), fileReads_.end());
+    dropBlocks(drop);
+  }
+  readsChecked();
 }
 
 int BlockPool::reread(const std::vector<WORD>* changed) {
@@ -697,16 +731,5 @@ bool BlockPool::finishChanging() {
     broken_ = true;
     return false;
   }
-  return true;
-}
-
-bool BlockPool::raced() {
-  const bool unverified = unverified_ && verifyReads_;
-  unverified_ = false;
-  if (!unverified) return false;
-  std::uint64_t now = 0;
-  if (readSequence(now) && now == expected_) return false;
-  // What was read from the file may belong to no state of it.
-  emptySlots();
   return true;
 }

@@ -317,6 +317,7 @@ void KeyedStore::takeBack(IndexFile& idx) {
     f.index.reset();
     f.summary.reset();
     f.deleted.reset();
+    f.objects.reset();
     // Opened again now, so that the change is taken back before anything
     // reads the index; one that cannot be opened is damage.
     if (!index(n)) damaged_ = true;
@@ -342,6 +343,8 @@ IndexFile* KeyedStore::index(int dataSet) {
   // append to the data files.
   f.dataEnd.clear();
   const std::string& path = r->indexFiles.front().path;
+  // Opened within a question, it reads one state as the others do.
+  f.index->holdState(readsDepth_ > 0);
   // Read-only only where the file cannot be written: an index another
   // program writes, or whose journal is not its own, is not opened at all.
   if (openIndex(*f.index, path, IndexFile::kReadWrite) != 0) {
@@ -445,31 +448,28 @@ std::string KeyedStore::checkFiles() {
       refusal_ = busyText(path);
       return path;
     }
-    if (checked == ReadTrouble::kDamaged) {
-      damaged_ = true;
-      f.damageFound = true;
-      return path;
-    }
+    // Damage in one part of the index keeps the rest in reach: what needs
+    // that part is refused as a question meets it, and the data set takes
+    // no change.
+    if (checked == ReadTrouble::kDamaged) noteDamage(number);
     if (checked != ReadTrouble::kNone) {
       // The record keys of a large index lie in chains spread over all of
       // it: what they hold is kept beside it while the index stays as it
       // was.
-      summary = IndexSummary::read(path);
+      if (checked != ReadTrouble::kDamaged) summary = IndexSummary::read(path);
       keptBeside = summary.has_value();
-      if (!summary) summary = readRecordKeys(*idx, false);
-      if (idx->damaged() || idx->failure() == IndexFile::Failure::kDamaged) {
-        f.damageFound = true;
-        return path;
-      }
+      if (!summary) summary = readRecordKeys(number);
     }
     // Another program changed the index while its keys were read: what they
     // hold is not known, and any object may have been deleted.
     if (!summary) continue;
-    if (summary->deletedKnown)
-      f.deleted = summary->deleted;
-    else if (!summary->deletions)
-      f.deleted.emplace();
-    f.deletedAt = idx->pool().resyncs();
+    if (!f.deleted) {
+      if (summary->deletedKnown)
+        f.deleted = DeletedObjects{summary->deleted, {}};
+      else if (!summary->deletions)
+        f.deleted.emplace();
+      f.deletedAt = idx->pool().resyncs();
+    }
     // Only the writer keeps it, and writes it beside the index when it
     // closes an index found whole: a reader's keys may be older than the
     // file's state by the time it would write them, while no other program
@@ -483,6 +483,27 @@ std::string KeyedStore::checkFiles() {
     if (const DictionaryDataFile* cut = cutDataFile(number, *summary)) return cut->path;
   }
   return {};
+}
+
+std::optional<IndexSummary> KeyedStore::readRecordKeys(int dataSet) {
+  if (!readDeletedObjects(dataSet)) return std::nullopt;
+  const Files& f = files_[dataSet];
+  IndexSummary out;
+  out.anyRecord = f.recordKeys->furthestRecord(out.furthestRecord);
+  out.deleted = f.deleted->ids;
+  out.deletions = !out.deleted.empty();
+  // What damage hides is not known: no summary of it is kept.
+  out.deletedKnown = f.deleted->unknown.empty();
+  return out;
+}
+
+void KeyedStore::noteDamage(int dataSet) {
+  Files& f = files_[dataSet];
+  damaged_ = true;
+  f.damageFound = true;
+  if (readsDepth_ > 0 || f.damageTold) return;
+  f.damageTold = true;
+  if (damageReporter_) damageReporter_(indexPathOf(dataSet));
 }
 
 KeyedStore::ReadTrouble KeyedStore::readWholeIndex(IndexFile& idx, std::optional<IndexSummary>& summary) {
@@ -504,9 +525,9 @@ KeyedStore::ReadTrouble KeyedStore::readWholeIndex(IndexFile& idx, std::optional
     const bool sound = shape.verify();
     // Blocks read while a writer changed the file belong to no one state:
     // what the check concluded from them is forgotten.
-    if (!idx.pool().raced()) {
+    if (idx.readsWereOneState()) {
       if (!sound) return ReadTrouble::kDamaged;
-      summary = readRecordKeys(idx, true);
+      summary = readEveryKey(idx);
       if (idx.damaged() || idx.failure() == IndexFile::Failure::kDamaged) return ReadTrouble::kDamaged;
       if (summary && idx.stateStamp() == state) return ReadTrouble::kNone;
       if (idx.failure() == IndexFile::Failure::kBusy) return ReadTrouble::kBusy;
@@ -519,13 +540,13 @@ bool KeyedStore::readWhole(IndexFile& idx) {
   return static_cast<long>(idx.pool().lastBlock()) * idx.pool().blockSize() <= wholeCheckBytes_;
 }
 
-std::optional<IndexSummary> KeyedStore::readRecordKeys(IndexFile& idx, bool everyKey) {
+std::optional<IndexSummary> KeyedStore::readEveryKey(IndexFile& idx) {
   // Every version of every record is reached through its record key: the
   // data must reach as far as the furthest one begins. The record keys lie
-  // together; with `everyKey` the walk reads every other key too, so that a
-  // damaged block anywhere in the tree shows now rather than as missing
-  // objects later. An object is deleted when the newest (the last) value of
-  // its key is the deletion mark.
+  // together; the walk reads every other key too, so that a damaged block
+  // anywhere in the tree shows now rather than as missing objects later.
+  // An object is deleted when the newest (the last) value of its key is the
+  // deletion mark.
   const std::string recordPrefix = "%O0X";
   IndexSummary out;
   std::string key;
@@ -534,11 +555,8 @@ std::optional<IndexSummary> KeyedStore::readRecordKeys(IndexFile& idx, bool ever
     std::uint32_t id = 0;
     if (lastDeleted && recordKeyId(key, id)) out.deleted.push_back(id);
   };
-  for (int rc = idx.find(everyKey ? "" : recordPrefix, BTree::kAtOrAfter); rc == 0; rc = idx.next(true)) {
-    if (idx.key().compare(0, recordPrefix.size(), recordPrefix) != 0) {
-      if (everyKey) continue;
-      break;
-    }
+  for (int rc = idx.find("", BTree::kAtOrAfter); rc == 0; rc = idx.next(true)) {
+    if (idx.key().compare(0, recordPrefix.size(), recordPrefix) != 0) continue;
     if (idx.key() != key) {
       endOfKey();
       key = idx.key();
@@ -767,10 +785,17 @@ void KeyedStore::soundsLike(int dataSet, const std::string& tag, const std::stri
 
 std::vector<std::uint32_t> KeyedStore::allObjects(int dataSet) {
   // Every record key, however many: a NOT is taken from all of them before
-  // the result is cut.
+  // the result is cut. Read with the deleted objects, they are known for
+  // the state the question reads when no damage hides any.
   std::vector<std::uint32_t> ids;
   IndexFile* idx = index(dataSet);
   if (!idx) return ids;
+  // Read with them once: later questions need not walk them again.
+  if (!knownObjects(dataSet)) (void)readDeletedObjects(dataSet);
+  if (const std::vector<std::uint32_t>* known = knownObjects(dataSet)) {
+    noteState(*idx);
+    return *known;
+  }
   const std::string prefix = "%O0X";
   for (int rc = idx->find(prefix, BTree::kAtOrAfter); rc == 0; rc = idx->next(false)) {
     const std::string& found = idx->key();
@@ -794,19 +819,23 @@ bool KeyedStore::noteRead(IndexFile& idx) {
     case IndexFile::Failure::kBusy: trouble = ReadTrouble::kBusy; break;
     case IndexFile::Failure::kDamaged: trouble = ReadTrouble::kDamaged; break;
   }
+  if (trouble != ReadTrouble::kNone) noteTrouble(trouble, idx);
+  return noteState(idx) && trouble == ReadTrouble::kNone;
+}
+
+bool KeyedStore::noteState(IndexFile& idx) {
   // A question reads one state of each index: an index that moved on to
   // another program's change since the question first read it may have
   // given its other reads from the state before.
-  if (readsDepth_ > 0) {
-    const auto seen =
-        std::find_if(readStates_.begin(), readStates_.end(), [&idx](const auto& state) { return state.first == &idx; });
-    if (seen == readStates_.end())
-      readStates_.emplace_back(&idx, idx.stateStamp());
-    else if (seen->second != idx.stateStamp())
-      trouble = std::max(trouble, ReadTrouble::kChanged);
+  if (readsDepth_ == 0) return true;
+  const auto seen =
+      std::find_if(readStates_.begin(), readStates_.end(), [&idx](const auto& state) { return state.first == &idx; });
+  if (seen == readStates_.end()) {
+    readStates_.emplace_back(&idx, idx.stateStamp());
+    return true;
   }
-  if (trouble == ReadTrouble::kNone) return true;
-  noteTrouble(trouble, idx);
+  if (seen->second == idx.stateStamp()) return true;
+  noteTrouble(ReadTrouble::kChanged, idx);
   return false;
 }
 
@@ -843,15 +872,26 @@ void KeyedStore::beginReads() {
   readTrouble_ = ReadTrouble::kNone;
   troublePath_.clear();
   readStates_.clear();
+  holdStates(true);
 }
 
 KeyedStore::ReadTrouble KeyedStore::endReads() {
   if (readsDepth_ == 0) return ReadTrouble::kNone;
   if (--readsDepth_ > 0) return readTrouble_;
+  holdStates(false);
   readStates_.clear();
   const ReadTrouble met = readTrouble_;
   readTrouble_ = ReadTrouble::kNone;
   return met;
+}
+
+void KeyedStore::holdStates(bool hold) {
+  // A question reads one state of each index, whatever another program
+  // changes meanwhile, as far as the blocks it needs allow.
+  for (auto& [n, f] : files_)
+    if (f.index) f.index->holdState(hold);
+  for (auto& [n, indexes] : dictionaryIndexes_)
+    for (const std::unique_ptr<IndexFile>& i : indexes) i->holdState(hold);
 }
 
 bool KeyedStore::damaged() const {
@@ -879,8 +919,8 @@ void KeyedStore::closeAll() {
     // Nothing is kept beside an index found damaged.
     const bool sound = !f.damageFound && !f.index->damaged();
     if (f.summary) {
-      f.summary->deletedKnown = f.deleted && f.deletedAt == f.index->pool().resyncs();
-      f.summary->deleted = f.summary->deletedKnown ? *f.deleted : std::vector<std::uint32_t>();
+      f.summary->deletedKnown = f.deleted && f.deleted->unknown.empty() && f.deletedAt == f.index->pool().resyncs();
+      f.summary->deleted = f.summary->deletedKnown ? f.deleted->ids : std::vector<std::uint32_t>();
     }
     const bool wrote = f.index->mode() == IndexFile::kReadWrite && f.index->close() == 0;
     // Kept for the state the index was closed in: the next open need not
