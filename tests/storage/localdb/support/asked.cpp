@@ -1,0 +1,152 @@
+#include "asked.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/services/logbook.h"
+#include "core/stores/store_registry.h"
+#include "win/user.h"
+
+namespace localdb_testing {
+
+namespace {
+
+// One line of the text a reader hands back.
+std::string escaped(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', '\x01');
+  return text;
+}
+
+std::string said(const Opened& o) {
+  std::string out = (o.refused ? "E " + escaped(o.error) : "O") + "\n" + std::to_string(o.boxes) + "\n";
+  for (const Answer& a : o.answers) {
+    out += std::to_string(a.boxes) + " " + std::to_string(a.got.size()) + "\n";
+    for (const std::string& g : a.got) out += escaped(g) + "\n";
+  }
+  return out;
+}
+
+Opened heard(const std::string& text, size_t questions) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;
+    std::string line = text.substr(at, end - at);
+    std::replace(line.begin(), line.end(), '\x01', '\n');
+    lines.push_back(line);
+    at = end + 1;
+  }
+  size_t i = 0;
+  auto next = [&]() { return i < lines.size() ? lines[i++] : std::string(); };
+  Opened out;
+  const std::string head = next();
+  out.refused = head.rfind("E ", 0) == 0;
+  out.error = out.refused ? head.substr(2) : std::string();
+  out.boxes = std::strtoul(next().c_str(), nullptr, 10);
+  for (size_t q = 0; !out.refused && q < questions && i < lines.size(); ++q) {
+    Answer a;
+    size_t count = 0;
+    if (std::sscanf(next().c_str(), "%zu %zu", &a.boxes, &count) != 2) break;
+    for (size_t k = 0; k < count; ++k) a.got.push_back(next());
+    out.answers.push_back(std::move(a));
+  }
+  return out;
+}
+
+}  // namespace
+
+Answer Ask(LocalDatabase& db, const Ref<KXObject>& collection, const Question& q) {
+  win::ClearMessageBoxLog();
+  Answer a;
+  if (q.kind == 0) {
+    const std::string record = db.getRecord(CString(q.text)).str();
+    a.boxes = win::MessageBoxLog().size();
+    a.got = {record.empty() && a.boxes > 0 ? kRefused : record};
+    return a;
+  }
+  // The collection itself may be what damage took: its members are then
+  // refused.
+  if (!collection && q.kind == kRequestMembers) {
+    a.got = {kRefused};
+    return a;
+  }
+  StoreEntry* entry = db.openRequest(collection, q.kind, nullptr, CString(q.text));
+  List* list = entry ? db.getResults(entry, -1, nullptr) : nullptr;
+  if (entry) db.closeRequest(entry);
+  a.boxes = win::MessageBoxLog().size();
+  if (!list) {
+    a.got = {kRefused};
+    return a;
+  }
+  for (ListElement* e = list->first(); e; e = e->next())
+    if (KXObject* o = ObjectOf(e)) a.got.push_back(o->getObjectIdText().str());
+  DeleteObjectList(list);
+  std::sort(a.got.begin(), a.got.end());
+  return a;
+}
+
+QuietLogbook::QuietLogbook() : set_(TheLogbook().FileName().IsEmpty()) {
+  if (set_) TheLogbook().SetFileName("/dev/null");
+}
+
+QuietLogbook::~QuietLogbook() {
+  if (set_) TheLogbook().SetFileName("");
+}
+
+Opened OpenAndAsk(const std::string& config, const std::string& collection, const std::vector<Question>& questions) {
+  const QuietLogbook logbook;
+  ClearObjectCache();
+  win::ClearMessageBoxLog();
+  Opened out;
+  Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + config)));
+  out.boxes = win::MessageBoxLog().size();
+  if (db->getError() != 0) {
+    out.refused = true;
+    out.error = db->getErrorText().str();
+    return out;
+  }
+  const Ref<KXObject> shelf = objectForRecord(db->getRecord(CString(collection)), Ref<Store>(db.get()));
+  for (const Question& q : questions) out.answers.push_back(Ask(*db, shelf, q));
+  return out;
+}
+
+Opened OpenAndAskAsReader(const std::string& config, const std::string& collection,
+                          const std::vector<Question>& questions) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return Opened{true, "no pipe"};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(2);
+    TheLogbook().SetFileName("");
+    const std::string text = said(OpenAndAsk(config, collection, questions));
+    const bool whole = write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    _exit(whole ? 0 : 3);
+  }
+  close(pipeFds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader failed: " << status;
+  return heard(text, questions.size());
+}
+
+bool HoldsAnyOf(const Answer& answer, const std::set<std::string>& deleted) {
+  return std::any_of(answer.got.begin(), answer.got.end(), [&deleted](const std::string& g) {
+    if (deleted.count(g)) return true;
+    const size_t at = g.find("ObjectID=");
+    if (at == std::string::npos) return false;
+    const size_t end = g.find('\n', at);
+    return deleted.count(g.substr(at + 9, end == std::string::npos ? std::string::npos : end - at - 9)) > 0;
+  });
+}
+
+}  // namespace localdb_testing
