@@ -708,28 +708,30 @@ bool BlockPool::startChanging() {
   return true;
 }
 
-bool BlockPool::writeChangeLog() {
+bool BlockPool::finishChanging() {
+  if (!changing_ || changeDepth_ > 0) return true;
+  changing_ = false;
+  // The blocks the change wrote join the change log, and the number turns
+  // even, in one write: the log ends the block the number ends. A reader
+  // that sees the number even with a log that is not the change's own (one
+  // it read part old, part new) finds no whole log of that state in it,
+  // and reads every block again.
   std::vector<WORD> changed = std::move(changedBlocks_);
   changedBlocks_.clear();
   std::sort(changed.begin(), changed.end());
   changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
   log_.add(sequence_ - 1, sequence_ + 1, changed, blockSize_);
-  std::vector<BYTE> bytes(ChangeLog::bytes(blockSize_));
-  if (bytes.empty()) return true;
-  const size_t used = log_.encode(bytes.data(), blockSize_);
-  if (!block_io::writeAt(file_, ChangeLog::offset(), bytes.data(), static_cast<UINT>(used))) return false;
-  fileLength_ = std::max(fileLength_, ChangeLog::offset() + static_cast<LONG>(used));
-  return true;
-}
-
-bool BlockPool::finishChanging() {
-  if (!changing_ || changeDepth_ > 0) return true;
-  changing_ = false;
-  // Before the number is even again: a reader that sees it even sees the
-  // log of the change.
-  if (!writeChangeLog() || !writeSequence(sequence_ + 1)) {
+  const size_t room = ChangeLog::bytes(blockSize_);
+  std::vector<BYTE> tail(room + 8, 0);
+  if (room > 0) log_.encode(tail.data(), blockSize_);
+  const std::uint64_t even = sequence_ + 1;
+  for (int i = 0; i < 8; ++i) tail[room + static_cast<size_t>(i)] = static_cast<BYTE>(even >> (8 * i));
+  const LONG at = sequenceOffset(blockSize_) - static_cast<LONG>(room);
+  if (!block_io::writeAt(file_, at, tail.data(), static_cast<UINT>(tail.size()))) {
     broken_ = true;
     return false;
   }
+  fileLength_ = std::max(fileLength_, at + static_cast<LONG>(tail.size()));
+  sequence_ = even;
   return true;
 }

@@ -241,8 +241,6 @@ class BlockPool {
   void noteOwnWrite();
   void computeLastBlock();
   [[nodiscard]] bool writeSequence(std::uint64_t value);
-  // The blocks the change ending now wrote join the change log in block 0.
-  [[nodiscard]] bool writeChangeLog();
   // The log the file holds, when it is whole.
   std::optional<ChangeLog> readLog() const;
   // Reads the header and length again; drops `changed`, or every block
