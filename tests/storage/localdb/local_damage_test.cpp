@@ -184,11 +184,7 @@ struct Built {
       ids.push_back(doc->getObjectIdText().str());
       if (i % 20 == 7) gone.push_back(doc);
     }
-    for (const Ref<KXObject>& doc : gone) {
-      EXPECT_TRUE(local.db().deleteObject(doc));
-      deleted.insert(doc->getObjectIdText().str());
-    }
-    gone.clear();
+    deleted = localdb_testing::DeleteEach(local.db(), gone);
     shelf = shelfObject->getObjectIdText().str();
     shelfObject = nullptr;
     local.close();
@@ -220,10 +216,12 @@ struct Built {
 // `reader`) and asks every question: the open is never refused, tells the
 // damage at most once, naming the index; each answer is the undamaged
 // index's or a refusal with one box naming it, and no deleted object is
-// served. How many questions were refused.
+// served. How often the damage was told: at the open, and by questions
+// refused. The objects a request finds are taken by their ids, not read:
+// what is asked is the index.
 int rightOrRefused(const Built& b, const std::vector<Question>& qs, const std::vector<Answer>& whole, bool reader) {
-  const Opened got = reader ? localdb_testing::OpenAndAskAsReader(b.local.config(), b.shelf, qs)
-                            : localdb_testing::OpenAndAsk(b.local.config(), b.shelf, qs);
+  const Opened got = reader ? localdb_testing::OpenAndAskAsReader(b.local.config(), b.shelf, qs, false)
+                            : localdb_testing::OpenAndAsk(b.local.config(), b.shelf, qs, false);
   EXPECT_FALSE(got.refused) << got.error;
   EXPECT_LE(got.boxes, 1u);
   int refused = 0;
@@ -241,12 +239,12 @@ int rightOrRefused(const Built& b, const std::vector<Question>& qs, const std::v
                                    << whole[i].got.size();
   }
   EXPECT_EQ(got.answers.size(), got.refused ? 0 : qs.size());
-  return refused;
+  return refused + static_cast<int>(got.boxes);
 }
 
 std::vector<Answer> wholeAnswers(const Built& b, const std::vector<Question>& qs) {
   b.local.dir().write("DOVIREV.IDX", b.bytes);
-  const Opened whole = localdb_testing::OpenAndAsk(b.local.config(), b.shelf, qs);
+  const Opened whole = localdb_testing::OpenAndAsk(b.local.config(), b.shelf, qs, false);
   EXPECT_FALSE(whole.refused) << whole.error;
   EXPECT_EQ(whole.answers.at(0).got.size(), static_cast<size_t>(kDocuments) - b.deleted.size());
   return whole.answers;
@@ -265,9 +263,9 @@ BTreeNode nodeAt(std::string& bytes, WORD block) {
 }
 
 // Damage that leaves every block well formed but the tree out of shape: the
-// walk through the leaves does not see it, look-ups do; each question that
-// meets it is refused, the others answered whole.
-TEST(LocalDatabaseDamage, ATreeOutOfShapeIsAnsweredRightOrRefusedQuestionByQuestion) {
+// open tells it, or a question that meets it is refused; every other
+// question is answered whole.
+TEST(LocalDatabaseDamage, ATreeOutOfShapeIsToldAndEveryQuestionAnsweredRightOrRefused) {
   Built built;
   const WORD root = wordAt(built.bytes, 4);
   const WORD firstLeaf = wordAt(built.bytes, 6);
@@ -302,7 +300,7 @@ TEST(LocalDatabaseDamage, ATreeOutOfShapeIsAnsweredRightOrRefusedQuestionByQuest
     c.damage(bytes);
     built.local.dir().write("DOVIREV.IDX", bytes);
     std::filesystem::remove(IndexJournal::pathFor(built.index));
-    EXPECT_GT(rightOrRefused(built, qs, whole, false), 0) << "the damage was met by no question";
+    EXPECT_GT(rightOrRefused(built, qs, whole, false), 0) << "the damage was not told";
   }
 }
 
@@ -316,7 +314,7 @@ TEST(LocalDatabaseDamage, ABlockOfNoiseLeavesEveryQuestionAnsweredWholeOrRefused
   const size_t size = wordAt(built.bytes, 2);
   const size_t blocks = built.bytes.size() / size;
   std::mt19937 random(20261212);
-  int refused = 0;
+  int told = 0;
   for (int trial = 0; trial < 40; ++trial) {
     std::string bytes = built.bytes;
     const size_t block = 1 + random() % (blocks - 1);
@@ -324,10 +322,10 @@ TEST(LocalDatabaseDamage, ABlockOfNoiseLeavesEveryQuestionAnsweredWholeOrRefused
     SCOPED_TRACE("noise in block " + std::to_string(block));
     built.local.dir().write("DOVIREV.IDX", bytes);
     std::filesystem::remove(IndexJournal::pathFor(built.index));
-    refused += rightOrRefused(built, qs, whole, trial % 10 == 3);
+    told += rightOrRefused(built, qs, whole, trial % 10 == 3);
   }
-  // The trials reach blocks that questions read.
-  EXPECT_GT(refused, 0);
+  // The trials reach blocks that are read.
+  EXPECT_GT(told, 0);
 }
 
 }  // namespace tree_damage

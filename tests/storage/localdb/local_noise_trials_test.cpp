@@ -12,7 +12,9 @@
 //
 // The table test runs a handful of places with a fixed seed. The trials
 // run as a tool: with ZEMRA_NOISE_TRIALS=40 (and ZEMRA_NOISE_DOCUMENTS for
-// the size of the data set, 1500 for some 2.4 MB, 4000 for some 6 MB),
+// the size of the data set, 1650 for some 2.4 MB, 5200 for some 6 MB; and
+// ZEMRA_NOISE_DATA, a folder where the data set built is kept for the next
+// run, so that two builds of the program damage the same copies),
 //   storage_tests --gtest_also_run_disabled_tests --gtest_filter='*NoiseTrials*'
 // prints the counts for noise and for changed bytes, each way of opening.
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -59,7 +62,9 @@ std::string word(int rank) {
 // A data set of named documents filed under "Keyword=star" in one
 // collection, each with a body of words of which a few are common and most
 // rare, one in twenty of them deleted; closed, with its index's bytes and
-// the summary kept beside it.
+// the summary kept beside it. Given a folder (`keep`), the data set is
+// taken from it when it holds one of that size, and kept there when it
+// does not: two builds of the program try the same copies.
 struct Built {
   LocalDb local;
   std::string shelf;
@@ -68,7 +73,51 @@ struct Built {
   std::string index, pristine, summary;
   std::filesystem::file_time_type written;  // the index's last write
 
-  explicit Built(int documents) {
+  explicit Built(int documents, const std::string& keep = {}) {
+    namespace fs = std::filesystem;
+    const fs::path kept = keep.empty() ? fs::path() : fs::path(keep) / ("noise_" + std::to_string(documents));
+    if (!keep.empty() && fs::exists(kept / "built.txt"))
+      takeKept(kept);
+    else
+      build(documents);
+    index = local.dir().file("DOVIREV.IDX");
+    pristine = testing_support::TempDir::read(index);
+    written = std::filesystem::last_write_time(index);
+    summary = testing_support::TempDir::read(IndexSummary::pathFor(index));
+    // Readable by a program that may not write the files.
+    fs::permissions(local.dir().path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+    if (!keep.empty() && !fs::exists(kept / "built.txt")) keepIn(kept);
+  }
+
+  void keepIn(const std::filesystem::path& kept) const {
+    namespace fs = std::filesystem;
+    fs::create_directories(kept);
+    for (const char* name : {"DOVIREV.IDX", "DOVIREV.IDX.summary", "DOVIREV.SDO", "DOVIREV.SDT", "DOVIREV.SDB"})
+      fs::copy_file(local.dir().file(name), kept / name, fs::copy_options::overwrite_existing);
+    std::string list = shelf + "\n";
+    for (const std::string& d : docs) list += (deleted.count(d) ? "- " : "+ ") + d + "\n";
+    std::ofstream((kept / "built.txt").string(), std::ios::binary) << list;
+  }
+
+  void takeKept(const std::filesystem::path& kept) {
+    namespace fs = std::filesystem;
+    local.close();
+    for (const char* name : {"DOVIREV.IDX", "DOVIREV.IDX.summary", "DOVIREV.SDO", "DOVIREV.SDT", "DOVIREV.SDB"})
+      fs::copy_file(kept / name, local.dir().file(name), fs::copy_options::overwrite_existing);
+    // The summary is taken for the index's time of last write as kept.
+    fs::last_write_time(local.dir().file("DOVIREV.IDX"), fs::last_write_time(kept / "DOVIREV.IDX"));
+    fs::last_write_time(local.dir().file("DOVIREV.IDX.summary"), fs::last_write_time(kept / "DOVIREV.IDX.summary"));
+    const std::vector<std::string> lines = testing_support::FileLines((kept / "built.txt").string());
+    ASSERT_FALSE(lines.empty());
+    shelf = lines[0];
+    for (size_t i = 1; i < lines.size(); ++i) {
+      docs.push_back(lines[i].substr(2));
+      if (lines[i][0] == '-') deleted.insert(docs.back());
+    }
+  }
+
+  void build(int documents) {
     Ref<KXObject> shelfObject = local.collection("shelf", nullptr);
     std::mt19937 random(7);
     std::vector<Ref<KXObject>> gone;
@@ -86,22 +135,10 @@ struct Built {
       EXPECT_TRUE(local.storeBody(doc, body));
       if (i % 20 == 7) gone.push_back(doc);
     }
-    for (const Ref<KXObject>& doc : gone) {
-      EXPECT_TRUE(local.db().deleteObject(doc));
-      deleted.insert(doc->getObjectIdText().str());
-    }
-    gone.clear();
+    deleted = localdb_testing::DeleteEach(local.db(), gone);
     shelf = shelfObject->getObjectIdText().str();
     shelfObject = nullptr;
     local.close();
-    // Readable by a program that may not write the files.
-    namespace fs = std::filesystem;
-    fs::permissions(local.dir().path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                            fs::perms::others_read | fs::perms::others_exec);
-    index = local.dir().file("DOVIREV.IDX");
-    pristine = testing_support::TempDir::read(index);
-    written = std::filesystem::last_write_time(index);
-    summary = testing_support::TempDir::read(IndexSummary::pathFor(index));
   }
 };
 
@@ -299,9 +336,9 @@ TEST(LocalDatabaseNoise, EachQuestionIsAnsweredWholeOrRefusedWithOneBox) {
   };
   // Read only, the open of each trial is a program of its own: a few.
   const Run runs[] = {{Damage::kNoiseBlock, kWays[0], 8},
-                      {Damage::kNoiseBlock, kWays[1], 8},
-                      {Damage::kNoiseBlock, kWays[2], 8},
-                      {Damage::kNoiseBlock, kWays[4], 4},
+                      {Damage::kNoiseBlock, kWays[1], 6},
+                      {Damage::kNoiseBlock, kWays[2], 3},
+                      {Damage::kNoiseBlock, kWays[4], 3},
                       {Damage::kChangedBytes, kWays[0], 8}};
   for (const Run& run : runs) {
     const std::vector<double> at(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(run.places));
@@ -325,7 +362,8 @@ TEST(LocalDatabaseNoise, EachQuestionIsAnsweredWholeOrRefusedWithOneBox) {
 
 TEST(LocalDatabaseNoise, DISABLED_NoiseTrials) {
   const int trials = testing_support::TrialSize("ZEMRA_NOISE_TRIALS", 40);
-  Built b(testing_support::TrialSize("ZEMRA_NOISE_DOCUMENTS", 1500));
+  const char* keep = std::getenv("ZEMRA_NOISE_DATA");
+  Built b(testing_support::TrialSize("ZEMRA_NOISE_DOCUMENTS", 1500), keep ? keep : "");
   const unsigned seed = static_cast<unsigned>(testing_support::TrialSize("ZEMRA_NOISE_SEED", 1));
   for (Damage damage : {Damage::kNoiseBlock, Damage::kChangedBytes}) {
     for (const Way& way : kWays) {

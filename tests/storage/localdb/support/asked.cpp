@@ -10,6 +10,7 @@
 
 #include "core/services/logbook.h"
 #include "core/stores/store_registry.h"
+#include "storage/localdb/local_names.h"
 #include "win/user.h"
 
 namespace localdb_testing {
@@ -60,7 +61,7 @@ Opened heard(const std::string& text, size_t questions) {
 
 }  // namespace
 
-Answer Ask(LocalDatabase& db, const Ref<KXObject>& collection, const Question& q) {
+Answer Ask(LocalDatabase& db, const Ref<KXObject>& collection, const Question& q, bool records) {
   win::ClearMessageBoxLog();
   Answer a;
   if (q.kind == 0) {
@@ -73,6 +74,23 @@ Answer Ask(LocalDatabase& db, const Ref<KXObject>& collection, const Question& q
   // refused.
   if (!collection && q.kind == kRequestMembers) {
     a.got = {kRefused};
+    return a;
+  }
+  if (!records) {
+    const std::unique_ptr<ResultSet> found =
+        q.kind <= kRequestReferrers ? db.relations(collection, q.kind) : db.query(q.text, q.kind == kRequestFullText);
+    a.boxes = win::MessageBoxLog().size();
+    if (!found) {
+      a.got = {kRefused};
+      return a;
+    }
+    // Named as the objects would be: the id, "@" and the data set.
+    for (int i = 1; i <= found->total(); ++i) {
+      const ResultSet::Pair pair = found->entryAt(i)->pair;
+      a.got.push_back(localdb::formatId(pair.value) + "@" +
+                      db.keyedStore()->dataSetName(ResultSet::dataSetOf(pair.key)));
+    }
+    std::sort(a.got.begin(), a.got.end());
     return a;
   }
   StoreEntry* entry = db.openRequest(collection, q.kind, nullptr, CString(q.text));
@@ -98,7 +116,8 @@ QuietLogbook::~QuietLogbook() {
   if (set_) TheLogbook().SetFileName("");
 }
 
-Opened OpenAndAsk(const std::string& config, const std::string& collection, const std::vector<Question>& questions) {
+Opened OpenAndAsk(const std::string& config, const std::string& collection, const std::vector<Question>& questions,
+                  bool records) {
   const QuietLogbook logbook;
   ClearObjectCache();
   win::ClearMessageBoxLog();
@@ -111,20 +130,25 @@ Opened OpenAndAsk(const std::string& config, const std::string& collection, cons
     return out;
   }
   const Ref<KXObject> shelf = objectForRecord(db->getRecord(CString(collection)), Ref<Store>(db.get()));
-  for (const Question& q : questions) out.answers.push_back(Ask(*db, shelf, q));
+  for (const Question& q : questions) out.answers.push_back(Ask(*db, shelf, q, records));
   return out;
 }
 
 Opened OpenAndAskAsReader(const std::string& config, const std::string& collection,
-                          const std::vector<Question>& questions) {
+                          const std::vector<Question>& questions, bool records) {
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) return Opened{true, "no pipe"};
+  if (pipe(pipeFds) != 0) {
+    Opened none;
+    none.refused = true;
+    none.error = "no pipe";
+    return none;
+  }
   const pid_t child = fork();
   if (child == 0) {
     close(pipeFds[0]);
     if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(2);
     TheLogbook().SetFileName("");
-    const std::string text = said(OpenAndAsk(config, collection, questions));
+    const std::string text = said(OpenAndAsk(config, collection, questions, records));
     const bool whole = write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
     _exit(whole ? 0 : 3);
   }
@@ -137,6 +161,16 @@ Opened OpenAndAskAsReader(const std::string& config, const std::string& collecti
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader failed: " << status;
   return heard(text, questions.size());
+}
+
+std::set<std::string> DeleteEach(LocalDatabase& db, std::vector<Ref<KXObject>>& objects) {
+  std::set<std::string> ids;
+  for (const Ref<KXObject>& object : objects) {
+    EXPECT_TRUE(db.deleteObject(object));
+    ids.insert(object->getObjectIdText().str());
+  }
+  objects.clear();
+  return ids;
 }
 
 bool HoldsAnyOf(const Answer& answer, const std::set<std::string>& deleted) {

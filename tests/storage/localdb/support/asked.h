@@ -32,7 +32,10 @@ struct Answer {
   bool refused() const { return got.size() == 1 && got[0] == kRefused; }
 };
 
-Answer Ask(LocalDatabase& db, const Ref<KXObject>& collection, const Question& question);
+// With `records` clear, a request's objects are not read: its answer is
+// the ids the question found (and a question whose objects a damaged index
+// keeps from reading is not refused).
+Answer Ask(LocalDatabase& db, const Ref<KXObject>& collection, const Question& question, bool records = true);
 
 // A logbook line is a box of its own when the logbook has no file: for as
 // long as this lives, one that had none writes its lines nowhere.
@@ -56,11 +59,15 @@ struct Opened {
   size_t boxes = 0;
   std::vector<Answer> answers;
 };
-Opened OpenAndAsk(const std::string& config, const std::string& collection, const std::vector<Question>& questions);
+Opened OpenAndAsk(const std::string& config, const std::string& collection, const std::vector<Question>& questions,
+                  bool records = true);
 // The same in a child process that may not write the files (the files and
 // their folder must be readable by others).
 Opened OpenAndAskAsReader(const std::string& config, const std::string& collection,
-                          const std::vector<Question>& questions);
+                          const std::vector<Question>& questions, bool records = true);
+
+// Deletes every object of `objects` (and lets go of them): their id texts.
+std::set<std::string> DeleteEach(LocalDatabase& db, std::vector<Ref<KXObject>>& objects);
 
 // Whether an answer holds an object of `deleted` (id texts), or the record
 // of one.
