@@ -93,8 +93,11 @@ struct Built {
   void keepIn(const std::filesystem::path& kept) const {
     namespace fs = std::filesystem;
     fs::create_directories(kept);
-    for (const char* name : {"DOVIREV.IDX", "DOVIREV.IDX.summary", "DOVIREV.SDO", "DOVIREV.SDT", "DOVIREV.SDB"})
+    // With their times: the summary is taken for the index's last write.
+    for (const char* name : {"DOVIREV.IDX", "DOVIREV.IDX.summary", "DOVIREV.SDO", "DOVIREV.SDT", "DOVIREV.SDB"}) {
       fs::copy_file(local.dir().file(name), kept / name, fs::copy_options::overwrite_existing);
+      fs::last_write_time(kept / name, fs::last_write_time(local.dir().file(name)));
+    }
     std::string list = shelf + "\n";
     for (const std::string& d : docs) list += (deleted.count(d) ? "- " : "+ ") + d + "\n";
     std::ofstream((kept / "built.txt").string(), std::ios::binary) << list;
@@ -103,11 +106,10 @@ struct Built {
   void takeKept(const std::filesystem::path& kept) {
     namespace fs = std::filesystem;
     local.close();
-    for (const char* name : {"DOVIREV.IDX", "DOVIREV.IDX.summary", "DOVIREV.SDO", "DOVIREV.SDT", "DOVIREV.SDB"})
+    for (const char* name : {"DOVIREV.IDX", "DOVIREV.IDX.summary", "DOVIREV.SDO", "DOVIREV.SDT", "DOVIREV.SDB"}) {
       fs::copy_file(kept / name, local.dir().file(name), fs::copy_options::overwrite_existing);
-    // The summary is taken for the index's time of last write as kept.
-    fs::last_write_time(local.dir().file("DOVIREV.IDX"), fs::last_write_time(kept / "DOVIREV.IDX"));
-    fs::last_write_time(local.dir().file("DOVIREV.IDX.summary"), fs::last_write_time(kept / "DOVIREV.IDX.summary"));
+      fs::last_write_time(local.dir().file(name), fs::last_write_time(kept / name));
+    }
     const std::vector<std::string> lines = testing_support::FileLines((kept / "built.txt").string());
     ASSERT_FALSE(lines.empty());
     shelf = lines[0];
