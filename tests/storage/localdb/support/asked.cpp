@@ -127,10 +127,19 @@ Opened OpenAndAsk(const std::string& config, const std::string& collection, cons
   if (db->getError() != 0) {
     out.refused = true;
     out.error = db->getErrorText().str();
+    db = nullptr;
+    ClearObjectCache();
     return out;
   }
-  const Ref<KXObject> shelf = objectForRecord(db->getRecord(CString(collection)), Ref<Store>(db.get()));
-  for (const Question& q : questions) out.answers.push_back(Ask(*db, shelf, q, records));
+  {
+    const Ref<KXObject> shelf = objectForRecord(db->getRecord(CString(collection)), Ref<Store>(db.get()));
+    for (const Question& q : questions) out.answers.push_back(Ask(*db, shelf, q, records));
+  }
+  // Closed before the caller changes the files: the objects a question
+  // left in the cache hold the database open, and its close writes what
+  // it keeps beside the index for the files as they are then.
+  ClearObjectCache();
+  db = nullptr;
   return out;
 }
 
