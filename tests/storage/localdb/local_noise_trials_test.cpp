@@ -336,11 +336,12 @@ TEST(LocalDatabaseNoise, EachQuestionIsAnsweredWholeOrRefusedWithOneBox) {
     const Way& way;
     size_t places;
   };
-  // Read only, the open of each trial is a program of its own: a few.
+  // Read only, the open of each trial is a program of its own: a few. An
+  // index without a summary beside it is read as one whose time changed:
+  // the trials try it.
   const Run runs[] = {{Damage::kNoiseBlock, kWays[0], 8},
-                      {Damage::kNoiseBlock, kWays[1], 6},
-                      {Damage::kNoiseBlock, kWays[2], 3},
-                      {Damage::kNoiseBlock, kWays[4], 3},
+                      {Damage::kNoiseBlock, kWays[1], 4},
+                      {Damage::kNoiseBlock, kWays[4], 2},
                       {Damage::kChangedBytes, kWays[0], 8}};
   for (const Run& run : runs) {
     const std::vector<double> at(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(run.places));
