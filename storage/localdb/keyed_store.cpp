@@ -458,7 +458,10 @@ std::string KeyedStore::checkFiles() {
       // was.
       if (checked != ReadTrouble::kDamaged) summary = IndexSummary::read(path);
       keptBeside = summary.has_value();
-      if (!summary) summary = readRecordKeys(number);
+      // Read in one walk, as a rule; one that another program's change cut
+      // short, or that met damage, goes on in pieces, and past the damage.
+      if (!summary && checked != ReadTrouble::kDamaged) summary = readRecordKeys(*idx, false);
+      if (!summary) summary = mapRecordKeys(number);
     }
     // Another program changed the index while its keys were read: what they
     // hold is not known, and any object may have been deleted.
@@ -485,7 +488,7 @@ std::string KeyedStore::checkFiles() {
   return {};
 }
 
-std::optional<IndexSummary> KeyedStore::readRecordKeys(int dataSet) {
+std::optional<IndexSummary> KeyedStore::mapRecordKeys(int dataSet) {
   if (!readDeletedObjects(dataSet)) return std::nullopt;
   const Files& f = files_[dataSet];
   IndexSummary out;
@@ -527,7 +530,7 @@ KeyedStore::ReadTrouble KeyedStore::readWholeIndex(IndexFile& idx, std::optional
     // what the check concluded from them is forgotten.
     if (idx.readsWereOneState()) {
       if (!sound) return ReadTrouble::kDamaged;
-      summary = readEveryKey(idx);
+      summary = readRecordKeys(idx, true);
       if (idx.damaged() || idx.failure() == IndexFile::Failure::kDamaged) return ReadTrouble::kDamaged;
       if (summary && idx.stateStamp() == state) return ReadTrouble::kNone;
       if (idx.failure() == IndexFile::Failure::kBusy) return ReadTrouble::kBusy;
@@ -540,13 +543,13 @@ bool KeyedStore::readWhole(IndexFile& idx) {
   return static_cast<long>(idx.pool().lastBlock()) * idx.pool().blockSize() <= wholeCheckBytes_;
 }
 
-std::optional<IndexSummary> KeyedStore::readEveryKey(IndexFile& idx) {
+std::optional<IndexSummary> KeyedStore::readRecordKeys(IndexFile& idx, bool everyKey) {
   // Every version of every record is reached through its record key: the
   // data must reach as far as the furthest one begins. The record keys lie
-  // together; the walk reads every other key too, so that a damaged block
-  // anywhere in the tree shows now rather than as missing objects later.
-  // An object is deleted when the newest (the last) value of its key is the
-  // deletion mark.
+  // together; with `everyKey` the walk reads every other key too, so that a
+  // damaged block anywhere in the tree shows now rather than as missing
+  // objects later. An object is deleted when the newest (the last) value of
+  // its key is the deletion mark.
   const std::string recordPrefix = "%O0X";
   IndexSummary out;
   std::string key;
@@ -555,8 +558,11 @@ std::optional<IndexSummary> KeyedStore::readEveryKey(IndexFile& idx) {
     std::uint32_t id = 0;
     if (lastDeleted && recordKeyId(key, id)) out.deleted.push_back(id);
   };
-  for (int rc = idx.find("", BTree::kAtOrAfter); rc == 0; rc = idx.next(true)) {
-    if (idx.key().compare(0, recordPrefix.size(), recordPrefix) != 0) continue;
+  for (int rc = idx.find(everyKey ? "" : recordPrefix, BTree::kAtOrAfter); rc == 0; rc = idx.next(true)) {
+    if (idx.key().compare(0, recordPrefix.size(), recordPrefix) != 0) {
+      if (everyKey) continue;
+      break;
+    }
     if (idx.key() != key) {
       endOfKey();
       key = idx.key();

@@ -460,14 +460,14 @@ class KeyedStore {
   // each of kWholeAttempts readings.
   static ReadTrouble readWholeIndex(IndexFile& index, std::optional<IndexSummary>& summary);
   static constexpr int kWholeAttempts = 3;
-  // What the record keys of the index hold, read with every other key and
-  // value. None when the walk did not reach the end (the index's failure()
-  // says why).
-  static std::optional<IndexSummary> readEveryKey(IndexFile& index);
-  // The same read through the data set's record keys alone (past damage,
-  // which leaves what it hides unknown); the deleted objects are known
-  // from them. None when the walk did not get through them.
-  std::optional<IndexSummary> readRecordKeys(int dataSet);
+  // What the record keys of the index hold, read from them; with
+  // `everyKey` every other key and value is read too. None when the walk
+  // did not reach their end (the index's failure() says why).
+  static std::optional<IndexSummary> readRecordKeys(IndexFile& index, bool everyKey);
+  // The same read through the data set's map of its record keys (in
+  // pieces, past damage, which leaves what it hides unknown); the deleted
+  // objects are known from them. None when the walk did not get through.
+  std::optional<IndexSummary> mapRecordKeys(int dataSet);
   // Damage was met in the data set's index: it takes no change from now
   // on, and a read outside a question tells it, once.
   void noteDamage(int dataSet);
