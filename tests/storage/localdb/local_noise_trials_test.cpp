@@ -231,7 +231,9 @@ void trial(Built& b, const std::vector<Question>& qs, const std::vector<std::vec
   c.mostBoxesAtOpen = std::max(c.mostBoxesAtOpen, static_cast<int>(o.boxes));
   if (o.refused) {
     ++c.refusedAtOpen;
-    EXPECT_NE(o.error.find(b.index), std::string::npos) << o.error;
+    // Named by a file of the data set: the index, or a data file that
+    // changed bytes make look cut short.
+    EXPECT_NE(o.error.find(b.local.dir().path().string()), std::string::npos) << o.error;
     return;
   }
   bool anySilent = false, anyShort = false, anyRefused = false;
