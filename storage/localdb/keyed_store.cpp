@@ -558,25 +558,26 @@ std::optional<IndexSummary> KeyedStore::readRecordKeys(IndexFile& idx, bool ever
     std::uint32_t id = 0;
     if (lastDeleted && recordKeyId(key, id)) out.deleted.push_back(id);
   };
-  for (int rc = idx.find(everyKey ? "" : recordPrefix, BTree::kAtOrAfter); rc == 0; rc = idx.next(true)) {
-    if (idx.key().compare(0, recordPrefix.size(), recordPrefix) != 0) {
-      if (everyKey) continue;
-      break;
-    }
-    if (idx.key() != key) {
-      endOfKey();
-      key = idx.key();
-    }
-    lastDeleted = idx.entry().highFlags == DataItem::kDeleted;
-    out.deletions = out.deletions || lastDeleted;
-    if (idx.entry().highFlags == DataItem::kText && (!out.anyRecord || idx.entry().value > out.furthestRecord)) {
-      out.furthestRecord = idx.entry().value;
-      out.anyRecord = true;
-    }
-  }
+  // One walk: a look at the file to begin with, not one at each step.
+  const int walked =
+      idx.walk(everyKey ? std::string_view() : std::string_view(recordPrefix),
+               [&](const std::string& found, const IndexEntry& entry) {
+                 if (found.compare(0, recordPrefix.size(), recordPrefix) != 0) return everyKey;
+                 if (found != key) {
+                   endOfKey();
+                   key = found;
+                 }
+                 lastDeleted = entry.highFlags == DataItem::kDeleted;
+                 out.deletions = out.deletions || lastDeleted;
+                 if (entry.highFlags == DataItem::kText && (!out.anyRecord || entry.value > out.furthestRecord)) {
+                   out.furthestRecord = entry.value;
+                   out.anyRecord = true;
+                 }
+                 return true;
+               });
   // A walk cut short by another program's change, or by damage, knows only
   // some of them.
-  if (idx.failure() != IndexFile::Failure::kNone) return std::nullopt;
+  if (walked != 0) return std::nullopt;
   endOfKey();
   std::sort(out.deleted.begin(), out.deleted.end());
   out.deleted.erase(std::unique(out.deleted.begin(), out.deleted.end()), out.deleted.end());
