@@ -220,6 +220,7 @@ struct Built {
 // refused. The objects a request finds are taken by their ids, not read:
 // what is asked is the index.
 int rightOrRefused(const Built& b, const std::vector<Question>& qs, const std::vector<Answer>& whole, bool reader) {
+  const localdb_testing::QuietLogbook logbook;
   const Opened got = reader ? localdb_testing::OpenAndAskAsReader(b.local.config(), b.shelf, qs, false)
                             : localdb_testing::OpenAndAsk(b.local.config(), b.shelf, qs, false);
   EXPECT_FALSE(got.refused) << got.error;

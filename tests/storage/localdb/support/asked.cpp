@@ -108,17 +108,12 @@ Answer Ask(LocalDatabase& db, const Ref<KXObject>& collection, const Question& q
   return a;
 }
 
-QuietLogbook::QuietLogbook() : set_(TheLogbook().FileName().IsEmpty()) {
-  if (set_) TheLogbook().SetFileName("/dev/null");
-}
+QuietLogbook::QuietLogbook() : before_(TheLogbook().FileName().str()) { TheLogbook().SetFileName("/dev/null"); }
 
-QuietLogbook::~QuietLogbook() {
-  if (set_) TheLogbook().SetFileName("");
-}
+QuietLogbook::~QuietLogbook() { TheLogbook().SetFileName(before_.c_str()); }
 
 Opened OpenAndAsk(const std::string& config, const std::string& collection, const std::vector<Question>& questions,
                   bool records) {
-  const QuietLogbook logbook;
   ClearObjectCache();
   win::ClearMessageBoxLog();
   Opened out;
@@ -156,7 +151,8 @@ Opened OpenAndAskAsReader(const std::string& config, const std::string& collecti
   if (child == 0) {
     close(pipeFds[0]);
     if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(2);
-    TheLogbook().SetFileName("");
+    // It cannot write this program's logbook.
+    TheLogbook().SetFileName("/dev/null");
     const std::string text = said(OpenAndAsk(config, collection, questions, records));
     const bool whole = write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
     _exit(whole ? 0 : 3);

@@ -37,8 +37,9 @@ struct Answer {
 // keeps from reading is not refused).
 Answer Ask(LocalDatabase& db, const Ref<KXObject>& collection, const Question& question, bool records = true);
 
-// A logbook line is a box of its own when the logbook has no file: for as
-// long as this lives, one that had none writes its lines nowhere.
+// A logbook line is a box of its own when the logbook has no file (or one
+// that cannot be written, which is told in a box too): for as long as this
+// lives, the logbook writes its lines nowhere, whatever test set it before.
 class QuietLogbook {
  public:
   QuietLogbook();
@@ -47,12 +48,13 @@ class QuietLogbook {
   QuietLogbook& operator=(const QuietLogbook&) = delete;
 
  private:
-  bool set_;
+  std::string before_;
 };
 
 // One open of the data set of `config`: refused (with its text), or the
 // boxes the open showed and the answer of each question, the members
-// asked of the collection whose id text is `collection`.
+// asked of the collection whose id text is `collection`. Each line of the
+// logbook is a box too unless the logbook writes to a file (QuietLogbook).
 struct Opened {
   bool refused = false;
   std::string error;
