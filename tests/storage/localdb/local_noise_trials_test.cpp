@@ -264,6 +264,11 @@ void trial(Built& b, const std::vector<Question>& qs, const std::vector<std::vec
       c.firstShort = "'" + qs[i].text + "' answered " + std::to_string(a.got.size()) + " of " +
                      std::to_string(whole[i].size()) + " (block " + std::to_string(block) + ", " + way.what + ")";
   }
+  // Nothing is kept beside an index damage was met in (the open closed it
+  // before it returned); one kept before the damage, its time put back,
+  // still tells the record keys as they were.
+  if (!way.reader && !way.timePutBack && (o.boxes > 0 || anyRefused))
+    EXPECT_FALSE(IndexSummary::read(b.index).has_value()) << "a summary kept beside a damaged index";
   if (anySilent)
     ++c.silentShort;
   else if (anyShort)
