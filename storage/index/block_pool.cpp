@@ -72,6 +72,7 @@ void BlockPool::unbind() {
   changesKnown_ = false;
   file_ = HFILE_ERROR;
   sequenced_ = changing_ = verifyReads_ = unverified_ = false;
+  fileReads_.clear();
   journal_ = nullptr;
   changes_ = nullptr;
   changeDepth_ = 0;
@@ -247,10 +248,10 @@ int BlockPool::load(WORD block, int weight) {
       assign(i, 0);
       return -1;
     }
-    // Whether another process began to change the file meanwhile (the
-    // block may then be part old, part new) is asked once the operation
-    // that reads it is over.
-    unverified_ = unverified_ || verifyReads_;
+    // Whether another process changed it meanwhile (it may then be part
+    // old, part new, or of a newer state) is asked once the operation that
+    // reads it is over.
+    noteFileRead(block);
     assign(i, block);
     setLocked(s, false);
     s.dirty = s.checked = false;
@@ -290,7 +291,7 @@ const BYTE* BlockPool::peek(WORD block) {
   }
   // Checked against a writer in another process as a block read into a
   // slot is.
-  unverified_ = unverified_ || verifyReads_;
+  noteFileRead(block);
   return into;
 }
 
@@ -552,21 +553,54 @@ bool BlockPool::stale() const { return changes_ && *changes_ != seen_; }
 int BlockPool::resync() { return reread(nullptr); }
 
 int BlockPool::resync(std::uint64_t now) {
-  const std::optional<ChangeLog> log = changesUpTo(now);
-  return reread(log ? &log->blocks : nullptr);
+  lookAt(now);
+  fileReads_.clear();
+  unverified_ = false;
+  return reread(changesSeen_.known() ? &changesSeen_.blocks() : nullptr);
 }
 
-std::optional<ChangeLog> BlockPool::changesUpTo(std::uint64_t now) const {
-  // Only a reader that watches another program's sequence, from a whole
-  // state to a later one.
-  if (!bound() || !readOnly_ || !verifyReads_ || (expected_ & 1) != 0 || (now & 1) != 0 || expected_ >= now)
-    return std::nullopt;
+void BlockPool::expectSequence(std::uint64_t expected) {
+  verifyReads_ = true;
+  expected_ = expected;
+  changesSeen_.hold(expected);
+}
+
+void BlockPool::noteFileRead(WORD block) {
+  if (!verifyReads_) return;
+  unverified_ = true;
+  fileReads_.push_back(block);
+}
+
+std::optional<ChangeLog> BlockPool::readLog() const {
   std::vector<BYTE> bytes(ChangeLog::bytes(blockSize_));
   if (bytes.empty() || !block_io::readAt(file_, ChangeLog::offset(), bytes.data(), static_cast<UINT>(bytes.size())))
     return std::nullopt;
-  std::optional<ChangeLog> log = ChangeLog::decode(bytes.data(), blockSize_);
-  if (!log || !log->covers(expected_, now)) return std::nullopt;
-  return log;
+  return ChangeLog::decode(bytes.data(), blockSize_);
+}
+
+void BlockPool::lookAt(std::uint64_t now) {
+  if (now == changesSeen_.seen()) return;
+  // Only a reader that watches another program's sequence knows from a
+  // whole state to a later one what changed.
+  const bool logged = bound() && readOnly_ && verifyReads_ && (now & 1) == 0;
+  changesSeen_.see(now, logged ? readLog() : std::nullopt);
+}
+
+void BlockPool::readsChecked() {
+  unverified_ = false;
+  fileReads_.clear();
+}
+
+void BlockPool::dropNewer(bool everything) {
+  if (everything || !changesSeen_.known()) {
+    emptySlots();
+    changesKnown_ = false;
+  } else {
+    std::vector<WORD> drop = changesSeen_.blocks();
+    drop.insert(drop.end(), fileReads_.begin(), fileReads_.end());
+    dropBlocks(drop);
+  }
+  readsChecked();
 }
 
 int BlockPool::reread(const std::vector<WORD>* changed) {
@@ -679,39 +713,30 @@ bool BlockPool::startChanging() {
   return true;
 }
 
-bool BlockPool::writeChangeLog() {
+bool BlockPool::finishChanging() {
+  if (!changing_ || changeDepth_ > 0) return true;
+  changing_ = false;
+  // The blocks the change wrote join the change log, and the number turns
+  // even, in one write: the log ends the block the number ends. A reader
+  // that sees the number even with a log that is not the change's own (one
+  // it read part old, part new) finds no whole log of that state in it,
+  // and reads every block again.
   std::vector<WORD> changed = std::move(changedBlocks_);
   changedBlocks_.clear();
   std::sort(changed.begin(), changed.end());
   changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
   log_.add(sequence_ - 1, sequence_ + 1, changed, blockSize_);
-  std::vector<BYTE> bytes(ChangeLog::bytes(blockSize_));
-  if (bytes.empty()) return true;
-  const size_t used = log_.encode(bytes.data(), blockSize_);
-  if (!block_io::writeAt(file_, ChangeLog::offset(), bytes.data(), static_cast<UINT>(used))) return false;
-  fileLength_ = std::max(fileLength_, ChangeLog::offset() + static_cast<LONG>(used));
-  return true;
-}
-
-bool BlockPool::finishChanging() {
-  if (!changing_ || changeDepth_ > 0) return true;
-  changing_ = false;
-  // Before the number is even again: a reader that sees it even sees the
-  // log of the change.
-  if (!writeChangeLog() || !writeSequence(sequence_ + 1)) {
+  const size_t room = ChangeLog::bytes(blockSize_);
+  std::vector<BYTE> tail(room + 8, 0);
+  if (room > 0) log_.encode(tail.data(), blockSize_);
+  const std::uint64_t even = sequence_ + 1;
+  for (int i = 0; i < 8; ++i) tail[room + static_cast<size_t>(i)] = static_cast<BYTE>(even >> (8 * i));
+  const LONG at = sequenceOffset(blockSize_) - static_cast<LONG>(room);
+  if (!block_io::writeAt(file_, at, tail.data(), static_cast<UINT>(tail.size()))) {
     broken_ = true;
     return false;
   }
-  return true;
-}
-
-bool BlockPool::raced() {
-  const bool unverified = unverified_ && verifyReads_;
-  unverified_ = false;
-  if (!unverified) return false;
-  std::uint64_t now = 0;
-  if (readSequence(now) && now == expected_) return false;
-  // What was read from the file may belong to no state of it.
-  emptySlots();
+  fileLength_ = std::max(fileLength_, at + static_cast<LONG>(tail.size()));
+  sequence_ = even;
   return true;
 }

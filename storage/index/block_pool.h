@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "storage/index/change_log.h"
+#include "storage/index/changes_seen.h"
 #include "storage/index/index_header.h"
 #include "storage/index/passing_blocks.h"
 #include "win/types.h"
@@ -143,18 +144,29 @@ class BlockPool {
   // even after the change. False when the file could not be brought to an
   // even number to start from.
   [[nodiscard]] bool keepSequence();
-  // A reader trusts the blocks it reads from the file only while the file's
-  // sequence is still `expected`.
-  void expectSequence(std::uint64_t expected) {
-    verifyReads_ = true;
-    expected_ = expected;
-  }
-  // After an operation: whether a block it read from the file may have been
-  // read after a writer began a change. Then every block is dropped, and
-  // whatever the operation concluded must be forgotten.
-  bool raced();
+  // A reader holds the blocks of state `expected` of a file another program
+  // writes, and takes a block it reads from the file for one of that state
+  // only once it knows that no change since wrote it.
+  void expectSequence(std::uint64_t expected);
   void trustReads() { verifyReads_ = false; }
   std::uint64_t expectedSequence() const { return expected_; }
+  // The file was looked at in state `now`, whole (even): the blocks changed
+  // since the state held are known from the writer's log, when it reaches
+  // back to the state looked at before.
+  void lookAt(std::uint64_t now);
+  std::uint64_t seenSequence() const { return changesSeen_.seen(); }
+  // Whether blocks were read from the file since the last check.
+  bool readFromFile() const { return unverified_ && verifyReads_; }
+  // Whether every block read from the file since the last check is as the
+  // state held has it: no change looked at since wrote it.
+  bool readsOfHeldState() const { return changesSeen_.untouched(fileReads_); }
+  // They are: nothing more to check of them.
+  void readsChecked();
+  // They may not be: those blocks, and every block changed since the state
+  // held (every block, when that is not known or asked), are dropped, so
+  // that what the pool holds is of the held state still; the reader moves
+  // on to the newest before it reads again.
+  void dropNewer(bool everything = false);
   // Which blocks other programs' changes wrote since the owner last called
   // markChanges(), gathered as the pool moves from state to state with
   // their change logs: ascending, each once; null when that is not known
@@ -229,14 +241,13 @@ class BlockPool {
   void noteOwnWrite();
   void computeLastBlock();
   [[nodiscard]] bool writeSequence(std::uint64_t value);
-  // The blocks the change ending now wrote join the change log in block 0.
-  [[nodiscard]] bool writeChangeLog();
-  // The log of the file, when it names every block written between the
-  // state this reader expected and `now`.
-  std::optional<ChangeLog> changesUpTo(std::uint64_t now) const;
+  // The log the file holds, when it is whole.
+  std::optional<ChangeLog> readLog() const;
   // Reads the header and length again; drops `changed`, or every block
   // when it is null (or the file grew shorter).
   int reread(const std::vector<WORD>* changed);
+  // A block read from the file, to be checked once the operation is over.
+  void noteFileRead(WORD block);
   void dropBlocks(const std::vector<WORD>& blocks);
   void noteChanges(const std::vector<WORD>& blocks);
   [[nodiscard]] bool startChanging();
@@ -304,4 +315,8 @@ class BlockPool {
   bool verifyReads_ = false;
   bool unverified_ = false;  // blocks were read from the file since the last look at its sequence
   std::uint64_t expected_ = 0;
+  // Another program's changes since state expected_, as far as looked at,
+  // and the blocks read from the file since the last check.
+  ChangesSeen changesSeen_;
+  std::vector<WORD> fileReads_;
 };

@@ -100,7 +100,7 @@ int IndexFile::open(const char* name, int mode, int poolBlocks, bool writeBack) 
     if (create(name) != 0) return fail(GetLastError() == ERROR_SHARING_VIOLATION ? kInUse : kNotRefused);
     mode = kReadWrite;
   }
-  error_ = recovered_ = damaged_ = false;
+  error_ = recovered_ = damaged_ = held_ = false;
   failure_ = Failure::kNone;
   refusal_ = kNotRefused;
   mode_ = mode;
@@ -174,6 +174,12 @@ bool IndexFile::settle() {
     pool_.trustReads();
     return true;
   }
+  // Within a hold the reads go on in the state the first of them settled
+  // in, however far the file moves on meanwhile.
+  if (holding_ && held_) {
+    glance();
+    return true;
+  }
   // The wait is measured by the clock from the first look that has to wait:
   // a loaded machine sleeps longer than it is asked to, and a count of sleeps
   // would wait longer than the patience. A file that is ready costs no look
@@ -208,7 +214,10 @@ bool IndexFile::settle() {
     // Odd with no writer and no change left: the writer died after its last
     // change was complete, and the next writer makes it even before it
     // writes anything else.
-    if (now == pool_.expectedSequence()) return true;
+    if (now == pool_.expectedSequence()) {
+      held_ = holding_;
+      return true;
+    }
     if (pool_.resync(now) != 0 || !headerSound()) return false;
     rebindTree();
     cursor_ = kNoCursor;
@@ -216,6 +225,7 @@ bool IndexFile::settle() {
     if (!pool_.readSequence(after)) after = 0;
     if (after == now) {
       pool_.expectSequence(now);
+      held_ = holding_;
       return true;
     }
     if (!patienceLeft()) {
@@ -226,13 +236,64 @@ bool IndexFile::settle() {
 }
 
 bool IndexFile::raced() {
-  if (!pool_.raced()) return false;
+  if (!pool_.readFromFile()) return false;
+  // The blocks read from the file are of the state held when no change
+  // since wrote them, whatever else changed.
+  const bool looked = lookAtWholeFile();
+  if (looked && pool_.readsOfHeldState()) {
+    pool_.readsChecked();
+    return false;
+  }
   // What the operation concluded from blocks of no one state, damage
-  // included, is forgotten.
+  // included, is forgotten, and the next read moves on to the newest.
+  pool_.dropNewer(!looked);
+  held_ = false;
   tree_.bind(&pool_);
   cursor_ = kSearchFailed;
   return true;
 }
+
+bool IndexFile::lookAtWholeFile() {
+  bool waiting = false;
+  DWORD since = 0;
+  for (;;) {
+    std::uint64_t now = 0;
+    if (!pool_.readSequence(now)) return false;
+    // A change in progress is waited for; one whose writer died is not
+    // whole until a writer takes it back.
+    if ((now & 1) != 0 && otherWriterAlive()) {
+      const DWORD ticks = readerTicks();
+      if (!waiting) since = ticks;
+      waiting = true;
+      if (ticks - since >= patience_) return false;
+      Sleep(1);
+      continue;
+    }
+    // Odd with no writer and no change left: the writer died after its
+    // last change was complete, and that state is whole.
+    if ((now & 1) != 0 && IndexJournal::holdsChange(name_)) return false;
+    pool_.lookAt(now);
+    return true;
+  }
+}
+
+void IndexFile::glance() {
+  // At most once a tick: enough that the writer's log still reaches back to
+  // the state looked at before, when a read must be checked against it.
+  const DWORD ticks = readerTicks();
+  if (glanced_ && ticks == lastGlance_) return;
+  glanced_ = true;
+  lastGlance_ = ticks;
+  std::uint64_t now = 0;
+  if (pool_.readSequence(now) && (now & 1) == 0) pool_.lookAt(now);
+}
+
+void IndexFile::holdState(bool hold) {
+  holding_ = hold;
+  if (!hold) held_ = false;
+}
+
+bool IndexFile::readsWereOneState() { return !raced(); }
 
 void IndexFile::rebindTree() {
   tree_.bind(&pool_);
@@ -269,7 +330,7 @@ int IndexFile::close() {
   pool_.unbind();
   if (mode_ == kReadWrite && shared_) --shared_->writers;
   shared_ = nullptr;
-  open_ = false;
+  open_ = held_ = false;
   cursor_ = kNoCursor;
   return result;
 }
@@ -296,7 +357,12 @@ int IndexFile::search(std::string_view key, int searchMode, bool newest) {
   for (int attempt = 0; attempt < kSearchAttempts; ++attempt) {
     if (!settle()) return failRead(settleFailure());
     const int r = newest ? tree_.findNewest(key) : tree_.search(key, searchMode);
-    if (raced()) continue;
+    // Within a hold the state read is given up: the read that needs the
+    // newer one fails, and the next moves on to it.
+    if (raced()) {
+      if (holding_) return failRead(Failure::kChanged);
+      continue;
+    }
     if (r != 0 || tree_.damaged()) return treeFailed();
     cursor_ = kPositioned;
     return 0;

@@ -115,6 +115,20 @@ class IndexFile {
   // another writer's change: reads made while it stays the same saw one
   // state of the file.
   std::uint64_t stateStamp() const { return pool_.resyncs(); }
+  // The reads from now until asked to stop see one state of a file another
+  // program changes: the one the first of them finds, whatever changes the
+  // file meanwhile. A read that needs a block a change since wrote (and
+  // that the pool no longer holds as it was) fails as kChanged, and the
+  // next read moves on to the newest state. The blocks held are read
+  // without a look at the file, so reads of many keys cost no more for
+  // another program's writing.
+  void holdState(bool hold);
+  bool holdsState() const { return holding_; }
+  // Whether the blocks read from the file since the last operation (or
+  // this look) are of the state read: when not, they are dropped, the
+  // next read moves on to the newest state, and what was concluded from
+  // them must be forgotten.
+  [[nodiscard]] bool readsWereOneState();
   // Whether opening the file took back a change cut short.
   bool recovered() const { return recovered_; }
   Refusal refusal() const { return refusal_; }
@@ -165,9 +179,17 @@ class IndexFile {
   // Brings what the pool holds up to the file's last complete change.
   bool settle();
   bool otherWriterAlive();
-  // After an operation: whether it met blocks of a newer change than the
-  // one it started from; the tree forgets what it concluded from them.
+  // After an operation: whether it read from the file a block of a newer
+  // change than the state it read; the tree forgets what it concluded from
+  // them.
   bool raced();
+  // Waits (as long as a reader does) for the file to be whole, and takes
+  // its state and change log as looked at; false when it stays in a change
+  // past the reader's patience, or a change was cut short.
+  bool lookAtWholeFile();
+  // Within a hold, now and then a look at the file, so that what changed
+  // since the state held stays known.
+  void glance();
 
   static inline DWORD patience_ = kDefaultPatience;
   static inline Clock clock_ = nullptr;
@@ -181,6 +203,11 @@ class IndexFile {
   bool damaged_ = false;
   Failure failure_ = Failure::kNone;
   int cursor_ = kNoCursor;
+  // A hold was asked, and its state settled.
+  bool holding_ = false;
+  bool held_ = false;
+  bool glanced_ = false;
+  DWORD lastGlance_ = 0;
   std::string path_;
   std::string name_;  // as the opener gave it
   index_changes::FileState* shared_ = nullptr;

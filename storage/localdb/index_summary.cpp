@@ -18,7 +18,7 @@ namespace {
 // and "ZXS1" (nor count nor ids) are older summaries: a program that knows
 // nothing of the summary may have changed a block of the index since
 // without touching its first block or its length, so they are not taken.
-constexpr char kMagic[4] = {'Z', 'X', 'S', '3'};
+constexpr char kSummaryMagic[4] = {'Z', 'X', 'S', '3'};
 constexpr size_t kBytes = 4 + 8 + 4 + 8 + 4 + 1 + 4 + 4;  // without ids
 // More deleted objects than the data space holds records cannot be.
 constexpr std::uint32_t kMaxDeleted = 0x2FFFFF00u / 16;
@@ -114,7 +114,7 @@ std::optional<IndexSummary> IndexSummary::read(const std::string& indexPath) {
   const bool whole = fits && block_io::readAt(file, 0, bytes.data(), static_cast<UINT>(bytes.size()));
   _lclose(file);
   if (!whole) return std::nullopt;
-  if (std::memcmp(bytes.data(), kMagic, 4) != 0) return std::nullopt;
+  if (std::memcmp(bytes.data(), kSummaryMagic, 4) != 0) return std::nullopt;
   const std::uint8_t* p = bytes.data() + 4;
   const std::uint64_t firstBlock = getLE(p, 8);
   const std::uint64_t fileLength = getLE(p, 4);
@@ -144,7 +144,7 @@ bool IndexSummary::write(const std::string& indexPath) const {
   // Only a summary that names every deleted object is written.
   if (!now || !deletedKnown || deleted.size() > kMaxDeleted) return false;
   std::vector<std::uint8_t> bytes(kBytes + 4 * deleted.size());
-  std::memcpy(bytes.data(), kMagic, 4);
+  std::memcpy(bytes.data(), kSummaryMagic, 4);
   std::uint8_t* p = bytes.data() + 4;
   putLE(p, now->firstBlock, 8);
   putLE(p, now->length, 4);

@@ -317,6 +317,7 @@ void KeyedStore::takeBack(IndexFile& idx) {
     f.index.reset();
     f.summary.reset();
     f.deleted.reset();
+    f.objects.reset();
     // Opened again now, so that the change is taken back before anything
     // reads the index; one that cannot be opened is damage.
     if (!index(n)) damaged_ = true;
@@ -342,6 +343,8 @@ IndexFile* KeyedStore::index(int dataSet) {
   // append to the data files.
   f.dataEnd.clear();
   const std::string& path = r->indexFiles.front().path;
+  // Opened within a question, it reads one state as the others do.
+  f.index->holdState(readsDepth_ > 0);
   // Read-only only where the file cannot be written: an index another
   // program writes, or whose journal is not its own, is not opened at all.
   if (openIndex(*f.index, path, IndexFile::kReadWrite) != 0) {
@@ -445,31 +448,31 @@ std::string KeyedStore::checkFiles() {
       refusal_ = busyText(path);
       return path;
     }
-    if (checked == ReadTrouble::kDamaged) {
-      damaged_ = true;
-      f.damageFound = true;
-      return path;
-    }
+    // Damage in one part of the index keeps the rest in reach: what needs
+    // that part is refused as a question meets it, and the data set takes
+    // no change.
+    if (checked == ReadTrouble::kDamaged) noteDamage(number);
     if (checked != ReadTrouble::kNone) {
       // The record keys of a large index lie in chains spread over all of
       // it: what they hold is kept beside it while the index stays as it
       // was.
-      summary = IndexSummary::read(path);
+      if (checked != ReadTrouble::kDamaged) summary = IndexSummary::read(path);
       keptBeside = summary.has_value();
-      if (!summary) summary = readRecordKeys(*idx, false);
-      if (idx->damaged() || idx->failure() == IndexFile::Failure::kDamaged) {
-        f.damageFound = true;
-        return path;
-      }
+      // Read in one walk, as a rule; one that another program's change cut
+      // short, or that met damage, goes on in pieces, and past the damage.
+      if (!summary && checked != ReadTrouble::kDamaged) summary = readRecordKeys(*idx, false);
+      if (!summary) summary = mapRecordKeys(number);
     }
     // Another program changed the index while its keys were read: what they
     // hold is not known, and any object may have been deleted.
     if (!summary) continue;
-    if (summary->deletedKnown)
-      f.deleted = summary->deleted;
-    else if (!summary->deletions)
-      f.deleted.emplace();
-    f.deletedAt = idx->pool().resyncs();
+    if (!f.deleted) {
+      if (summary->deletedKnown)
+        f.deleted = DeletedObjects{summary->deleted, {}};
+      else if (!summary->deletions)
+        f.deleted.emplace();
+      f.deletedAt = idx->pool().resyncs();
+    }
     // Only the writer keeps it, and writes it beside the index when it
     // closes an index found whole: a reader's keys may be older than the
     // file's state by the time it would write them, while no other program
@@ -483,6 +486,27 @@ std::string KeyedStore::checkFiles() {
     if (const DictionaryDataFile* cut = cutDataFile(number, *summary)) return cut->path;
   }
   return {};
+}
+
+std::optional<IndexSummary> KeyedStore::mapRecordKeys(int dataSet) {
+  if (!readDeletedObjects(dataSet)) return std::nullopt;
+  const Files& f = files_[dataSet];
+  IndexSummary out;
+  out.anyRecord = f.recordKeys->furthestRecord(out.furthestRecord);
+  out.deleted = f.deleted->ids;
+  out.deletions = !out.deleted.empty();
+  // What damage hides is not known: no summary of it is kept.
+  out.deletedKnown = f.deleted->unknown.empty();
+  return out;
+}
+
+void KeyedStore::noteDamage(int dataSet) {
+  Files& f = files_[dataSet];
+  damaged_ = true;
+  f.damageFound = true;
+  if (readsDepth_ > 0 || f.damageTold) return;
+  f.damageTold = true;
+  if (damageReporter_) damageReporter_(indexPathOf(dataSet));
 }
 
 KeyedStore::ReadTrouble KeyedStore::readWholeIndex(IndexFile& idx, std::optional<IndexSummary>& summary) {
@@ -504,7 +528,7 @@ KeyedStore::ReadTrouble KeyedStore::readWholeIndex(IndexFile& idx, std::optional
     const bool sound = shape.verify();
     // Blocks read while a writer changed the file belong to no one state:
     // what the check concluded from them is forgotten.
-    if (!idx.pool().raced()) {
+    if (idx.readsWereOneState()) {
       if (!sound) return ReadTrouble::kDamaged;
       summary = readRecordKeys(idx, true);
       if (idx.damaged() || idx.failure() == IndexFile::Failure::kDamaged) return ReadTrouble::kDamaged;
@@ -534,25 +558,26 @@ std::optional<IndexSummary> KeyedStore::readRecordKeys(IndexFile& idx, bool ever
     std::uint32_t id = 0;
     if (lastDeleted && recordKeyId(key, id)) out.deleted.push_back(id);
   };
-  for (int rc = idx.find(everyKey ? "" : recordPrefix, BTree::kAtOrAfter); rc == 0; rc = idx.next(true)) {
-    if (idx.key().compare(0, recordPrefix.size(), recordPrefix) != 0) {
-      if (everyKey) continue;
-      break;
-    }
-    if (idx.key() != key) {
-      endOfKey();
-      key = idx.key();
-    }
-    lastDeleted = idx.entry().highFlags == DataItem::kDeleted;
-    out.deletions = out.deletions || lastDeleted;
-    if (idx.entry().highFlags == DataItem::kText && (!out.anyRecord || idx.entry().value > out.furthestRecord)) {
-      out.furthestRecord = idx.entry().value;
-      out.anyRecord = true;
-    }
-  }
+  // One walk: a look at the file to begin with, not one at each step.
+  const int walked =
+      idx.walk(everyKey ? std::string_view() : std::string_view(recordPrefix),
+               [&](const std::string& found, const IndexEntry& entry) {
+                 if (found.compare(0, recordPrefix.size(), recordPrefix) != 0) return everyKey;
+                 if (found != key) {
+                   endOfKey();
+                   key = found;
+                 }
+                 lastDeleted = entry.highFlags == DataItem::kDeleted;
+                 out.deletions = out.deletions || lastDeleted;
+                 if (entry.highFlags == DataItem::kText && (!out.anyRecord || entry.value > out.furthestRecord)) {
+                   out.furthestRecord = entry.value;
+                   out.anyRecord = true;
+                 }
+                 return true;
+               });
   // A walk cut short by another program's change, or by damage, knows only
   // some of them.
-  if (idx.failure() != IndexFile::Failure::kNone) return std::nullopt;
+  if (walked != 0) return std::nullopt;
   endOfKey();
   std::sort(out.deleted.begin(), out.deleted.end());
   out.deleted.erase(std::unique(out.deleted.begin(), out.deleted.end()), out.deleted.end());
@@ -767,10 +792,17 @@ void KeyedStore::soundsLike(int dataSet, const std::string& tag, const std::stri
 
 std::vector<std::uint32_t> KeyedStore::allObjects(int dataSet) {
   // Every record key, however many: a NOT is taken from all of them before
-  // the result is cut.
+  // the result is cut. Read with the deleted objects, they are known for
+  // the state the question reads when no damage hides any.
   std::vector<std::uint32_t> ids;
   IndexFile* idx = index(dataSet);
   if (!idx) return ids;
+  // Read with them once: later questions need not walk them again.
+  if (!knownObjects(dataSet)) (void)readDeletedObjects(dataSet);
+  if (const std::vector<std::uint32_t>* known = knownObjects(dataSet)) {
+    noteState(*idx);
+    return *known;
+  }
   const std::string prefix = "%O0X";
   for (int rc = idx->find(prefix, BTree::kAtOrAfter); rc == 0; rc = idx->next(false)) {
     const std::string& found = idx->key();
@@ -794,19 +826,23 @@ bool KeyedStore::noteRead(IndexFile& idx) {
     case IndexFile::Failure::kBusy: trouble = ReadTrouble::kBusy; break;
     case IndexFile::Failure::kDamaged: trouble = ReadTrouble::kDamaged; break;
   }
+  if (trouble != ReadTrouble::kNone) noteTrouble(trouble, idx);
+  return noteState(idx) && trouble == ReadTrouble::kNone;
+}
+
+bool KeyedStore::noteState(IndexFile& idx) {
   // A question reads one state of each index: an index that moved on to
   // another program's change since the question first read it may have
   // given its other reads from the state before.
-  if (readsDepth_ > 0) {
-    const auto seen =
-        std::find_if(readStates_.begin(), readStates_.end(), [&idx](const auto& state) { return state.first == &idx; });
-    if (seen == readStates_.end())
-      readStates_.emplace_back(&idx, idx.stateStamp());
-    else if (seen->second != idx.stateStamp())
-      trouble = std::max(trouble, ReadTrouble::kChanged);
+  if (readsDepth_ == 0) return true;
+  const auto seen =
+      std::find_if(readStates_.begin(), readStates_.end(), [&idx](const auto& state) { return state.first == &idx; });
+  if (seen == readStates_.end()) {
+    readStates_.emplace_back(&idx, idx.stateStamp());
+    return true;
   }
-  if (trouble == ReadTrouble::kNone) return true;
-  noteTrouble(trouble, idx);
+  if (seen->second == idx.stateStamp()) return true;
+  noteTrouble(ReadTrouble::kChanged, idx);
   return false;
 }
 
@@ -843,15 +879,26 @@ void KeyedStore::beginReads() {
   readTrouble_ = ReadTrouble::kNone;
   troublePath_.clear();
   readStates_.clear();
+  holdStates(true);
 }
 
 KeyedStore::ReadTrouble KeyedStore::endReads() {
   if (readsDepth_ == 0) return ReadTrouble::kNone;
   if (--readsDepth_ > 0) return readTrouble_;
+  holdStates(false);
   readStates_.clear();
   const ReadTrouble met = readTrouble_;
   readTrouble_ = ReadTrouble::kNone;
   return met;
+}
+
+void KeyedStore::holdStates(bool hold) {
+  // A question reads one state of each index, whatever another program
+  // changes meanwhile, as far as the blocks it needs allow.
+  for (auto& [n, f] : files_)
+    if (f.index) f.index->holdState(hold);
+  for (auto& [n, indexes] : dictionaryIndexes_)
+    for (const std::unique_ptr<IndexFile>& i : indexes) i->holdState(hold);
 }
 
 bool KeyedStore::damaged() const {
@@ -879,8 +926,8 @@ void KeyedStore::closeAll() {
     // Nothing is kept beside an index found damaged.
     const bool sound = !f.damageFound && !f.index->damaged();
     if (f.summary) {
-      f.summary->deletedKnown = f.deleted && f.deletedAt == f.index->pool().resyncs();
-      f.summary->deleted = f.summary->deletedKnown ? *f.deleted : std::vector<std::uint32_t>();
+      f.summary->deletedKnown = f.deleted && f.deleted->unknown.empty() && f.deletedAt == f.index->pool().resyncs();
+      f.summary->deleted = f.summary->deletedKnown ? f.deleted->ids : std::vector<std::uint32_t>();
     }
     const bool wrote = f.index->mode() == IndexFile::kReadWrite && f.index->close() == 0;
     // Kept for the state the index was closed in: the next open need not

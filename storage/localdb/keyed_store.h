@@ -6,6 +6,7 @@
 // the keys of the data sets in scope.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/search/result_set.h"
@@ -323,23 +325,39 @@ class KeyedStore {
   static constexpr long kWholeCheckBytes = 1L << 20;
   static void setWholeCheckBytes(long bytes) { wholeCheckBytes_ = bytes; }
 
-  // The objects of the data set whose newest record value is the deletion
-  // mark, ascending, as the index is now; null when that is not known. It
-  // is known from the open on (read with the record keys, or from what is
-  // kept beside the index), kept up to date with this store's own changes,
-  // and forgotten when another program changes the index (or this store's
-  // change is taken back): until readDeletedObjects reads it again.
-  const std::vector<std::uint32_t>* deletedObjects(int dataSet);
+  // The objects of a data set whose newest record value is the deletion
+  // mark, ascending (`ids`), and the ids whose record keys lie in a damaged
+  // part of the index, so that whether they are deleted is not known
+  // (`unknown`: first and last of each stretch, ascending): a look-up of
+  // one of them meets the damage.
+  struct DeletedObjects {
+    std::vector<std::uint32_t> ids;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> unknown;
+    bool holds(std::uint32_t id) const { return std::binary_search(ids.begin(), ids.end(), id); }
+    bool unknownFor(std::uint32_t id) const;
+  };
+  // The deleted objects of the data set as the index is now; null when
+  // they are not known. They are known from the open on (read with the
+  // record keys, or from what is kept beside the index), kept up to date
+  // with this store's own changes, and forgotten when another program
+  // changes the index (or this store's change is taken back): until
+  // readDeletedObjects reads them again.
+  const DeletedObjects* deletedObjects(int dataSet);
   // Reads the deleted objects from the record keys: all of them the first
   // time, then those another program's change can have touched; false when
   // the walk met another program's change (what it read whole is kept for
-  // the next try) or damage.
+  // the next try) or stayed busy. Damage in the record keys leaves the ids
+  // it hides unknown.
   bool readDeletedObjects(int dataSet);
+  // Every object of the data set that has a record key, ascending, read
+  // with the deleted objects; null when they are not known whole (damage
+  // hides some, or another program changed the index since).
+  const std::vector<std::uint32_t>* knownObjects(int dataSet);
 
   // Told the path of an index the first time a read outside a question
-  // (below) meets damage in it, once for each time the index is opened.
-  // The check of the files at open reports through its result instead, and
-  // a question through its end.
+  // (below) meets damage in it, once for each time the index is opened:
+  // the check of the files at open among them, which serves the rest of
+  // the data set. A question tells what it met through its end.
   using DamageReporter = std::function<void(const std::string& indexPath)>;
   void setDamageReporter(DamageReporter reporter) { damageReporter_ = std::move(reporter); }
 
@@ -393,8 +411,10 @@ class KeyedStore {
     std::unique_ptr<IndexFile> index;
     bool indexFailed = false;
     // The deleted objects (see deletedObjects), as the index was when its
-    // pool had dropped its blocks `deletedAt` times.
-    std::optional<std::vector<std::uint32_t>> deleted;
+    // pool had dropped its blocks `deletedAt` times, and every object when
+    // the record keys were read whole.
+    std::optional<DeletedObjects> deleted;
+    std::optional<std::vector<std::uint32_t>> objects;
     std::uint64_t deletedAt = 0;
     // The record keys they are read from, kept to be read again in part.
     std::unique_ptr<RecordKeyMap> recordKeys;
@@ -444,6 +464,13 @@ class KeyedStore {
   // `everyKey` every other key and value is read too. None when the walk
   // did not reach their end (the index's failure() says why).
   static std::optional<IndexSummary> readRecordKeys(IndexFile& index, bool everyKey);
+  // The same read through the data set's map of its record keys (in
+  // pieces, past damage, which leaves what it hides unknown); the deleted
+  // objects are known from them. None when the walk did not get through.
+  std::optional<IndexSummary> mapRecordKeys(int dataSet);
+  // Damage was met in the data set's index: it takes no change from now
+  // on, and a read outside a question tells it, once.
+  void noteDamage(int dataSet);
   // The object id of a record key ("%O0X" and 8 hex digits).
   static bool recordKeyId(std::string_view key, std::uint32_t& id);
   // The data file of the data set that is shorter than the furthest
@@ -464,7 +491,13 @@ class KeyedStore {
   // end of its keys is kept for the question, and damage outside a
   // question told when it is new. False when the read failed so.
   bool noteRead(IndexFile& index);
+  // The same for the state the read saw alone: within a question, an index
+  // that moved on since the question first read it is a change met.
+  bool noteState(IndexFile& index);
   void noteTrouble(ReadTrouble trouble, const IndexFile& index);
+  // The indexes open read one state each, from their next read on, until
+  // the hold ends.
+  void holdStates(bool hold);
   void soundsLike(int dataSet, const std::string& tag, const std::string& word, int language, std::vector<Hit>& out);
   // The live values of a key (or of every key beginning with it) appended
   // to `out`, every one of them, or the `lowest` of them: a search cuts its

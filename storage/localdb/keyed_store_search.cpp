@@ -47,6 +47,7 @@ std::vector<IndexFile*> KeyedStore::dictionaryIndexes(int dataSet) {
     const DictionaryRecord* r = record(dataSet);
     for (const DictionaryIndexFile& f : r ? r->indexFiles : std::vector<DictionaryIndexFile>{}) {
       auto index = std::make_unique<IndexFile>();
+      index->holdState(readsDepth_ > 0);
       if (openIndex(*index, openName(f), IndexFile::kReadOnly) == 0) {
         opened.push_back(std::move(index));
         continue;

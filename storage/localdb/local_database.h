@@ -182,7 +182,8 @@ class LocalDatabase : public Store, public CollectionCounter {
   bool filesSound();
   // The sentence that names a file found damaged.
   static std::string damagedText(const std::string& path);
-  // That sentence in a message box and in the logbook.
+  // Damage met outside a question, the open's check among them: said once
+  // in a message box and in the logbook, with what it means for the rest.
   static void tellDamaged(const std::string& path);
   // A message box and the same line in the logbook.
   static void tellUser(const std::string& text);
@@ -210,6 +211,9 @@ class LocalDatabase : public Store, public CollectionCounter {
   // keeps it as an object, or drops it (the object is deleted).
   enum class HitState { kAsItIs, kObject, kDeleted };
   HitState hitState(int dataSet, std::uint32_t id);
+  // The same from the deleted objects of the data set where they are known
+  // (an object with no record key is then taken for one that has).
+  HitState knownHitState(int dataSet, std::uint32_t id);
   int storeBody(DocumentRequest& request, const Ref<KXObject>& object, const CString& sizeText);
   bool locateBody(DocumentRequest& request, const Ref<KXObject>& object);
   std::int32_t readEntry(DocumentRequest& request, char* buffer, std::int32_t capacity);

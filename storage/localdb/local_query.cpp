@@ -3,6 +3,7 @@
 // hit to its object's newest record and drops deleted objects.
 #include <algorithm>
 #include <iterator>
+#include <map>
 
 #include "core/records/attr_record.h"
 #include "core/services/message_boxes.h"
@@ -144,6 +145,14 @@ void walk(const Selected& selected, Take take) {
 
 }  // namespace
 
+LocalDatabase::HitState LocalDatabase::knownHitState(int dataSet, std::uint32_t id) {
+  // The deleted objects, where they are known for the state the question
+  // reads, spare the look-up; what damage hides is looked up, and refused.
+  const KeyedStore::DeletedObjects* deleted = keyed_->isDictionary(dataSet) ? nullptr : keyed_->deletedObjects(dataSet);
+  if (!deleted || deleted->unknownFor(id)) return hitState(dataSet, id);
+  return deleted->holds(id) ? HitState::kDeleted : HitState::kObject;
+}
+
 LocalDatabase::HitState LocalDatabase::hitState(int dataSet, std::uint32_t id) {
   // A hit without a record key (a dictionary entry) stays as it is; one
   // whose key carries the deletion mark goes.
@@ -155,6 +164,16 @@ LocalDatabase::HitState LocalDatabase::hitState(int dataSet, std::uint32_t id) {
 
 void LocalDatabase::checkResults(ResultSet& results) {
   ResultSet checked;
+  // The hits of each data set, to know which data sets have so many that
+  // reading its deleted objects costs less than a look-up of each.
+  std::map<int, size_t> hitsOf;
+  for (int i = 1; i <= results.total(); ++i) {
+    const std::optional<ResultSet::Entry> e = results.entryAt(i);
+    if (ResultSet::typeOf(e->pair.key) != DataItem::kTextItem) ++hitsOf[ResultSet::dataSetOf(e->pair.key)];
+  }
+  for (const auto& [dataSet, hits] : hitsOf)
+    if (hits > kHitsLookedUp && !keyed_->isDictionary(dataSet) && !keyed_->deletedObjects(dataSet))
+      (void)keyed_->readDeletedObjects(dataSet);
   for (int i = 1; i <= results.total(); ++i) {
     const std::optional<ResultSet::Entry> e = results.entryAt(i);
     if (ResultSet::typeOf(e->pair.key) == DataItem::kTextItem) {
@@ -163,7 +182,7 @@ void LocalDatabase::checkResults(ResultSet& results) {
     }
     if (checked.total() >= KeyedStore::kMaxHits) break;
     const int dataSet = ResultSet::dataSetOf(e->pair.key);
-    switch (hitState(dataSet, e->pair.value)) {
+    switch (knownHitState(dataSet, e->pair.value)) {
       case HitState::kAsItIs: KeyedStore::addCopy(checked, *e); break;
       case HitState::kObject:
         checked.Add(ResultSet::Pair{ResultSet::makeKey(dataSet, DataItem::kText), e->pair.value});
@@ -205,26 +224,27 @@ std::unique_ptr<ResultSet> LocalDatabase::queryOnce(const std::string& text, boo
     const size_t room = static_cast<size_t>(std::max(0, KeyedStore::kMaxHits - results->total()));
     // The deleted objects, left out of the hits, when they are known: a
     // dictionary's entries are never deleted.
-    static const std::vector<std::uint32_t> kNone;
+    static const KeyedStore::DeletedObjects kNone;
     auto deleted = [&] { return keyed_->isDictionary(dataSet) ? &kNone : keyed_->deletedObjects(dataSet); };
     // Where every id selected becomes a hit, in id order, until the room is
     // full, only the lowest ids of each term are wanted (as many more as
     // may be deleted): the others are read but not kept. Where it is not
     // known which are left out (deleted objects not known, a scope of one
-    // object), all of them are.
-    const std::vector<std::uint32_t>* known = deleted();
-    const size_t lowest = !known || keyed_->scopeIsOneObject() ? KeyedStore::kEveryHit : room + known->size();
+    // object), all of them are. An id whose deletion damage hides is looked
+    // up, which refuses the question.
+    const KeyedStore::DeletedObjects* known = deleted();
+    const size_t lowest = !known || keyed_->scopeIsOneObject() ? KeyedStore::kEveryHit : room + known->ids.size();
     Selected selected = select(*keyed_, dataSet, parsed.root.get(), fullText, &matches, lowest);
     // Another program changed the index while the terms were read: what was
     // known of the deleted objects is read again, unless a few look-ups of
     // the hits cost less; terms read for fewer deleted objects than there
     // are now are read again whole.
-    const std::vector<std::uint32_t>* gone = deleted();
+    const KeyedStore::DeletedObjects* gone = deleted();
     if (!gone && selected.most() > kHitsLookedUp && keyed_->readDeletedObjects(dataSet)) gone = deleted();
-    if (lowest != KeyedStore::kEveryHit && (!gone || room + gone->size() > lowest))
+    if (lowest != KeyedStore::kEveryHit && (!gone || room + gone->ids.size() > lowest))
       selected = select(*keyed_, dataSet, parsed.root.get(), fullText, &matches, KeyedStore::kEveryHit);
     auto isDeleted = [&](std::uint32_t id) {
-      return gone ? std::binary_search(gone->begin(), gone->end(), id) : hitState(dataSet, id) == HitState::kDeleted;
+      return gone && !gone->unknownFor(id) ? gone->holds(id) : hitState(dataSet, id) == HitState::kDeleted;
     };
     // The room, in one piece.
     results->reserve(static_cast<int>(std::min(selected.most(), room)));
@@ -296,7 +316,9 @@ std::unique_ptr<ResultSet> LocalDatabase::relationsOnce(const Ref<KXObject>& obj
   const bool local = isIdText(reference) && dataSet >= 0;
   std::vector<KeyedStore::Hit> hits;
   if (local) {
-    keyed_->collect(dataSet, idKey(keyKind, id), false, hits);
+    // Every value: the deleted among them are left out before the result
+    // is cut to the hits it keeps.
+    keyed_->collect(dataSet, idKey(keyKind, id), false, hits, KeyedStore::kEveryHit);
     for (const KeyedStore::Hit& h : hits)
       results->Add(ResultSet::Pair{ResultSet::makeKey(dataSet, DataItem::kText), h.value});
   }

@@ -1,6 +1,11 @@
-// A database whose files were damaged behind its back either opens with
-// everything its last finished operation left, or is refused with an error
-// that names the damaged file. It never opens empty and silent.
+// A database whose files were damaged behind its back is refused with an
+// error that names the damaged file only where what it holds cannot be
+// reached at all (its index cut before its tree, its records cut short, a
+// journal that is not its own). Any other damage of the index leaves the
+// rest of it in reach: the data set opens, says so once, answers every
+// question that does not need the damaged part as the whole index would,
+// refuses (with one box naming the file) those that do, never serves a
+// deleted object, and takes no change. It never opens empty and silent.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,8 +21,10 @@
 #include "storage/index/btree_node.h"
 #include "storage/index/index_journal.h"
 #include "storage/localdb/local_database.h"
+#include "support/asked.h"
 #include "support/local_db.h"
 #include "support/temp_dir.h"
+#include "win/user.h"
 
 namespace {
 
@@ -72,27 +80,30 @@ void writeJournal(const std::string& index, std::uint32_t block) {
 
 struct Damage {
   const char* what;
-  const char* file;  // the file named in the refusal
+  const char* file;  // the file named in the refusal or the box
+  bool opens;        // the rest of the data set is in reach
   std::function<void(const std::string& dir)> apply;
 };
 
-TEST(LocalDatabaseDamage, DamagedFilesAreRecoveredOrRefusedByName) {
+TEST(LocalDatabaseDamage, DamagedFilesAreRefusedByNameOrServedRightAndToldOnce) {
   const Damage cases[] = {
-      {"index cut to its header", "DOVIREV.IDX",
+      {"index cut to its header", "DOVIREV.IDX", false,
        [](const std::string& d) { cutFile(d + "/DOVIREV.IDX", blockSizeOf(d + "/DOVIREV.IDX")); }},
-      {"index cut in the middle", "DOVIREV.IDX",
+      {"index cut in the middle", "DOVIREV.IDX", false,
        [](const std::string& d) { cutFile(d + "/DOVIREV.IDX", std::filesystem::file_size(d + "/DOVIREV.IDX") / 2); }},
-      {"index cut to nothing", "DOVIREV.IDX", [](const std::string& d) { cutFile(d + "/DOVIREV.IDX", 0); }},
-      {"record file cut short", "DOVIREV.SDO",
+      {"index cut to nothing", "DOVIREV.IDX", false, [](const std::string& d) { cutFile(d + "/DOVIREV.IDX", 0); }},
+      // Its last record's end: the records all begin within the file.
+      {"record file cut short", "DOVIREV.SDO", true,
        [](const std::string& d) { cutFile(d + "/DOVIREV.SDO", std::filesystem::file_size(d + "/DOVIREV.SDO") - 20); }},
-      {"a block of noise in the tree", "DOVIREV.IDX",
+      {"a block of noise in the tree", "DOVIREV.IDX", true,
        [](const std::string& d) {
          const std::uint32_t size = blockSizeOf(d + "/DOVIREV.IDX");
          overwrite(d + "/DOVIREV.IDX", size, std::string(size, '\x5A'));
        }},
-      {"a forged journal", "DOVIREV.IDX", [](const std::string& d) { writeJournal(d + "/DOVIREV.IDX", 1); }},
+      {"a forged journal, taken back", "DOVIREV.IDX", true,
+       [](const std::string& d) { writeJournal(d + "/DOVIREV.IDX", 1); }},
       // 4 GiB and one block in: in 32 bits, block 1 again.
-      {"a journal naming a block beyond the index", "DOVIREV.IDX",
+      {"a journal naming a block beyond the index", "DOVIREV.IDX", false,
        [](const std::string& d) {
          writeJournal(d + "/DOVIREV.IDX", (1ull << 32) / blockSizeOf(d + "/DOVIREV.IDX") + 1);
        }},
@@ -108,21 +119,36 @@ TEST(LocalDatabaseDamage, DamagedFilesAreRecoveredOrRefusedByName) {
     local.close();
     c.apply(local.dir().path().string());
 
+    const localdb_testing::QuietLogbook logbook;
     ClearObjectCache();
+    win::ClearMessageBoxLog();
     Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + local.config())));
+    const std::vector<win::MessageBoxRecord> told = win::MessageBoxLog();
     if (db->getError() != 0) {
+      EXPECT_FALSE(c.opens) << "refused";
       const std::string text = db->getErrorText().str();
       EXPECT_NE(text.find(c.file), std::string::npos) << text;
       EXPECT_NE(text.find("damaged"), std::string::npos) << text;
       continue;
     }
-    // Opened: then everything is there and it takes writes.
+    EXPECT_TRUE(c.opens) << "opened";
+    // Opened: what is in reach is served whole, the rest refused; damage
+    // met at the open is told there, once.
+    ASSERT_LE(told.size(), 1u);
+    if (!told.empty()) EXPECT_NE(told[0].text.find(c.file), std::string::npos) << told[0].text;
     Ref<KXObject> back = objectForRecord(db->getRecord(CString(shelfId)), Ref<Store>(db.get()));
-    ASSERT_TRUE(back) << "opened with error 0 but the collection is gone";
-    EXPECT_FALSE(db->keyedStore()->damaged());
+    if (back) {
+      const std::unique_ptr<ResultSet> members = db->relations(back, kRequestMembers);
+      EXPECT_TRUE(!members || members->total() == 3) << "members answered short";
+    }
+    const std::unique_ptr<ResultSet> stars = db->query("Keyword=star", false);
+    EXPECT_TRUE(!stars || stars->total() == 3) << "stars answered short";
+    // Damage met takes every change away; a data set without any takes them.
+    const bool damaged = db->keyedStore()->damaged();
+    EXPECT_EQ(damaged, !back || !stars || !told.empty());
     Ref<KXObject> doc(createObject("Type=Document\nDocumentType=text\nName=delta\n"));
     doc->setStore(Ref<Store>(db.get()));
-    EXPECT_TRUE(db->insertObject(doc, back, 0));
+    EXPECT_EQ(db->insertObject(doc, back, 0), !damaged);
   }
 }
 
@@ -130,28 +156,100 @@ TEST(LocalDatabaseDamage, DamagedFilesAreRecoveredOrRefusedByName) {
 
 namespace tree_damage {
 
+using localdb_testing::Answer;
 using localdb_testing::LocalDb;
+using localdb_testing::Opened;
+using localdb_testing::Question;
 
 constexpr int kDocuments = 2000;
 
-// A database whose index has inner nodes, closed, and its index's bytes;
-// of 1024-byte blocks, as older data sets have, for a tree two levels deep.
+// A database whose index has inner nodes, one in twenty of its documents
+// deleted, closed, and its index's bytes; of 1024-byte blocks, as older
+// data sets have, for a tree two levels deep. Its files are readable by a
+// program that may not write them.
 struct Built {
   LocalDb local{"dovirev", "rootcollection", 1024};
   std::string index;
   std::string bytes;
+  std::string shelf;
+  std::vector<std::string> ids;
+  std::set<std::string> deleted;
   Built() {
-    Ref<KXObject> shelf = local.collection("shelf", nullptr);
-    for (int i = 0; i < kDocuments; ++i)
-      local.insert("Type=Document\nDocumentType=text\nName=doc" + std::to_string(i) + "\nKeyword=star\nTitle=en:word" +
-                       std::to_string(i) + " common\n",
-                   shelf);
-    shelf = nullptr;
+    Ref<KXObject> shelfObject = local.collection("shelf", nullptr);
+    std::vector<Ref<KXObject>> gone;
+    for (int i = 0; i < kDocuments; ++i) {
+      Ref<KXObject> doc = local.insert("Type=Document\nDocumentType=text\nName=doc" + std::to_string(i) +
+                                           "\nKeyword=star\nTitle=en:word" + std::to_string(i) + " common\n",
+                                       shelfObject);
+      ids.push_back(doc->getObjectIdText().str());
+      if (i % 20 == 7) gone.push_back(doc);
+    }
+    deleted = localdb_testing::DeleteEach(local.db(), gone);
+    shelf = shelfObject->getObjectIdText().str();
+    shelfObject = nullptr;
     local.close();
     index = local.dir().path().string() + "/DOVIREV.IDX";
     bytes = testing_support::TempDir::read(index);
+    namespace fs = std::filesystem;
+    fs::permissions(local.dir().path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+  }
+
+  // The members, a long chain of values, a walk of the leaves, single
+  // look-ups and records, deleted objects among them; with `everyName`,
+  // a look-up of each document's name down the inner nodes too.
+  std::vector<Question> questions(bool everyName) const {
+    std::vector<Question> q = {{kRequestMembers, ""},
+                               {kRequestKeyQuery, "Keyword=star"},
+                               {kRequestKeyQuery, "Name=doc1*"},
+                               {kRequestKeyQuery, "Title=en:word19*"}};
+    for (int i : {0, 7, 500, 1000, 1007, 1500, 1999}) {
+      q.push_back({kRequestKeyQuery, "Name=doc" + std::to_string(i)});
+      q.push_back({0, ids[static_cast<size_t>(i)]});
+    }
+    for (int i = 0; everyName && i < kDocuments; ++i) q.push_back({kRequestKeyQuery, "Name=doc" + std::to_string(i)});
+    return q;
   }
 };
+
+// Opens the database as it is (as a program that may only read it, with
+// `reader`) and asks every question: the open is never refused, tells the
+// damage at most once, naming the index; each answer is the undamaged
+// index's or a refusal with one box naming it, and no deleted object is
+// served. How often the damage was told: at the open, and by questions
+// refused. The objects a request finds are taken by their ids, not read:
+// what is asked is the index.
+int rightOrRefused(const Built& b, const std::vector<Question>& qs, const std::vector<Answer>& whole, bool reader) {
+  const localdb_testing::QuietLogbook logbook;
+  const Opened got = reader ? localdb_testing::OpenAndAskAsReader(b.local.config(), b.shelf, qs, false)
+                            : localdb_testing::OpenAndAsk(b.local.config(), b.shelf, qs, false);
+  EXPECT_FALSE(got.refused) << got.error;
+  EXPECT_LE(got.boxes, 1u);
+  int refused = 0;
+  for (size_t i = 0; i < got.answers.size(); ++i) {
+    const Answer& a = got.answers[i];
+    EXPECT_FALSE(localdb_testing::HoldsAnyOf(a, b.deleted)) << qs[i].text;
+    if (a.refused()) {
+      ++refused;
+      // Members of a collection the damage took are asked of none.
+      if (a.boxes != 1 && qs[i].kind != kRequestMembers) ADD_FAILURE() << qs[i].text << ": " << a.boxes << " boxes";
+      continue;
+    }
+    EXPECT_EQ(a.boxes, 0u) << qs[i].text;
+    EXPECT_EQ(a.got, whole[i].got) << qs[i].kind << " '" << qs[i].text << "' answered " << a.got.size() << " of "
+                                   << whole[i].got.size();
+  }
+  EXPECT_EQ(got.answers.size(), got.refused ? 0 : qs.size());
+  return refused + static_cast<int>(got.boxes);
+}
+
+std::vector<Answer> wholeAnswers(const Built& b, const std::vector<Question>& qs) {
+  b.local.dir().write("DOVIREV.IDX", b.bytes);
+  const Opened whole = localdb_testing::OpenAndAsk(b.local.config(), b.shelf, qs, false);
+  EXPECT_FALSE(whole.refused) << whole.error;
+  EXPECT_EQ(whole.answers.at(0).got.size(), static_cast<size_t>(kDocuments) - b.deleted.size());
+  return whole.answers;
+}
 
 WORD wordAt(const std::string& bytes, size_t at) {
   return static_cast<WORD>(static_cast<BYTE>(bytes[at]) | static_cast<BYTE>(bytes[at + 1]) << 8);
@@ -165,37 +263,16 @@ BTreeNode nodeAt(std::string& bytes, WORD block) {
   return BTreeNode(reinterpret_cast<BYTE*>(bytes.data()) + static_cast<size_t>(block) * size, size);
 }
 
-// Opening either refuses the database naming the index, or serves every
-// object; the number of objects an opened database serves, else -1.
-int openAndCount(const LocalDb& local) {
-  ClearObjectCache();
-  Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + local.config())));
-  if (db->getError() != 0) {
-    const std::string text = db->getErrorText().str();
-    EXPECT_NE(text.find("DOVIREV.IDX"), std::string::npos) << text;
-    return -1;
-  }
-  // Through one long chain of values, through a walk of the leaves, and
-  // through a look-up of each name down the inner nodes.
-  auto count = [&db](const std::string& query) {
-    std::unique_ptr<ResultSet> hits = db->query(query, false);
-    return hits ? hits->total() : 0;
-  };
-  int served = std::min(count("Keyword=star"), count("Name=doc*"));
-  int named = 0;
-  for (int i = 0; i < kDocuments; ++i) named += count("Name=doc" + std::to_string(i)) == 1 ? 1 : 0;
-  served = std::min(served, named);
-  EXPECT_FALSE(db->keyedStore()->damaged());
-  return served;
-}
-
 // Damage that leaves every block well formed but the tree out of shape: the
-// walk through the leaves at opening does not see it, look-ups do.
-TEST(LocalDatabaseDamage, ATreeOutOfShapeIsRefusedByName) {
+// open tells it, or a question that meets it is refused; every other
+// question is answered whole.
+TEST(LocalDatabaseDamage, ATreeOutOfShapeIsToldAndEveryQuestionAnsweredRightOrRefused) {
   Built built;
   const WORD root = wordAt(built.bytes, 4);
   const WORD firstLeaf = wordAt(built.bytes, 6);
   ASSERT_NE(root, 0) << "the index needs inner nodes";
+  const std::vector<Question> qs = built.questions(true);
+  const std::vector<Answer> whole = wholeAnswers(built, qs);
   struct Case {
     const char* what;
     std::function<void(std::string&)> damage;
@@ -224,28 +301,32 @@ TEST(LocalDatabaseDamage, ATreeOutOfShapeIsRefusedByName) {
     c.damage(bytes);
     built.local.dir().write("DOVIREV.IDX", bytes);
     std::filesystem::remove(IndexJournal::pathFor(built.index));
-    const int served = openAndCount(built.local);
-    EXPECT_TRUE(served == -1 || served == kDocuments) << "opened with error 0, serving " << served;
+    EXPECT_GT(rightOrRefused(built, qs, whole, false), 0) << "the damage was not told";
   }
 }
 
-// A block of noise anywhere in the index, trial after trial: refused or
-// harmless, never part of the objects in silence.
-TEST(LocalDatabaseDamage, ABlockOfNoiseIsRefusedOrHarmless) {
+// A block of noise anywhere in the index, trial after trial (a few of them
+// opened by a program that may only read the files): every question is
+// answered whole or refused with one box, never with a deleted object.
+TEST(LocalDatabaseDamage, ABlockOfNoiseLeavesEveryQuestionAnsweredWholeOrRefused) {
   Built built;
+  const std::vector<Question> qs = built.questions(false);
+  const std::vector<Answer> whole = wholeAnswers(built, qs);
   const size_t size = wordAt(built.bytes, 2);
   const size_t blocks = built.bytes.size() / size;
   std::mt19937 random(20261212);
-  for (int trial = 0; trial < 60; ++trial) {
+  int told = 0;
+  for (int trial = 0; trial < 40; ++trial) {
     std::string bytes = built.bytes;
     const size_t block = 1 + random() % (blocks - 1);
     for (size_t i = 0; i < size; ++i) bytes[block * size + i] = static_cast<char>(random());
     SCOPED_TRACE("noise in block " + std::to_string(block));
     built.local.dir().write("DOVIREV.IDX", bytes);
     std::filesystem::remove(IndexJournal::pathFor(built.index));
-    const int served = openAndCount(built.local);
-    EXPECT_TRUE(served == -1 || served == kDocuments) << "opened with error 0, serving " << served;
+    told += rightOrRefused(built, qs, whole, trial % 10 == 3);
   }
+  // The trials reach blocks that are read.
+  EXPECT_GT(told, 0);
 }
 
 }  // namespace tree_damage

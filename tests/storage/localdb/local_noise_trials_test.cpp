@@ -1,22 +1,33 @@
-// Damage met inside a question, in an index too large to be read whole at
-// open: one block of noise, or a few bytes changed, at a place of the index.
-// Each question of a user then either gives the answer the undamaged index
-// gives, or is refused with one box (and one logbook line) naming the
-// index; never a shorter or an empty answer, never two boxes.
+// Damage met in an index too large to be read whole at open: one block of
+// noise, or a few bytes changed, at a place of the index. The data set
+// opens; each question of a user then either gives the answer the
+// undamaged index gives, or is refused with one box (and one logbook line)
+// naming the index; never a shorter or an empty answer, never a deleted
+// object, never two boxes; and the open itself tells the damage at most
+// once. The same whether the time of the index's last write was put back
+// after the damage (what is kept beside the index is then taken, and the
+// open reads no record key) or not (the record keys are read, through the
+// damage), whether anything is kept beside the index, and for a program
+// that may only read the files.
 //
 // The table test runs a handful of places with a fixed seed. The trials
 // run as a tool: with ZEMRA_NOISE_TRIALS=40 (and ZEMRA_NOISE_DOCUMENTS for
-// the size of the data set, 1500 for some 2.4 MB, 4000 for some 6 MB),
+// the size of the data set, 1650 for some 2.4 MB, 5200 for some 6 MB; and
+// ZEMRA_NOISE_DATA, a folder where the data set built is kept for the next
+// run, so that two builds of the program damage the same copies),
 //   storage_tests --gtest_also_run_disabled_tests --gtest_filter='*NoiseTrials*'
-// prints the counts for noise and for changed bytes.
+// prints the counts for noise and for changed bytes, each way of opening.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +35,7 @@
 #include "core/stores/store_registry.h"
 #include "storage/localdb/index_summary.h"
 #include "storage/localdb/local_database.h"
+#include "support/asked.h"
 #include "support/local_db.h"
 #include "support/temp_dir.h"
 #include "support/trial_size.h"
@@ -31,7 +43,13 @@
 
 namespace noise_trials {
 
+using localdb_testing::Answer;
+using localdb_testing::HoldsAnyOf;
 using localdb_testing::LocalDb;
+using localdb_testing::OpenAndAsk;
+using localdb_testing::OpenAndAskAsReader;
+using localdb_testing::Opened;
+using localdb_testing::Question;
 
 std::string word(int rank) {
   static const char* const syllables[] = {"ka", "lo", "mi", "ne", "tu", "ra", "vo", "se",
@@ -43,17 +61,68 @@ std::string word(int rank) {
 
 // A data set of named documents filed under "Keyword=star" in one
 // collection, each with a body of words of which a few are common and most
-// rare; closed, with its index's bytes and the summary kept beside it.
+// rare, one in twenty of them deleted; closed, with its index's bytes and
+// the summary kept beside it. Given a folder (`keep`), the data set is
+// taken from it when it holds one of that size, and kept there when it
+// does not: two builds of the program try the same copies.
 struct Built {
   LocalDb local;
   std::string shelf;
   std::vector<std::string> docs;
+  std::set<std::string> deleted;  // id texts
   std::string index, pristine, summary;
   std::filesystem::file_time_type written;  // the index's last write
 
-  explicit Built(int documents) {
+  explicit Built(int documents, const std::string& keep = {}) {
+    namespace fs = std::filesystem;
+    const fs::path kept = keep.empty() ? fs::path() : fs::path(keep) / ("noise_" + std::to_string(documents));
+    if (!keep.empty() && fs::exists(kept / "built.txt"))
+      takeKept(kept);
+    else
+      build(documents);
+    index = local.dir().file("DOVIREV.IDX");
+    pristine = testing_support::TempDir::read(index);
+    written = std::filesystem::last_write_time(index);
+    summary = testing_support::TempDir::read(IndexSummary::pathFor(index));
+    // Readable by a program that may not write the files.
+    fs::permissions(local.dir().path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+    if (!keep.empty() && !fs::exists(kept / "built.txt")) keepIn(kept);
+  }
+
+  void keepIn(const std::filesystem::path& kept) const {
+    namespace fs = std::filesystem;
+    fs::create_directories(kept);
+    // With their times: the summary is taken for the index's last write.
+    for (const char* name : {"DOVIREV.IDX", "DOVIREV.IDX.summary", "DOVIREV.SDO", "DOVIREV.SDT", "DOVIREV.SDB"}) {
+      fs::copy_file(local.dir().file(name), kept / name, fs::copy_options::overwrite_existing);
+      fs::last_write_time(kept / name, fs::last_write_time(local.dir().file(name)));
+    }
+    std::string list = shelf + "\n";
+    for (const std::string& d : docs) list += (deleted.count(d) ? "- " : "+ ") + d + "\n";
+    std::ofstream((kept / "built.txt").string(), std::ios::binary) << list;
+  }
+
+  void takeKept(const std::filesystem::path& kept) {
+    namespace fs = std::filesystem;
+    local.close();
+    for (const char* name : {"DOVIREV.IDX", "DOVIREV.IDX.summary", "DOVIREV.SDO", "DOVIREV.SDT", "DOVIREV.SDB"}) {
+      fs::copy_file(kept / name, local.dir().file(name), fs::copy_options::overwrite_existing);
+      fs::last_write_time(local.dir().file(name), fs::last_write_time(kept / name));
+    }
+    const std::vector<std::string> lines = testing_support::FileLines((kept / "built.txt").string());
+    ASSERT_FALSE(lines.empty());
+    shelf = lines[0];
+    for (size_t i = 1; i < lines.size(); ++i) {
+      docs.push_back(lines[i].substr(2));
+      if (lines[i][0] == '-') deleted.insert(docs.back());
+    }
+  }
+
+  void build(int documents) {
     Ref<KXObject> shelfObject = local.collection("shelf", nullptr);
     std::mt19937 random(7);
+    std::vector<Ref<KXObject>> gone;
     for (int i = 0; i < documents; ++i) {
       Ref<KXObject> doc = local.insert("Type=Document\nDocumentType=text\nName=doc" + std::to_string(i) +
                                            "\nKeyword=star\nTitle=en:word" + std::to_string(i) + " common\n",
@@ -66,22 +135,13 @@ struct Built {
         body += word(static_cast<int>(std::pow(4000.0, u)) - 1) + (w % 12 == 11 ? "\n" : " ");
       }
       EXPECT_TRUE(local.storeBody(doc, body));
+      if (i % 20 == 7) gone.push_back(doc);
     }
+    deleted = localdb_testing::DeleteEach(local.db(), gone);
     shelf = shelfObject->getObjectIdText().str();
     shelfObject = nullptr;
     local.close();
-    index = local.dir().file("DOVIREV.IDX");
-    pristine = testing_support::TempDir::read(index);
-    written = std::filesystem::last_write_time(index);
-    summary = testing_support::TempDir::read(IndexSummary::pathFor(index));
   }
-};
-
-// A question of a user: a request of a kind and text (of the collection for
-// its members), or the record of an object (kind 0).
-struct Question {
-  int kind;
-  std::string text;
 };
 
 std::vector<Question> questions(const Built& b) {
@@ -90,7 +150,8 @@ std::vector<Question> questions(const Built& b) {
                              {kRequestKeyQuery, "Name=doc1*"},
                              {kRequestKeyQuery, "Title=en:common"}};
   const size_t n = b.docs.size();
-  for (size_t i : {size_t{0}, n / 4, n / 2, 3 * n / 4, n - 1}) {
+  // Deleted ones among them: 7 and 27 are.
+  for (size_t i : {size_t{0}, size_t{7}, n / 4, n / 2, size_t{27}, 3 * n / 4, n - 1}) {
     q.push_back({kRequestKeyQuery, "Name=doc" + std::to_string(i)});
     q.push_back({0, b.docs[i]});
   }
@@ -101,38 +162,11 @@ std::vector<Question> questions(const Built& b) {
   return q;
 }
 
-constexpr const char* kRefused = "<refused>";
-
-// The answer: the sorted id texts of the objects delivered, the record's
-// text, or kRefused.
-std::vector<std::string> answer(LocalDatabase& db, const Ref<KXObject>& shelf, const Question& q) {
-  if (q.kind == 0) {
-    const std::string record = db.getRecord(CString(q.text)).str();
-    return {record.empty() ? kRefused : record};
-  }
-  StoreEntry* entry = db.openRequest(shelf, q.kind, nullptr, CString(q.text));
-  if (!entry) return {kRefused};
-  List* list = db.getResults(entry, -1, nullptr);
-  db.closeRequest(entry);
-  if (!list) return {kRefused};
-  std::vector<std::string> ids;
-  for (ListElement* e = list->first(); e; e = e->next())
-    if (KXObject* o = ObjectOf(e)) ids.push_back(o->getObjectIdText().str());
-  DeleteObjectList(list);
-  std::sort(ids.begin(), ids.end());
-  return ids;
-}
-
-Ref<LocalDatabase> openDb(const Built& b) {
-  ClearObjectCache();
-  win::ClearMessageBoxLog();
-  return Ref<LocalDatabase>(new LocalDatabase(CString("kxlocal:" + b.local.config())));
-}
-
 // What the trials came to.
 struct Counts {
   int trials = 0;
   int refusedAtOpen = 0;
+  int mostBoxesAtOpen = 0;
   int silentShort = 0;  // trials with an answer short (or other), no box before or with it
   int toldShort = 0;    // trials with an answer short after a box, none silent
   int refused = 0;      // trials in which a question was refused, none short
@@ -141,6 +175,7 @@ struct Counts {
   int refusedQuestions = 0;
   int shortAnswers = 0;  // not refused and not whole
   int silentShortAnswers = 0;
+  int deletedServed = 0;          // answers that held a deleted object
   int questionsWithTwoBoxes = 0;  // or more
   int refusedWithoutBox = 0;
   int boxWithoutRefusal = 0;
@@ -149,10 +184,26 @@ struct Counts {
 
 enum class Damage { kNoiseBlock, kChangedBytes };
 
+// How the data set is opened after the damage.
+struct Way {
+  const char* what;
+  bool timePutBack;  // the index's last write as it was before the damage
+  bool summary;      // what its record keys hold kept beside it
+  bool reader;       // by a program that may not write the files
+};
+const Way kWays[] = {
+    {"time put back, summary beside", true, true, false},
+    {"time changed, summary beside", false, true, false},
+    {"no summary", true, false, false},
+    {"time put back, summary beside, read only", true, true, true},
+    {"time changed, read only", false, true, true},
+    {"no summary, read only", true, false, true},
+};
+
 // One trial: the damage at `block` of a copy of the index, the data set
-// opened and every question asked once.
+// opened `way` and every question asked once.
 void trial(Built& b, const std::vector<Question>& qs, const std::vector<std::vector<std::string>>& whole, Damage damage,
-           size_t block, std::mt19937& random, Counts& c) {
+           const Way& way, size_t block, std::mt19937& random, Counts& c) {
   const size_t blockSize = 1024;
   std::string bytes = b.pristine;
   if (damage == Damage::kNoiseBlock) {
@@ -162,52 +213,62 @@ void trial(Built& b, const std::vector<Question>& qs, const std::vector<std::vec
     for (int i = 0; i < flips; ++i)
       bytes[block * blockSize + random() % blockSize] ^= static_cast<char>(1 + random() % 255);
   }
-  // As the disk leaves it: the time of the index's last write as it was,
-  // so that the summary beside it is taken.
   b.local.dir().write("DOVIREV.IDX", bytes);
-  std::filesystem::last_write_time(b.index, b.written);
-  b.local.dir().write(std::filesystem::path(IndexSummary::pathFor(b.index)).filename().string(), b.summary);
+  // As the disk leaves it, the time of the index's last write as it was;
+  // as a program that writes the damage leaves it, later.
+  if (way.timePutBack)
+    std::filesystem::last_write_time(b.index, b.written);
+  else
+    std::filesystem::last_write_time(b.index, b.written + std::chrono::seconds(5));
+  const std::string summaryName = std::filesystem::path(IndexSummary::pathFor(b.index)).filename().string();
+  if (way.summary)
+    b.local.dir().write(summaryName, b.summary);
+  else
+    std::filesystem::remove(IndexSummary::pathFor(b.index));
   ++c.trials;
-  Ref<LocalDatabase> db = openDb(b);
-  if (db->getError() != 0) {
+  const Opened o =
+      way.reader ? OpenAndAskAsReader(b.local.config(), b.shelf, qs) : OpenAndAsk(b.local.config(), b.shelf, qs);
+  c.mostBoxesAtOpen = std::max(c.mostBoxesAtOpen, static_cast<int>(o.boxes));
+  if (o.refused) {
     ++c.refusedAtOpen;
-    EXPECT_NE(db->getErrorText().str().find(b.index), std::string::npos) << db->getErrorText().str();
+    // Named by a file of the data set: the index, or a data file that
+    // changed bytes make look cut short.
+    EXPECT_NE(o.error.find(b.local.dir().path().string()), std::string::npos) << o.error;
     return;
   }
-  Ref<KXObject> shelf = objectForRecord(db->getRecord(CString(b.shelf)), Ref<Store>(db.get()));
   bool anySilent = false, anyShort = false, anyRefused = false;
-  bool toldBefore = false;
-  for (size_t i = 0; i < qs.size(); ++i) {
-    win::ClearMessageBoxLog();
-    // The collection itself may be what the damage took: its members are
-    // then asked of no collection, and refused or short.
-    const std::vector<std::string> got =
-        shelf || qs[i].kind != kRequestMembers ? answer(*db, shelf, qs[i]) : std::vector<std::string>{kRefused};
-    const size_t boxes = win::MessageBoxLog().size();
+  bool toldBefore = o.boxes > 0;
+  for (size_t i = 0; i < qs.size() && i < o.answers.size(); ++i) {
+    const Answer& a = o.answers[i];
     ++c.questions;
-    const bool refused = got.size() == 1 && got[0] == kRefused;
+    const bool refused = a.refused();
     const bool toldEarlier = toldBefore;
-    toldBefore = toldBefore || boxes > 0;
-    if (boxes >= 2) ++c.questionsWithTwoBoxes;
+    toldBefore = toldBefore || a.boxes > 0;
+    if (a.boxes >= 2) ++c.questionsWithTwoBoxes;
+    if (HoldsAnyOf(a, b.deleted)) ++c.deletedServed;
     if (refused) {
       ++c.refusedQuestions;
       anyRefused = true;
-      if (boxes == 0 && shelf) ++c.refusedWithoutBox;
-    } else {
-      if (boxes > 0) ++c.boxWithoutRefusal;
-      if (got != whole[i]) {
-        ++c.shortAnswers;
-        anyShort = true;
-        if (boxes == 0 && !toldEarlier) {
-          ++c.silentShortAnswers;
-          anySilent = true;
-        }
-        if (c.firstShort.empty())
-          c.firstShort = "'" + qs[i].text + "' answered " + std::to_string(got.size()) + " of " +
-                         std::to_string(whole[i].size()) + " (block " + std::to_string(block) + ")";
-      }
+      if (a.boxes == 0 && qs[i].kind != kRequestMembers) ++c.refusedWithoutBox;
+      continue;
     }
+    if (a.boxes > 0) ++c.boxWithoutRefusal;
+    if (a.got == whole[i]) continue;
+    ++c.shortAnswers;
+    anyShort = true;
+    if (a.boxes == 0 && !toldEarlier) {
+      ++c.silentShortAnswers;
+      anySilent = true;
+    }
+    if (c.firstShort.empty())
+      c.firstShort = "'" + qs[i].text + "' answered " + std::to_string(a.got.size()) + " of " +
+                     std::to_string(whole[i].size()) + " (block " + std::to_string(block) + ", " + way.what + ")";
   }
+  // Nothing is kept beside an index damage was met in (the open closed it
+  // before it returned); one kept before the damage, its time put back,
+  // still tells the record keys as they were.
+  if (!way.reader && !way.timePutBack && (o.boxes > 0 || anyRefused))
+    EXPECT_FALSE(IndexSummary::read(b.index).has_value()) << "a summary kept beside a damaged index";
   if (anySilent)
     ++c.silentShort;
   else if (anyShort)
@@ -218,19 +279,19 @@ void trial(Built& b, const std::vector<Question>& qs, const std::vector<std::vec
     ++c.unseenWhole;
 }
 
-Counts runTrials(Built& b, Damage damage, int trials, unsigned seed, const std::vector<double>& places = {}) {
+Counts runTrials(Built& b, Damage damage, const Way& way, int trials, unsigned seed,
+                 const std::vector<double>& places = {}) {
   const std::vector<Question> qs = questions(b);
   std::vector<std::vector<std::string>> whole;
   {
-    Ref<LocalDatabase> db = openDb(b);
-    EXPECT_EQ(db->getError(), 0) << db->getErrorText().str();
-    Ref<KXObject> shelf = objectForRecord(db->getRecord(CString(b.shelf)), Ref<Store>(db.get()));
-    EXPECT_TRUE(shelf);
-    for (const Question& q : qs) whole.push_back(answer(*db, shelf, q));
-    EXPECT_EQ(whole[0].size(), b.docs.size());
+    b.local.dir().write("DOVIREV.IDX", b.pristine);
+    const Opened o = OpenAndAsk(b.local.config(), b.shelf, qs);
+    EXPECT_FALSE(o.refused) << o.error;
+    for (const Answer& a : o.answers) whole.push_back(a.got);
+    EXPECT_EQ(whole.at(0).size(), b.docs.size() - b.deleted.size());
   }
   const std::string log = b.local.dir().file("tolm.log");
-  TheLogbook().SetFileName(log.c_str());
+  if (!way.reader) TheLogbook().SetFileName(log.c_str());
   const size_t blocks = b.pristine.size() / 1024;
   std::mt19937 random(seed);
   Counts c;
@@ -238,47 +299,71 @@ Counts runTrials(Built& b, Damage damage, int trials, unsigned seed, const std::
     const size_t block =
         places.empty() ? 1 + random() % (blocks - 1)
                        : 1 + static_cast<size_t>(places[static_cast<size_t>(t)] * static_cast<double>(blocks - 2));
-    trial(b, qs, whole, damage, block, random, c);
+    trial(b, qs, whole, damage, way, block, random, c);
   }
-  TheLogbook().Close();
-  // Every refusal told in the logbook too, one line each.
-  const std::vector<std::string> lines = testing_support::FileLines(log);
-  const auto told = std::count_if(lines.begin(), lines.end(),
-                                  [](const std::string& l) { return l.find("damaged") != std::string::npos; });
-  EXPECT_GE(told, c.refusedQuestions - c.refusedWithoutBox);
-  TheLogbook().SetFileName("");
+  if (!way.reader) {
+    TheLogbook().Close();
+    // Every refusal told in the logbook too, one line each.
+    const std::vector<std::string> lines = testing_support::FileLines(log);
+    const auto told = std::count_if(lines.begin(), lines.end(),
+                                    [](const std::string& l) { return l.find("damaged") != std::string::npos; });
+    EXPECT_GE(told, c.refusedQuestions - c.refusedWithoutBox);
+    TheLogbook().SetFileName("");
+    std::filesystem::remove(log);
+  }
   b.local.dir().write("DOVIREV.IDX", b.pristine);
+  std::filesystem::last_write_time(b.index, b.written);
+  b.local.dir().write(std::filesystem::path(IndexSummary::pathFor(b.index)).filename().string(), b.summary);
   return c;
 }
 
-std::string summary(const char* what, const Built& b, const Counts& c) {
-  char line[768];
+std::string summary(const char* what, const Way& way, const Built& b, const Counts& c) {
+  char line[1024];
   std::snprintf(line, sizeof line,
-                "%s in an index of %.1f MB: %d trials: %d refused at open, %d short with no word of it, %d short "
-                "after a box, %d refused, %d unseen and whole; questions %d: %d refused, %d short (%d with no word "
-                "of it), %d with two boxes or more, %d refused without a box, %d boxes without a refusal",
-                what, static_cast<double>(b.pristine.size()) / (1 << 20), c.trials, c.refusedAtOpen, c.silentShort,
-                c.toldShort, c.refused, c.unseenWhole, c.questions, c.refusedQuestions, c.shortAnswers,
-                c.silentShortAnswers, c.questionsWithTwoBoxes, c.refusedWithoutBox, c.boxWithoutRefusal);
+                "%s in an index of %.1f MB, %s: %d trials: %d refused at open (at most %d boxes at an open), %d short "
+                "with no word of it, %d short after a box, %d refused, %d unseen and whole; questions %d: %d refused, "
+                "%d short (%d with no word of it), %d serving a deleted object, %d with two boxes or more, %d "
+                "refused without a box, %d boxes without a refusal",
+                what, static_cast<double>(b.pristine.size()) / (1 << 20), way.what, c.trials, c.refusedAtOpen,
+                c.mostBoxesAtOpen, c.silentShort, c.toldShort, c.refused, c.unseenWhole, c.questions,
+                c.refusedQuestions, c.shortAnswers, c.silentShortAnswers, c.deletedServed, c.questionsWithTwoBoxes,
+                c.refusedWithoutBox, c.boxWithoutRefusal);
   return line;
 }
 
 // A fixed table of places in an index of some 2.4 MB, noise and changed
-// bytes: no question answers short, each refused one shows one box.
+// bytes: the data set opens with at most one box, no question answers
+// short or serves a deleted object, each refused one shows one box.
 TEST(LocalDatabaseNoise, EachQuestionIsAnsweredWholeOrRefusedWithOneBox) {
   Built b(1500);
   ASSERT_GE(b.pristine.size(), 2u << 20);
   const std::vector<double> places = {0.03, 0.17, 0.31, 0.45, 0.59, 0.73, 0.87, 0.99};
-  for (Damage damage : {Damage::kNoiseBlock, Damage::kChangedBytes}) {
-    const Counts c = runTrials(b, damage, static_cast<int>(places.size()), 20261213, places);
-    SCOPED_TRACE(summary(damage == Damage::kNoiseBlock ? "noise" : "changed bytes", b, c));
+  struct Run {
+    Damage damage;
+    const Way& way;
+    size_t places;
+  };
+  // Read only, the open of each trial is a program of its own: a few. An
+  // index without a summary beside it is read as one whose time changed:
+  // the trials try it.
+  const Run runs[] = {{Damage::kNoiseBlock, kWays[0], 8},
+                      {Damage::kNoiseBlock, kWays[1], 4},
+                      {Damage::kNoiseBlock, kWays[4], 2},
+                      {Damage::kChangedBytes, kWays[0], 8}};
+  for (const Run& run : runs) {
+    const std::vector<double> at(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(run.places));
+    const Counts c = runTrials(b, run.damage, run.way, static_cast<int>(at.size()), 20261213, at);
+    SCOPED_TRACE(summary(run.damage == Damage::kNoiseBlock ? "noise" : "changed bytes", run.way, b, c));
+    EXPECT_EQ(c.refusedAtOpen, 0);
+    EXPECT_LE(c.mostBoxesAtOpen, 1);
     EXPECT_EQ(c.questionsWithTwoBoxes, 0);
     EXPECT_EQ(c.refusedWithoutBox, 0);
     EXPECT_EQ(c.boxWithoutRefusal, 0);
     // Bytes changed within a key or a value can make another index that
     // is well formed: with no checksums, that is not seen. Noise is.
-    if (damage == Damage::kNoiseBlock) {
+    if (run.damage == Damage::kNoiseBlock) {
       EXPECT_EQ(c.shortAnswers, 0) << c.firstShort;
+      EXPECT_EQ(c.deletedServed, 0);
       // The table reaches blocks that questions read.
       EXPECT_GT(c.refused, 0);
     }
@@ -287,13 +372,18 @@ TEST(LocalDatabaseNoise, EachQuestionIsAnsweredWholeOrRefusedWithOneBox) {
 
 TEST(LocalDatabaseNoise, DISABLED_NoiseTrials) {
   const int trials = testing_support::TrialSize("ZEMRA_NOISE_TRIALS", 40);
-  Built b(testing_support::TrialSize("ZEMRA_NOISE_DOCUMENTS", 1500));
+  const char* keep = std::getenv("ZEMRA_NOISE_DATA");
+  Built b(testing_support::TrialSize("ZEMRA_NOISE_DOCUMENTS", 1500), keep ? keep : "");
   const unsigned seed = static_cast<unsigned>(testing_support::TrialSize("ZEMRA_NOISE_SEED", 1));
   for (Damage damage : {Damage::kNoiseBlock, Damage::kChangedBytes}) {
-    const Counts c = runTrials(b, damage, trials, seed);
-    std::printf("%s\n",
-                summary(damage == Damage::kNoiseBlock ? "a block of noise" : "5-13 bytes changed", b, c).c_str());
-    if (!c.firstShort.empty()) std::printf("  first short answer: %s\n", c.firstShort.c_str());
+    for (const Way& way : kWays) {
+      const Counts c = runTrials(b, damage, way, trials, seed);
+      std::printf(
+          "%s\n",
+          summary(damage == Damage::kNoiseBlock ? "a block of noise" : "5-13 bytes changed", way, b, c).c_str());
+      if (!c.firstShort.empty()) std::printf("  first short answer: %s\n", c.firstShort.c_str());
+      std::fflush(stdout);
+    }
   }
 }
 

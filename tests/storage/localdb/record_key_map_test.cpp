@@ -10,10 +10,14 @@
 
 #include <cstdio>
 #include <functional>
+#include <algorithm>
 #include <map>
+#include <set>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "storage/index/btree_node.h"
 #include "storage/index/index_file.h"
 #include "storage/localdb/data_item.h"
 #include "storage/localdb/record_key_map.h"
@@ -158,10 +162,14 @@ TEST(RecordKeyMap, KnowsTheDeletedObjectsAfterEachChangeOfAnotherProgramReadingF
   EXPECT_GT(model.size(), keys);
 }
 
-// A walk that another program's change cuts short keeps the keys it read
-// whole and goes on from them in the next refresh: the changes land in the
-// middle of the first walk of every key, then in the middle of reading the
-// changed keys again, on keys before and after where the walk stood.
+// A walk reads one state of the index: another program's change that
+// lands in the middle of it cuts it short only where the walk has yet to
+// read a block the change wrote, and then the walk keeps the keys it read
+// whole and goes on from them in the next refresh. Either way the keys are
+// those of the state before the change or after it, and the next refresh
+// reads the change: the changes land in the middle of the first walk of
+// every key, then in the middle of reading the changed keys again, on keys
+// before and after where the walk stood.
 TEST(RecordKeyMap, AWalkCutShortByAChangeGoesOnWhereItStopped) {
   testing_support::TempDir dir;
   const std::string index = dir.file("KEYS.IDX");
@@ -208,6 +216,7 @@ TEST(RecordKeyMap, AWalkCutShortByAChangeGoesOnWhereItStopped) {
   for (const Cut& cut : cuts) {
     SCOPED_TRACE(cut.what);
     ASSERT_TRUE(cut.before.empty() || change(cut.before));
+    const Ids before = deletedOf(model);
     bool changed = false;
     kept.setKeyRead([&](size_t keys) {
       if (keys != cut.atKey || changed) return;
@@ -223,12 +232,105 @@ TEST(RecordKeyMap, AWalkCutShortByAChangeGoesOnWhereItStopped) {
     kept.setKeyRead(nullptr);
     cutShort += refreshes > 0;
     EXPECT_TRUE(changed);
-    EXPECT_EQ(kept.deleted(), deletedOf(model));
+    const Ids after = deletedOf(model);
+    EXPECT_TRUE(kept.deleted() == before || kept.deleted() == after);
+    // The next refresh reads the change, and the keys around it alone.
+    ASSERT_TRUE(kept.refresh(reader));
+    EXPECT_EQ(kept.deleted(), after);
+    EXPECT_LT(kept.keysRead(), model.size() / 4);
     RecordKeyMap fresh;
     ASSERT_TRUE(fresh.refresh(reader));
-    EXPECT_EQ(fresh.deleted(), deletedOf(model));
+    EXPECT_EQ(fresh.deleted(), after);
   }
-  EXPECT_EQ(cutShort, cuts.size());
+  // The first walk of every key meets the change ahead of it.
+  EXPECT_GT(cutShort, 0u);
+}
+
+// Damage in the record keys is walked past, not failed on: a leaf of them
+// made noise leaves unknown just the ids between the keys around it, a
+// chain block made noise just the ids of the keys whose values run through
+// it; every other object is known as it stands, and deleted objects among
+// them are told deleted.
+TEST(RecordKeyMap, DamageLeavesOnlyTheIdsItHidesUnknown) {
+  testing_support::TempDir dir;
+  const std::string index = dir.file("KEYS.IDX");
+  ASSERT_EQ(IndexFile::create(index.c_str()), 0);
+  // Objects 100, 110, ... 8090; chains on every third, every seventh
+  // deleted.
+  ASSERT_TRUE(changeInAnotherProcess(index, [&](IndexFile& writer) {
+    for (std::uint32_t id = 100; id < 8100; id += 10) {
+      if (!addValue(writer, id, false)) return false;
+      if (id % 3 == 0 && !addValue(writer, id, false)) return false;
+      if (id % 7 == 0 && !addValue(writer, id, true)) return false;
+    }
+    return true;
+  }));
+  const std::string pristine = testing_support::TempDir::read(index);
+  constexpr size_t kBlock = 1024;
+  // What each block holds: the ids of a leaf's record keys, or those of the
+  // chains that begin in it.
+  std::map<size_t, std::vector<std::uint32_t>> leaves, chainStarts;
+  for (size_t b = 1; b * kBlock < pristine.size(); ++b) {
+    std::string bytes = pristine.substr(b * kBlock, kBlock);
+    BTreeNode node(reinterpret_cast<BYTE*>(bytes.data()), static_cast<int>(kBlock));
+    if (!node.isLeaf()) continue;
+    for (int i = 1; i <= node.count(); ++i) {
+      std::uint32_t id = 0;
+      if (!RecordKeyMap::idOf(node.key(i), id)) continue;
+      leaves[b].push_back(id);
+      if (node.flags(i) & IndexEntry::kChained) chainStarts[node.value(i) & 0xFFFF].push_back(id);
+    }
+  }
+  ASSERT_GE(leaves.size(), 4u);
+  ASSERT_FALSE(chainStarts.empty());
+  auto deletedOutside = [](const std::vector<RecordKeyMap::IdRange>& unknown) {
+    Ids out;
+    for (std::uint32_t id = 100; id < 8100; id += 10) {
+      const bool hidden =
+          std::any_of(unknown.begin(), unknown.end(), [id](const auto& r) { return r.first <= id && id <= r.second; });
+      if (!hidden && id % 7 == 0) out.push_back(id);
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    size_t block;
+    std::vector<std::uint32_t> hidden;  // ids that must be unknown
+  };
+  const auto middle = std::next(leaves.begin(), static_cast<std::ptrdiff_t>(leaves.size() / 2));
+  const Case cases[] = {
+      {"the first leaf of record keys", leaves.begin()->first, leaves.begin()->second},
+      {"a leaf in the middle", middle->first, middle->second},
+      {"the last leaf", leaves.rbegin()->first, leaves.rbegin()->second},
+      {"a chain block", chainStarts.begin()->first, chainStarts.begin()->second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = pristine;
+    std::mt19937 noise(static_cast<unsigned>(c.block));
+    for (size_t i = 0; i < kBlock; ++i) bytes[c.block * kBlock + i] = static_cast<char>(noise());
+    dir.write("KEYS.IDX", bytes);
+    IndexFile reader;
+    ASSERT_EQ(reader.open(index.c_str(), IndexFile::kReadOnly), 0);
+    RecordKeyMap map;
+    ASSERT_TRUE(map.refresh(reader));
+    EXPECT_TRUE(map.damaged());
+    const std::vector<RecordKeyMap::IdRange> unknown = map.unknown();
+    ASSERT_FALSE(unknown.empty());
+    for (std::uint32_t id : c.hidden)
+      EXPECT_TRUE(
+          std::any_of(unknown.begin(), unknown.end(), [id](const auto& r) { return r.first <= id && id <= r.second; }))
+          << id << " is not told unknown";
+    // A damaged leaf hides no more than the stretch between the keys
+    // around it; a chain block, only ids whose chains it holds.
+    std::set<std::uint32_t> hiddenObjects;
+    for (std::uint32_t id = 100; id < 8100; id += 10)
+      if (std::any_of(unknown.begin(), unknown.end(), [id](const auto& r) { return r.first <= id && id <= r.second; }))
+        hiddenObjects.insert(id);
+    EXPECT_LE(hiddenObjects.size(), c.hidden.size() + (leaves.count(c.block) ? 0u : 3 * c.hidden.size()))
+        << "hides more than the damage holds";
+    EXPECT_EQ(map.deleted(), deletedOutside(unknown));
+  }
 }
 
 }  // namespace record_key_map_test

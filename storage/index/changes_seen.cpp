@@ -1,0 +1,33 @@
+#include "storage/index/changes_seen.h"
+
+#include <algorithm>
+#include <iterator>
+
+void ChangesSeen::hold(std::uint64_t state) {
+  held_ = seen_ = state;
+  known_ = true;
+  blocks_.clear();
+}
+
+void ChangesSeen::see(std::uint64_t now, const std::optional<ChangeLog>& log) {
+  if (now == seen_) return;
+  // The log names every block written since the state looked at last only
+  // when it goes back that far and ends at the state the file is in.
+  if (known_ && log && log->covers(seen_, now)) {
+    std::vector<WORD> joined;
+    joined.reserve(blocks_.size() + log->blocks.size());
+    std::set_union(blocks_.begin(), blocks_.end(), log->blocks.begin(), log->blocks.end(), std::back_inserter(joined));
+    blocks_ = std::move(joined);
+    if (blocks_.size() > kMostBlocks) known_ = false;
+  } else {
+    known_ = false;
+  }
+  if (!known_) blocks_.clear();
+  seen_ = now;
+}
+
+bool ChangesSeen::untouched(const std::vector<WORD>& read) const {
+  if (!known_) return false;
+  return std::none_of(read.begin(), read.end(),
+                      [this](WORD b) { return std::binary_search(blocks_.begin(), blocks_.end(), b); });
+}
