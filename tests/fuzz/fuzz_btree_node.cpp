@@ -7,7 +7,8 @@
 // longer than its band table can tell) are inserted while they fit and
 // after the node is cut to its first half. What the block holds after the
 // last entry never changes how a leaf is read (unless this program's mark
-// says how long its keys are).
+// says how long its keys are, or the reading is a last resort).
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,9 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(key.data() + key.size() <= reinterpret_cast<const char*>(block.data() + blockSize));
     if (node.isLeaf()) node.value(i);
   }
-  // (An inner node whose separator reads as the empty key is read with it
-  // longer where that makes it well formed: those bytes are the key's.)
-  if (block[5] != BTreeNode::kWideMark && node.isLeaf()) {
+  // (Unless a key reads as empty, or an entry's fixed part as six text
+  // bytes: that reading is the last resort, and gives way to one the bytes
+  // after it make well formed, with keys of 256 or 512 bytes the band table
+  // cannot tell.)
+  bool lastResort = false;
+  for (int i = node.isLeaf() ? 1 : 2; i <= n; ++i) {
+    lastResort = lastResort || node.key(i).empty();
+    const BYTE* fixed = block.data() + node.entryOffset(i);
+    lastResort = lastResort || (node.isLeaf() && std::all_of(fixed, fixed + 6, [](BYTE b) { return b >= 0x20; }));
+  }
+  if (block[5] != BTreeNode::kWideMark && node.isLeaf() && !lastResort) {
     const size_t end = static_cast<size_t>(node.entryOffset(n + 1));
     for (const BYTE fill : {BYTE{0x00}, BYTE{'q'}, BYTE{0xA1}}) {
       std::vector<BYTE> other = block;
