@@ -27,10 +27,14 @@ endfunction()
 # The benchmarks are built beside the sanitized tests only so that they keep
 # building; they are measured in a release build of their own. Their own
 # code is compiled without the checks' instrumentation, which would double
-# its build time; they still link the sanitizers' runtime, which the
+# its build time, and without optimisation, which took three fifths of
+# what was left; they still link the sanitizers' runtime, which the
 # libraries they call need.
 function(zemra_without_sanitizer_instrumentation)
   get_directory_property(options COMPILE_OPTIONS)
   list(REMOVE_ITEM options ${_zemra_sanitize_checks})
+  if(ZEMRA_SANITIZE)
+    list(APPEND options -O0)
+  endif()
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "${options}")
 endfunction()

@@ -40,9 +40,20 @@ std::string textOf(int i) {
   return text;
 }
 
-bool hasWord(const std::string& text, const std::string& word, bool prefix) {
-  std::istringstream words(text);
-  for (std::string w; words >> w;)
+// The words of each text, split once for all the queries a scan answers.
+using Words = std::vector<std::vector<std::string>>;
+Words wordsOf(const std::vector<std::string>& texts) {
+  Words out;
+  out.reserve(texts.size());
+  for (const std::string& text : texts) {
+    std::istringstream split(text);
+    out.emplace_back(std::istream_iterator<std::string>(split), std::istream_iterator<std::string>());
+  }
+  return out;
+}
+
+bool hasWord(const std::vector<std::string>& words, const std::string& word, bool prefix) {
+  for (const std::string& w : words)
     if (prefix ? w.compare(0, word.size(), word) == 0 : w == word) return true;
   return false;
 }
@@ -58,16 +69,16 @@ struct Query {
   std::vector<std::string> orAll;
 };
 
-bool matchesWord(const std::string& text, const std::string& word) {
+bool matchesWord(const std::vector<std::string>& text, const std::string& word) {
   const bool prefix = !word.empty() && word.back() == '*';
   return hasWord(text, prefix ? word.substr(0, word.size() - 1) : word, prefix);
 }
 
 // The positions of the documents a plain scan of the texts selects.
-Ids scan(const std::vector<std::string>& texts, const Ids& positions, const Query& q) {
+Ids scan(const Words& texts, const Ids& positions, const Query& q) {
   Ids out;
   for (size_t i = 0; i < texts.size(); ++i) {
-    const std::string& t = texts[i];
+    const std::vector<std::string>& t = texts[i];
     bool keep = std::all_of(q.all.begin(), q.all.end(), [&](const std::string& w) { return matchesWord(t, w); });
     if (!q.any.empty())
       keep = keep && std::any_of(q.any.begin(), q.any.end(), [&](const std::string& w) { return matchesWord(t, w); });
@@ -123,8 +134,9 @@ const std::vector<Query>& queries() {
 }
 
 void expectScanned(LocalDatabase& db, const std::vector<std::string>& texts, const Ids& positions) {
+  const Words words = wordsOf(texts);
   for (const Query& q : queries()) {
-    const Ids expected = scan(texts, positions, q);
+    const Ids expected = scan(words, positions, q);
     const Ids got = hitsOf(db, q.text);
     // Figures for the record: what the scan finds against what the search finds.
     std::printf("%-22s scan %5zu  search %5zu\n", q.text, expected.size(), got.size());
@@ -154,7 +166,7 @@ TEST(LocalManyHits, DataSetTermsCombineBeforeTheCut) {
     }
     ASSERT_TRUE(operation.end());
   }
-  ASSERT_GT(scan(texts, positions, {"", {"common"}, {}, {}, {}}).size(), 0u);
+  ASSERT_GT(scan(wordsOf(texts), positions, {"", {"common"}, {}, {}, {}}).size(), 0u);
   expectScanned(local.db(), texts, positions);
 }
 
@@ -243,7 +255,7 @@ TEST(LocalManyHits, TheFirstHitsPastTheCapHoldObjectsFiledLastAndNoDeletedOnes) 
     // The first question after the deletions, of a term past the cap: the
     // other opening learns of them only as it reads the terms.
     const Query first{"en:common|rare", {}, {"common", "rare"}, {}, {}};
-    EXPECT_TRUE(hitsOf(*asked, first.text) == scan(texts, positions, first));
+    EXPECT_TRUE(hitsOf(*asked, first.text) == scan(wordsOf(texts), positions, first));
     expectScanned(*asked, texts, positions);
     // A scope of one object finds that one, however high its id.
     DataItem only;
