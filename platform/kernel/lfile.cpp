@@ -16,6 +16,7 @@
 #include <string>
 
 #include "errno_map.h"
+#include "open_files.h"
 #include "share_modes.h"
 #include "win/file_transfer.h"
 #include "win/kernel.h"
@@ -30,6 +31,12 @@ bool Known(HFILE file) {
   std::lock_guard<std::mutex> lock(g_mutex);
   return g_open.count(file) != 0;
 }
+
+}  // namespace
+
+bool win::detail::KnownFile(HFILE file) { return Known(file); }
+
+namespace {
 
 bool CheckHandle(HFILE file) {
   if (Known(file)) return true;

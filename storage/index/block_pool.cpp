@@ -26,6 +26,7 @@ int BlockPool::readHeader(HFILE file) {
 int BlockPool::init(HFILE file, int slotCount, int blockSize, bool writeBack, bool rebind) {
   if (bound()) {
     writeBack_ = writeBack;
+    if (file != file_) closeView();
     file_ = file;
     if (rebind) emptySlots();
     return 0;
@@ -53,6 +54,7 @@ int BlockPool::init(HFILE file, int slotCount, int blockSize, bool writeBack, bo
   writeBack_ = writeBack;
   fileLength_ = block_io::lengthOf(file);
   if (fileLength_ < 0) return -1;
+  closeView();
   file_ = file;
   broken_ = full_ = false;
   changeDepth_ = 0;
@@ -68,6 +70,7 @@ void BlockPool::computeLastBlock() {
 }
 
 void BlockPool::unbind() {
+  closeView();
   emptySlots();
   changesKnown_ = false;
   file_ = HFILE_ERROR;
@@ -80,6 +83,7 @@ void BlockPool::unbind() {
 }
 
 void BlockPool::release() {
+  closeView();
   slots_.clear();
   passing_.release();
   capacity_ = 0;
@@ -400,7 +404,7 @@ bool BlockPool::writeFileAt(const WORD* blocks, size_t count, LONG offset, const
   if (broken_ || readOnly_) return false;
   if (!startChanging()) return false;
   if (journal_ && !journal_->beforeWrites(blocks, count)) return false;
-  bool ok = block_io::writeAt(file_, offset, data, bytes);
+  bool ok = writeBytes(offset, data, bytes);
   if (ok) fileLength_ = std::max(fileLength_, offset + static_cast<LONG>(bytes));
   if (sequenced_)
     for (size_t i = 0; i < count; ++i)
@@ -410,6 +414,36 @@ bool BlockPool::writeFileAt(const WORD* blocks, size_t count, LONG offset, const
   // writing, so the next open finds the last whole state.
   if (!ok) broken_ = true;
   return ok;
+}
+
+bool BlockPool::writeBytes(LONG offset, const BYTE* data, UINT bytes) {
+  const LONG end = offset + static_cast<LONG>(bytes);
+  if (offset >= blockSize_ && end <= fileLength_ && viewReaches(end) &&
+      view_.Write(static_cast<DWORD>(offset), data, bytes)) {
+    block_io::noteWrite();
+    return true;
+  }
+  // Where the view cannot take them (the file was cut beneath it), a write
+  // does as it always did.
+  return block_io::writeAt(file_, offset, data, bytes);
+}
+
+bool BlockPool::viewReaches(LONG end) {
+  if (view_.IsOpen() && view_.File() == file_ && static_cast<LONG>(view_.Size()) >= end) return true;
+  if (viewRefused_ || readOnly_) return false;
+  // Twice the length: a growing file is viewed again a few times, not at
+  // every block it gains.
+  const std::int64_t most = static_cast<std::int64_t>(kHighestBlock + 1) * blockSize_;
+  const std::int64_t size = std::min<std::int64_t>(most, 2 * static_cast<std::int64_t>(fileLength_));
+  if (size < end) return false;
+  view_.Close();
+  viewRefused_ = !view_.Open(file_, static_cast<DWORD>(size));
+  return !viewRefused_;
+}
+
+void BlockPool::closeView() {
+  view_.Close();
+  viewRefused_ = false;
 }
 
 int BlockPool::writeSlot(Slot& slot) {

@@ -25,6 +25,7 @@
 #include "storage/index/changes_seen.h"
 #include "storage/index/index_header.h"
 #include "storage/index/passing_blocks.h"
+#include "win/file_view.h"
 #include "win/types.h"
 
 class IndexJournal;
@@ -236,6 +237,15 @@ class BlockPool {
   // shorter than its block.
   bool headerPending() const;
   [[nodiscard]] bool writeFileAt(WORD block, LONG offset, const BYTE* data, UINT bytes);
+  // The bytes of blocks the file has already go through the view of the
+  // file, where they cost no system call; the rest (block 0, whose write
+  // also marks the file's time, and blocks that lengthen the file) are
+  // written by a call.
+  [[nodiscard]] bool writeBytes(LONG offset, const BYTE* data, UINT bytes);
+  // Whether the view reaches `end`, opened again (twice the file's length,
+  // up to the last block number) when it does not.
+  bool viewReaches(LONG end);
+  void closeView();
   // The same for bytes that cover the `count` blocks `blocks`.
   [[nodiscard]] bool writeFileAt(const WORD* blocks, size_t count, LONG offset, const BYTE* data, UINT bytes);
   void noteOwnWrite();
@@ -295,6 +305,10 @@ class BlockPool {
   WORD lastBlock_ = 0;
   LONG fileLength_ = 0;
   HFILE file_ = HFILE_ERROR;
+  // A writer's view of its file; not tried again once refused, until the
+  // pool is bound anew.
+  win::FileView view_;
+  bool viewRefused_ = false;
   IndexHeader header_;
   IndexHeader written_;  // the header as the file holds it
   IndexJournal* journal_ = nullptr;

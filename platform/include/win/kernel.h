@@ -75,6 +75,7 @@ void SetLastError(DWORD code);
 #define ERROR_NOT_LOCKED 158
 #define ERROR_ENVVAR_NOT_FOUND 203
 #define ERROR_NOT_SAME_DEVICE 17
+#define ERROR_WRITE_FAULT 29
 #define ERROR_DIRECTORY 267
 
 // ---- Paths ----------------------------------------------------------------

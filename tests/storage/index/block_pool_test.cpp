@@ -276,6 +276,26 @@ TEST_F(PoolOverFile, AFlushThatCannotReachTheFileFailsAtOnce) {
   EXPECT_EQ(pool_.flush(), -1);
 }
 
+// A writer's blocks reach the file through a view of it: another handle
+// reads them at once. When another handle cuts the file beneath the view,
+// the pool writes the block as it always did, and lives.
+TEST_F(PoolOverFile, BlocksWrittenThroughTheViewAndPastACutBeneathIt) {
+  open(8, 8, false);
+  const std::string first(1024, 'v');
+  ASSERT_EQ(pool_.put(6, reinterpret_cast<const BYTE*>(first.data()), 1024, 1, false), 0);
+  EXPECT_EQ(fileBytes(path_, 6 * 1024, 1024), first);
+
+  HFILE cutter = _lopen(path_.c_str(), OF_READWRITE);
+  ASSERT_EQ(_llseek(cutter, 2 * 1024, 0), 2 * 1024);
+  ASSERT_EQ(_lwrite(cutter, "", 0), 0u);
+  _lclose(cutter);
+  const std::string second(1024, 'w');
+  ASSERT_EQ(pool_.put(6, reinterpret_cast<const BYTE*>(second.data()), 1024, 1, false), 0);
+  EXPECT_FALSE(pool_.broken());
+  EXPECT_EQ(fileBytes(path_, 6 * 1024, 1024), second);
+  EXPECT_EQ(fileBytes(path_).size(), 7u * 1024);
+}
+
 int gWrites = 0;
 void countWrite() { ++gWrites; }
 

@@ -1,0 +1,123 @@
+#include "win/file_view.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "win/kernel.h"
+
+namespace {
+
+constexpr DWORD kFileBytes = 16384;
+
+class FileViewTest : public ::testing::Test {
+ protected:
+  testing_support::TempDir tmp_;
+  std::string path_ = tmp_.write("blocks.bin", std::string(kFileBytes, 'o'));
+
+  std::string contents() {
+    HFILE f = _lopen(path_.c_str(), OF_READ);
+    std::string bytes(kFileBytes * 2, '\0');
+    bytes.resize(_lread(f, bytes.data(), static_cast<UINT>(bytes.size())));
+    _lclose(f);
+    return bytes;
+  }
+};
+
+TEST_F(FileViewTest, WrittenBytesAreTheFilesAtOnceAndOutliveTheProcess) {
+  HFILE f = _lopen(path_.c_str(), OF_READWRITE);
+  ASSERT_NE(f, HFILE_ERROR);
+  win::FileView view;
+  // A view past the end leaves the file as long as it was.
+  ASSERT_TRUE(view.Open(f, kFileBytes * 4));
+  ASSERT_TRUE(view.Write(4000, "written", 7));
+  std::string want(kFileBytes, 'o');
+  want.replace(4000, 7, "written");
+  EXPECT_EQ(contents(), want);
+
+  // A child that writes and dies without closing anything leaves its bytes.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(view.Write(kFileBytes - 4, "last", 4) ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  want.replace(kFileBytes - 4, 4, "last");
+  EXPECT_EQ(contents(), want);
+  view.Close();
+  _lclose(f);
+}
+
+TEST_F(FileViewTest, RefusesWhatItCannotWrite) {
+  HFILE reader = _lopen(path_.c_str(), OF_READ);
+  HFILE writer = _lopen(path_.c_str(), OF_READWRITE);
+  win::FileView view;
+  EXPECT_FALSE(view.Open(reader, kFileBytes));  // a mapping that writes needs a handle that writes
+  EXPECT_FALSE(view.Open(12345, kFileBytes));   // not a handle of the file API
+  EXPECT_FALSE(view.Open(writer, 0));
+  EXPECT_FALSE(view.IsOpen());
+
+  ASSERT_TRUE(view.Open(writer, kFileBytes));
+  const char bytes[8] = "1234567";
+  struct Case {
+    DWORD offset;
+    DWORD bytes;
+  };
+  for (Case c : {Case{kFileBytes, 1}, Case{kFileBytes - 3, 4}, Case{0xFFFFFFFFu, 2}}) {
+    EXPECT_FALSE(view.Write(c.offset, bytes, c.bytes)) << c.offset;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+  EXPECT_TRUE(view.Write(kFileBytes, bytes, 0));
+  EXPECT_EQ(contents(), std::string(kFileBytes, 'o'));
+  view.Close();
+  _lclose(reader);
+  _lclose(writer);
+}
+
+// Another handle cuts the file beneath the view: a write to the pages it
+// lost fails as a write would, and the process goes on.
+TEST_F(FileViewTest, AFileCutBeneathTheViewFailsTheWrite) {
+  HFILE writer = _lopen(path_.c_str(), OF_READWRITE);
+  win::FileView view;
+  ASSERT_TRUE(view.Open(writer, kFileBytes));
+  HFILE cutter = _lopen(path_.c_str(), OF_READWRITE);
+  ASSERT_EQ(_llseek(cutter, 4096, 0), 4096);
+  ASSERT_EQ(_lwrite(cutter, "", 0), 0u);
+  _lclose(cutter);
+
+  EXPECT_FALSE(view.Write(8192, "lost", 4));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FAULT));
+  EXPECT_FALSE(view.Write(4094, "half", 4));  // runs off the end part-way
+  EXPECT_TRUE(view.Write(100, "kept", 4));
+  // What the half write left of its first two bytes is unknown.
+  std::string want(4094, 'o');
+  want.replace(100, 4, "kept");
+  const std::string now = contents();
+  EXPECT_EQ(now.size(), 4096u);
+  EXPECT_EQ(now.substr(0, 4094), want);
+  view.Close();
+  _lclose(writer);
+}
+
+// A bus error that is not a view's write still ends the process.
+TEST_F(FileViewTest, OtherBusErrorsAreNotSwallowed) {
+  HFILE writer = _lopen(path_.c_str(), OF_READWRITE);
+  win::FileView view;
+  ASSERT_TRUE(view.Open(writer, kFileBytes));
+  EXPECT_DEATH(
+      {
+        void* beyond = mmap(nullptr, 2 * 4096, PROT_READ | PROT_WRITE, MAP_SHARED, writer, 4 * 4096);
+        static_cast<volatile char*>(beyond)[0] = 'x';
+      },
+      "");
+  view.Close();
+  _lclose(writer);
+}
+
+}  // namespace
