@@ -1,7 +1,10 @@
 // The blocks of an index file cached in memory: slots each holding one
 // block, reused by age (the slot with the lowest age goes first; the tree
 // gives inner nodes a larger weight so they stay longer). Changed blocks are
-// written at once, or kept until a flush when the pool writes back.
+// written at once, or kept until a flush when the pool writes back. A
+// change touches blocks all over the file (the ends of many words' chains),
+// so blocks the file has already are copied into a view of it rather than
+// written by a system call each.
 //
 // A slot and its buffer are made when the slot is first needed, so a pool
 // of many slots over a small file holds no more than the file. Finding a
