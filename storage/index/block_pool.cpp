@@ -425,12 +425,13 @@ bool BlockPool::writeBytes(LONG offset, const BYTE* data, UINT bytes) {
   }
   // Where the view cannot take them (the file was cut beneath it), a write
   // does as it always did.
+  ++writesByCall_;
   return block_io::writeAt(file_, offset, data, bytes);
 }
 
 bool BlockPool::viewReaches(LONG end) {
   if (view_.IsOpen() && view_.File() == file_ && static_cast<LONG>(view_.Size()) >= end) return true;
-  if (viewRefused_ || readOnly_) return false;
+  if (viewRefused_ || readOnly_ || writesByCall_ < kViewAfterWrites) return false;
   // Twice the length: a growing file is viewed again a few times, not at
   // every block it gains.
   const std::int64_t most = static_cast<std::int64_t>(kHighestBlock + 1) * blockSize_;
@@ -444,6 +445,7 @@ bool BlockPool::viewReaches(LONG end) {
 void BlockPool::closeView() {
   view_.Close();
   viewRefused_ = false;
+  writesByCall_ = 0;
 }
 
 int BlockPool::writeSlot(Slot& slot) {

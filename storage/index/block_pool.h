@@ -3,8 +3,8 @@
 // gives inner nodes a larger weight so they stay longer). Changed blocks are
 // written at once, or kept until a flush when the pool writes back. A
 // change touches blocks all over the file (the ends of many words' chains),
-// so blocks the file has already are copied into a view of it rather than
-// written by a system call each.
+// so a writer that keeps writing copies blocks the file has already into a
+// view of it rather than writing each by a system call.
 //
 // A slot and its buffer are made when the slot is first needed, so a pool
 // of many slots over a small file holds no more than the file. Finding a
@@ -44,6 +44,11 @@ class BlockPool {
     kDefaultSlots = 10,
     // Neighbouring changed blocks are written together up to this many bytes.
     kMaxRunBytes = 64 * 1024,
+    // Blocks a binding writes by calls before it opens the view. A block
+    // first written through a view costs a page fault, on some machines ten
+    // times a write call: a writer that stores a document or two and goes
+    // would pay more than it saves.
+    kViewAfterWrites = 1024,
   };
   static constexpr WORD kHighestBlock = 0xFFFF;
   static constexpr BYTE kFill = 0xA1;  // what a new block holds before it is written
@@ -312,6 +317,7 @@ class BlockPool {
   // pool is bound anew.
   win::FileView view_;
   bool viewRefused_ = false;
+  size_t writesByCall_ = 0;  // blocks written by calls since the pool was bound
   IndexHeader header_;
   IndexHeader written_;  // the header as the file holds it
   IndexJournal* journal_ = nullptr;

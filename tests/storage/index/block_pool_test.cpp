@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -276,13 +278,30 @@ TEST_F(PoolOverFile, AFlushThatCannotReachTheFileFailsAtOnce) {
   EXPECT_EQ(pool_.flush(), -1);
 }
 
-// A writer's blocks reach the file through a view of it: another handle
-// reads them at once. When another handle cuts the file beneath the view,
-// the pool writes the block as it always did, and lives.
+// Whether this process maps the file (its view).
+bool mappedHere(const std::string& path) {
+  std::ifstream maps("/proc/self/maps");
+  const std::string name = std::filesystem::canonical(path).string();
+  for (std::string line; std::getline(maps, line);)
+    if (line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0) return true;
+  return false;
+}
+
+// A writer that keeps writing puts its blocks into the file through a view
+// of it: another handle reads them at once. When another handle cuts the
+// file beneath the view, the pool writes the block as it always did, and
+// lives.
 TEST_F(PoolOverFile, BlocksWrittenThroughTheViewAndPastACutBeneathIt) {
   open(8, 8, false);
+  // A writer of a few blocks writes them by calls: no view.
+  for (int i = 0; i < BlockPool::kViewAfterWrites; ++i) {
+    const std::string bytes(1024, static_cast<char>('a' + i % 20));
+    ASSERT_EQ(pool_.put(static_cast<WORD>(1 + i % 7), reinterpret_cast<const BYTE*>(bytes.data()), 1024, 1, false), 0);
+  }
+  EXPECT_FALSE(mappedHere(path_));
   const std::string first(1024, 'v');
   ASSERT_EQ(pool_.put(6, reinterpret_cast<const BYTE*>(first.data()), 1024, 1, false), 0);
+  EXPECT_TRUE(mappedHere(path_));
   EXPECT_EQ(fileBytes(path_, 6 * 1024, 1024), first);
 
   HFILE cutter = _lopen(path_.c_str(), OF_READWRITE);
@@ -294,6 +313,8 @@ TEST_F(PoolOverFile, BlocksWrittenThroughTheViewAndPastACutBeneathIt) {
   EXPECT_FALSE(pool_.broken());
   EXPECT_EQ(fileBytes(path_, 6 * 1024, 1024), second);
   EXPECT_EQ(fileBytes(path_).size(), 7u * 1024);
+  pool_.unbind();
+  EXPECT_FALSE(mappedHere(path_));
 }
 
 int gWrites = 0;
