@@ -44,10 +44,10 @@ class BlockPool {
     kDefaultSlots = 10,
     // Neighbouring changed blocks are written together up to this many bytes.
     kMaxRunBytes = 64 * 1024,
-    // Blocks a binding writes by calls before it opens the view. A block
-    // first written through a view costs a page fault, on some machines ten
-    // times a write call: a writer that stores a document or two and goes
-    // would pay more than it saves.
+    // Writes of blocks a binding makes by calls before it opens the view. A
+    // block first written through a view costs a page fault, on some
+    // machines ten times a write call: a writer that stores a document or
+    // two and goes would pay more than it saves.
     kViewAfterWrites = 1024,
   };
   static constexpr WORD kHighestBlock = 0xFFFF;
@@ -317,7 +317,7 @@ class BlockPool {
   // pool is bound anew.
   win::FileView view_;
   bool viewRefused_ = false;
-  size_t writesByCall_ = 0;  // blocks written by calls since the pool was bound
+  size_t writesByCall_ = 0;  // writes of blocks by calls since the pool was bound
   IndexHeader header_;
   IndexHeader written_;  // the header as the file holds it
   IndexJournal* journal_ = nullptr;
