@@ -100,7 +100,6 @@ BOOL FileView::Open(HFILE file, DWORD bytes) {
   }
   base_ = static_cast<unsigned char*>(base);
   size_ = bytes;
-  file_ = file;
   return TRUE;
 }
 
@@ -108,7 +107,6 @@ void FileView::Close() {
   if (base_) ::munmap(base_, size_);
   base_ = nullptr;
   size_ = 0;
-  file_ = HFILE_ERROR;
 }
 
 BOOL FileView::Write(DWORD offset, const void* data, DWORD bytes) {

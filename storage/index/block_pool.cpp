@@ -417,7 +417,8 @@ bool BlockPool::writeFileAt(const WORD* blocks, size_t count, LONG offset, const
 }
 
 bool BlockPool::writeBytes(LONG offset, const BYTE* data, UINT bytes) {
-  const LONG end = offset + static_cast<LONG>(bytes);
+  // Reckoned wide: the last block of the largest size ends at 2 GiB.
+  const std::int64_t end = static_cast<std::int64_t>(offset) + bytes;
   if (offset >= blockSize_ && end <= fileLength_ && viewReaches(end) &&
       view_.Write(static_cast<DWORD>(offset), data, bytes)) {
     block_io::noteWrite();
@@ -429,8 +430,9 @@ bool BlockPool::writeBytes(LONG offset, const BYTE* data, UINT bytes) {
   return block_io::writeAt(file_, offset, data, bytes);
 }
 
-bool BlockPool::viewReaches(LONG end) {
-  if (view_.IsOpen() && view_.File() == file_ && static_cast<LONG>(view_.Size()) >= end) return true;
+bool BlockPool::viewReaches(std::int64_t end) {
+  // Bound anew or unbound, the pool closes its view: an open one is of file_.
+  if (view_.IsOpen() && view_.Size() >= end) return true;
   if (viewRefused_ || readOnly_ || writesByCall_ < kViewAfterWrites) return false;
   // Twice the length: a growing file is viewed again a few times, not at
   // every block it gains.

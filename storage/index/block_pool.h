@@ -252,7 +252,7 @@ class BlockPool {
   [[nodiscard]] bool writeBytes(LONG offset, const BYTE* data, UINT bytes);
   // Whether the view reaches `end`, opened again (twice the file's length,
   // up to the last block number) when it does not.
-  bool viewReaches(LONG end);
+  bool viewReaches(std::int64_t end);
   void closeView();
   // The same for bytes that cover the `count` blocks `blocks`.
   [[nodiscard]] bool writeFileAt(const WORD* blocks, size_t count, LONG offset, const BYTE* data, UINT bytes);

@@ -33,7 +33,6 @@ class FileView {
   BOOL Open(HFILE file, DWORD bytes);
   void Close();
   bool IsOpen() const { return base_ != nullptr; }
-  HFILE File() const { return file_; }
   DWORD Size() const { return size_; }
 
   // Copies `bytes` to `offset` in the file. FALSE when the range is not
@@ -46,7 +45,6 @@ class FileView {
  private:
   unsigned char* base_ = nullptr;
   DWORD size_ = 0;
-  HFILE file_ = HFILE_ERROR;
 };
 
 }  // namespace win
