@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 
 #include "core/services/le_numbers.h"
 #include "storage/index/block_bytes.h"
@@ -53,6 +54,7 @@ void BTree::bind(BlockPool* pool) {
   group_ = -1;
   stayOnNext_ = false;
   wide_.clear();
+  settled_.clear();
   wideEpoch_ = pool->epoch();
   forgetShape();
 }
@@ -63,6 +65,7 @@ void BTree::checkEpoch() {
   // change was taken back) holds none of what was known of it, and the
   // shape of the tree is read again.
   wide_.clear();
+  settled_.clear();
   wideEpoch_ = pool_->epoch();
   forgetShape();
 }
@@ -82,6 +85,7 @@ std::string_view BTree::cut(std::string_view key) const {
 BYTE* BTree::node(WORD block, bool leaf) {
   BYTE* buf = block ? pool_->get(block, leaf ? kLeafWeight : kInnerWeight) : nullptr;
   if (!buf) {
+    if (getenv("ZDBG")) fprintf(stderr, "node %u unreadable\n", block);
     // A block the tree leads to that is not in the file, or cannot be
     // read: the keys it holds cannot be served.
     damaged_ = true;
@@ -96,6 +100,7 @@ BYTE* BTree::node(WORD block, bool leaf) {
   if ((!pool_->checked(block) || marked) && (wide_.empty() || !wide_.count(block))) {
     BTreeNode::KeyEnds ends;
     if (!BTreeNode::decode(buf, blockSize_, ends, pool_->lastBlock())) {
+      if (getenv("ZDBG")) fprintf(stderr, "node %u not well formed\n", block);
       damaged_ = true;
       return nullptr;
     }
@@ -109,6 +114,7 @@ BYTE* BTree::node(WORD block, bool leaf) {
     if (!wide || marked) pool_->setChecked(block);
   }
   if (BTreeNode(buf, blockSize_).type() != (leaf ? BTreeNode::kLeaf : BTreeNode::kInner)) {
+    if (getenv("ZDBG")) fprintf(stderr, "node %u wrong type\n", block);
     damaged_ = true;
     return nullptr;
   }
@@ -119,14 +125,15 @@ WORD BTree::descend(std::string_view key, int height, std::vector<WORD>* path, D
   region_ = -1;
   if (!pool_->header().treeRoot()) return 0;
   checkEpoch();
-  if (how != Descent::kInsert && !knowShape()) return 0;
-  outOfBounds_ = false;
-  const WORD reached = descendOnce(key, height, path, how);
-  if (reached || !outOfBounds_) return reached;
-  // Keys outside the bounds their parents give, in a tree read by descent:
-  // every leaf is read, and the tree is read through its directory.
-  if (!readWholeTree()) return 0;
-  return descendOnce(key, height, path, how);
+  // A region that took in its parent's part changes the way down: the
+  // descent is made again, at most once a level.
+  for (int again = 0; again <= pool_->header().depth + 1; ++again) {
+    widened_ = false;
+    const WORD reached = descendOnce(key, height, path, how);
+    if (reached || !widened_ || damaged_) return reached;
+  }
+  damaged_ = true;
+  return 0;
 }
 
 WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* path, Descent how) {
@@ -145,6 +152,7 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
           BTreeNode::compare(key, n.key(n.count())) <= 0) {
         high_ = leafHigh_;
         bounded_ = leafBounded_;
+        trail_ = leafTrail_;
         return lastLeaf_;
       }
     }
@@ -157,24 +165,39 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
   int level = h.root ? h.depth : 0;
   if (height > level) return 0;
   if (path) path->clear();
+  trail_.clear();
   low_.clear();
   high_.clear();
   bounded_ = false;
   const bool byShape = how != Descent::kInsert;
+  // Without the stamp, each inner node is judged the first time a look-up
+  // passes it in this state of the file.
+  const bool judging = byShape && !h.boundsKept;
   WORD block = h.treeRoot();
   for (;;) {
-    if (byShape && level > 0 && !regionAt_.empty()) {
-      const auto it = regionAt_.find(block);
-      if (it != regionAt_.end()) {
-        const Region& r = regions_[static_cast<size_t>(it->second)];
-        if (r.damaged) {
-          damaged_ = true;
-          return 0;
+    if (byShape && level > 0) {
+      int r = regionAt(block);
+      if (r < 0 && judging) {
+        const Step at{block, level, low_, high_, bounded_};
+        if (!judge(at)) {
+          // Damage there refuses the part under it; the rest is served.
+          const bool broken = damaged_;
+          damaged_ = false;
+          std::vector<Step> above;
+          if (!stepsOf(trail_, above)) return 0;
+          r = addRegion(at, std::move(above));
+          if (broken) regions_[static_cast<size_t>(r)].read = regions_[static_cast<size_t>(r)].damaged = true;
         }
-        region_ = it->second;
-        low_ = r.low;
-        high_ = r.high;
-        bounded_ = r.bounded;
+      }
+      if (r >= 0) {
+        if (!readRegion(r)) return 0;
+        r = regionAt(block);
+        if (r < 0) return 0;  // the region became its parent's: widened_
+        const Region& reg = regions_[static_cast<size_t>(r)];
+        region_ = r;
+        low_ = reg.at.low;
+        high_ = reg.at.high;
+        bounded_ = reg.at.bounded;
         if (path) path->push_back(block);
         return block;
       }
@@ -182,19 +205,10 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
     BYTE* buf = node(block, level == 0);
     if (!buf) return 0;
     BTreeNode n = view(block, buf);
-    // An insert reads a node within its bounds where they bound its keys;
-    // in a region it reads it as the region's reading did.
-    const bool inBounds = byShape || regionAt_.empty() ? readInBounds(block, buf, n) : true;
-    if (!inBounds && byShape) {
-      // Where the stamp says the bounds are kept, a node outside them was
-      // put there by no writer that keeps the format's rules.
-      if (pool_->header().boundsKept) {
-        damaged_ = true;
-        return 0;
-      }
-      outOfBounds_ = true;
-      return 0;
-    }
+    // Bounds choose between the layouts a node's bytes allow; a node
+    // outside them is read all the same. An insert reads a region's nodes
+    // as the region's reading did.
+    if (byShape || regionAt_.empty()) (void)readInBounds(block, buf, n);
     if (path) path->push_back(block);
     if (level == 0) {
       // An insert goes through regions as through any other part: a leaf
@@ -203,12 +217,14 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
         lastLeaf_ = block;
         leafHigh_ = high_;
         leafBounded_ = bounded_;
+        leafTrail_ = trail_;
         leafEpoch_ = pool_->epoch();
       }
       return block;
     }
     if (level == height) return block;
     const int i = how == Descent::kLookUp ? n.childIndexBefore(key) : n.childIndex(key);
+    trail_.emplace_back(block, i);
     if (i > 1) low_.assign(n.key(i));
     if (i < n.count()) {
       high_.assign(n.key(i + 1));
@@ -220,6 +236,9 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
 }
 
 bool BTree::readInBounds(WORD block, BYTE* buf, BTreeNode& n) {
+  // The first bounds a node is read within settle its layout for this
+  // state of the file: every way to it then reads the same keys.
+  if (!settled_.insert(block).second) return withinBounds(n);
   if (withinBounds(n)) return true;
   if (!readWithin(block, buf)) return false;
   n = view(block, buf);
@@ -230,10 +249,9 @@ bool BTree::readWithin(WORD block, const BYTE* buf) {
   BTreeNode::KeyEnds ends;
   const BTreeNode::Bounds bounds{low_, high_, bounded_};
   if (!BTreeNode::decode(buf, blockSize_, ends, pool_->lastBlock(), &bounds)) return false;
-  if (ends.empty())
-    wide_.erase(block);
-  else
-    wide_[block] = std::move(ends);
+  // Kept even when empty (the band table's reading): a node read again
+  // from the file is then read so, not as it would be without bounds.
+  wide_[block] = std::move(ends);
   return true;
 }
 
@@ -270,18 +288,20 @@ bool BTree::present() {
   chained_ = (f & IndexEntry::kChained) != 0;
   if (!chained_) {
     current_ = IndexEntry{static_cast<BYTE>(f & 0xFC), n.highFlags(entry_), n.value(entry_)};
-    return true;
+  } else {
+    chainId_ = n.value(entry_);
+    IndexEntry pair;
+    pair.value = chainId_;
+    if (chain_.next(pair, false) != 0) {
+      // A chain without a live value is skipped; one that cannot be walked
+      // is damage.
+      if (chain_.broken()) damaged_ = true;
+      return false;
+    }
+    current_ = pair;
   }
-  chainId_ = n.value(entry_);
-  IndexEntry pair;
-  pair.value = chainId_;
-  if (chain_.next(pair, false) != 0) {
-    // A chain without a live value is skipped; one that cannot be walked
-    // is damage.
-    if (chain_.broken()) damaged_ = true;
-    return false;
-  }
-  current_ = pair;
+  givenBlock_ = block_;
+  givenEntry_ = entry_;
   return true;
 }
 
@@ -313,34 +333,38 @@ bool BTree::advance() {
 
 bool BTree::nextGroup() {
   for (long steps = pool_->lastBlock(); steps >= 0; --steps) {
-    // The last leaf or region of the tree ends the walk, and its links end
-    // there too.
-    if (!cursorBounded_) {
-      if (groupExit_ != 0) damaged_ = true;
-      return false;
-    }
+    // Where the links lead out of the leaf or region under the cursor must
+    // be where the inner nodes lead next: the first leaf of the next part,
+    // or nothing after the last.
     const WORD exit = groupExit_;
-    const size_t regionsBefore = regions_.size();
-    const Shape shapeBefore = shape_;
-    const WORD reached = descend(cursorHigh_, 0, nullptr, Descent::kNextLeaf);
-    if (!reached) return false;
-    // The part the inner nodes lead to next is the one the links lead to: a
-    // link that leads elsewhere would leave keys out of a walk along the
-    // links, or walk in a circle. (Where the walk found the tree had to be
-    // read whole, it goes on in its directory from the bound it reached.)
-    const bool reshaped = shape_ != shapeBefore || regions_.size() != regionsBefore;
-    const WORD head = region_ >= 0 ? regions_[static_cast<size_t>(region_)].head : reached;
-    if (head != exit && !reshaped) {
-      damaged_ = true;
-      return false;
+    WORD reached = 0;
+    WORD head = 0;
+    if (cursorBounded_) {
+      reached = descend(cursorHigh_, 0, nullptr, Descent::kNextLeaf);
+      if (!reached) {
+        if (!damaged_) damaged_ = true;
+        return false;
+      }
+      head = region_ >= 0 ? regions_[static_cast<size_t>(region_)].head : reached;
     }
-    const std::string from = cursorHigh_;
+    // The descent may have read a region that takes in the cursor's part:
+    // the cursor goes on in it.
+    const bool takenIn = groupGone() || (group_ < 0 && regionOf(block_) >= 0);
+    if (getenv("ZDBG")) fprintf(stderr, "nextGroup: group %d exit %u head %u reached %u bounded %d high %.12s regions %zu\n", group_, exit, head, reached, cursorBounded_, cursorHigh_.c_str(), regions_.size());
+    if (head != exit || takenIn) {
+      // The links lead elsewhere (a split that put a separator before its
+      // leaf's own, or damage): the part around the cursor is read whole.
+      if (!reshapeAroundCursor(0)) return false;
+      if (groupAt_ < regions_[static_cast<size_t>(group_)].entries.size()) return true;
+      continue;
+    }
+    if (!cursorBounded_) return false;
+    std::string route = cursorHigh_;
     if (!enterGroup(reached)) return false;
+    groupRoute_ = std::move(route);
     if (group_ >= 0) {
-      const LeafDirectory& d = regions_[static_cast<size_t>(group_)].entries;
-      const size_t at = reshaped ? d.lowerBound(from) : 0;
-      if (at < d.size()) {
-        atRegionEntry(at);
+      if (!regions_[static_cast<size_t>(group_)].entries.empty()) {
+        atRegionEntry(0);
         return true;
       }
       continue;
@@ -356,21 +380,98 @@ bool BTree::nextGroup() {
   return false;
 }
 
+bool BTree::groupGone() const {
+  return group_ >= 0 &&
+         (static_cast<size_t>(group_) >= regions_.size() || regions_[static_cast<size_t>(group_)].at.block != groupRoot_);
+}
+
+bool BTree::reshapeAroundCursor(WORD alsoLeaf) {
+  // The part to read: the parent's part of the region under the cursor,
+  // or of its leaf, taking in its parent's part until it holds the leaf
+  // asked for too.
+  const WORD leaf = groupLeaf_;
+  // A region read since the cursor entered its leaf or region may hold it
+  // already.
+  const bool gone = groupGone();
+  int r = regionOf(leaf);
+  if (r < 0 || (r == group_ && !gone)) {
+    std::vector<Step> steps;
+    if (group_ >= 0 && !gone)
+      steps = regions_[static_cast<size_t>(group_)].above;
+    else if (!stepsOf(groupTrail_, steps))
+      return false;
+    if (steps.empty()) {
+      damaged_ = true;
+      return false;
+    }
+    Step at = steps.back();
+    steps.pop_back();
+    r = addRegion(at, std::move(steps));
+  }
+  for (;;) {
+    if (!readRegion(r)) return false;
+    r = regionOf(leaf);
+    if (r < 0) {
+      damaged_ = true;
+      return false;
+    }
+    if (!alsoLeaf || regionOf(alsoLeaf) == r) break;
+    Region& reg = regions_[static_cast<size_t>(r)];
+    if (reg.above.empty()) {
+      damaged_ = true;
+      return false;
+    }
+    reg.read = false;
+    reg.entries.clear();
+    reg.leaves.clear();
+    reg.at = std::move(reg.above.back());
+    reg.above.pop_back();
+    indexRegions();
+  }
+  if (getenv("ZDBG")) { const Region& q = regions_[static_cast<size_t>(r)]; fprintf(stderr, "reshape: leaf %u region %d root %u level %d head %u exit %u high %.12s bounded %d above %zu entries %zu\n", leaf, r, q.at.block, q.at.level, q.head, q.exit, q.at.high.c_str(), q.at.bounded, q.above.size(), q.entries.size()); }
+  // The cursor goes on after the entry it gave last; a search, having
+  // given none, at the first entry not before the key it looks for.
+  const Region& reg = regions_[static_cast<size_t>(r)];
+  group_ = r;
+  groupRoot_ = reg.at.block;
+  groupLeaf_ = leaf;
+  cursorHigh_ = reg.at.high;
+  cursorBounded_ = reg.at.bounded;
+  groupExit_ = reg.exit;
+  stayOnNext_ = false;
+  const LeafDirectory& d = reg.entries;
+  size_t at_ = d.lowerBound(sought_);
+  if (givenBlock_) {
+    at_ = d.find(givenBlock_, givenEntry_);
+    at_ = at_ < d.size() ? at_ + 1 : d.upperBound(key_);
+  }
+  groupAt_ = at_;
+  if (at_ < d.size()) atRegionEntry(at_);
+  lastLeaf_ = 0;
+  return true;
+}
+
 bool BTree::enterGroup(WORD reached) {
   cursorHigh_ = high_;
   cursorBounded_ = bounded_;
+  groupTrail_ = trail_;
   group_ = region_;
   groupAt_ = 0;
   stayOnNext_ = false;
   entry_ = 0;
   if (group_ >= 0) {
+    const Region& reg = regions_[static_cast<size_t>(group_)];
     block_ = 0;
-    groupExit_ = regions_[static_cast<size_t>(group_)].exit;
+    groupExit_ = reg.exit;
+    groupRoot_ = reg.at.block;
+    groupLeaf_ = reg.leaves.front();
     return true;
   }
   BYTE* buf = node(reached, true);
   if (!buf) return false;
   block_ = reached;
+  groupRoot_ = 0;
+  groupLeaf_ = reached;
   groupExit_ = BTreeNode(buf, blockSize_).next();
   return true;
 }
@@ -397,38 +498,10 @@ bool BTree::stepToLive() {
   }
 }
 
-bool BTree::meetsReadShort(std::string_view key) {
-  // In a leaf read by descent, its place compares so already.
-  if (group_ < 0 && block_) {
-    BYTE* buf = node(block_, true);
-    if (!buf) return false;
-    const BTreeNode n = view(block_, buf);
-    if (entry_ >= 1 && entry_ <= n.count() && n.compareAt(entry_, key) == 0 && present()) return true;
-  }
-  // In a region, the shorter reading sorts before the key, maybe in
-  // another region than the one the key's place is in.
-  for (size_t r = 0; r < regions_.size() && !damaged_; ++r) {
-    const LeafDirectory& d = regions_[r].entries;
-    for (size_t shortBy = 256; shortBy <= key.size(); shortBy += 256) {
-      const std::string_view read = key.substr(0, key.size() - shortBy);
-      for (size_t at = d.lowerBound(read); at < d.size() && d.key(at) == read; ++at) {
-        BYTE* buf = node(d.leaf(at), true);
-        if (!buf) return false;
-        if (view(d.leaf(at), buf).compareAt(d.entry(at), key) != 0) continue;
-        group_ = static_cast<int>(r);
-        cursorHigh_ = regions_[r].high;
-        cursorBounded_ = regions_[r].bounded;
-        groupExit_ = regions_[r].exit;
-        atRegionEntry(at);
-        if (present()) return true;
-      }
-    }
-  }
-  return false;
-}
-
 int BTree::search(std::string_view key, int mode) {
   valid_ = chained_ = damaged_ = false;
+  givenBlock_ = 0;
+  sought_.assign(key);
   if (!pool_ || mode < kExact || mode > kAtOrAfterInLeaf) return -1;
   // No stored key is longer than a node holds: a key that begins such a
   // key is another key.
@@ -442,15 +515,11 @@ int BTree::search(std::string_view key, int mode) {
     if (BTreeNode::compare(key, view(block_, buf).key(entry_)) < 0) return -1;
   }
   // Every key of this leaf is before the one asked for: the first entry not
-  // before it in the leaves that follow.
+  // before it in the leaves the links lead to.
   while (!found && !damaged_ && nextGroup()) found = seek(key);
   found = found && stepToLive();
-  // A long key its leaf reads short is found by its whole bytes.
-  if (mode == kExact && (!found || key_ != key) && !damaged_) {
-    found = key.size() > 256 && meetsReadShort(key);
-    if (found) key_.assign(key);
-  }
-  if (!found) return -1;
+  // An exact look-up finds the key itself, read as its node gives it.
+  if (!found || (mode == kExact && key_ != key)) return -1;
   valid_ = true;
   return 0;
 }
@@ -474,16 +543,29 @@ int BTree::next(bool withinKey) {
   }
   chained_ = false;
   previousKey_.swap(key_);
+  const WORD givenBlock = givenBlock_;
+  const int givenEntry = givenEntry_;
   if (!advance() || !stepToLive()) {
     valid_ = false;
     return -1;
   }
-  // Each leaf's keys lie within the bounds its parents give, and each
-  // region's come sorted: a walk that goes back is damage.
   if (BTreeNode::compare(key_, previousKey_) < 0) {
-    damaged_ = true;
-    valid_ = false;
-    return -1;
+    // The keys go back along the links: the part that holds both is read
+    // as a region, and the walk goes on there after the key it gave, unless
+    // that would leave this one out.
+    const WORD came = block_;
+    const int cameEntry = entry_;
+    givenBlock_ = givenBlock;
+    givenEntry_ = givenEntry;
+    key_ = previousKey_;
+    const bool reshaped = reshapeAroundCursor(givenBlock);
+    if (getenv("ZDBG")) fprintf(stderr, "decrease: %.12s after %.12s came %u/%d given %u/%d reshaped %d\n", key_.c_str(), previousKey_.c_str(), came, cameEntry, givenBlock, givenEntry, reshaped);
+    const LeafDirectory* d = reshaped ? &regions_[static_cast<size_t>(group_)].entries : nullptr;
+    if (!d || d->find(came, cameEntry) < groupAt_ || groupAt_ >= d->size() || !stepToLive()) {
+      damaged_ = true;
+      valid_ = false;
+      return -1;
+    }
   }
   return 0;
 }
@@ -544,41 +626,61 @@ int BTree::remove() {
 }
 
 int BTree::putNode(WORD block, BYTE* buf, bool leaf) {
+  settled_.insert(block);
   // A node whose keys the length bytes tell needs no key ends kept.
   const auto it = wide_.find(block);
   if (it != wide_.end() && it->second.empty()) wide_.erase(it);
   return pool_->put(block, buf, blockSize_, leaf ? kLeafWeight : kInnerWeight, false);
 }
 
-void BTree::stampBounds() {
-  IndexHeader& h = pool_->header();
-  if (shape_ == Shape::kBoundsKept && !h.boundsKept) h.boundsKept = true;
-}
-
-int BTree::locate(std::string_view key, WORD& block, int& index) {
+int BTree::locate(std::string_view key, Landing& out) {
+  out = Landing{};
+  givenBlock_ = 0;
+  sought_.assign(key);
   const WORD reached = descend(key, 0, nullptr, Descent::kLookUp);
   if (!reached || !enterGroup(reached)) return -1;
-  // The first entry not before the key, in this leaf (or region) or a later
-  // one.
+  groupRoute_.assign(key);
+  out.inRegion = group_ >= 0;
+  // The first entry not before the key, in this leaf (or region) or one
+  // the links lead to; the leaf before it, and the keys whose descent
+  // reaches each.
   bool at = seek(key);
-  while (!at && !damaged_ && nextGroup()) at = seek(key);
+  while (!at && !damaged_) {
+    const WORD from = group_ < 0 ? block_ : 0;
+    std::string fromRoute = groupRoute_;
+    if (!nextGroup()) break;
+    out.moved = true;
+    out.inRegion = out.inRegion || group_ >= 0;
+    out.before = from;
+    out.beforeRoute = std::move(fromRoute);
+    at = seek(key);
+  }
+  if (damaged_) return -1;
+  out.route = groupRoute_;
+  out.atEnd = !at;
+  out.block = block_;
+  out.index = entry_;
+  if (!at) {
+    BYTE* buf = group_ < 0 ? node(block_, true) : nullptr;
+    out.index = buf ? view(block_, buf).count() + 1 : 0;
+    return damaged_ ? -1 : 0;
+  }
   // Of the key's entries, its live one when it has one: a deleted twin
   // before it must not come back to life beside it.
-  int found = 0;
   while (at && !damaged_) {
     BYTE* buf = node(block_, true);
     if (!buf) break;
     const BTreeNode n = view(block_, buf);
     if (n.key(entry_) != key) break;
-    if (!found || !(n.flags(entry_) & IndexEntry::kDeleted)) {
-      block = block_;
-      index = entry_;
+    if (!out.found || !(n.flags(entry_) & IndexEntry::kDeleted)) {
+      out.block = block_;
+      out.index = entry_;
     }
-    found = 1;
+    out.found = true;
     if (!(n.flags(entry_) & IndexEntry::kDeleted)) break;
     at = advance();
   }
-  return damaged_ ? -1 : found;
+  return damaged_ ? -1 : out.found ? 1 : 0;
 }
 
 int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
@@ -609,23 +711,53 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
       n.init(BTreeNode::kLeaf);
       n.insertEntry(1, fixed, key);
       pool_->header().firstLeaf = block;
-      // A tree of one leaf: its bounds are kept, and this writer keeps them.
+      // A tree this writer makes from empty keeps its bounds, and says so.
       forgetShape();
-      shape_ = Shape::kBoundsKept;
-      stampBounds();
+      pool_->header().boundsKept = true;
       r = putNode(block, buf, true);
     }
     return pool_->endChange() == 0 ? r : -1;
   }
 
-  WORD leaf;
-  int at;
-  int found = locate(key, leaf, at);
-  if (found < 0) return -1;
-  stampBounds();
-  if (!found) return insertAt(0, key, fixed);
+  // Where a split was needed in a leaf the key's own descent does not
+  // reach, the key is looked for again in the tree the split left, and
+  // the split and the insert are one change.
+  bool changing = false;
+  int r = -1;
+  for (int splits = 0; splits <= kMaxSplitsPerInsert; ++splits) {
+    Landing land;
+    const int found = locate(key, land);
+    if (found < 0) break;
+    if (found) {
+      r = change(key, land, entry, replace);
+      break;
+    }
+    // The key goes where the look-up found its place along the links: into
+    // the leaf its descent reaches, unless the links hold keys before it
+    // past that leaf (another writer put them below their leaf's bound).
+    // Then it goes before the first key not before it, or after the last
+    // key before it where that one ends its leaf, whichever keeps the
+    // leaf's bounds.
+    std::string_view route = key;
+    WORD expect = 0;
+    if (land.moved && !land.inRegion) {
+      const bool afterBefore = !land.atEnd && land.index == 1 && land.before;
+      route = afterBefore ? std::string_view(land.beforeRoute) : std::string_view(land.route);
+      expect = afterBefore ? land.before : land.block;
+    }
+    r = insertAt(0, route, key, fixed, expect, &changing);
+    if (r != 1) break;
+  }
+  if (r == 1) r = -1;
+  if (changing && pool_->endChange() != 0) r = -1;
+  return r;
+}
 
+int BTree::change(std::string_view key, const Landing& land, const IndexEntry& entry, bool replace) {
+  const WORD leaf = land.block;
+  const int at = land.index;
   BYTE* buf = node(leaf, true);
+  if (!buf) return -1;
   BTreeNode n = view(leaf, buf);
   BYTE f = n.flags(at);
   BYTE high = n.highFlags(at);
@@ -683,12 +815,22 @@ int BTree::appendToChain(DWORD chain, const IndexEntry& entry) {
   return chain_.append(entry, chain);
 }
 
-int BTree::insertAt(int height, std::string_view key, const BYTE* fixed) {
+int BTree::insertAt(int height, std::string_view route, std::string_view key, const BYTE* fixed, WORD expect,
+                    bool* outerChange) {
   std::vector<WORD> path;
-  bool changing = false;
+  bool ownChange = false;
+  bool& changing = outerChange ? *outerChange : ownChange;
   int r = -1;
   for (int splits = 0; splits <= kMaxSplitsPerInsert; ++splits) {
-    const WORD block = descend(key, height, &path, Descent::kInsert);
+    WORD block = descend(route, height, &path, Descent::kInsert);
+    // A way down that no longer reaches the leaf the look-up meant: the
+    // key's own.
+    if (expect && block != expect) {
+      expect = 0;
+      route = key;
+      block = descend(route, height, &path, Descent::kInsert);
+    }
+    expect = 0;
     if (!block) break;
     BYTE* buf = node(block, height == 0);
     if (!buf) break;
@@ -709,8 +851,14 @@ int BTree::insertAt(int height, std::string_view key, const BYTE* fixed) {
     }
     const std::string low = low_, high = high_;
     if (split(path, height, key, low, high, bounded_) != 0) break;
+    // A leaf reached by another key than the entry's: the caller looks for
+    // the key's place again.
+    if (route != key) {
+      r = 1;
+      break;
+    }
   }
-  if (changing && pool_->endChange() != 0) r = -1;
+  if (ownChange && pool_->endChange() != 0) r = -1;
   return r;
 }
 
@@ -737,10 +885,10 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
   WORD type = leaf ? BTreeNode::kLeaf : BTreeNode::kInner;
   int weight = leaf ? kLeafWeight : kInnerWeight;
   WORD p = path.back();
-  // Where the node splits: entry n / 2 + 1 goes up, or, in a tree whose
-  // bounds are kept, the entry nearest it whose key lies strictly within
-  // the node's bounds, so that the new separator stands between its
-  // neighbours and bounds the keys on both sides.
+  // Where the node splits: entry n / 2 + 1 goes up, or the entry nearest
+  // it whose key lies strictly within the node's bounds, so that the new
+  // separator stands between its neighbours and bounds the keys on both
+  // sides (another program's keys below their leaf's bound among them).
   int m = 0;
   bool keepsBounds = true;
   {
@@ -754,7 +902,7 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     if (leaf && n == 1) m = pn.lowerBound(key) == 1 ? 1 : 2;
     auto separatorAt = [&](int i) { return i <= n ? pn.key(i) : key; };
     auto bounds = [&](int i) { return strictlyWithin(separatorAt(i), low, high, bounded); };
-    if (shape_ == Shape::kBoundsKept && leaf && n > 1 && !bounds(m)) {
+    if (leaf && n > 1 && !bounds(m)) {
       int best = 0;
       for (int i = 2; i <= n; ++i)
         if (bounds(i) && (best == 0 || std::abs(i - m) < std::abs(best - m))) best = i;
@@ -762,16 +910,30 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     }
     keepsBounds = bounds(m);
   }
-  // The bounds kept of a leaf no longer hold once it or its parents split;
-  // nor do the directories of the regions, whose leaves move.
+  // The leaf a look-up last reached may lose keys to the new one. A split
+  // that keeps its bounds keeps its parent's judgement (the new node stands
+  // beside the old one in the parent and along the links); one that does
+  // not has the nodes on its way judged again. A region it splits in is
+  // read again when next entered.
   lastLeaf_ = 0;
-  if (shape_ == Shape::kRegions) forgetShape();
-  if (!keepsBounds && shape_ == Shape::kBoundsKept) {
-    // Twins of one key fill the leaf: it cannot split so that its bounds
-    // are kept, and the tree is read as any other from now on.
-    forgetShape();
+  if (!keepsBounds) {
+    for (WORD b : path) judged_.erase(b);
+    // Twins of one key fill a leaf of a tree this writer made: it cannot
+    // split so that its bounds are kept, and the stamp goes.
     pool_->header().boundsKept = false;
   }
+  for (WORD b : path) {
+    const int r = leaf && b == p ? regionOf(b) : regionAt(b);
+    if (r < 0) continue;
+    Region& reg = regions_[static_cast<size_t>(r)];
+    if (reg.damaged) continue;
+    reg.read = false;
+    reg.entries.clear();
+    reg.leaves.clear();
+    indexRegions();
+  }
+  const auto judgedP = judged_.find(p);
+  const bool soundP = !leaf && judgedP != judged_.end() && judgedP->second;
   pool_->lock(p);
   WORD q = 0;
   BYTE* qb = nullptr;
@@ -781,6 +943,8 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     pool_->lock(q);
     fresh(q);
     edit(q, qb).init(type);
+    // The half of a node judged sound is sound.
+    if (soundP) judged_[q] = true;
     if (path.size() == 1) r = makeRoot(p);
   }
   std::string separator;
@@ -789,7 +953,7 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     separator.assign(m <= pn.count() ? pn.key(m) : key);
     BYTE fixed[BTreeNode::kInnerFixed];
     innerFixed(fixed, q);
-    r = insertAt(height + 1, separator, fixed);
+    r = insertAt(height + 1, separator, separator, fixed, 0, nullptr);
   }
   if (r == 0) {
     BYTE* pb = node(p, leaf);

@@ -4,36 +4,49 @@
 // in order; insertion splits full nodes (and grows a new root); deletion
 // marks entries and keeps their space.
 //
-// The leaves say which keys an index holds. Where the separators bound the
-// keys under them, as this program's writer keeps them (and says so in a
-// stamp after the header), a key is found by descent alone. The format's
-// own split does not always keep them: a key whose values were all deleted
-// gets a second entry when it is inserted again, a split may take such a
-// twin as its separator and put it before an equal one, and the keys of
-// the new leaf then lie beside the separator that should lead to them,
-// their leaves out of key order along the links. So a tree without the
-// stamp has its inner nodes read once per state of the file: where they
-// bound their keys, descent still serves; the part under a node whose
-// separators do not (or whose last separator may be a long key its band
-// table reads 256 bytes short) is a region whose leaves are read once and
-// their live entries sorted into a directory (LeafDirectory), through which
-// look-ups and walks go there. A region whose keys or links do not stay
-// within it takes in its parent's part, up to the whole tree.
+// The leaves say which keys an index holds, and their links the order in
+// which a walk meets them. Where the separators bound the keys under them,
+// as this program's writer keeps them (and says so in a stamp after the
+// header of a tree it made), a key is found by descent, and a key the leaf
+// reached does not hold, by following the links on to the first one not
+// before it, as the format's own search does.
 //
-// Damage is what no reading makes sense of: a node that no layout reads
-// well formed, a child or a link outside the file or to a block of the
-// wrong kind, a node reached twice from the root, leaf links that loop or
-// that do not visit each leaf the root reaches exactly once. In a tree
-// whose stamp says its bounds are kept, a node outside the bounds its
-// parent gives is damage too: no writer that keeps the format's rules could
-// have left it there without undoing the stamp. Damage ends the operation
-// with -1 and sets damaged(); its bytes are never handed out.
+// Another program's writer does not always keep them. A key whose values
+// were all deleted gets a second entry when it is inserted again, a split
+// may take such a twin as its separator and put it before an equal one,
+// and the keys of the new leaf then lie beside the separator that should
+// lead to them, their leaves out of key order along the links. A writer
+// may also put a key that every key of the leaf its descent reached is
+// before into the next leaf, below the bound its parent gives, where the
+// format's search finds it by the links; splits of such a leaf leave its
+// parent's children out of the order of the links. So a tree without the
+// stamp has each inner node judged the first time a look-up passes it in a
+// state of the file: its separators rising within its bounds, and, above
+// the leaves, its children linked in their order with their keys in order
+// along the links. Where that holds, descent and the links serve; the part
+// under a node where it does not is a region, whose leaves are read once,
+// when a look-up first enters it, and their live entries sorted into a
+// directory (LeafDirectory) that look-ups and walks go through there. A
+// region whose keys or links do not stay within it takes in its parent's
+// part, up to the whole tree. A walk that finds the links leading
+// elsewhere than the inner nodes, in a tree judged sound or stamped, reads
+// the part around it as a region and goes on there after what it gave.
+//
+// Bounds only choose between the layouts of a node's bytes; a key outside
+// the bounds its parents give is never damage. Damage is what no reading
+// makes sense of: a node that no layout reads well formed, a child or a
+// link outside the file or to a block of the wrong kind, a node reached
+// twice from the root, leaf links that loop or that do not visit each leaf
+// the root reaches exactly once. Damage ends the operation with -1 and
+// sets damaged(); its bytes are never handed out.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "storage/index/btree_node.h"
@@ -91,10 +104,10 @@ class BTree {
   bool damaged() const { return damaged_; }
 
   // What is known of the tree's shape in the file's present state: whether
-  // its separators bound its keys everywhere (by the stamp or by reading
-  // its inner nodes), how many regions are read through a directory, and
-  // the memory those directories hold. Known only after a look-up.
-  bool boundsKept() const { return shape_ == Shape::kBoundsKept; }
+  // no part of it was found to need a directory (so far: parts are judged
+  // as look-ups reach them), how many regions were found, and the memory
+  // their directories hold.
+  bool boundsKept() const { return regions_.empty(); }
   size_t regions() const { return regions_.size(); }
   size_t directoryBytes() const;
 
@@ -105,14 +118,22 @@ class BTree {
   // after the key, through regions as through any other part; a walk from
   // one leaf to the next asks for the part the next bound leads to.
   enum class Descent { kLookUp, kInsert, kNextLeaf };
-  enum class Shape { kUnknown, kBoundsKept, kRegions };
-  // The part under an inner node whose separators do not bound its keys.
-  struct Region {
-    WORD root = 0;
-    // The bounds of its keys, as the nodes above give them.
+  // An inner node with the bounds the nodes above it give its keys.
+  struct Step {
+    WORD block = 0;
+    int level = 0;
     std::string low;
     std::string high;
     bool bounded = false;
+  };
+  // The way a descent went: each inner node and the entry it took.
+  using Trail = std::vector<std::pair<WORD, int>>;
+  // The part under an inner node whose keys the descent and the links do
+  // not serve: its leaves read into a directory when first entered.
+  struct Region {
+    Step at;
+    std::vector<Step> above;  // the inner nodes over it, the root first
+    bool read = false;
     // Its leaves could not be read whole: a look-up or a walk that enters
     // it meets damage.
     bool damaged = false;
@@ -121,14 +142,18 @@ class BTree {
     std::vector<WORD> leaves;
     LeafDirectory entries;
   };
-  // An inner node as the reading of the inner nodes met it.
-  struct Inner {
-    WORD block;
-    int level;
-    std::string low;
-    std::string high;
-    bool bounded;
-    int parent;  // its place in the list of inner nodes, -1 for the root
+  // What a look-up for an insert found: where the first entry not before
+  // the key lies, and the key whose descent reaches that leaf.
+  struct Landing {
+    bool found = false;  // the key has an entry (its live one, or a deleted twin)
+    WORD block = 0;      // the leaf and entry found, or the first entry after the key
+    int index = 0;
+    bool atEnd = false;     // every key is before it: the last leaf, past its last entry
+    bool inRegion = false;  // a region was met on the way
+    bool moved = false;     // the links led on past the leaf the key's descent reached
+    std::string route;      // a key whose descent reaches `block`
+    WORD before = 0;        // the leaf the links came from, when a leaf
+    std::string beforeRoute;
   };
 
   BYTE* node(WORD block, bool leaf);
@@ -139,8 +164,7 @@ class BTree {
   // A new block: no key ends of what it held before.
   void fresh(WORD block) { wide_.erase(block); }
   // The block at `height` on the way to `key` (0: its leaf), or 0; the
-  // root of the region the way leads into instead, with region_ set. A
-  // leaf reached is remembered with the bound its keys stay within.
+  // root of the region the way leads into instead, with region_ set.
   WORD descend(std::string_view key, int height, std::vector<WORD>* path, Descent how);
   WORD descendOnce(std::string_view key, int height, std::vector<WORD>* path, Descent how);
   // Whether the node's keys lie within the bounds of the descent.
@@ -152,15 +176,25 @@ class BTree {
   // bytes allows; whether it lies within them.
   bool readInBounds(WORD block, BYTE* buf, BTreeNode& n);
 
-  // The shape of the tree in the file's present state, found when it is
-  // not known; false at damage.
-  bool knowShape();
+  // Forgets what was judged of the tree's parts (and the regions).
   void forgetShape();
-  // Reads every inner node, and the leaves of every region found.
-  bool readShape();
+  // Judges an inner node a descent reached without the stamp: false when
+  // a region begins there (or at damage, with damaged_).
+  bool judge(const Step& at);
   // Whether an inner node, read within its bounds, bounds the keys under
   // it: separators rising strictly within the node's bounds.
-  bool boundsKeys(WORD block, const Inner& at);
+  bool boundsKeys(WORD block, const Step& at);
+  // Whether the leaves under a node one level above them are linked in
+  // the order of its children, the first of the tree first, with their
+  // live keys in order along the links.
+  bool leavesInOrder(WORD block, const Step& at);
+  // Whether the first live key the links lead to after `leaf` is not
+  // before `last`.
+  bool keysGoOnAfter(WORD leaf, std::string_view last);
+  // Whether the part the inner nodes put before the one whose bounds
+  // begin at `low` ends with no key after `lowest`, where its links lead
+  // to `first`.
+  bool keysComeBefore(std::string_view low, WORD first, std::string_view lowest);
   // The last separator of an inner node another program wrote may be a
   // long key its band table reads 256 or 512 bytes short: it is read whole
   // where the first key under its child begins with the whole reading (the
@@ -170,15 +204,22 @@ class BTree {
   // Up to `length` bytes from where the first key of the leaves under the
   // node at `block`, `level` above them, begins.
   std::string firstKeyBytesUnder(WORD block, int level, size_t length);
+  // The inner nodes of a trail with their bounds; false at damage.
+  bool stepsOf(const Trail& trail, std::vector<Step>& out);
+  // A region under `at` (unless one is there), its leaves not read yet;
+  // its index.
+  int addRegion(const Step& at, std::vector<Step> above);
+  // Reads the region's leaves when they were not read: false when it is
+  // damaged (damaged_), or when it had to take in its parent's part first
+  // (widened_: the way down to it is not what it was).
+  bool readRegion(int r);
   // Reads the leaves of the region under `at` into `out`: 1, or 0 when its
   // keys or its links do not stay within it, or -1 when it is damaged.
-  int readRegion(const Inner& at, bool whole, std::vector<bool>& seen, Region& out);
-  // The whole tree as one region, where a look-up met keys outside the
-  // bounds their parents give in a part taken to bound them; false at
-  // damage.
-  bool readWholeTree();
+  int readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen, Region& out);
   // The regions by their roots and their leaves.
   void indexRegions();
+  int regionAt(WORD block) const;
+  int regionOf(WORD leaf) const;
 
   // Puts the cursor into the leaf or region a descent reached, before its
   // first entry; false at damage.
@@ -188,13 +229,16 @@ class BTree {
   // The cursor on the first entry of the leaf or region not before `key`;
   // false when every one is before it.
   bool seek(std::string_view key);
-  // On to the first entry of the next leaf or region that holds one, in
-  // the order of the inner nodes.
+  // On to the first entry of the next leaf or region that holds one,
+  // where the links lead.
   bool nextGroup();
-  // An exact look-up that did not meet its key: a long key last in its
-  // leaf, read 256 or 512 bytes short as the band table gives it, whose
-  // bytes go on as `key` does, is it.
-  bool meetsReadShort(std::string_view key);
+  // The links lead elsewhere than the inner nodes, or the keys along them
+  // go back: the part around the cursor's leaf or region is read as a
+  // region (taking in the leaf `alsoLeaf` too, when not 0), and the cursor
+  // goes on there after the entry it gave last. False at damage.
+  bool reshapeAroundCursor(WORD alsoLeaf);
+  // The region under the cursor was taken in by another since.
+  bool groupGone() const;
   bool present();
   // The key's single value, or its chain read by `readChain`, to `out`.
   template <class ReadChain>
@@ -203,11 +247,19 @@ class BTree {
   bool stepToLive();
   // Forgets what it knew of blocks when the pool's may have changed.
   void checkEpoch();
-  // The first entry of `key` in key order, its live one where there is
-  // one, in `block` at `index`: 1 when there is one, 0 when not (where the
-  // key would go is then left to insertAt), -1 at damage.
-  int locate(std::string_view key, WORD& block, int& index);
-  int insertAt(int height, std::string_view key, const BYTE* fixed);
+  // Where `key` has its first entry in key order (its live one where there
+  // is one), or where it would go: -1 at damage.
+  int locate(std::string_view key, Landing& out);
+  // Changes the entry a look-up found: brought back to life, given a second
+  // value, or overwritten.
+  int change(std::string_view key, const Landing& land, const IndexEntry& entry, bool replace);
+  // Puts the entry into the node at `height` that the descent by `route`
+  // reaches (`expect`, when not 0; else the key's own), before its first
+  // entry not before `key`. 0, -1, or 1 where a leaf reached by another key
+  // than the entry's was split and the place must be looked for again
+  // (within the change `outerChange` holds open, when given).
+  int insertAt(int height, std::string_view route, std::string_view key, const BYTE* fixed, WORD expect,
+               bool* outerChange);
   // Splits the node at the end of `path`, whose keys the descent bounded
   // by `low` and `high` (when `bounded`).
   int split(const std::vector<WORD>& path, int height, std::string_view key, const std::string& low,
@@ -218,9 +270,6 @@ class BTree {
   int appendToChain(DWORD chain, const IndexEntry& entry);
   // The directory of the region a leaf lies in, or null.
   LeafDirectory* directoryOf(WORD leaf);
-  // This writer changes a tree whose bounds it knows to be kept: the stamp
-  // goes into the header with the change.
-  void stampBounds();
   std::string_view cut(std::string_view key) const;
 
   BlockPool* pool_ = nullptr;
@@ -236,14 +285,21 @@ class BTree {
   std::string low_;
   std::string high_;
   bool bounded_ = false;
-  // A descent met a node outside its bounds where the separators were
-  // taken to bound the keys.
-  bool outOfBounds_ = false;
+  // The way the last descent went, and the way to the leaf or region under
+  // the cursor.
+  Trail trail_;
+  Trail groupTrail_;
+  // A key whose descent reaches the leaf or region under the cursor.
+  std::string groupRoute_;
+  // A region had to take in its parent's part during a descent: the
+  // descent is made again.
+  bool widened_ = false;
   // The leaf the last descent reached, and the bound its keys stay within;
   // kept while the pool's epoch is `leafEpoch_` and no node was split.
   WORD lastLeaf_ = 0;
   std::string leafHigh_;
   bool leafBounded_ = false;
+  Trail leafTrail_;
   std::uint64_t leafEpoch_ = 0;
   // The leaf or region under the cursor: where the next one begins, and
   // where its links lead out of it.
@@ -253,16 +309,29 @@ class BTree {
   // The region under the cursor (-1: a leaf), and the cursor's place in its
   // directory. After the entry under it died, the next step stays there.
   int group_ = -1;
+  // The root of that region (regions are numbered anew as they take each
+  // other in), and a leaf of the leaf or region.
+  WORD groupRoot_ = 0;
+  WORD groupLeaf_ = 0;
   size_t groupAt_ = 0;
   bool stayOnNext_ = false;
+  // The entry the cursor gave last (0: none since the search began), and
+  // the key the search looks for.
+  WORD givenBlock_ = 0;
+  int givenEntry_ = 0;
+  std::string sought_;
   // The region the last descent reached, -1 for none.
   int region_ = -1;
-  Shape shape_ = Shape::kUnknown;
+  // Inner nodes judged in this state of the file (without the stamp):
+  // whether the part under each is served by descent and the links.
+  std::unordered_map<WORD, bool> judged_;
   std::vector<Region> regions_;
   std::unordered_map<WORD, int> regionAt_;      // by root
   std::unordered_map<WORD, int> regionOfLeaf_;  // by leaf
   // Key ends of the nodes whose length bytes do not tell them, by block.
   std::unordered_map<WORD, BTreeNode::KeyEnds> wide_;
+  // Nodes whose layout bounds have chosen in this state of the file.
+  std::unordered_set<WORD> settled_;
   std::uint64_t wideEpoch_ = 0;
   DWORD chainId_ = 0;  // the chain of the entry under the cursor
   std::string key_;

@@ -160,22 +160,7 @@ void BTreeNode::markWide() {
   setWordAt(p_, kSpareAt, static_cast<WORD>(extra > 0 ? kWideMark << 8 | extra : 0));
 }
 
-int BTreeNode::compareAt(int i, std::string_view k) const {
-  const std::string_view key = this->key(i);
-  const int c = compare(key, k);
-  // The last key of a node another program wrote may be one of 256 bytes
-  // or more that its band table cannot tell: it is `k` when its bytes go on
-  // as `k` does, by a multiple of 256. (A node this program wrote with such
-  // keys says where they end.)
-  if (c >= 0 || i != count() || wordAt(p_, kSpareAt) >> 8 == kWideMark || k.size() <= key.size() ||
-      (k.size() - key.size()) % 256 != 0 || k.size() > static_cast<size_t>(maxKeyLength(size_)) ||
-      k.compare(0, key.size(), key) != 0)
-    return c;
-  const size_t start = static_cast<size_t>(entryOffset(i) + fixedSize()) + key.size();
-  const size_t more = k.size() - key.size();
-  if (start + more > static_cast<size_t>(size_ - count())) return c;
-  return std::memcmp(p_ + start, k.data() + key.size(), more) == 0 ? 0 : c;
-}
+int BTreeNode::compareAt(int i, std::string_view k) const { return compare(key(i), k); }
 
 void BTreeNode::rebuildBands() {
   int n = count();

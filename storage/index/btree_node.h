@@ -16,7 +16,7 @@
 // reader of the format reads it, whenever that reading is well formed (keys
 // in order and within the block, each within the bounds its parent gives,
 // leaf flags and chain ids that can be); so a long key last in its node
-// reads short, and a look-up of it finds it by its bytes. Only where that
+// reads short, and is found so. Only where that
 // reading is not well formed are longer keys read, as few as make it so
 // (texts: none holding a NUL). What a block holds after its
 // last entry never decides: a split leaves old entries there. A node this
@@ -116,8 +116,8 @@ class BTreeNode {
   void keepFirst(int n);
 
   static int compare(std::string_view a, std::string_view b);
-  // compare(key(i), k), but a last key read short that goes on as `k` in
-  // the block's bytes counts as `k`.
+  // compare(key(i), k): the key as the node's layout reads it, whatever
+  // bytes follow it in the block.
   int compareAt(int i, std::string_view k) const;
 
  private:

@@ -1,7 +1,9 @@
 // The shape of a tree another program may have written: which parts of it
-// bound their keys by their separators (and are read by descent), and
+// descent and the links serve, judged as look-ups first reach them, and
 // which are regions, read through a directory of their leaves' entries.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -27,7 +29,7 @@ bool looksLikeText(std::string_view bytes) {
 }  // namespace
 
 void BTree::forgetShape() {
-  shape_ = Shape::kUnknown;
+  judged_.clear();
   regions_.clear();
   regionAt_.clear();
   regionOfLeaf_.clear();
@@ -36,18 +38,28 @@ void BTree::forgetShape() {
   lastLeaf_ = 0;
 }
 
-bool BTree::knowShape() {
-  if (shape_ != Shape::kUnknown) return true;
-  const IndexHeader& h = pool_->header();
-  // The stamp says the bounds are kept; so are they in a tree of one leaf.
-  if (h.boundsKept || !h.root) {
-    shape_ = Shape::kBoundsKept;
-    return true;
-  }
-  return readShape();
+int BTree::regionAt(WORD block) const {
+  if (regionAt_.empty()) return -1;
+  const auto it = regionAt_.find(block);
+  return it == regionAt_.end() ? -1 : it->second;
 }
 
-bool BTree::boundsKeys(WORD block, const Inner& at) {
+int BTree::regionOf(WORD leaf) const {
+  if (regionOfLeaf_.empty()) return -1;
+  const auto it = regionOfLeaf_.find(leaf);
+  return it == regionOfLeaf_.end() ? -1 : it->second;
+}
+
+bool BTree::judge(const Step& at) {
+  const auto it = judged_.find(at.block);
+  if (it != judged_.end()) return it->second;
+  const bool sound = boundsKeys(at.block, at) && (at.level != 1 || leavesInOrder(at.block, at));
+  if (damaged_) return false;
+  judged_[at.block] = sound;
+  return sound;
+}
+
+bool BTree::boundsKeys(WORD block, const Step& at) {
   readLastSeparatorWhole(block, at.level);
   BYTE* buf = damaged_ ? nullptr : node(block, false);
   if (!buf) return false;
@@ -63,6 +75,120 @@ bool BTree::boundsKeys(WORD block, const Inner& at) {
   for (int i = 2; i <= count; ++i)
     if (BTreeNode::compare(n.key(i), i == 2 ? std::string_view(at.low) : n.key(i - 1)) <= 0) return false;
   return count < 2 || !at.bounded || BTreeNode::compare(n.key(count), at.high) < 0;
+}
+
+bool BTree::leavesInOrder(WORD block, const Step& at) {
+  BYTE* buf = node(block, false);
+  if (!buf) return false;
+  // Reading the leaves may take the node's slot: its children and
+  // separators are copied first.
+  std::vector<WORD> children;
+  std::vector<std::string> separators;
+  {
+    const BTreeNode n = view(block, buf);
+    for (int i = 1; i <= n.count(); ++i) {
+      children.push_back(n.child(i));
+      separators.emplace_back(i > 1 ? n.key(i) : std::string_view());
+    }
+  }
+  std::string last, lowest;
+  bool any = false;
+  for (size_t i = 0; i < children.size(); ++i) {
+    const WORD leaf = children[i];
+    // The first leaf of the tree's first part is where the links begin.
+    if (i == 0 && at.low.empty() && leaf != pool_->header().firstLeaf) return false;
+    const bool bounded = i + 1 < children.size() || at.bounded;
+    const std::string& high = i + 1 < children.size() ? separators[i + 1] : at.high;
+    BYTE* lb = node(leaf, true);
+    if (!lb) {
+      // A leaf that cannot be read is met by the look-ups that reach it;
+      // the order of the others is judged without it.
+      damaged_ = false;
+      continue;
+    }
+    low_ = i > 0 ? separators[i] : at.low;
+    high_ = high;
+    bounded_ = bounded;
+    BTreeNode n = view(leaf, lb);
+    (void)readInBounds(leaf, lb, n);
+    if (i + 1 < children.size() && n.next() != children[i + 1]) return false;
+    int first = 1;
+    while (first <= n.count() && (n.flags(first) & IndexEntry::kDeleted)) ++first;
+    if (first > n.count()) continue;
+    int lastLive = n.count();
+    while (n.flags(lastLive) & IndexEntry::kDeleted) --lastLive;
+    // Along the links the keys do not go back; and none lies beyond the
+    // bound after its leaf, where a descent would not look for it. (A key
+    // below its leaf's bound is found by the links from the leaf before.)
+    if (any && BTreeNode::compare(n.key(first), last) < 0) return false;
+    if (bounded && BTreeNode::compare(n.key(lastLive), high) > 0) return false;
+    if (!any) lowest.assign(n.key(first));
+    last.assign(n.key(lastLive));
+    any = true;
+  }
+  // Nor do they go back into the part the links lead to next, or come
+  // from the one before.
+  return !any || (keysGoOnAfter(children.back(), last) && keysComeBefore(at.low, children.front(), lowest));
+}
+
+bool BTree::keysComeBefore(std::string_view low, WORD first, std::string_view lowest) {
+  // The first part of the tree has none before it.
+  if (low.empty()) return true;
+  // The leaf the inner nodes put last before `low`.
+  WORD block = pool_->header().treeRoot();
+  for (int level = pool_->header().root ? pool_->header().depth : 0; level > 0; --level) {
+    BYTE* buf = node(block, false);
+    if (!buf) {
+      damaged_ = false;
+      return true;
+    }
+    const BTreeNode n = view(block, buf);
+    block = n.child(n.childIndexBefore(low));
+  }
+  const int r = regionOf(block);
+  if (r >= 0) {
+    const Region& reg = regions_[static_cast<size_t>(r)];
+    // Links that lead elsewhere are met by the walk that follows them.
+    if (!reg.read || reg.damaged || reg.exit != first || reg.entries.empty()) return true;
+    return BTreeNode::compare(reg.entries.key(reg.entries.size() - 1), lowest) <= 0;
+  }
+  BYTE* buf = node(block, true);
+  if (!buf) {
+    damaged_ = false;
+    return true;
+  }
+  const BTreeNode n = view(block, buf);
+  if (n.next() != first) return true;
+  for (int e = n.count(); e >= 1; --e)
+    if (!(n.flags(e) & IndexEntry::kDeleted)) return BTreeNode::compare(n.key(e), lowest) <= 0;
+  return true;
+}
+
+bool BTree::keysGoOnAfter(WORD leaf, std::string_view last) {
+  BYTE* buf = node(leaf, true);
+  if (!buf) return false;
+  WORD next = BTreeNode(buf, blockSize_).next();
+  // Past empty leaves, and leaves of deleted entries only, to the first
+  // live key; in a region read, its lowest.
+  for (long steps = pool_->lastBlock(); next && steps >= 0; --steps) {
+    const int r = regionOf(next);
+    if (r >= 0 && regions_[static_cast<size_t>(r)].read && !regions_[static_cast<size_t>(r)].damaged) {
+      const Region& reg = regions_[static_cast<size_t>(r)];
+      if (!reg.entries.empty()) return BTreeNode::compare(reg.entries.key(0), last) >= 0;
+      next = reg.exit;
+      continue;
+    }
+    BYTE* nb = node(next, true);
+    if (!nb) {
+      damaged_ = false;
+      return true;
+    }
+    const BTreeNode n = view(next, nb);
+    for (int e = 1; e <= n.count(); ++e)
+      if (!(n.flags(e) & IndexEntry::kDeleted)) return BTreeNode::compare(n.key(e), last) >= 0;
+    next = n.next();
+  }
+  return true;
 }
 
 void BTree::readLastSeparatorWhole(WORD block, int level) {
@@ -115,134 +241,102 @@ std::string BTree::firstKeyBytesUnder(WORD block, int level, size_t length) {
   return {};
 }
 
-bool BTree::readShape() {
-  forgetShape();
-  const IndexHeader& h = pool_->header();
-  const WORD lastBlock = pool_->lastBlock();
-  if (h.root == 0 || h.depth == 0 || h.root > lastBlock) {
-    damaged_ = true;
-    return false;
+bool BTree::stepsOf(const Trail& trail, std::vector<Step>& out) {
+  out.clear();
+  std::string low, high;
+  bool bounded = false;
+  int level = pool_->header().depth;
+  for (const auto& [block, taken] : trail) {
+    out.push_back(Step{block, level, low, high, bounded});
+    BYTE* buf = node(block, false);
+    if (!buf) return false;
+    const BTreeNode n = view(block, buf);
+    if (taken < 1 || taken > n.count()) return false;
+    if (taken > 1) low.assign(n.key(taken));
+    if (taken < n.count()) {
+      high.assign(n.key(taken + 1));
+      bounded = true;
+    }
+    --level;
   }
-  // The inner nodes from the root down, each with the bounds its parents
-  // give it, as far as they bound their keys. One that does not (or that
-  // is damaged) is where a region begins.
-  std::vector<Inner> inner{Inner{h.root, h.depth, std::string(), std::string(), false, -1}};
-  std::vector<int> starts;
-  std::vector<bool> damagedAt;
-  std::vector<bool> reached(static_cast<size_t>(lastBlock) + 1, false);
-  for (size_t i = 0; i < inner.size(); ++i) {
-    const Inner at = inner[i];
-    // A child outside the file, or one reached twice, is damage there.
-    const bool unsound = at.block == 0 || at.block > lastBlock || reached[at.block];
-    if (!unsound) reached[at.block] = true;
-    damaged_ = false;
-    const bool keeps = !unsound && boundsKeys(at.block, at);
-    damagedAt.push_back(unsound || damaged_);
-    if (!keeps) {
-      starts.push_back(static_cast<int>(i));
-      continue;
-    }
-    if (at.level == 1) continue;
-    BYTE* buf = node(at.block, false);
-    if (!buf) {
-      damagedAt.back() = true;
-      starts.push_back(static_cast<int>(i));
-      continue;
-    }
-    const BTreeNode n = view(at.block, buf);
-    for (int e = 1; e <= n.count(); ++e) {
-      inner.push_back(Inner{n.child(e), at.level - 1, e == 1 ? at.low : std::string(n.key(e)),
-                            e < n.count() ? std::string(n.key(e + 1)) : at.high, e < n.count() || at.bounded,
-                            static_cast<int>(i)});
-    }
-  }
-  damaged_ = false;
-  if (starts.empty()) {
-    shape_ = Shape::kBoundsKept;
-    return true;
-  }
-  auto under = [&inner](int node, int root) {
-    for (; node >= 0; node = inner[static_cast<size_t>(node)].parent)
-      if (node == root) return true;
-    return false;
-  };
-  // Each region, or the nearest of its parents whose keys and links stay
-  // within it. A region that takes in another's part takes its place.
-  std::vector<int> roots = starts;
-  for (;;) {
-    std::sort(roots.begin(), roots.end());
-    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-    std::vector<int> kept;
-    for (int r : roots)
-      if (std::none_of(roots.begin(), roots.end(), [&](int other) { return other != r && under(r, other); }))
-        kept.push_back(r);
-    roots = std::move(kept);
-    // The nodes read by descent, each once; the regions' nodes besides.
-    std::vector<bool> seen(reached.size(), false);
-    for (size_t i = 0; i < inner.size(); ++i) {
-      const bool inRegion =
-          std::any_of(roots.begin(), roots.end(), [&](int r) { return under(static_cast<int>(i), r); });
-      if (!inRegion && !damagedAt[i]) seen[inner[i].block] = true;
-    }
-    regions_.clear();
-    bool widened = false;
-    for (int& r : roots) {
-      const Inner& at = inner[static_cast<size_t>(r)];
-      Region region;
-      region.root = at.block;
-      region.low = at.low;
-      region.high = at.high;
-      region.bounded = at.bounded;
-      const bool whole = at.parent < 0;
-      const int read = damagedAt[static_cast<size_t>(r)] ? -1 : readRegion(at, whole, seen, region);
-      if (read == 0) {
-        r = at.parent;
-        widened = true;
-        break;
-      }
-      if (read < 0) {
-        region.damaged = true;
-        region.entries.clear();
-        region.leaves.clear();
-      }
-      regions_.push_back(std::move(region));
-    }
-    if (!widened) break;
-  }
-  damaged_ = false;
-  indexRegions();
-  shape_ = Shape::kRegions;
   return true;
 }
 
-int BTree::readRegion(const Inner& at, bool whole, std::vector<bool>& seen, Region& out) {
+int BTree::addRegion(const Step& at, std::vector<Step> above) {
+  const int known = regionAt(at.block);
+  if (known >= 0) return known;
+  if (getenv("ZDBG")) fprintf(stderr, "addRegion root %u level %d above %zu low %.8s high %.8s\n", at.block, at.level, above.size(), at.low.c_str(), at.high.c_str());
+  Region r;
+  r.at = at;
+  r.above = std::move(above);
+  regions_.push_back(std::move(r));
+  indexRegions();
+  return static_cast<int>(regions_.size()) - 1;
+}
+
+bool BTree::readRegion(int r) {
+  for (;;) {
+    Region& reg = regions_[static_cast<size_t>(r)];
+    if (reg.read) {
+      if (reg.damaged) damaged_ = true;
+      return !reg.damaged;
+    }
+    std::vector<bool> seen(static_cast<size_t>(pool_->lastBlock()) + 1, false);
+    const int got = readRegionLeaves(reg.at, reg.above.empty(), seen, reg);
+    if (getenv("ZDBG")) fprintf(stderr, "readRegion %d root %u got %d\n", r, reg.at.block, got);
+    if (got != 0) {
+      reg.read = true;
+      if (got < 0) {
+        reg.damaged = true;
+        reg.entries.clear();
+        reg.leaves.clear();
+        damaged_ = true;
+      }
+      // The regions under it are part of it now.
+      std::vector<Region> kept;
+      for (size_t j = 0; j < regions_.size(); ++j)
+        if (j == static_cast<size_t>(r) || !seen[regions_[j].at.block]) kept.push_back(std::move(regions_[j]));
+      regions_ = std::move(kept);
+      indexRegions();
+      return got > 0;
+    }
+    // Its keys or links do not stay within it: its parent's part is read as
+    // one region, with any other region there.
+    reg.entries.clear();
+    reg.leaves.clear();
+    reg.at = std::move(reg.above.back());
+    reg.above.pop_back();
+    widened_ = true;
+    const int other = regionAt(reg.at.block);
+    if (other >= 0 && other != r) {
+      regions_.erase(regions_.begin() + r);
+      indexRegions();
+      r = regionAt(reg.at.block);
+      continue;
+    }
+    indexRegions();
+  }
+}
+
+int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen, Region& out) {
   const IndexHeader& h = pool_->header();
   const WORD lastBlock = pool_->lastBlock();
-  // Every node under the root, in key order, each with the bounds the nodes
-  // above it give: where a node's bytes allow more than one layout, the one
-  // within them is read, else the one within the region's.
-  struct Visit {
-    WORD block;
-    int level;
-    std::string low;
-    std::string high;
-    bool bounded;
-  };
-  std::vector<Visit> stack{Visit{at.block, at.level, at.low, at.high, at.bounded}};
-  std::vector<WORD> leaves;
+  // Every node under the root, in the order of the children, each with the
+  // bounds the nodes above it give: where a node's bytes allow more than
+  // one layout, the one within them is read.
+  std::vector<Step> stack{at};
   std::unordered_map<WORD, WORD> nextOf;
-  auto readIn = [&](WORD block, BYTE* buf, BTreeNode& n, const Visit& v) {
+  std::vector<WORD> leaves;
+  std::string highest, lowest;  // its highest and lowest live keys
+  bool haveHighest = false;
+  auto readIn = [&](WORD block, BYTE* buf, BTreeNode& n, const Step& v) {
     low_ = v.low;
     high_ = v.high;
     bounded_ = v.bounded;
-    if (readInBounds(block, buf, n)) return true;
-    low_ = at.low;
-    high_ = at.high;
-    bounded_ = at.bounded;
     return readInBounds(block, buf, n);
   };
   while (!stack.empty()) {
-    const Visit v = std::move(stack.back());
+    const Step v = std::move(stack.back());
     stack.pop_back();
     if (v.block == 0 || v.block > lastBlock || seen[v.block]) return -1;
     seen[v.block] = true;
@@ -250,18 +344,26 @@ int BTree::readRegion(const Inner& at, bool whole, std::vector<bool>& seen, Regi
     BYTE* buf = damaged_ ? nullptr : node(v.block, v.level == 0);
     if (!buf) return -1;
     BTreeNode n = view(v.block, buf);
-    const bool within = readIn(v.block, buf, n, v);
+    (void)readIn(v.block, buf, n, v);
     if (v.level == 0) {
-      // A leaf's keys lie within the region's bounds; where they lie
-      // beyond, the region is too small.
-      if (!within && !whole) return 0;
-      leaves.push_back(v.block);
+      // A key beyond the region's upper bound is one a descent would not
+      // look for here: the region is too small. (One below its lower bound
+      // is found by the links from the part before.)
+      if (!whole && at.bounded && n.count() > 0 && BTreeNode::compare(n.key(n.count()), at.high) > 0) return 0;
       nextOf.emplace(v.block, n.next());
+      leaves.push_back(v.block);
+      for (int e = 1; e <= n.count(); ++e) {
+        if (n.flags(e) & IndexEntry::kDeleted) continue;
+        out.entries.add(n.key(e), v.block, e);
+        if (!haveHighest || BTreeNode::compare(n.key(e), highest) > 0) highest.assign(n.key(e));
+        if (!haveHighest || BTreeNode::compare(n.key(e), lowest) < 0) lowest.assign(n.key(e));
+        haveHighest = true;
+      }
       continue;
     }
     for (int e = n.count(); e >= 1; --e)
-      stack.push_back(Visit{n.child(e), v.level - 1, e == 1 ? v.low : std::string(n.key(e)),
-                            e < n.count() ? std::string(n.key(e + 1)) : v.high, e < n.count() || v.bounded});
+      stack.push_back(Step{n.child(e), v.level - 1, e == 1 ? v.low : std::string(n.key(e)),
+                           e < n.count() ? std::string(n.key(e + 1)) : v.high, e < n.count() || v.bounded});
   }
   // The links: from the one leaf no other of the region links to, through
   // each of them once, and out. Links that go round are damage; links that
@@ -275,51 +377,32 @@ int BTree::readRegion(const Inner& at, bool whole, std::vector<bool>& seen, Regi
       head = leaf;
       ++heads;
     }
-  if (whole && (head != h.firstLeaf || heads != 1)) return -1;
-  if (heads != 1) return heads == 0 ? -1 : 0;
+  // The tree's first part begins where the links do.
+  const bool first = at.low.empty() && heads == 1 && head != h.firstLeaf;
+  if (whole && (first || heads != 1)) return -1;
+  if (heads != 1 || first) return heads == 0 ? -1 : 0;
   std::vector<WORD> order;
   order.reserve(leaves.size());
-  std::unordered_set<WORD> walked;
+  std::unordered_map<WORD, std::uint32_t> rank;
   WORD exit = head;
   for (auto it = nextOf.find(exit); it != nextOf.end(); it = nextOf.find(exit)) {
-    if (!walked.insert(exit).second) return -1;
+    if (!rank.emplace(exit, static_cast<std::uint32_t>(order.size())).second) return -1;
     order.push_back(exit);
     exit = it->second;
   }
   if (order.size() != leaves.size()) return whole ? -1 : 0;
   if (whole && exit != 0) return -1;
+  // The keys after it along the links do not go back into it, nor do
+  // those before it come after its lowest.
+  if (!whole && haveHighest &&
+      (!keysGoOnAfter(order.back(), highest) || !keysComeBefore(at.low, head, lowest)))
+    return 0;
   // The live entries, twins in the order of the links.
-  for (size_t rank = 0; rank < order.size(); ++rank) {
-    const WORD leaf = order[rank];
-    BYTE* buf = node(leaf, true);
-    if (!buf) return -1;
-    const BTreeNode n = view(leaf, buf);
-    for (int e = 1; e <= n.count(); ++e)
-      if (!(n.flags(e) & IndexEntry::kDeleted)) out.entries.add(n.key(e), leaf, e, static_cast<std::uint32_t>(rank));
-  }
-  out.entries.finish();
+  out.entries.finish(rank);
   out.head = head;
   out.exit = exit;
   out.leaves = std::move(order);
   return 1;
-}
-
-bool BTree::readWholeTree() {
-  forgetShape();
-  const IndexHeader& h = pool_->header();
-  Region region;
-  region.root = h.root;
-  std::vector<bool> seen(static_cast<size_t>(pool_->lastBlock()) + 1, false);
-  const Inner top{h.root, h.depth, std::string(), std::string(), false, -1};
-  if (!h.root || readRegion(top, true, seen, region) != 1) {
-    damaged_ = true;
-    forgetShape();
-    return false;
-  }
-  regions_.push_back(std::move(region));
-  indexRegions();
-  shape_ = Shape::kRegions;
-  return true;
 }
 
 void BTree::indexRegions() {
@@ -327,7 +410,7 @@ void BTree::indexRegions() {
   regionOfLeaf_.clear();
   for (size_t i = 0; i < regions_.size(); ++i) {
     const Region& r = regions_[i];
-    regionAt_[r.root] = static_cast<int>(i);
+    regionAt_[r.at.block] = static_cast<int>(i);
     for (WORD leaf : r.leaves) regionOfLeaf_[leaf] = static_cast<int>(i);
   }
   lastLeaf_ = 0;

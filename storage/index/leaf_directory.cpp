@@ -4,18 +4,22 @@
 
 #include "storage/index/btree_node.h"
 
-void LeafDirectory::add(std::string_view key, WORD leaf, int entry, std::uint32_t rank) {
+void LeafDirectory::add(std::string_view key, WORD leaf, int entry) {
   gathered_.push_back(Gathered{static_cast<std::uint32_t>(gatheredKeys_.size()), static_cast<std::uint32_t>(key.size()),
-                               rank, leaf, static_cast<BYTE>(entry)});
+                               leaf, static_cast<BYTE>(entry)});
   gatheredKeys_.append(key);
 }
 
-void LeafDirectory::finish() {
+void LeafDirectory::finish(const std::unordered_map<WORD, std::uint32_t>& rank) {
   auto keyOf = [this](const Gathered& g) { return std::string_view(gatheredKeys_).substr(g.keyAt, g.keyLength); };
+  auto rankOf = [&rank](WORD leaf) {
+    const auto it = rank.find(leaf);
+    return it == rank.end() ? 0u : it->second;
+  };
   std::sort(gathered_.begin(), gathered_.end(), [&](const Gathered& a, const Gathered& b) {
     const int c = BTreeNode::compare(keyOf(a), keyOf(b));
     if (c != 0) return c < 0;
-    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.leaf != b.leaf) return rankOf(a.leaf) < rankOf(b.leaf);
     return a.entry < b.entry;
   });
   const size_t had = size();
@@ -51,6 +55,18 @@ size_t LeafDirectory::lowerBound(std::string_view k) const {
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
     if (BTreeNode::compare(key(mid), k) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+size_t LeafDirectory::upperBound(std::string_view k) const {
+  size_t lo = 0, hi = size();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (BTreeNode::compare(key(mid), k) <= 0)
       lo = mid + 1;
     else
       hi = mid;

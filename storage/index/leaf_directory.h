@@ -15,17 +15,18 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "win/types.h"
 
 class LeafDirectory {
  public:
-  // Gathers an entry; `rank` orders twins (the place of its leaf along the
-  // links). Nothing is looked up until finish().
-  void add(std::string_view key, WORD leaf, int entry, std::uint32_t rank);
-  // Sorts what was gathered.
-  void finish();
+  // Gathers an entry. Nothing is looked up until finish().
+  void add(std::string_view key, WORD leaf, int entry);
+  // Sorts what was gathered; `rank` orders twins by the place of their
+  // leaves along the links.
+  void finish(const std::unordered_map<WORD, std::uint32_t>& rank);
   void clear();
 
   size_t size() const { return leaves_.size(); }
@@ -38,6 +39,8 @@ class LeafDirectory {
   int entry(size_t i) const { return entries_[i]; }
   // The first entry whose key is not before `key`; size() when none is.
   size_t lowerBound(std::string_view key) const;
+  // The first entry whose key is after `key`; size() when none is.
+  size_t upperBound(std::string_view key) const;
   // Where the entry at `leaf`, `entry` stands; size() when it is not here.
   size_t find(WORD leaf, int entry) const;
 
@@ -64,7 +67,6 @@ class LeafDirectory {
   struct Gathered {
     std::uint32_t keyAt;
     std::uint32_t keyLength;
-    std::uint32_t rank;
     WORD leaf;
     BYTE entry;
   };

@@ -23,13 +23,13 @@ std::vector<Placed> entriesOf(const LeafDirectory& d) {
 // link order, however the leaves are numbered or gathered.
 LeafDirectory gathered() {
   LeafDirectory d;
-  d.add("pear", 7, 1, 1);
-  d.add("twin", 7, 2, 1);
-  d.add("apple", 3, 1, 0);
-  d.add("twin", 3, 4, 0);
-  d.add("twin", 9, 1, 2);
-  d.add("zest", 9, 2, 2);
-  d.finish();
+  d.add("pear", 7, 1);
+  d.add("twin", 7, 2);
+  d.add("apple", 3, 1);
+  d.add("twin", 3, 4);
+  d.add("twin", 9, 1);
+  d.add("zest", 9, 2);
+  d.finish({{3, 0}, {7, 1}, {9, 2}});
   return d;
 }
 

@@ -102,11 +102,19 @@ Serving serveFormatFile(const std::string& bytes, const FormatLeaves& leaves, co
   for (const auto& [key, value] : first) {
     int rc = index.find(key, BTree::kExact);
     heard();
+    // A long key last in its leaf is found as its leaf reads it: 256
+    // bytes short where the format's own reader reads it so, or, where the
+    // leaf is read in another layout, as that layout ends it.
     const auto shortly = longs.find(value);
-    if (rc != 0 && index.failure() == IndexFile::Failure::kNone && shortly != longs.end() &&
-        !shortly->second.asTheFormatReads.empty()) {
-      rc = index.find(shortly->second.asTheFormatReads, BTree::kExact);
-      heard();
+    if (rc != 0 && index.failure() == IndexFile::Failure::kNone && shortly != longs.end()) {
+      std::vector<std::string> readings;
+      if (!shortly->second.asTheFormatReads.empty()) readings.push_back(shortly->second.asTheFormatReads);
+      for (size_t cut = 256; shortly->second.eitherReading && cut <= key.size(); cut += 256)
+        readings.push_back(key.substr(0, key.size() - cut));
+      for (size_t i = 0; rc != 0 && i < readings.size(); ++i) {
+        rc = index.find(readings[i], BTree::kExact);
+        heard();
+      }
     }
     if (rc == 0 && index.entry().value != value && !(readOtherwise(value) && twins.at(key).count(index.entry().value)))
       v.faults[kOtherValue] = true;
