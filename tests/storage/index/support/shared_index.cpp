@@ -1,0 +1,271 @@
+#include "shared_index.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "format_trials.h"
+#include "storage/index/btree.h"
+#include "storage/index/index_file.h"
+
+namespace index_testing {
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string shown(const std::string& key) {
+  return key.size() <= 24 ? key : key.substr(0, 12) + "..(" + std::to_string(key.size()) + ")";
+}
+
+}  // namespace
+
+bool TurnFaults::whole() const {
+  return std::none_of(faults.begin(), faults.end(), [](bool f) { return f; });
+}
+
+std::string TurnFaults::what() const {
+  std::string out;
+  for (size_t f = 0; f < kTurnFaults; ++f)
+    if (faults[f]) out += std::string(out.empty() ? "" : ", ") + kTurnFaultNames[f];
+  return out.empty() ? "whole" : out + " (first: " + first + ")";
+}
+
+void TurnFaults::add(TurnFault fault, const std::string& about) {
+  if (whole()) first = std::string(kTurnFaultNames[fault]) + ": " + about;
+  faults[fault] = true;
+}
+
+SharedIndex::SharedIndex(std::string path, int blockSize, InsertReading reading, SpareField spare)
+    : path_(std::move(path)), blockSize_(blockSize), reading_(reading), spare_(spare) {}
+
+SharedIndex::~SharedIndex() = default;
+
+void SharedIndex::begin(const FormatWriter& writer) {
+  theirs_ = std::make_unique<FormatWriter>(writer);
+  theirs_->setSpareField(spare_);
+  live_.clear();
+  for (const auto& [key, value] : writer.liveEntries()) live_[key].push_back(value);
+  for (const auto& [leaf, entries] : writer.leaves())
+    for (const FormatEntry& e : entries) stored_.insert(e.key);
+  writeFile(path_, writer.bytes());
+}
+
+std::string SharedIndex::bytes() const { return readFile(path_); }
+
+size_t SharedIndex::ourLongestKey() const {
+  return static_cast<size_t>(std::min(512, blockSize_ - 16 - (blockSize_ / 256 + 1)));
+}
+
+size_t SharedIndex::theirLongestKey() const { return longestKeyFor(blockSize_); }
+
+bool SharedIndex::told() {
+  return ours_->damaged() || ours_->failure() != IndexFile::Failure::kNone;
+}
+
+bool SharedIndex::openOurs() {
+  ours_ = std::make_unique<IndexFile>();
+  if (ours_->open(path_.c_str(), IndexFile::kReadWrite) != 0) {
+    faults_.add(kTurnRefused, "open");
+    ours_.reset();
+    return false;
+  }
+  mustBeWhole_.clear();
+  for (const auto& [key, how] : check("at the open"))
+    if (how == Read::kWhole) mustBeWhole_.insert(key);
+  return true;
+}
+
+DWORD SharedIndex::ourInsert(const std::string& fullKey) {
+  const std::string key = fullKey.substr(0, ourLongestKey());
+  const DWORD value = nextValue_++;
+  if (ours_->insert(key, IndexEntry{0x10, 0, value}, false) != 0) {
+    faults_.add(told() ? kTurnDamage : kTurnOpFailed, "insert of " + shown(key));
+    return 0;
+  }
+  std::vector<DWORD>& values = live_[key];
+  if (!values.empty()) chained_.insert(key);
+  values.push_back(value);
+  stored_.insert(key);
+  mustBeWhole_.insert(key);
+  return value;
+}
+
+void SharedIndex::ourRemove(const std::string& key) {
+  if (ours_->find(key, BTree::kExact) != 0 || ours_->remove() != 0) {
+    faults_.add(told() ? kTurnDamage : kTurnOpFailed, "delete of " + shown(key));
+    return;
+  }
+  const auto it = live_.find(key);
+  if (it == live_.end()) return;
+  std::vector<DWORD>& values = it->second;
+  // The value the look-up stood on; the first, where it was one of the key's.
+  const auto at = std::find(values.begin(), values.end(), ours_->entry().value);
+  values.erase(at == values.end() ? values.begin() : at);
+  if (values.empty()) {
+    live_.erase(it);
+    mustBeWhole_.erase(key);
+  }
+}
+
+void SharedIndex::checkOurs() {
+  if (ours_) check("after a step");
+}
+
+void SharedIndex::closeOurs() {
+  if (!ours_) return;
+  check("after this program's change");
+  ours_->close();
+  ours_.reset();
+}
+
+bool SharedIndex::takeUpTheirs() {
+  std::string why;
+  if (!theirs_->takeUp(readFile(path_), stored_, &why)) {
+    faults_.add(kTurnTakeUp, why);
+    return false;
+  }
+  return true;
+}
+
+void SharedIndex::theirInsert(const std::string& fullKey) {
+  const std::string key = fullKey.substr(0, 512);
+  const DWORD value = nextValue_++;
+  if (!theirs_->insert(key, 0x10, value)) return;
+  live_[key].push_back(value);
+  stored_.insert(key);
+}
+
+void SharedIndex::theirRemove(const std::string& key) {
+  DWORD value = 0;
+  if (!theirs_->remove(key, &value)) return;
+  const auto it = live_.find(key);
+  if (it == live_.end()) return;
+  const auto at = std::find(it->second.begin(), it->second.end(), value);
+  if (at != it->second.end()) it->second.erase(at);
+  if (it->second.empty()) live_.erase(it);
+}
+
+void SharedIndex::putBackTheirs() { writeFile(path_, theirs_->bytes()); }
+
+std::map<std::string, SharedIndex::Read> SharedIndex::check(const char* when) {
+  std::map<std::string, Read> readings;
+  const std::string at = std::string(" ") + when;
+  for (const auto& held : live_) {
+    const std::string& key = held.first;
+    const std::vector<DWORD>& values = held.second;
+    const bool twins = values.size() > 1 && !chained_.count(key);
+    const auto valueFits = [&](DWORD v) {
+      return twins ? std::find(values.begin(), values.end(), v) != values.end() : v == values.front();
+    };
+    Read how = Read::kMissing;
+    if (ours_->find(key, BTree::kExact) == 0) {
+      how = Read::kWhole;
+      if (ours_->key() != key || !valueFits(ours_->entry().value)) faults_.add(kTurnValue, shown(key) + at);
+    } else if (told()) {
+      faults_.add(kTurnDamage, "look-up of " + shown(key) + at);
+      readings[key] = how;
+      continue;
+    }
+    // A long key the format's own reader reads 256 (or 512) bytes short.
+    for (size_t cut = 256; how == Read::kMissing && cut <= 512 && cut <= key.size(); cut += 256) {
+      if (ours_->find(key.substr(0, key.size() - cut), BTree::kExact) == 0 && valueFits(ours_->entry().value))
+        how = Read::kShort;
+      if (told()) faults_.add(kTurnDamage, "look-up of " + shown(key) + at);
+    }
+    if (how == Read::kMissing && !told()) {
+      faults_.add(kTurnMissing, shown(key) + at);
+      ++faults_.missingKeys;
+    }
+    if (how != Read::kWhole && mustBeWhole_.count(key)) faults_.add(kTurnNotWhole, shown(key) + at);
+    readings[key] = how;
+  }
+  checkAbsent();
+  checkWalk(readings);
+  BTree shape;
+  shape.bind(&ours_->pool());
+  if (!shape.verify()) faults_.add(kTurnVerify, when);
+  return readings;
+}
+
+void SharedIndex::checkAbsent() {
+  // Keys that are not there: those whose entries are all deleted, and the
+  // neighbours of stored keys 256 and 512 bytes away (another key's bytes
+  // after a shorter one that begins it, a split's leftovers after a node's
+  // last entry).
+  std::vector<std::string> absent;
+  for (const std::string& key : stored_)
+    if (!live_.count(key)) absent.push_back(key);
+  for (auto it = stored_.begin(); it != stored_.end() && absent.size() < 400; ++it) {
+    const std::string& shorter = *it;
+    if (shorter.size() >= 256) absent.push_back(shorter.substr(0, shorter.size() - 256));
+    absent.push_back(shorter + std::string(256, 'z'));
+    for (auto longer = std::next(it); longer != stored_.end() && longer->compare(0, shorter.size(), shorter) == 0;
+         ++longer)
+      for (size_t more = 256; shorter.size() + more <= longer->size(); more += 256)
+        absent.push_back(longer->substr(0, shorter.size() + more));
+  }
+  for (const std::string& key : absent) {
+    if (live_.count(key) || ours_->find(key, BTree::kExact) != 0) continue;
+    // Found: only a long key's reading 256 or 512 bytes short may be so.
+    bool shortReading = false;
+    for (const auto& [whole, values] : live_)
+      if (whole.size() == key.size() + 256 || whole.size() == key.size() + 512)
+        if (whole.compare(0, key.size(), key) == 0 &&
+            std::find(values.begin(), values.end(), ours_->entry().value) != values.end())
+          shortReading = true;
+    if (!shortReading) faults_.add(kTurnAbsentFound, shown(key) + " found as " + shown(ours_->key()));
+  }
+}
+
+void SharedIndex::checkWalk(const std::map<std::string, Read>& readings) {
+  std::map<DWORD, std::string> keyOf;
+  size_t liveValues = 0;
+  for (const auto& [key, values] : live_) {
+    liveValues += values.size();
+    for (DWORD v : values) keyOf[v] = key;
+  }
+  std::vector<std::pair<std::string, DWORD>> walked;
+  for (int rc = ours_->find("", BTree::kAtOrAfter); rc == 0 && walked.size() <= liveValues; rc = ours_->next(true))
+    walked.emplace_back(ours_->key(), ours_->entry().value);
+  if (told()) {
+    faults_.add(kTurnDamage, "walk after " + std::to_string(walked.size()) + " values");
+    return;
+  }
+  std::set<DWORD> met;
+  std::map<std::string, std::vector<DWORD>> byKey;
+  for (size_t i = 0; i < walked.size(); ++i) {
+    const auto& [read, value] = walked[i];
+    const auto it = keyOf.find(value);
+    if (it == keyOf.end() || !met.insert(value).second) {
+      faults_.add(kTurnWalk, "value " + std::to_string(value) + " unknown or twice, as " + shown(read));
+      continue;
+    }
+    const std::string& key = it->second;
+    const bool asRead = read == key || (readings.count(key) && readings.at(key) == Read::kShort &&
+                                        (key.size() - read.size() == 256 || key.size() - read.size() == 512) &&
+                                        key.compare(0, read.size(), read) == 0);
+    if (!asRead) faults_.add(kTurnWalk, shown(key) + " walked as " + shown(read));
+    if (i > 0 && read < walked[i - 1].first)
+      faults_.add(kTurnWalk, shown(read) + " after " + shown(walked[i - 1].first));
+    byKey[key].push_back(value);
+  }
+  if (met.size() != liveValues)
+    faults_.add(kTurnWalk, "walked " + std::to_string(met.size()) + " of " + std::to_string(liveValues) + " values");
+  // A chain's values in the order they were added.
+  for (const std::string& key : chained_)
+    if (live_.count(key) && byKey.count(key) && byKey[key] != live_.at(key))
+      faults_.add(kTurnWalk, "the values of " + shown(key) + " out of order");
+}
+
+}  // namespace index_testing
