@@ -118,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::string gone = nth(file, false, pick, any);
             if (!gone.empty()) file.ourInsert(gone);
           } else if (kind == 5) {
-            const std::string once = nth(file, true, pick, [&](const std::string& k) { return file.live().at(k).size() == 1; });
+            const std::string once =
+                nth(file, true, pick, [&](const std::string& k) { return file.live().at(k).size() == 1; });
             if (!once.empty()) file.ourInsert(once);
           } else if (kind == 6) {
             (void)0;  // a look-up step: the check below

@@ -47,8 +47,7 @@ TEST(IndexCursorFixtures, KeysBelowTheirLeafsBoundAreWalkedAndFound) {
     for (const auto& [leaf, held] : leaves)
       for (const index_testing::FormatEntry& e : held)
         if (!(e.flags & 1)) expected.emplace_back(e.key, e.value);
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const testing_support::TempDir dir;
     {
       const std::string path = dir.write("fresh.idx", bytes);

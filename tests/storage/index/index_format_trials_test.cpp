@@ -23,8 +23,8 @@
 
 namespace format_trials {
 
-using index_testing::kServingFaultNames;
 using index_testing::InsertReading;
+using index_testing::kServingFaultNames;
 using index_testing::kServingFaults;
 
 // What one recipe gave at one block size.

@@ -181,8 +181,10 @@ void runHistory(const index_testing::TrialRecipe& recipe, int blockSize, InsertR
     file.putBackTheirs();
   }
   const index_testing::TurnFaults& faults = file.faults();
-  if (faults.whole()) ++row.whole;
-  else if (row.firstFault.empty()) row.firstFault = "seed " + std::to_string(seed) + ": " + faults.first;
+  if (faults.whole())
+    ++row.whole;
+  else if (row.firstFault.empty())
+    row.firstFault = "seed " + std::to_string(seed) + ": " + faults.first;
   for (size_t f = 0; f < kTurnFaults; ++f) {
     if (!faults.faults[f]) continue;
     ++row.failed[f];

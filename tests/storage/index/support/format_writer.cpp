@@ -32,7 +32,9 @@ bool readByStoredKeys(const BYTE* b, int blockSize, const std::set<std::string>&
   const int base = 8 + blockSize / 256 + 1;
   if (n > 255 || base + n * (f + 1) > blockSize) return false;
   const bool inner = type == kInner;
-  const auto known = [&](size_t i, const std::string& key) { return inner && i == 0 ? key.empty() : stored.count(key) > 0; };
+  const auto known = [&](size_t i, const std::string& key) {
+    return inner && i == 0 ? key.empty() : stored.count(key) > 0;
+  };
   const FormatNode byBands = readFormatNode(b, blockSize);
   if (byBands.wellFormed && byBands.entries.size() == static_cast<size_t>(n)) {
     bool all = true;
@@ -388,7 +390,8 @@ bool FormatWriter::takeUp(const std::string& bytes, const std::set<std::string>&
   while (!todo.empty()) {
     const auto [block, height] = todo.back();
     todo.pop_back();
-    if (height < 0 || block >= blocks || met[block]) return refuse("block " + std::to_string(block) + " met twice or out of the file");
+    if (height < 0 || block >= blocks || met[block])
+      return refuse("block " + std::to_string(block) + " met twice or out of the file");
     met[block] = true;
     if (!read(block, height == 0 ? kLeaf : kInner))
       return refuse("block " + std::to_string(block) + ": no layout of stored keys");

@@ -69,9 +69,7 @@ size_t SharedIndex::ourLongestKey() const {
 
 size_t SharedIndex::theirLongestKey() const { return longestKeyFor(blockSize_); }
 
-bool SharedIndex::told() {
-  return ours_->damaged() || ours_->failure() != IndexFile::Failure::kNone;
-}
+bool SharedIndex::told() { return ours_->damaged() || ours_->failure() != IndexFile::Failure::kNone; }
 
 bool SharedIndex::openOurs() {
   ours_ = std::make_unique<IndexFile>();
@@ -80,9 +78,8 @@ bool SharedIndex::openOurs() {
     ours_.reset();
     return false;
   }
-  mustBeWhole_.clear();
-  for (const auto& [key, how] : check("at the open"))
-    if (how == Read::kWhole) mustBeWhole_.insert(key);
+  mustBeWhole_ = Reading{};
+  mustBeWhole_ = check("at the open");
   return true;
 }
 
@@ -97,7 +94,8 @@ DWORD SharedIndex::ourInsert(const std::string& fullKey) {
   if (!values.empty()) chained_.insert(key);
   values.push_back(value);
   stored_.insert(key);
-  mustBeWhole_.insert(key);
+  mustBeWhole_.found.insert(key);
+  mustBeWhole_.walked.insert(key);
   return value;
 }
 
@@ -114,7 +112,8 @@ void SharedIndex::ourRemove(const std::string& key) {
   values.erase(at == values.end() ? values.begin() : at);
   if (values.empty()) {
     live_.erase(it);
-    mustBeWhole_.erase(key);
+    mustBeWhole_.found.erase(key);
+    mustBeWhole_.walked.erase(key);
   }
 }
 
@@ -126,6 +125,12 @@ void SharedIndex::closeOurs() {
   if (!ours_) return;
   check("after this program's change");
   ours_->close();
+  // And as a reader that opens it next reads it.
+  ours_ = std::make_unique<IndexFile>();
+  if (ours_->open(path_.c_str(), IndexFile::kReadOnly) != 0)
+    faults_.add(kTurnRefused, "opened again after this program's change");
+  else
+    check("opened again after this program's change");
   ours_.reset();
 }
 
@@ -158,8 +163,8 @@ void SharedIndex::theirRemove(const std::string& key) {
 
 void SharedIndex::putBackTheirs() { writeFile(path_, theirs_->bytes()); }
 
-std::map<std::string, SharedIndex::Read> SharedIndex::check(const char* when) {
-  std::map<std::string, Read> readings;
+SharedIndex::Reading SharedIndex::check(const char* when) {
+  Reading reading;
   const std::string at = std::string(" ") + when;
   for (const auto& held : live_) {
     const std::string& key = held.first;
@@ -168,37 +173,36 @@ std::map<std::string, SharedIndex::Read> SharedIndex::check(const char* when) {
     const auto valueFits = [&](DWORD v) {
       return twins ? std::find(values.begin(), values.end(), v) != values.end() : v == values.front();
     };
-    Read how = Read::kMissing;
+    bool found = false;
     if (ours_->find(key, BTree::kExact) == 0) {
-      how = Read::kWhole;
+      found = true;
+      reading.found.insert(key);
       if (ours_->key() != key || !valueFits(ours_->entry().value)) faults_.add(kTurnValue, shown(key) + at);
     } else if (told()) {
       faults_.add(kTurnDamage, "look-up of " + shown(key) + at);
-      readings[key] = how;
       continue;
     }
     // A long key the format's own reader reads 256 (or 512) bytes short.
-    for (size_t cut = 256; how == Read::kMissing && cut <= 512 && cut <= key.size(); cut += 256) {
-      if (ours_->find(key.substr(0, key.size() - cut), BTree::kExact) == 0 && valueFits(ours_->entry().value))
-        how = Read::kShort;
+    for (size_t cut = 256; !found && cut <= 512 && cut <= key.size(); cut += 256) {
+      found = ours_->find(key.substr(0, key.size() - cut), BTree::kExact) == 0 && valueFits(ours_->entry().value);
       if (told()) faults_.add(kTurnDamage, "look-up of " + shown(key) + at);
     }
-    if (how == Read::kMissing && !told()) {
+    if (!found && !told()) {
       faults_.add(kTurnMissing, shown(key) + at);
       ++faults_.missingKeys;
     }
-    if (how != Read::kWhole && mustBeWhole_.count(key)) faults_.add(kTurnNotWhole, shown(key) + at);
-    readings[key] = how;
+    if (!reading.found.count(key) && mustBeWhole_.found.count(key))
+      faults_.add(kTurnNotWhole, "look-up of " + shown(key) + at);
   }
-  checkAbsent();
-  checkWalk(readings);
+  checkAbsent(at);
+  checkWalk(at, reading);
   BTree shape;
   shape.bind(&ours_->pool());
   if (!shape.verify()) faults_.add(kTurnVerify, when);
-  return readings;
+  return reading;
 }
 
-void SharedIndex::checkAbsent() {
+void SharedIndex::checkAbsent(const std::string& at) {
   // Keys that are not there: those whose entries are all deleted, and the
   // neighbours of stored keys 256 and 512 bytes away (another key's bytes
   // after a shorter one that begins it, a split's leftovers after a node's
@@ -224,11 +228,11 @@ void SharedIndex::checkAbsent() {
         if (whole.compare(0, key.size(), key) == 0 &&
             std::find(values.begin(), values.end(), ours_->entry().value) != values.end())
           shortReading = true;
-    if (!shortReading) faults_.add(kTurnAbsentFound, shown(key) + " found as " + shown(ours_->key()));
+    if (!shortReading) faults_.add(kTurnAbsentFound, shown(key) + " found as " + shown(ours_->key()) + at);
   }
 }
 
-void SharedIndex::checkWalk(const std::map<std::string, Read>& readings) {
+void SharedIndex::checkWalk(const std::string& at, Reading& reading) {
   std::map<DWORD, std::string> keyOf;
   size_t liveValues = 0;
   for (const auto& [key, values] : live_) {
@@ -239,33 +243,46 @@ void SharedIndex::checkWalk(const std::map<std::string, Read>& readings) {
   for (int rc = ours_->find("", BTree::kAtOrAfter); rc == 0 && walked.size() <= liveValues; rc = ours_->next(true))
     walked.emplace_back(ours_->key(), ours_->entry().value);
   if (told()) {
-    faults_.add(kTurnDamage, "walk after " + std::to_string(walked.size()) + " values");
+    faults_.add(kTurnDamage, "walk after " + std::to_string(walked.size()) + " values" + at);
     return;
   }
   std::set<DWORD> met;
+  std::set<std::string> walkedShort;
   std::map<std::string, std::vector<DWORD>> byKey;
   for (size_t i = 0; i < walked.size(); ++i) {
     const auto& [read, value] = walked[i];
     const auto it = keyOf.find(value);
     if (it == keyOf.end() || !met.insert(value).second) {
-      faults_.add(kTurnWalk, "value " + std::to_string(value) + " unknown or twice, as " + shown(read));
+      faults_.add(kTurnWalk, "value " + std::to_string(value) + " unknown or twice, as " + shown(read) + at);
       continue;
     }
     const std::string& key = it->second;
-    const bool asRead = read == key || (readings.count(key) && readings.at(key) == Read::kShort &&
-                                        (key.size() - read.size() == 256 || key.size() - read.size() == 512) &&
-                                        key.compare(0, read.size(), read) == 0);
-    if (!asRead) faults_.add(kTurnWalk, shown(key) + " walked as " + shown(read));
+    // Whole, or a long key 256 (or 512) bytes short as the format's own
+    // reader reads it.
+    const size_t shortBy = key.size() - read.size();
+    if (read != key) {
+      if (read.size() > key.size() || (shortBy != 256 && shortBy != 512) || key.compare(0, read.size(), read) != 0)
+        faults_.add(kTurnWalk, shown(key) + " walked as " + shown(read) + at);
+      walkedShort.insert(key);
+    }
     if (i > 0 && read < walked[i - 1].first)
-      faults_.add(kTurnWalk, shown(read) + " after " + shown(walked[i - 1].first));
+      faults_.add(kTurnWalk, shown(read) + " after " + shown(walked[i - 1].first) + at);
     byKey[key].push_back(value);
   }
   if (met.size() != liveValues)
-    faults_.add(kTurnWalk, "walked " + std::to_string(met.size()) + " of " + std::to_string(liveValues) + " values");
+    faults_.add(kTurnWalk,
+                "walked " + std::to_string(met.size()) + " of " + std::to_string(liveValues) + " values" + at);
+  for (const auto& [key, values] : byKey) {
+    if (walkedShort.count(key)) {
+      if (mustBeWhole_.walked.count(key)) faults_.add(kTurnNotWhole, "walk of " + shown(key) + at);
+    } else {
+      reading.walked.insert(key);
+    }
+  }
   // A chain's values in the order they were added.
   for (const std::string& key : chained_)
     if (live_.count(key) && byKey.count(key) && byKey[key] != live_.at(key))
-      faults_.add(kTurnWalk, "the values of " + shown(key) + " out of order");
+      faults_.add(kTurnWalk, "the values of " + shown(key) + " out of order" + at);
 }
 
 }  // namespace index_testing

@@ -4,8 +4,8 @@
 // live values of each key, in the order a walk gives them (a chain's in the
 // order added, twins of a key the format left in link order).
 //
-// Each of this program's turns is checked as it opens the file and again
-// before it closes it: every live key found by an exact look-up (whole, or
+// Each of this program's turns is checked as it opens the file, before it
+// closes it, and opened again read-only after: every live key found by an exact look-up (whole, or
 // where the format's own reader reads a long key 256 bytes short, by that
 // reading) with its value; keys that read whole at the open, and keys this
 // turn stored, still read whole; keys never stored, or whose entries are
@@ -67,7 +67,8 @@ class SharedIndex {
   void begin(const FormatWriter& writer);
 
   // This program's turn: opens the file read/write and checks it (false
-  // when refused); then inserts and removes; then checks and closes.
+  // when refused); then inserts and removes; then checks, closes, and
+  // checks the file opened again.
   bool openOurs();
   // Inserts a value (a new key, a deleted key again, or a second value of a
   // live key, which joins its chain). The value stored; 0 when it failed.
@@ -99,11 +100,16 @@ class SharedIndex {
   std::string bytes() const;
 
  private:
-  enum class Read { kWhole, kShort, kMissing };
-  // Checks the open file; returns how each live key read.
-  std::map<std::string, Read> check(const char* when);
-  void checkAbsent();
-  void checkWalk(const std::map<std::string, Read>& readings);
+  // How each live key read: found by an exact look-up as its whole bytes,
+  // and walked as them.
+  struct Reading {
+    std::set<std::string> found;
+    std::set<std::string> walked;
+  };
+  // Checks the open file.
+  Reading check(const char* when);
+  void checkAbsent(const std::string& at);
+  void checkWalk(const std::string& at, Reading& reading);
   bool told();
 
   std::string path_;
@@ -115,7 +121,9 @@ class SharedIndex {
   std::map<std::string, std::vector<DWORD>> live_;
   std::set<std::string> chained_;  // keys this program gave a chain
   std::set<std::string> stored_;   // every key either writer ever stored
-  std::set<std::string> mustBeWhole_;
+  // Keys that read whole at the open of this program's turn, or that it
+  // stored: they read whole at its end.
+  Reading mustBeWhole_;
   DWORD nextValue_ = 0x10000;
   TurnFaults faults_;
 };
