@@ -126,8 +126,8 @@ TEST(IndexStructureSweep, NoOneByteChangeLeavesAKeyShortUntold) {
       make("chains", 1024, 3, 40, 20, 300, 0, 15),
       make("deep", 512, 4, 70, 100, 200, 10, 5),
   };
-  std::printf("\nEvery %d%s one-byte change to the nodes' structure\n%-10s %5s %6s %8s %6s %7s %7s\n", every,
-              every == 1 ? "st" : "th", "file", "depth", "tried", "whole", "told", "short", "other");
+  std::printf("\nOne in %d one-byte changes to the nodes' structure\n%-10s %5s %6s %8s %6s %7s %7s\n", every, "file",
+              "depth", "tried", "whole", "told", "short", "other");
   const testing_support::TempDir dir;
   int silentlyShort = 0;
   std::string first;

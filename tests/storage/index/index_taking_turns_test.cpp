@@ -14,9 +14,13 @@
 // and makes 1-20 changes of its own, and so on; it keeps the spare field of
 // the nodes it changes in place in odd seeds and zeroes it in even ones.
 //
-// CI runs a few seeds a recipe and block size and few turns;
-// ZEMRA_INDEX_TURN_SEEDS=1000 runs the full trial, ZEMRA_INDEX_TURNS the
-// turns of each history (ZEMRA_INDEX_TURN_FIRST_SEED=N starts at seed N).
+// Each turn reads every key three times over, and a file of the format's
+// writer costs this program's reader a reading of its whole tree after each
+// change: CI runs 12 seeds a recipe and block size of the one insert, and 3
+// histories of 3 turns. ZEMRA_INDEX_TURN_SEEDS=1000 runs the full trial of
+// both, ZEMRA_INDEX_TURNS the turns of each history
+// (ZEMRA_INDEX_TURN_FIRST_SEED=N starts at seed N; ZEMRA_INDEX_TURN_KEEP=path
+// keeps a file the format's writer could not take up).
 // A table of the histories that failed, by kind, is printed with the first
 // seeds of each.
 #include <gtest/gtest.h>
@@ -219,15 +223,15 @@ void expectWhole(const std::vector<Row>& rows) {
 }
 
 TEST(IndexTakingTurns, OneInsertIntoAnotherProgramsFileLosesNothing) {
-  const int seeds = testing_support::TrialSize("ZEMRA_INDEX_TURN_SEEDS", 24);
+  const int seeds = testing_support::TrialSize("ZEMRA_INDEX_TURN_SEEDS", 12);
   const std::vector<Row> rows = runTrials(seeds, 0);
   print("One insert by this program", rows, seeds);
   expectWhole(rows);
 }
 
 TEST(IndexTakingTurns, TwoWritersTakingTurnsLoseNothing) {
-  const int seeds = testing_support::TrialSize("ZEMRA_INDEX_TURN_SEEDS", 24);
-  const int turns = testing_support::TrialSize("ZEMRA_INDEX_TURNS", 4);
+  const int seeds = testing_support::TrialSize("ZEMRA_INDEX_TURN_SEEDS", 3);
+  const int turns = testing_support::TrialSize("ZEMRA_INDEX_TURNS", 3);
   const std::vector<Row> rows = runTrials(seeds, turns);
   print(("Taking turns, " + std::to_string(turns) + " of this program's").c_str(), rows, seeds);
   expectWhole(rows);

@@ -19,7 +19,8 @@ void put16(std::vector<BYTE>& b, size_t at, unsigned v) {
   b[at + 1] = static_cast<BYTE>(v >> 8);
 }
 
-// The entries of a node by the layout whose keys are all `stored`: each
+// The entries of a node by the layout whose keys are all `stored` (a
+// separator: the start of one): each
 // key as long as its length bytes say, or 256 or 512 bytes longer, the band
 // table's reading tried first. False where no layout is, or where finding
 // one would take out of all proportion.
@@ -32,8 +33,13 @@ bool readByStoredKeys(const BYTE* b, int blockSize, const std::set<std::string>&
   const int base = 8 + blockSize / 256 + 1;
   if (n > 255 || base + n * (f + 1) > blockSize) return false;
   const bool inner = type == kInner;
+  // A separator may be the start of a stored key, as short as tells the
+  // keys on either side of it apart.
   const auto known = [&](size_t i, const std::string& key) {
-    return inner && i == 0 ? key.empty() : stored.count(key) > 0;
+    if (!inner) return stored.count(key) > 0;
+    if (i == 0) return key.empty();
+    const auto it = stored.lower_bound(key);
+    return it != stored.end() && it->compare(0, key.size(), key) == 0;
   };
   const FormatNode byBands = readFormatNode(b, blockSize);
   if (byBands.wellFormed && byBands.entries.size() == static_cast<size_t>(n)) {
@@ -393,6 +399,8 @@ bool FormatWriter::takeUp(const std::string& bytes, const std::set<std::string>&
     if (height < 0 || block >= blocks || met[block])
       return refuse("block " + std::to_string(block) + " met twice or out of the file");
     met[block] = true;
+    if (nodes_[block].type != (height == 0 ? kLeaf : kInner))
+      return refuse("block " + std::to_string(block) + ": of type " + std::to_string(nodes_[block].type));
     if (!read(block, height == 0 ? kLeaf : kInner))
       return refuse("block " + std::to_string(block) + ": no layout of stored keys");
     if (height > 0)

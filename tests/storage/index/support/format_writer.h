@@ -78,8 +78,9 @@ class FormatWriter {
   // Takes up the file `bytes` as the format's own program would hold it
   // after another writer changed it: each node of the tree, and each leaf
   // along the links, by the layout of its length bytes whose keys are all
-  // among `stored` (every key either writer ever stored; the band table's
-  // reading first). Blocks it does not understand (record chains, nodes
+  // among `stored` (every key either writer ever stored, or a separator's
+  // start of one; the band table's reading first). Blocks it does not
+  // understand (record chains, nodes
   // outside the tree), and the bytes of block 0 after the header, are kept
   // as they are. False, with `why`, where the tree cannot be read so; the
   // writer is then of no further use.

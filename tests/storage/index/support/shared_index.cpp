@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -100,12 +101,19 @@ DWORD SharedIndex::ourInsert(const std::string& fullKey) {
 }
 
 void SharedIndex::ourRemove(const std::string& key) {
-  if (ours_->find(key, BTree::kExact) != 0 || ours_->remove() != 0) {
+  const auto it = live_.find(key);
+  if (it == live_.end()) return;
+  // Found as its whole bytes, or as the format's own reader reads a long
+  // key; a key found neither way is told by the checks.
+  bool found = ours_->find(key, BTree::kExact) == 0;
+  for (size_t cut = 256; !found && !told() && cut <= 512 && cut <= key.size(); cut += 256)
+    found = ours_->find(key.substr(0, key.size() - cut), BTree::kExact) == 0 &&
+            std::count(it->second.begin(), it->second.end(), ours_->entry().value) > 0;
+  if (!found && !told()) return;
+  if (!found || ours_->remove() != 0) {
     faults_.add(told() ? kTurnDamage : kTurnOpFailed, "delete of " + shown(key));
     return;
   }
-  const auto it = live_.find(key);
-  if (it == live_.end()) return;
   std::vector<DWORD>& values = it->second;
   // The value the look-up stood on; the first, where it was one of the key's.
   const auto at = std::find(values.begin(), values.end(), ours_->entry().value);
@@ -136,8 +144,11 @@ void SharedIndex::closeOurs() {
 
 bool SharedIndex::takeUpTheirs() {
   std::string why;
-  if (!theirs_->takeUp(readFile(path_), stored_, &why)) {
+  const std::string bytes = readFile(path_);
+  if (!theirs_->takeUp(bytes, stored_, &why)) {
     faults_.add(kTurnTakeUp, why);
+    // The file, for a look at the node no layout reads.
+    if (const char* keep = std::getenv("ZEMRA_INDEX_TURN_KEEP")) writeFile(keep, bytes);
     return false;
   }
   return true;
