@@ -151,6 +151,21 @@ bool SharedIndex::takeUpTheirs() {
     if (const char* keep = std::getenv("ZEMRA_INDEX_TURN_KEEP")) writeFile(keep, bytes);
     return false;
   }
+  // Where the layout it read holds a long key as a shorter stored key (the
+  // band table's reading, which nothing in the node contradicts), that is
+  // the key the format's writer holds and writes back from now on.
+  std::map<DWORD, std::string> heldAs;
+  for (const auto& [leaf, entries] : theirs_->leaves())
+    for (const FormatEntry& e : entries)
+      if (!(e.flags & 3)) heldAs[e.value] = e.key;
+  std::map<std::string, std::vector<DWORD>> live;
+  for (const auto& [key, values] : live_) {
+    for (const DWORD v : values) {
+      const auto it = heldAs.find(v);
+      live[it == heldAs.end() || chained_.count(key) ? key : it->second].push_back(v);
+    }
+  }
+  live_ = std::move(live);
   return true;
 }
 

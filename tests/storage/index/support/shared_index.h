@@ -80,7 +80,8 @@ class SharedIndex {
   void checkOurs();
 
   // The format's turn: takes the file up (false when it cannot: no layout
-  // of stored keys reads a node), inserts and removes, and writes the file
+  // of stored keys reads a node; a long key it reads as a shorter stored
+  // key is held as that one from then on), inserts and removes, and writes the file
   // back. A split that never makes room throws std::logic_error, as the
   // writer does.
   bool takeUpTheirs();
