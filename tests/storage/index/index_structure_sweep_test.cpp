@@ -130,6 +130,9 @@ TEST(IndexStructureSweep, NoOneByteChangeLeavesAKeyShortUntold) {
               "depth", "tried", "whole", "told", "short", "other");
   const testing_support::TempDir dir;
   int silentlyShort = 0;
+  // The silently short changes by the field changed.
+  const char* const fields[] = {"type", "next", "spare", "count", "band table", "length bytes"};
+  int byField[6] = {};
   std::string first;
   for (const Shape& s : shapes) {
     const index_testing::FormatTree tree(s.bytes);
@@ -153,6 +156,9 @@ TEST(IndexStructureSweep, NoOneByteChangeLeavesAKeyShortUntold) {
           const Outcome o = readAll(dir.write("changed.idx", changed), s.keys);
           ++tried;
           ++counts[static_cast<int>(o)];
+          const size_t offset = at % static_cast<size_t>(tree.blockSize());
+          if (o == Outcome::kSilentlyShort)
+            ++byField[offset < 8 ? offset / 2 : offset < 8 + static_cast<size_t>(tree.blockSize() / 256 + 1) ? 4 : 5];
           if (o == Outcome::kSilentlyShort && first.empty())
             first = std::string(s.name) + ": byte " + std::to_string(at % static_cast<size_t>(tree.blockSize())) +
                     " of block " + std::to_string(block) + " from " + std::to_string(was) + " to " +
@@ -164,6 +170,10 @@ TEST(IndexStructureSweep, NoOneByteChangeLeavesAKeyShortUntold) {
                 counts[3]);
     silentlyShort += counts[static_cast<int>(Outcome::kSilentlyShort)];
   }
+  std::fflush(stdout);
+  std::printf("silently short, by the field changed:");
+  for (size_t f = 0; f < 6; ++f) std::printf(" %s %d", fields[f], byField[f]);
+  std::printf("\n");
   std::fflush(stdout);
   EXPECT_EQ(silentlyShort, 0) << "the first: " << first;
 }
