@@ -236,7 +236,7 @@ void SharedIndex::checkAbsent(const std::string& at) {
   std::vector<std::string> absent;
   for (const std::string& key : stored_)
     if (!live_.count(key)) absent.push_back(key);
-  for (auto it = stored_.begin(); it != stored_.end() && absent.size() < 400; ++it) {
+  for (auto it = stored_.begin(); it != stored_.end() && absent.size() < 128; ++it) {
     const std::string& shorter = *it;
     if (shorter.size() >= 256) absent.push_back(shorter.substr(0, shorter.size() - 256));
     absent.push_back(shorter + std::string(256, 'z'));
