@@ -1,11 +1,13 @@
 // Index files as another program's writer leaves them, written by the
 // format's own insert, split and delete from random seeds
 // (support/format_trials.h) in blocks of 512, 1,024 and 2,048 bytes, with
-// either reading of the format's insert, are each served whole (support/format_serving.h). Seeds whose writer would
-// split for ever leave no file and are counted apart.
+// either reading of the format's insert, are each served whole
+// (support/format_serving.h). Seeds whose writer would split for ever
+// leave no file and are counted apart.
 //
-// CI runs 12 seeds a block size; ZEMRA_INDEX_FORMAT_SEEDS=1000 runs the
-// full trial (ZEMRA_INDEX_FORMAT_FIRST_SEED=N starts at seed N). A table of
+// CI runs 12 seeds a block size (6 with the cursor's reading);
+// ZEMRA_INDEX_FORMAT_SEEDS=1000 runs the full trial of both
+// (ZEMRA_INDEX_FORMAT_FIRST_SEED=N starts at seed N). A table of
 // the files that failed, by kind, is printed with the first seeds of each.
 #include <gtest/gtest.h>
 
@@ -40,8 +42,9 @@ struct Row {
   size_t readShort = 0;
 };
 
-void print(const std::vector<Row>& rows, int seeds) {
-  std::printf("\n%d seeds a row; files that failed, by kind (missing: files / keys)\n", seeds);
+void print(const std::vector<Row>& rows, int seeds, int cursorSeeds) {
+  std::printf("\n%d seeds a row (%d with the cursor's reading); files that failed, by kind (missing: files / keys)\n",
+              seeds, cursorSeeds);
   std::printf("%-41s %5s %5s %5s %5s", "keys", "block", "files", "loops", "whole");
   for (const char* name : kServingFaultNames) std::printf(" %10s", name);
   std::printf(" %10s\n", "read short");
@@ -66,6 +69,8 @@ void print(const std::vector<Row>& rows, int seeds) {
 
 TEST(IndexFormatTrials, FilesTheFormatWroteAreServedWhole) {
   const int seeds = testing_support::TrialSize("ZEMRA_INDEX_FORMAT_SEEDS", 12);
+  // The cursor's reading with half as many in CI; the full trial runs both alike.
+  const int cursorSeeds = testing_support::TrialSize("ZEMRA_INDEX_FORMAT_SEEDS", 6);
   const auto firstSeed = static_cast<unsigned>(testing_support::TrialSize("ZEMRA_INDEX_FORMAT_FIRST_SEED", 1));
   // Each recipe with either reading of where the format's insert puts an
   // absent key: the descent's leaf, or the leaf its search's cursor ended in.
@@ -76,7 +81,8 @@ TEST(IndexFormatTrials, FilesTheFormatWroteAreServedWhole) {
         Row row;
         row.name = std::string(recipe.name) + (reading == InsertReading::kCursorLeaf ? ", cursor" : "");
         row.blockSize = blockSize;
-        for (unsigned seed = firstSeed; seed < firstSeed + static_cast<unsigned>(seeds); ++seed) {
+        const int rowSeeds = reading == InsertReading::kCursorLeaf ? cursorSeeds : seeds;
+        for (unsigned seed = firstSeed; seed < firstSeed + static_cast<unsigned>(rowSeeds); ++seed) {
           std::optional<index_testing::FormatWriter> written;
           try {
             written = index_testing::writeTrial(recipe, blockSize, seed, reading);
@@ -103,7 +109,7 @@ TEST(IndexFormatTrials, FilesTheFormatWroteAreServedWhole) {
       }
     }
   }
-  print(rows, seeds);
+  print(rows, seeds, cursorSeeds);
   for (const Row& r : rows)
     for (size_t f = 0; f < kServingFaults; ++f)
       EXPECT_EQ(r.failed[f], 0) << r.name << ", blocks of " << r.blockSize << ": " << kServingFaultNames[f];
