@@ -1,11 +1,13 @@
 // Index files as another program's writer leaves them, written by the
 // format's own insert, split and delete from random seeds
-// (support/format_trials.h) in blocks of 512, 1,024 and 2,048 bytes, are
-// each served whole (support/format_serving.h). Seeds whose writer would
-// split for ever leave no file and are counted apart.
+// (support/format_trials.h) in blocks of 512, 1,024 and 2,048 bytes, with
+// either reading of the format's insert, are each served whole
+// (support/format_serving.h). Seeds whose writer would split for ever
+// leave no file and are counted apart.
 //
-// CI runs 12 seeds a block size; ZEMRA_INDEX_FORMAT_SEEDS=1000 runs the
-// full trial (ZEMRA_INDEX_FORMAT_FIRST_SEED=N starts at seed N). A table of
+// CI runs 12 seeds a block size (6 with the cursor's reading);
+// ZEMRA_INDEX_FORMAT_SEEDS=1000 runs the full trial of both
+// (ZEMRA_INDEX_FORMAT_FIRST_SEED=N starts at seed N). A table of
 // the files that failed, by kind, is printed with the first seeds of each.
 #include <gtest/gtest.h>
 
@@ -23,10 +25,9 @@
 
 namespace format_trials {
 
+using index_testing::InsertReading;
 using index_testing::kServingFaultNames;
 using index_testing::kServingFaults;
-using index_testing::TrialKind;
-using index_testing::TrialRecipe;
 
 // What one recipe gave at one block size.
 struct Row {
@@ -41,13 +42,14 @@ struct Row {
   size_t readShort = 0;
 };
 
-void print(const std::vector<Row>& rows, int seeds) {
-  std::printf("\n%d seeds a row; files that failed, by kind (missing: files / keys)\n", seeds);
-  std::printf("%-33s %5s %5s %5s %5s", "keys", "block", "files", "loops", "whole");
+void print(const std::vector<Row>& rows, int seeds, int cursorSeeds) {
+  std::printf("\n%d seeds a row (%d with the cursor's reading); files that failed, by kind (missing: files / keys)\n",
+              seeds, cursorSeeds);
+  std::printf("%-41s %5s %5s %5s %5s", "keys", "block", "files", "loops", "whole");
   for (const char* name : kServingFaultNames) std::printf(" %10s", name);
   std::printf(" %10s\n", "read short");
   for (const Row& r : rows) {
-    std::printf("%-33s %5d %5d %5d %5d", r.name.c_str(), r.blockSize, r.files, r.loops, r.whole);
+    std::printf("%-41s %5d %5d %5d %5d", r.name.c_str(), r.blockSize, r.files, r.loops, r.whole);
     for (size_t f = 0; f < kServingFaults; ++f) {
       if (f == index_testing::kKeyMissing)
         std::printf(" %4d / %3zu", r.failed[f], r.missingKeys);
@@ -67,55 +69,47 @@ void print(const std::vector<Row>& rows, int seeds) {
 
 TEST(IndexFormatTrials, FilesTheFormatWroteAreServedWhole) {
   const int seeds = testing_support::TrialSize("ZEMRA_INDEX_FORMAT_SEEDS", 12);
+  // The cursor's reading with half as many in CI; the full trial runs both alike.
+  const int cursorSeeds = testing_support::TrialSize("ZEMRA_INDEX_FORMAT_SEEDS", 6);
   const auto firstSeed = static_cast<unsigned>(testing_support::TrialSize("ZEMRA_INDEX_FORMAT_FIRST_SEED", 1));
-  // Keys of 256 bytes and more are not written in blocks of 512: two of
-  // them do not fit a leaf, and the format's writer splits for ever at the
-  // first insert that would need it (1,000 seeds of 1,000 of each).
-  struct Trial {
-    TrialRecipe recipe;
-    std::vector<int> blockSizes;
-  };
-  const std::vector<int> all{512, 1024, 2048}, large{1024, 2048};
-  const Trial trials[] = {
-      {{"20-120 letters, twins up to 600", TrialKind::kTwins, 600}, all},
-      {{"20-120 letters, twins up to 50", TrialKind::kTwins, 50}, all},
-      {{"20-120 letters, twins up to 150", TrialKind::kTwins, 150}, all},
-      {{"7-512 letters, insert only", TrialKind::kInsertOnly, 0}, all},
-      {{"256-512 letters, twins up to 150", TrialKind::kLongTwins, 150}, large},
-      {{"257-300 sharing 256, among short", TrialKind::kSharedStart, 0}, large},
-  };
+  // Each recipe with either reading of where the format's insert puts an
+  // absent key: the descent's leaf, or the leaf its search's cursor ended in.
   std::vector<Row> rows;
-  for (const auto& [recipe, blockSizes] : trials) {
-    for (const int blockSize : blockSizes) {
-      Row row;
-      row.name = recipe.name;
-      row.blockSize = blockSize;
-      for (unsigned seed = firstSeed; seed < firstSeed + static_cast<unsigned>(seeds); ++seed) {
-        std::optional<index_testing::FormatWriter> written;
-        try {
-          written = index_testing::writeTrial(recipe, blockSize, seed);
-        } catch (const std::logic_error&) {
-          ++row.loops;
-          continue;
+  for (const InsertReading reading : {InsertReading::kDescentLeaf, InsertReading::kCursorLeaf}) {
+    for (const auto& [recipe, blockSizes] : index_testing::allTrials()) {
+      for (const int blockSize : blockSizes) {
+        Row row;
+        row.name = std::string(recipe.name) + (reading == InsertReading::kCursorLeaf ? ", cursor" : "");
+        row.blockSize = blockSize;
+        const int rowSeeds = reading == InsertReading::kCursorLeaf ? cursorSeeds : seeds;
+        for (unsigned seed = firstSeed; seed < firstSeed + static_cast<unsigned>(rowSeeds); ++seed) {
+          std::optional<index_testing::FormatWriter> written;
+          try {
+            written = index_testing::writeTrial(recipe, blockSize, seed, reading);
+          } catch (const std::logic_error&) {
+            ++row.loops;
+            continue;
+          }
+          ++row.files;
+          const testing_support::TempDir dir;
+          const index_testing::Serving served =
+              index_testing::serveFormatFile(written->bytes(), written->leaves(), dir);
+          if (served.whole()) ++row.whole;
+          for (size_t f = 0; f < kServingFaults; ++f) {
+            if (!served.faults[f]) continue;
+            ++row.failed[f];
+            if (row.seeds[f].size() < 8) row.seeds[f].push_back(seed);
+          }
+          row.missingKeys += served.missingKeys;
+          row.readShort += served.readShort;
+          // The directories of a file's regions hold no more than the file.
+          EXPECT_LE(served.directoryBytes, written->bytes().size()) << row.name << ", seed " << seed;
         }
-        ++row.files;
-        const testing_support::TempDir dir;
-        const index_testing::Serving served = index_testing::serveFormatFile(written->bytes(), written->leaves(), dir);
-        if (served.whole()) ++row.whole;
-        for (size_t f = 0; f < kServingFaults; ++f) {
-          if (!served.faults[f]) continue;
-          ++row.failed[f];
-          if (row.seeds[f].size() < 8) row.seeds[f].push_back(seed);
-        }
-        row.missingKeys += served.missingKeys;
-        row.readShort += served.readShort;
-        // The directories of a file's regions hold no more than the file.
-        EXPECT_LE(served.directoryBytes, written->bytes().size()) << recipe.name << ", seed " << seed;
+        rows.push_back(std::move(row));
       }
-      rows.push_back(std::move(row));
     }
   }
-  print(rows, seeds);
+  print(rows, seeds, cursorSeeds);
   for (const Row& r : rows)
     for (size_t f = 0; f < kServingFaults; ++f)
       EXPECT_EQ(r.failed[f], 0) << r.name << ", blocks of " << r.blockSize << ": " << kServingFaultNames[f];

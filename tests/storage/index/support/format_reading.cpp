@@ -6,20 +6,16 @@ namespace index_testing {
 
 namespace {
 
-unsigned get16(const BYTE* p) { return p[0] | static_cast<unsigned>(p[1]) << 8; }
-
-DWORD get32(const BYTE* p) { return get16(p) | static_cast<DWORD>(get16(p + 2)) << 16; }
-
 const BYTE* bytesOf(const std::string& s, size_t at) { return reinterpret_cast<const BYTE*>(s.data()) + at; }
 
 }  // namespace
 
 FormatNode readFormatNode(const BYTE* b, int blockSize) {
   FormatNode out;
-  out.type = static_cast<WORD>(get16(b));
-  out.next = static_cast<WORD>(get16(b + 2));
+  out.type = static_cast<WORD>(readU16(b));
+  out.next = static_cast<WORD>(readU16(b + 2));
   if (out.type != 11 && out.type != 12) return out;
-  const int n = static_cast<int>(get16(b + 6));
+  const int n = static_cast<int>(readU16(b + 6));
   const int bands = blockSize / 256 + 1;
   const int f = out.fixedSize();
   const int base = 8 + bands;
@@ -44,9 +40,9 @@ FormatNode readFormatNode(const BYTE* b, int blockSize) {
     if (out.leaf()) {
       e.flags = b[at];
       e.high = b[at + 1];
-      e.value = get32(b + at + 2);
+      e.value = readU32(b + at + 2);
     } else {
-      e.value = get16(b + at);
+      e.value = readU16(b + at);
     }
     const size_t first = out.leaf() ? 0 : 1;
     if (out.entries.size() > first && e.key < out.entries.back().key) ordered = false;
@@ -59,10 +55,10 @@ FormatNode readFormatNode(const BYTE* b, int blockSize) {
 
 FormatTree::FormatTree(const std::string& bytes) : bytes_(bytes) {
   if (bytes_.size() < 34) return;
-  blockSize_ = static_cast<int>(get16(bytesOf(bytes_, 2)));
-  root_ = static_cast<WORD>(get16(bytesOf(bytes_, 4)));
-  firstLeaf_ = static_cast<WORD>(get16(bytesOf(bytes_, 6)));
-  depth_ = static_cast<int>(get16(bytesOf(bytes_, 32)));
+  blockSize_ = static_cast<int>(readU16(bytesOf(bytes_, 2)));
+  root_ = static_cast<WORD>(readU16(bytesOf(bytes_, 4)));
+  firstLeaf_ = static_cast<WORD>(readU16(bytesOf(bytes_, 6)));
+  depth_ = static_cast<int>(readU16(bytesOf(bytes_, 32)));
   if (blockSize_ > 0) lastBlock_ = static_cast<WORD>(bytes_.size() / static_cast<size_t>(blockSize_) - 1);
 }
 
@@ -102,7 +98,7 @@ std::vector<WORD> FormatTree::level(int height) const {
 std::vector<WORD> FormatTree::chainBlocks() const {
   std::vector<WORD> out;
   for (WORD block = 1; block != 0 && block <= lastBlock_; ++block)
-    if (get16(bytesOf(bytes_, offsetOf(block, 0))) == 13) out.push_back(block);
+    if (readU16(bytesOf(bytes_, offsetOf(block, 0))) == 13) out.push_back(block);
   return out;
 }
 

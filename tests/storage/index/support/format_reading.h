@@ -18,6 +18,10 @@
 
 namespace index_testing {
 
+// Little-endian numbers of a block.
+inline unsigned readU16(const BYTE* p) { return p[0] | static_cast<unsigned>(p[1]) << 8; }
+inline DWORD readU32(const BYTE* p) { return readU16(p) | static_cast<DWORD>(readU16(p + 2)) << 16; }
+
 // A node by its band table. In an inner node an entry's `value` is its
 // child. `at[i]` is where entry i's fixed part lies in the block.
 struct FormatNode {

@@ -86,6 +86,38 @@ Serving serveFormatFile(const std::string& bytes, const FormatLeaves& leaves, co
     if (index.damaged() || index.failure() != IndexFile::Failure::kNone) v.faults[kDamageTold] = true;
   };
 
+  // The walk first, before any look-up has read the tree, no further than
+  // one entry past the live ones.
+  Live walked;
+  for (int rc = index.find("", BTree::kAtOrAfter); rc == 0 && walked.size() <= links.size(); rc = index.next(true))
+    walked.emplace_back(index.key(), index.entry().value);
+  heard();
+  std::map<DWORD, std::string> readAs;
+  for (const auto& [key, value] : walked)
+    if (!whole.count(value) || !readAs.emplace(value, key).second) v.faults[kWalkWrong] = true;
+  for (const auto& [value, key] : readAs) {
+    const std::string& was = whole.at(value);
+    if (key == was) continue;
+    const auto shortly = longs.find(value);
+    // Short by 256 bytes, or by 512 where a key of 512 bytes reads empty.
+    const size_t shortBy = was.size() - key.size();
+    if (shortly == longs.end() || key.size() > was.size() || (shortBy != 256 && shortBy != 512) ||
+        was.compare(0, key.size(), key) != 0)
+      v.faults[kWalkWrong] = true;
+    else if (shortly->second.asTheFormatReads == key || shortly->second.eitherReading)
+      ++v.readShort;
+    else
+      v.faults[shortly->second.last ? kShortLast : kShortInside] = true;
+  }
+  // The live entries in link order, each as it was walked, sorted by key.
+  Live expected;
+  for (const auto& [key, value] : links) {
+    const auto it = readAs.find(value);
+    expected.emplace_back(it == readAs.end() ? key : it->second, value);
+  }
+  std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (walked != expected) v.faults[kWalkWrong] = true;
+
   // Each key with its value first in link order, and all its live values.
   std::map<std::string, DWORD> first;
   std::map<std::string, std::set<DWORD>> twins;
@@ -127,37 +159,6 @@ Serving serveFormatFile(const std::string& bytes, const FormatLeaves& leaves, co
     if (index.find(key, BTree::kExact) == 0) v.faults[kGoneFound] = true;
     heard();
   }
-
-  // The walk, no further than one entry past the live ones.
-  Live walked;
-  for (int rc = index.find("", BTree::kAtOrAfter); rc == 0 && walked.size() <= links.size(); rc = index.next(true))
-    walked.emplace_back(index.key(), index.entry().value);
-  heard();
-  std::map<DWORD, std::string> readAs;
-  for (const auto& [key, value] : walked)
-    if (!whole.count(value) || !readAs.emplace(value, key).second) v.faults[kWalkWrong] = true;
-  for (const auto& [value, key] : readAs) {
-    const std::string& was = whole.at(value);
-    if (key == was) continue;
-    const auto shortly = longs.find(value);
-    // Short by 256 bytes, or by 512 where a key of 512 bytes reads empty.
-    const size_t shortBy = was.size() - key.size();
-    if (shortly == longs.end() || key.size() > was.size() || (shortBy != 256 && shortBy != 512) ||
-        was.compare(0, key.size(), key) != 0)
-      v.faults[kWalkWrong] = true;
-    else if (shortly->second.asTheFormatReads == key || shortly->second.eitherReading)
-      ++v.readShort;
-    else
-      v.faults[shortly->second.last ? kShortLast : kShortInside] = true;
-  }
-  // The live entries in link order, each as it was walked, sorted by key.
-  Live expected;
-  for (const auto& [key, value] : links) {
-    const auto it = readAs.find(value);
-    expected.emplace_back(it == readAs.end() ? key : it->second, value);
-  }
-  std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (walked != expected) v.faults[kWalkWrong] = true;
 
   v.directoryBytes = index.tree().directoryBytes();
   BTree shape;

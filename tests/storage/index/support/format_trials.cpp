@@ -74,9 +74,22 @@ size_t longestKeyFor(int blockSize) {
   return std::min<size_t>(512, static_cast<size_t>(blockSize / 2));
 }
 
-FormatWriter writeTrial(const TrialRecipe& recipe, int blockSize, unsigned seed) {
+const std::vector<Trial>& allTrials() {
+  static const std::vector<int> all{512, 1024, 2048}, large{1024, 2048};
+  static const std::vector<Trial> trials{
+      {{"20-120 letters, twins up to 600", TrialKind::kTwins, 600}, all},
+      {{"20-120 letters, twins up to 50", TrialKind::kTwins, 50}, all},
+      {{"20-120 letters, twins up to 150", TrialKind::kTwins, 150}, all},
+      {{"7-512 letters, insert only", TrialKind::kInsertOnly, 0}, all},
+      {{"256-512 letters, twins up to 150", TrialKind::kLongTwins, 150}, large},
+      {{"257-300 sharing 256, among short", TrialKind::kSharedStart, 0}, large},
+  };
+  return trials;
+}
+
+FormatWriter writeTrial(const TrialRecipe& recipe, int blockSize, unsigned seed, InsertReading reading) {
   std::mt19937 rng(seed);
-  FormatWriter out(blockSize);
+  FormatWriter out(blockSize, reading);
   const size_t longest = longestKeyFor(blockSize);
   Plan plan;
   switch (recipe.kind) {

@@ -29,10 +29,22 @@ struct TrialRecipe {
 // longer one splits for ever.
 size_t longestKeyFor(int blockSize);
 
-// Writes the seed's file. Throws std::logic_error where the format's split
-// never makes room (a key too long to share a leaf with the one it meets):
-// that writer loops, and leaves no file.
-FormatWriter writeTrial(const TrialRecipe& recipe, int blockSize, unsigned seed);
+// Writes the seed's file, with the reading of the format's insert given.
+// Throws std::logic_error where the format's split never makes room (a key
+// too long to share a leaf with the one it meets): that writer loops, and
+// leaves no file.
+FormatWriter writeTrial(const TrialRecipe& recipe, int blockSize, unsigned seed,
+                        InsertReading reading = InsertReading::kDescentLeaf);
+
+// The recipes of the trials with the block sizes each is written at: keys
+// of 256 bytes and more are not written in blocks of 512, where two of them
+// do not fit a leaf and the format's writer splits for ever at the first
+// insert that would need it.
+struct Trial {
+  TrialRecipe recipe;
+  std::vector<int> blockSizes;
+};
+const std::vector<Trial>& allTrials();
 
 // `length` random lowercase letters.
 std::string randomLetters(std::mt19937& rng, size_t length);

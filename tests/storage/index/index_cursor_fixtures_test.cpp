@@ -1,0 +1,101 @@
+// Index files kept as they are, where the format's writer put a key into the
+// leaf its search's cursor ended in (below the bound the leaf's parent
+// gives), and a file of this program's own where bytes a split left after a
+// leaf's last entry continue a stored key's start into the bytes of a key
+// never stored.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "storage/index/btree.h"
+#include "storage/index/index_file.h"
+#include "support/format_reading.h"
+#include "support/format_serving.h"
+#include "support/temp_dir.h"
+
+namespace cursor_fixtures {
+
+std::string fixture(const char* name) {
+  return testing_support::TempDir::read(std::string(ZEMRA_SOURCE_DIR "/tests/data/storage/") + name);
+}
+
+// Every live key walked once, in key order, and found by an exact look-up;
+// no damage told; the tree verified. Their keys are shorter than 256 bytes,
+// so the band tables tell their contents exactly.
+TEST(IndexCursorFixtures, KeysBelowTheirLeafsBoundAreWalkedAndFound) {
+  struct Fixture {
+    const char* name;
+    size_t liveEntries;
+  };
+  for (const Fixture& f : {Fixture{"walk-skips-cz.IDX", 12}, Fixture{"alt-512-3524.IDX", 231}}) {
+    SCOPED_TRACE(f.name);
+    const std::string bytes = fixture(f.name);
+    const index_testing::FormatTree tree(bytes);
+    const index_testing::FormatLeaves leaves = tree.leaves();
+    size_t entries = 0;
+    for (const auto& [leaf, held] : leaves) {
+      EXPECT_TRUE(tree.node(leaf).wellFormed) << "leaf " << leaf;
+      for (const index_testing::FormatEntry& e : held) entries += !(e.flags & 1);
+    }
+    ASSERT_EQ(entries, f.liveEntries);
+    // Walked first, from a fresh open, before any look-up has read the tree.
+    std::vector<std::pair<std::string, DWORD>> expected, walked;
+    for (const auto& [leaf, held] : leaves)
+      for (const index_testing::FormatEntry& e : held)
+        if (!(e.flags & 1)) expected.emplace_back(e.key, e.value);
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const testing_support::TempDir dir;
+    {
+      const std::string path = dir.write("fresh.idx", bytes);
+      IndexFile index;
+      ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+      for (int rc = index.find("", BTree::kAtOrAfter); rc == 0 && walked.size() <= expected.size();
+           rc = index.next(true))
+        walked.emplace_back(index.key(), index.entry().value);
+      EXPECT_FALSE(index.damaged());
+      EXPECT_EQ(walked.size(), expected.size());
+      EXPECT_TRUE(walked == expected);
+    }
+    EXPECT_EQ(index_testing::serveFormatFile(bytes, leaves, dir).what(), "served whole");
+  }
+}
+
+// An exact look-up finds only keys that were stored: the start of a stored
+// key continued by 256 bytes of a longer key, whatever a leaf holds after
+// its last entry.
+TEST(IndexCursorFixtures, AnExactLookUpFindsOnlyStoredKeys) {
+  const testing_support::TempDir dir;
+  const std::string path = dir.write("absent.idx", fixture("absent-prefix-found.IDX"));
+  IndexFile index;
+  ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+  std::vector<std::string> keys;
+  for (int rc = index.find("", BTree::kAtOrAfter); rc == 0 && keys.size() < 10; rc = index.next(true))
+    keys.push_back(index.key());
+  ASSERT_FALSE(index.damaged());
+  ASSERT_EQ(keys.size(), 4u);
+  const std::set<std::string> stored(keys.begin(), keys.end());
+  std::vector<std::string> absent;
+  for (const std::string& shorter : keys)
+    for (const std::string& longer : keys)
+      for (size_t more = 1; shorter.size() + more <= longer.size(); ++more)
+        if (longer.compare(0, shorter.size(), shorter) == 0) absent.push_back(longer.substr(0, shorter.size() + more));
+  ASSERT_GT(absent.size(), 256u);
+  size_t found = 0;
+  std::string first;
+  for (const std::string& key : absent) {
+    if (stored.count(key) || index.find(key, BTree::kExact) != 0) continue;
+    if (!found++) first = std::to_string(key.size()) + " bytes, as " + std::to_string(index.key().size());
+  }
+  EXPECT_EQ(found, 0u) << "the first: " << first;
+  EXPECT_FALSE(index.damaged());
+  for (const std::string& key : keys) {
+    EXPECT_EQ(index.find(key, BTree::kExact), 0) << key.size() << " bytes";
+    EXPECT_EQ(index.key(), key);
+  }
+}
+
+}  // namespace cursor_fixtures

@@ -1,0 +1,240 @@
+// This program writing into index files another program's writer of the
+// format made, and that writer going on with them: files made by the
+// format trials' recipes (support/format_trials.h), with either reading of
+// where the format's insert puts an absent key, in blocks of 512, 1,024 and
+// 2,048 bytes. Each of this program's turns opens the file read/write and
+// is checked then and before it closes (support/shared_index.h): nothing
+// refused, no damage told, every live key found with its value, keys that
+// read whole still whole, the walk whole and in key order, the tree
+// verified.
+//
+// One insert: this program adds one key of 20-119 letters to each file.
+// Taking turns: this program inserts, deletes and adds again 1-50 keys of
+// 1-512 letters, then the format's writer takes the file up from its bytes
+// and makes 1-20 changes of its own, and so on; it keeps the spare field of
+// the nodes it changes in place in odd seeds and zeroes it in even ones.
+//
+// Each turn reads every key three times over, and a file of the format's
+// writer costs this program's reader a reading of its whole tree after each
+// change: CI runs 6 seeds a recipe and block size of the one insert, and 2
+// histories of 2 turns. ZEMRA_INDEX_TURN_SEEDS=1000 runs the full trial of
+// both, ZEMRA_INDEX_TURNS the turns of each history
+// (ZEMRA_INDEX_TURN_FIRST_SEED=N starts at seed N; ZEMRA_INDEX_TURN_KEEP=path
+// keeps a file the format's writer could not take up).
+// A table of the histories that failed, by kind, is printed with the first
+// seeds of each.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/format_trials.h"
+#include "support/shared_index.h"
+#include "support/temp_dir.h"
+#include "support/trial_size.h"
+
+namespace taking_turns {
+
+using index_testing::InsertReading;
+using index_testing::kTurnFaultNames;
+using index_testing::kTurnFaults;
+using index_testing::SharedIndex;
+
+struct Row {
+  std::string name;
+  int blockSize = 0;
+  int files = 0;
+  int loops = 0;  // seeds whose first file the format's writer could not make
+  int whole = 0;
+  int stopped = 0;  // histories the format's writer ended, splitting for ever
+  std::array<int, kTurnFaults> failed{};
+  std::array<std::vector<unsigned>, kTurnFaults> seeds;
+  size_t missingKeys = 0;
+  std::string firstFault;  // of the first seed that failed
+};
+
+void print(const char* title, const std::vector<Row>& rows, int seeds) {
+  std::printf("\n%s: %d seeds a row; files that failed, by kind (missing: files / keys)\n", title, seeds);
+  std::printf("%-41s %5s %5s %5s %5s %5s", "keys", "block", "files", "loops", "whole", "ended");
+  for (const char* name : kTurnFaultNames) std::printf(" %10s", name);
+  std::printf("\n");
+  for (const Row& r : rows) {
+    std::printf("%-41s %5d %5d %5d %5d %5d", r.name.c_str(), r.blockSize, r.files, r.loops, r.whole, r.stopped);
+    for (size_t f = 0; f < kTurnFaults; ++f) {
+      if (f == index_testing::kTurnMissing)
+        std::printf(" %4d / %3zu", r.failed[f], r.missingKeys);
+      else
+        std::printf(" %10d", r.failed[f]);
+    }
+    std::printf("\n");
+    for (size_t f = 0; f < kTurnFaults; ++f) {
+      if (r.seeds[f].empty()) continue;
+      std::printf("    %s, seeds", kTurnFaultNames[f]);
+      for (unsigned s : r.seeds[f]) std::printf(" %u", s);
+      std::printf("\n");
+    }
+    if (!r.firstFault.empty()) std::printf("    first: %s\n", r.firstFault.c_str());
+  }
+  std::fflush(stdout);
+}
+
+std::string letters(std::mt19937& rng, size_t shortest, size_t longest) {
+  return index_testing::randomLetters(rng, shortest + rng() % (longest - shortest + 1));
+}
+
+// A key of the model picked at random among those `fits` takes; "" when none.
+template <class Fits>
+std::string pick(std::mt19937& rng, const SharedIndex& file, bool live, Fits fits) {
+  std::vector<const std::string*> keys;
+  if (live) {
+    for (const auto& [key, values] : file.live())
+      if (fits(key)) keys.push_back(&key);
+  } else {
+    for (const std::string& key : file.stored())
+      if (!file.live().count(key) && fits(key)) keys.push_back(&key);
+  }
+  return keys.empty() ? std::string() : *keys[rng() % keys.size()];
+}
+
+// A key no live entry holds, of the lengths given.
+std::string freshKey(std::mt19937& rng, const SharedIndex& file, size_t longest) {
+  for (;;) {
+    std::string key = letters(rng, 1, 512).substr(0, longest);
+    if (!file.live().count(key)) return key;
+  }
+}
+
+void ourTurn(std::mt19937& rng, SharedIndex& file) {
+  const auto any = [](const std::string&) { return true; };
+  for (int ops = 1 + static_cast<int>(rng() % 50); ops > 0; --ops) {
+    const unsigned r = rng() % 100;
+    std::string key;
+    if (r >= 55 && r < 75) {
+      key = pick(rng, file, true, any);
+      if (!key.empty()) {
+        file.ourRemove(key);
+        continue;
+      }
+    } else if (r >= 75 && r < 92) {
+      key = pick(rng, file, false, any);
+    } else if (r >= 92) {
+      // A second value of a key held once: a chain.
+      key = pick(rng, file, true, [&](const std::string& k) { return file.live().at(k).size() == 1; });
+    }
+    file.ourInsert(key.empty() ? freshKey(rng, file, file.ourLongestKey()) : key);
+  }
+}
+
+void theirTurn(std::mt19937& rng, SharedIndex& file) {
+  const size_t longest = file.theirLongestKey();
+  for (int ops = 1 + static_cast<int>(rng() % 20); ops > 0; --ops) {
+    const unsigned r = rng() % 100;
+    if (r >= 50 && r < 80) {
+      // Not a key with a chain, which this writer does not read.
+      const std::string key = pick(rng, file, true, [&](const std::string& k) { return !file.chained(k); });
+      if (!key.empty()) file.theirRemove(key);
+      continue;
+    }
+    std::string key;
+    if (r >= 80) key = pick(rng, file, false, [&](const std::string& k) { return k.size() <= longest; });
+    file.theirInsert(key.empty() ? freshKey(rng, file, longest) : key);
+  }
+}
+
+// One seed's history: the file the recipe makes, then `turns` turns of
+// this program each followed by one of the format's writer (none when
+// `turns` is 0: one insert of this program alone).
+void runHistory(const index_testing::TrialRecipe& recipe, int blockSize, InsertReading reading, unsigned seed,
+                int turns, Row& row) {
+  std::optional<index_testing::FormatWriter> written;
+  try {
+    written = index_testing::writeTrial(recipe, blockSize, seed, reading);
+  } catch (const std::logic_error&) {
+    ++row.loops;
+    return;
+  }
+  ++row.files;
+  const testing_support::TempDir dir;
+  SharedIndex file(dir.file("shared.idx"), blockSize, reading,
+                   seed % 2 ? index_testing::SpareField::kKept : index_testing::SpareField::kZeroed);
+  file.begin(*written);
+  std::mt19937 rng(seed * 2654435761u + 7);
+  if (turns == 0) {
+    if (file.openOurs()) {
+      file.ourInsert(letters(rng, 20, 119));
+      file.closeOurs();
+    }
+  }
+  for (int turn = 0; turn < turns && file.faults().whole(); ++turn) {
+    if (!file.openOurs()) break;
+    ourTurn(rng, file);
+    file.closeOurs();
+    if (!file.faults().whole() || turn + 1 == turns || !file.takeUpTheirs()) break;
+    try {
+      theirTurn(rng, file);
+    } catch (const std::logic_error&) {
+      ++row.stopped;
+      break;
+    }
+    file.putBackTheirs();
+  }
+  const index_testing::TurnFaults& faults = file.faults();
+  if (faults.whole())
+    ++row.whole;
+  else if (row.firstFault.empty())
+    row.firstFault = "seed " + std::to_string(seed) + ": " + faults.first;
+  for (size_t f = 0; f < kTurnFaults; ++f) {
+    if (!faults.faults[f]) continue;
+    ++row.failed[f];
+    if (row.seeds[f].size() < 8) row.seeds[f].push_back(seed);
+  }
+  row.missingKeys += faults.missingKeys;
+}
+
+std::vector<Row> runTrials(int seeds, int turns) {
+  const auto firstSeed = static_cast<unsigned>(testing_support::TrialSize("ZEMRA_INDEX_TURN_FIRST_SEED", 1));
+  std::vector<Row> rows;
+  for (const InsertReading reading : {InsertReading::kDescentLeaf, InsertReading::kCursorLeaf}) {
+    for (const auto& [recipe, blockSizes] : index_testing::allTrials()) {
+      for (const int blockSize : blockSizes) {
+        Row row;
+        row.name = std::string(recipe.name) + (reading == InsertReading::kCursorLeaf ? ", cursor" : "");
+        row.blockSize = blockSize;
+        for (unsigned seed = firstSeed; seed < firstSeed + static_cast<unsigned>(seeds); ++seed)
+          runHistory(recipe, blockSize, reading, seed, turns, row);
+        rows.push_back(std::move(row));
+      }
+    }
+  }
+  return rows;
+}
+
+void expectWhole(const std::vector<Row>& rows) {
+  for (const Row& r : rows)
+    for (size_t f = 0; f < kTurnFaults; ++f)
+      EXPECT_EQ(r.failed[f], 0) << r.name << ", blocks of " << r.blockSize << ": " << kTurnFaultNames[f] << "; "
+                                << r.firstFault;
+}
+
+TEST(IndexTakingTurns, OneInsertIntoAnotherProgramsFileLosesNothing) {
+  const int seeds = testing_support::TrialSize("ZEMRA_INDEX_TURN_SEEDS", 6);
+  const std::vector<Row> rows = runTrials(seeds, 0);
+  print("One insert by this program", rows, seeds);
+  expectWhole(rows);
+}
+
+TEST(IndexTakingTurns, TwoWritersTakingTurnsLoseNothing) {
+  const int seeds = testing_support::TrialSize("ZEMRA_INDEX_TURN_SEEDS", 2);
+  const int turns = testing_support::TrialSize("ZEMRA_INDEX_TURNS", 2);
+  const std::vector<Row> rows = runTrials(seeds, turns);
+  print(("Taking turns, " + std::to_string(turns) + " of this program's").c_str(), rows, seeds);
+  expectWhole(rows);
+}
+
+}  // namespace taking_turns

@@ -1,0 +1,314 @@
+#include "shared_index.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "format_trials.h"
+#include "storage/index/btree.h"
+#include "storage/index/index_file.h"
+
+namespace index_testing {
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string shown(const std::string& key) {
+  return key.size() <= 24 ? key : key.substr(0, 12) + "..(" + std::to_string(key.size()) + ")";
+}
+
+}  // namespace
+
+bool TurnFaults::whole() const {
+  return std::none_of(faults.begin(), faults.end(), [](bool f) { return f; });
+}
+
+std::string TurnFaults::what() const {
+  std::string out;
+  for (size_t f = 0; f < kTurnFaults; ++f)
+    if (faults[f]) out += std::string(out.empty() ? "" : ", ") + kTurnFaultNames[f];
+  return out.empty() ? "whole" : out + " (first: " + first + ")";
+}
+
+void TurnFaults::add(TurnFault fault, const std::string& about) {
+  if (whole()) first = std::string(kTurnFaultNames[fault]) + ": " + about;
+  faults[fault] = true;
+}
+
+SharedIndex::SharedIndex(std::string path, int blockSize, InsertReading reading, SpareField spare)
+    : path_(std::move(path)), blockSize_(blockSize), reading_(reading), spare_(spare) {}
+
+SharedIndex::~SharedIndex() = default;
+
+void SharedIndex::begin(const FormatWriter& writer) {
+  theirs_ = std::make_unique<FormatWriter>(writer);
+  theirs_->setSpareField(spare_);
+  live_.clear();
+  for (const auto& [key, value] : writer.liveEntries()) live_[key].push_back(value);
+  for (const auto& [leaf, entries] : writer.leaves())
+    for (const FormatEntry& e : entries) stored_.insert(e.key);
+  writeFile(path_, writer.bytes());
+}
+
+std::string SharedIndex::bytes() const { return readFile(path_); }
+
+size_t SharedIndex::ourLongestKey() const {
+  return static_cast<size_t>(std::min(512, blockSize_ - 16 - (blockSize_ / 256 + 1)));
+}
+
+size_t SharedIndex::theirLongestKey() const { return longestKeyFor(blockSize_); }
+
+bool SharedIndex::told() { return ours_->damaged() || ours_->failure() != IndexFile::Failure::kNone; }
+
+bool SharedIndex::openOurs() {
+  ours_ = std::make_unique<IndexFile>();
+  if (ours_->open(path_.c_str(), IndexFile::kReadWrite) != 0) {
+    faults_.add(kTurnRefused, "open");
+    ours_.reset();
+    return false;
+  }
+  mustBeWhole_ = Reading{};
+  mustBeWhole_ = check("at the open");
+  return true;
+}
+
+DWORD SharedIndex::ourInsert(const std::string& fullKey) {
+  const std::string key = fullKey.substr(0, ourLongestKey());
+  const DWORD value = nextValue_++;
+  if (ours_->insert(key, IndexEntry{0x10, 0, value}, false) != 0) {
+    faults_.add(told() ? kTurnDamage : kTurnOpFailed, "insert of " + shown(key));
+    return 0;
+  }
+  std::vector<DWORD>& values = live_[key];
+  if (!values.empty()) chained_.insert(key);
+  values.push_back(value);
+  stored_.insert(key);
+  mustBeWhole_.found.insert(key);
+  mustBeWhole_.walked.insert(key);
+  return value;
+}
+
+void SharedIndex::ourRemove(const std::string& key) {
+  const auto it = live_.find(key);
+  if (it == live_.end()) return;
+  // Found as its whole bytes, or as the format's own reader reads a long
+  // key; a key found neither way is told by the checks.
+  bool found = ours_->find(key, BTree::kExact) == 0;
+  for (size_t cut = 256; !found && !told() && cut <= 512 && cut <= key.size(); cut += 256)
+    found = ours_->find(key.substr(0, key.size() - cut), BTree::kExact) == 0 &&
+            std::count(it->second.begin(), it->second.end(), ours_->entry().value) > 0;
+  if (!found && !told()) return;
+  if (!found || ours_->remove() != 0) {
+    faults_.add(told() ? kTurnDamage : kTurnOpFailed, "delete of " + shown(key));
+    return;
+  }
+  std::vector<DWORD>& values = it->second;
+  // The value the look-up stood on; the first, where it was one of the key's.
+  const auto at = std::find(values.begin(), values.end(), ours_->entry().value);
+  values.erase(at == values.end() ? values.begin() : at);
+  if (values.empty()) {
+    live_.erase(it);
+    mustBeWhole_.found.erase(key);
+    mustBeWhole_.walked.erase(key);
+  }
+}
+
+void SharedIndex::checkOurs() {
+  if (ours_) check("after a step");
+}
+
+void SharedIndex::closeOurs() {
+  if (!ours_) return;
+  check("after this program's change");
+  ours_->close();
+  // And as a reader that opens it next reads it.
+  ours_ = std::make_unique<IndexFile>();
+  if (ours_->open(path_.c_str(), IndexFile::kReadOnly) != 0)
+    faults_.add(kTurnRefused, "opened again after this program's change");
+  else
+    check("opened again after this program's change");
+  ours_.reset();
+}
+
+bool SharedIndex::takeUpTheirs() {
+  std::string why;
+  const std::string bytes = readFile(path_);
+  if (!theirs_->takeUp(bytes, stored_, &why)) {
+    faults_.add(kTurnTakeUp, why);
+    // The file, for a look at the node no layout reads.
+    if (const char* keep = std::getenv("ZEMRA_INDEX_TURN_KEEP")) writeFile(keep, bytes);
+    return false;
+  }
+  // Where the layout it read holds a long key as a shorter stored key (the
+  // band table's reading, which nothing in the node contradicts), that is
+  // the key the format's writer holds and writes back from now on.
+  std::map<DWORD, std::string> heldAs;
+  for (const auto& [leaf, entries] : theirs_->leaves())
+    for (const FormatEntry& e : entries)
+      if (!(e.flags & 3)) heldAs[e.value] = e.key;
+  std::map<std::string, std::vector<DWORD>> live;
+  for (const auto& [key, values] : live_) {
+    for (const DWORD v : values) {
+      const auto it = heldAs.find(v);
+      live[it == heldAs.end() || chained_.count(key) ? key : it->second].push_back(v);
+    }
+  }
+  live_ = std::move(live);
+  return true;
+}
+
+void SharedIndex::theirInsert(const std::string& fullKey) {
+  const std::string key = fullKey.substr(0, 512);
+  const DWORD value = nextValue_++;
+  if (!theirs_->insert(key, 0x10, value)) return;
+  live_[key].push_back(value);
+  stored_.insert(key);
+}
+
+void SharedIndex::theirRemove(const std::string& key) {
+  DWORD value = 0;
+  if (!theirs_->remove(key, &value)) return;
+  const auto it = live_.find(key);
+  if (it == live_.end()) return;
+  const auto at = std::find(it->second.begin(), it->second.end(), value);
+  if (at != it->second.end()) it->second.erase(at);
+  if (it->second.empty()) live_.erase(it);
+}
+
+void SharedIndex::putBackTheirs() { writeFile(path_, theirs_->bytes()); }
+
+SharedIndex::Reading SharedIndex::check(const char* when) {
+  Reading reading;
+  const std::string at = std::string(" ") + when;
+  for (const auto& held : live_) {
+    const std::string& key = held.first;
+    const std::vector<DWORD>& values = held.second;
+    const bool twins = values.size() > 1 && !chained_.count(key);
+    const auto valueFits = [&](DWORD v) {
+      return twins ? std::find(values.begin(), values.end(), v) != values.end() : v == values.front();
+    };
+    bool found = false;
+    if (ours_->find(key, BTree::kExact) == 0) {
+      found = true;
+      reading.found.insert(key);
+      if (ours_->key() != key || !valueFits(ours_->entry().value)) faults_.add(kTurnValue, shown(key) + at);
+    } else if (told()) {
+      faults_.add(kTurnDamage, "look-up of " + shown(key) + at);
+      continue;
+    }
+    // A long key the format's own reader reads 256 (or 512) bytes short.
+    for (size_t cut = 256; !found && cut <= 512 && cut <= key.size(); cut += 256) {
+      found = ours_->find(key.substr(0, key.size() - cut), BTree::kExact) == 0 && valueFits(ours_->entry().value);
+      if (told()) faults_.add(kTurnDamage, "look-up of " + shown(key) + at);
+    }
+    if (!found && !told()) {
+      faults_.add(kTurnMissing, shown(key) + at);
+      ++faults_.missingKeys;
+    }
+    if (!reading.found.count(key) && mustBeWhole_.found.count(key))
+      faults_.add(kTurnNotWhole, "look-up of " + shown(key) + at);
+  }
+  checkAbsent(at);
+  checkWalk(at, reading);
+  BTree shape;
+  shape.bind(&ours_->pool());
+  if (!shape.verify()) faults_.add(kTurnVerify, when);
+  return reading;
+}
+
+void SharedIndex::checkAbsent(const std::string& at) {
+  // Keys that are not there: those whose entries are all deleted, and the
+  // neighbours of stored keys 256 and 512 bytes away (another key's bytes
+  // after a shorter one that begins it, a split's leftovers after a node's
+  // last entry).
+  std::vector<std::string> absent;
+  for (const std::string& key : stored_)
+    if (!live_.count(key)) absent.push_back(key);
+  for (auto it = stored_.begin(); it != stored_.end() && absent.size() < 128; ++it) {
+    const std::string& shorter = *it;
+    if (shorter.size() >= 256) absent.push_back(shorter.substr(0, shorter.size() - 256));
+    absent.push_back(shorter + std::string(256, 'z'));
+    for (auto longer = std::next(it); longer != stored_.end() && longer->compare(0, shorter.size(), shorter) == 0;
+         ++longer)
+      for (size_t more = 256; shorter.size() + more <= longer->size(); more += 256)
+        absent.push_back(longer->substr(0, shorter.size() + more));
+  }
+  for (const std::string& key : absent) {
+    if (live_.count(key) || ours_->find(key, BTree::kExact) != 0) continue;
+    // Found: only a long key's reading 256 or 512 bytes short may be so.
+    bool shortReading = false;
+    for (const auto& [whole, values] : live_)
+      if (whole.size() == key.size() + 256 || whole.size() == key.size() + 512)
+        if (whole.compare(0, key.size(), key) == 0 &&
+            std::find(values.begin(), values.end(), ours_->entry().value) != values.end())
+          shortReading = true;
+    if (!shortReading) faults_.add(kTurnAbsentFound, shown(key) + " found as " + shown(ours_->key()) + at);
+  }
+}
+
+void SharedIndex::checkWalk(const std::string& at, Reading& reading) {
+  std::map<DWORD, std::string> keyOf;
+  size_t liveValues = 0;
+  for (const auto& [key, values] : live_) {
+    liveValues += values.size();
+    for (DWORD v : values) keyOf[v] = key;
+  }
+  std::vector<std::pair<std::string, DWORD>> walked;
+  for (int rc = ours_->find("", BTree::kAtOrAfter); rc == 0 && walked.size() <= liveValues; rc = ours_->next(true))
+    walked.emplace_back(ours_->key(), ours_->entry().value);
+  if (told()) {
+    faults_.add(kTurnDamage, "walk after " + std::to_string(walked.size()) + " values" + at);
+    return;
+  }
+  std::set<DWORD> met;
+  std::set<std::string> walkedShort;
+  std::map<std::string, std::vector<DWORD>> byKey;
+  for (size_t i = 0; i < walked.size(); ++i) {
+    const auto& [read, value] = walked[i];
+    const auto it = keyOf.find(value);
+    if (it == keyOf.end() || !met.insert(value).second) {
+      faults_.add(kTurnWalk, "value " + std::to_string(value) + " unknown or twice, as " + shown(read) + at);
+      continue;
+    }
+    const std::string& key = it->second;
+    // Whole, or a long key 256 (or 512) bytes short as the format's own
+    // reader reads it.
+    const size_t shortBy = key.size() - read.size();
+    if (read != key) {
+      if (read.size() > key.size() || (shortBy != 256 && shortBy != 512) || key.compare(0, read.size(), read) != 0)
+        faults_.add(kTurnWalk, shown(key) + " walked as " + shown(read) + at);
+      walkedShort.insert(key);
+    }
+    if (i > 0 && read < walked[i - 1].first)
+      faults_.add(kTurnWalk, shown(read) + " after " + shown(walked[i - 1].first) + at);
+    byKey[key].push_back(value);
+  }
+  if (met.size() != liveValues)
+    faults_.add(kTurnWalk,
+                "walked " + std::to_string(met.size()) + " of " + std::to_string(liveValues) + " values" + at);
+  for (const auto& [key, values] : byKey) {
+    if (walkedShort.count(key)) {
+      if (mustBeWhole_.walked.count(key)) faults_.add(kTurnNotWhole, "walk of " + shown(key) + at);
+    } else {
+      reading.walked.insert(key);
+    }
+  }
+  // A chain's values in the order they were added.
+  for (const std::string& key : chained_)
+    if (live_.count(key) && byKey.count(key) && byKey[key] != live_.at(key))
+      faults_.add(kTurnWalk, "the values of " + shown(key) + " out of order" + at);
+}
+
+}  // namespace index_testing
