@@ -208,7 +208,16 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
     // Bounds choose between the layouts a node's bytes allow; a node
     // outside them is read all the same. An insert reads a region's nodes
     // as the region's reading did.
-    if (byShape || regionAt_.empty()) (void)readInBounds(block, buf, n);
+    const bool inBounds = (byShape || regionAt_.empty()) ? readInBounds(block, buf, n) : true;
+    // Where the stamp says the bounds are kept, only a split could have
+    // left a key beyond the bound after it, and another program's split
+    // undoes the stamp: such a node is damage. (Another program's insert
+    // may put a key below its leaf's bound without one.)
+    if (byShape && h.boundsKept && !inBounds &&
+        (level > 0 || (bounded_ && n.count() > 0 && BTreeNode::compare(n.key(n.count()), high_) > 0))) {
+      damaged_ = true;
+      return 0;
+    }
     if (path) path->push_back(block);
     if (level == 0) {
       // An insert goes through regions as through any other part: a leaf
@@ -442,13 +451,22 @@ bool BTree::reshapeAroundCursor(WORD alsoLeaf) {
   const LeafDirectory& d = reg.entries;
   size_t at_ = d.lowerBound(sought_);
   if (givenBlock_) {
+    const size_t from = at_;
     at_ = d.find(givenBlock_, givenEntry_);
     at_ = at_ < d.size() ? at_ + 1 : d.upperBound(key_);
+    // A walk gave its keys in order from the part it was in; the region
+    // that takes that part in may put keys of parts it has not walked
+    // before the last it gave: it cannot go on in key order, and begins
+    // again.
+    std::sort(walked_.begin(), walked_.end());
+    for (size_t i = from; i < at_ && !lost_; ++i)
+      lost_ = !std::binary_search(walked_.begin(), walked_.end(), d.leaf(i));
   }
+  walked_.insert(walked_.end(), reg.leaves.begin(), reg.leaves.end());
   groupAt_ = at_;
   if (at_ < d.size()) atRegionEntry(at_);
   lastLeaf_ = 0;
-  return true;
+  return !lost_;
 }
 
 bool BTree::enterGroup(WORD reached) {
@@ -465,6 +483,7 @@ bool BTree::enterGroup(WORD reached) {
     groupExit_ = reg.exit;
     groupRoot_ = reg.at.block;
     groupLeaf_ = reg.leaves.front();
+    walked_.insert(walked_.end(), reg.leaves.begin(), reg.leaves.end());
     return true;
   }
   BYTE* buf = node(reached, true);
@@ -472,6 +491,7 @@ bool BTree::enterGroup(WORD reached) {
   block_ = reached;
   groupRoot_ = 0;
   groupLeaf_ = reached;
+  walked_.push_back(reached);
   groupExit_ = BTreeNode(buf, blockSize_).next();
   return true;
 }
@@ -499,9 +519,10 @@ bool BTree::stepToLive() {
 }
 
 int BTree::search(std::string_view key, int mode) {
-  valid_ = chained_ = damaged_ = false;
+  valid_ = chained_ = damaged_ = lost_ = false;
   givenBlock_ = 0;
   sought_.assign(key);
+  walked_.clear();
   if (!pool_ || mode < kExact || mode > kAtOrAfterInLeaf) return -1;
   // No stored key is longer than a node holds: a key that begins such a
   // key is another key.
@@ -551,21 +572,14 @@ int BTree::next(bool withinKey) {
   }
   if (BTreeNode::compare(key_, previousKey_) < 0) {
     // The keys go back along the links: the part that holds both is read
-    // as a region, and the walk goes on there after the key it gave, unless
-    // that would leave this one out.
-    const WORD came = block_;
-    const int cameEntry = entry_;
+    // as a region. The walk has given a key after this one, so it begins
+    // again, in that region.
     givenBlock_ = givenBlock;
     givenEntry_ = givenEntry;
     key_ = previousKey_;
-    const bool reshaped = reshapeAroundCursor(givenBlock);
-    if (getenv("ZDBG")) fprintf(stderr, "decrease: %.12s after %.12s came %u/%d given %u/%d reshaped %d\n", key_.c_str(), previousKey_.c_str(), came, cameEntry, givenBlock, givenEntry, reshaped);
-    const LeafDirectory* d = reshaped ? &regions_[static_cast<size_t>(group_)].entries : nullptr;
-    if (!d || d->find(came, cameEntry) < groupAt_ || groupAt_ >= d->size() || !stepToLive()) {
-      damaged_ = true;
-      valid_ = false;
-      return -1;
-    }
+    if (reshapeAroundCursor(givenBlock) || !damaged_) lost_ = true;
+    valid_ = false;
+    return -1;
   }
   return 0;
 }
@@ -636,7 +650,9 @@ int BTree::putNode(WORD block, BYTE* buf, bool leaf) {
 int BTree::locate(std::string_view key, Landing& out) {
   out = Landing{};
   givenBlock_ = 0;
+  lost_ = false;
   sought_.assign(key);
+  walked_.clear();
   const WORD reached = descend(key, 0, nullptr, Descent::kLookUp);
   if (!reached || !enterGroup(reached)) return -1;
   groupRoute_.assign(key);
@@ -922,6 +938,9 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     // split so that its bounds are kept, and the stamp goes.
     pool_->header().boundsKept = false;
   }
+  // A split above the leaves moves the parts regions and judgements were
+  // made of, and their bounds: they are found again as look-ups reach them.
+  if (!leaf || path.size() == 1) forgetShape();
   for (WORD b : path) {
     const int r = leaf && b == p ? regionOf(b) : regionAt(b);
     if (r < 0) continue;

@@ -102,6 +102,10 @@ class BTree {
   bool chained() const { return chained_; }
   // The last operation met a block that is not what it should be.
   bool damaged() const { return damaged_; }
+  // The walk cannot go on in key order from what it gave: the tree read
+  // further takes in keys before it that it has not given. It begins again
+  // with a search, which reads the tree as it is now known.
+  bool lost() const { return lost_; }
 
   // What is known of the tree's shape in the file's present state: whether
   // no part of it was found to need a directory (so far: parts are judged
@@ -320,6 +324,10 @@ class BTree {
   WORD givenBlock_ = 0;
   int givenEntry_ = 0;
   std::string sought_;
+  // The leaves whose entries the walk since the search has passed, and
+  // whether it lost its way.
+  std::vector<WORD> walked_;
+  bool lost_ = false;
   // The region the last descent reached, -1 for none.
   int region_ = -1;
   // Inner nodes judged in this state of the file (without the stamp):

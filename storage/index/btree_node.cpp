@@ -360,7 +360,11 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   // that are empty.
   for (const bool emptySeparators : {false, true}) {
     if (emptySeparators) layouts.allowEmptySeparators();
-    if (marked > 0 && layouts.find(lengths, marked, true, found)) return take();
+    // The mark tells how many keys are long, not which: the placing whose
+    // leaf entries after a long key are not read from inside its text
+    // first.
+    if (marked > 0 && (layouts.find(lengths, marked, true, found, true) || layouts.find(lengths, marked, true, found)))
+      return take();
     // Otherwise as the band table gives it, whenever that reading is well
     // formed, as any reader of the format reads it: so is every node of keys
     // shorter than 256 bytes, and one whose long key is its last (read short

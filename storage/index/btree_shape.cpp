@@ -338,7 +338,7 @@ int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen,
   while (!stack.empty()) {
     const Step v = std::move(stack.back());
     stack.pop_back();
-    if (v.block == 0 || v.block > lastBlock || seen[v.block]) return -1;
+    if (v.block == 0 || v.block > lastBlock || seen[v.block]) { if (getenv("ZDBG")) fprintf(stderr, "rrl: seen/outside %u\n", v.block); return -1; }
     seen[v.block] = true;
     if (v.level > 0) readLastSeparatorWhole(v.block, v.level);
     BYTE* buf = damaged_ ? nullptr : node(v.block, v.level == 0);
@@ -379,7 +379,7 @@ int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen,
     }
   // The tree's first part begins where the links do.
   const bool first = at.low.empty() && heads == 1 && head != h.firstLeaf;
-  if (whole && (first || heads != 1)) return -1;
+  if (whole && (first || heads != 1)) { if (getenv("ZDBG")) fprintf(stderr, "rrl: first %d heads %zu head %u\n", first, heads, head); return -1; }
   if (heads != 1 || first) return heads == 0 ? -1 : 0;
   std::vector<WORD> order;
   order.reserve(leaves.size());
@@ -391,7 +391,7 @@ int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen,
     exit = it->second;
   }
   if (order.size() != leaves.size()) return whole ? -1 : 0;
-  if (whole && exit != 0) return -1;
+  if (whole && exit != 0) { if (getenv("ZDBG")) fprintf(stderr, "rrl: exit %u\n", exit); return -1; }
   // The keys after it along the links do not go back into it, nor do
   // those before it come after its lowest.
   if (!whole && haveHighest &&

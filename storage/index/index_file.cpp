@@ -308,6 +308,9 @@ int IndexFile::failRead(Failure why) {
 }
 
 int IndexFile::treeFailed() {
+  // A walk that must begin again is told so, as one another program's
+  // change cut short.
+  if (tree_.lost()) return failRead(Failure::kChanged);
   if (!tree_.damaged()) return failRead(Failure::kNone);
   damaged_ = true;
   return failRead(Failure::kDamaged);

@@ -1,7 +1,8 @@
 // Whether a tree's separators bound the keys under them: this program's
-// writer keeps them so and stamps the file, and a reader then finds every
-// key by descent. A split by another program leaves the stamp behind its
-// header, where it no longer matches; the tree is then read anew.
+// writer keeps them so and stamps a file it made, and a reader then finds
+// every key by descent. A split by another program leaves the stamp behind
+// its header, where it no longer matches; the tree is then judged as it is
+// read, and never stamped again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,17 +65,21 @@ TEST(IndexBounds, ThisWritersFilesAreStampedAndReadByDescent) {
     EXPECT_TRUE(index.tree().boundsKept());
     EXPECT_EQ(index.tree().regions(), 0u);
   }
-  // This writer's next change stamps it again.
+  // This writer's next change does not stamp it again: it has not seen
+  // every leaf keep its bounds since another program split one.
   {
     IndexFile index;
     ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
     ASSERT_EQ(index.insert(numberedKey(40, 120), IndexEntry{0x10, 0, 40}, false), 0);
     ASSERT_EQ(index.close(), 0);
   }
-  EXPECT_TRUE(stamped(path));
+  EXPECT_FALSE(stamped(path));
   IndexFile index;
   ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
-  EXPECT_TRUE(index.pool().header().boundsKept);
+  EXPECT_FALSE(index.pool().header().boundsKept);
+  index_testing::Contents all;
+  EXPECT_TRUE(index_testing::readAll(index, all));
+  EXPECT_EQ(all.size(), 20u);
 }
 
 // The first leaf's last key raised past the separator after it, still in

@@ -207,7 +207,8 @@ TEST(IndexFormatKeys, TwinsAcrossSplitsAndEqualSeparatorsAreServed) {
 // Keys of 300 and 512 bytes among short ones, inserted each below the
 // ones before (the order in which the format's split keeps a key at the
 // limit apart from another): nodes whose band tables cannot tell their
-// key lengths, a long key first, last or alone in its leaf.
+// key lengths, a long key first, last or alone in its leaf. Each is read
+// whole, or, last in its leaf, as the format reads it.
 TEST(IndexFormatKeys, KeysOf300And512BytesAreServed) {
   for (const int blockSize : {1024, 4096}) {
     SCOPED_TRACE("blocks of " + std::to_string(blockSize));
@@ -216,7 +217,8 @@ TEST(IndexFormatKeys, KeysOf300And512BytesAreServed) {
     for (int i = 199; i >= 0; --i)
       ASSERT_TRUE(w.insert(numberedKey(i, lengths[static_cast<size_t>(i) % 10]), 0x10, static_cast<DWORD>(i)));
     ASSERT_GE(w.depth(), 1);
-    expectServed(w.bytes(), w.liveEntries());
+    const LongKeyReading read = expectReadAsTheFormatReads(w.bytes(), w.liveEntries());
+    EXPECT_EQ(read.missing, 0u);
   }
 }
 

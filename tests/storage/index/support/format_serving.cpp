@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "format_reading.h"
+#include "index_walk.h"
 #include "storage/index/btree.h"
 #include "storage/index/index_file.h"
 
@@ -89,8 +90,7 @@ Serving serveFormatFile(const std::string& bytes, const FormatLeaves& leaves, co
   // The walk first, before any look-up has read the tree, no further than
   // one entry past the live ones.
   Live walked;
-  for (int rc = index.find("", BTree::kAtOrAfter); rc == 0 && walked.size() <= links.size(); rc = index.next(true))
-    walked.emplace_back(index.key(), index.entry().value);
+  walkAll(index, walked, links.size() + 1);
   heard();
   std::map<DWORD, std::string> readAs;
   for (const auto& [key, value] : walked)

@@ -25,7 +25,7 @@ void put16(std::vector<BYTE>& b, size_t at, unsigned v) {
 // table's reading tried first. False where no layout is, or where finding
 // one would take out of all proportion.
 bool readByStoredKeys(const BYTE* b, int blockSize, const std::set<std::string>& stored,
-                      std::vector<FormatEntry>& out) {
+                      std::vector<FormatEntry>& out, bool shortReadings) {
   const WORD type = static_cast<WORD>(readU16(b));
   if (type != kInner && type != kLeaf) return false;
   const int n = static_cast<int>(readU16(b + 6));
@@ -35,8 +35,16 @@ bool readByStoredKeys(const BYTE* b, int blockSize, const std::set<std::string>&
   const bool inner = type == kInner;
   // A separator may be the start of a stored key, as short as tells the
   // keys on either side of it apart.
-  const auto known = [&](size_t i, const std::string& key) {
-    if (!inner) return stored.count(key) > 0;
+  const auto known = [&](size_t i, const std::string& key, bool asShort = false) {
+    if (!inner && !asShort) return stored.count(key) > 0;
+    // A stored long key as every reader of the file reads it, 256 or 512
+    // bytes short, where nothing after it in the node tells it whole any
+    // more: only where no stored key reads there.
+    if (!inner) {
+      for (auto it = stored.lower_bound(key); it != stored.end() && it->compare(0, key.size(), key) == 0; ++it)
+        if (it->size() == key.size() + 256 || it->size() == key.size() + 512) return true;
+      return false;
+    }
     if (i == 0) return key.empty();
     const auto it = stored.lower_bound(key);
     return it != stored.end() && it->compare(0, key.size(), key) == 0;
@@ -57,15 +65,17 @@ bool readByStoredKeys(const BYTE* b, int blockSize, const std::set<std::string>&
     if (i > n) return true;
     if (++steps > 100000) return false;
     const int delta = (b[blockSize - i] - (i > 1 ? b[blockSize - i + 1] : 0)) & 255;
-    for (int more = 0; more <= 512; more += 256) {
+    for (int tried = 0; tried < (shortReadings && !inner ? 6 : 3); ++tried) {
+      const int more = 256 * (tried % 3);
+      const bool asShort = tried >= 3;
       const int length = delta + more;
-      if (length > 512) break;
+      if (length > 512) continue;
       const int at = base + ends[static_cast<size_t>(i) - 1] + f * (i - 1);
-      if (at + f + length > blockSize - n) break;
+      if (at + f + length > blockSize - n) continue;
       FormatEntry e;
       e.key.assign(reinterpret_cast<const char*>(b + at + f), static_cast<size_t>(length));
       const size_t index = static_cast<size_t>(i) - 1;
-      if (!known(index, e.key)) continue;
+      if (!known(index, e.key, asShort)) continue;
       if (index > (inner ? 1u : 0u) && e.key < out[index - 1].key) continue;
       if (inner) {
         e.value = readU16(b + at);
@@ -382,7 +392,8 @@ bool FormatWriter::takeUp(const std::string& bytes, const std::set<std::string>&
     if (n.type != type) return false;
     if (block < before.size() && before[block].understood && before[block].image == n.image) {
       n.entries = before[block].entries;
-    } else if (!readByStoredKeys(n.image.data(), blockSize_, stored, n.entries)) {
+    } else if (!readByStoredKeys(n.image.data(), blockSize_, stored, n.entries, false) &&
+               !readByStoredKeys(n.image.data(), blockSize_, stored, n.entries, true)) {
       return false;
     }
     n.understood = true;

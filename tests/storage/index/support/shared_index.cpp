@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "format_trials.h"
+#include "index_walk.h"
 #include "storage/index/btree.h"
 #include "storage/index/index_file.h"
 
@@ -87,12 +88,18 @@ bool SharedIndex::openOurs() {
 DWORD SharedIndex::ourInsert(const std::string& fullKey) {
   const std::string key = fullKey.substr(0, ourLongestKey());
   const DWORD value = nextValue_++;
+  // A live key this program's reader reads only 256 or 512 bytes short (a
+  // long key last in its node, as the format reads it) is another key to
+  // it: the value gets an entry of its own beside that one.
+  const bool readWhole = live_.count(key) && ours_->find(key, BTree::kExact) == 0;
   if (ours_->insert(key, IndexEntry{0x10, 0, value}, false) != 0) {
     faults_.add(told() ? kTurnDamage : kTurnOpFailed, "insert of " + shown(key));
     return 0;
   }
   std::vector<DWORD>& values = live_[key];
-  if (!values.empty()) chained_.insert(key);
+  if (!values.empty() && readWhole) chained_.insert(key);
+  // The entries it has besides read short: they did before.
+  if (!readWhole) readShort_.insert(values.begin(), values.end());
   values.push_back(value);
   stored_.insert(key);
   mustBeWhole_.found.insert(key);
@@ -162,7 +169,10 @@ bool SharedIndex::takeUpTheirs() {
   for (const auto& [key, values] : live_) {
     for (const DWORD v : values) {
       const auto it = heldAs.find(v);
-      live[it == heldAs.end() || chained_.count(key) ? key : it->second].push_back(v);
+      const std::string& held = it == heldAs.end() || chained_.count(key) ? key : it->second;
+      live[held].push_back(v);
+      // A key held so is one the writer stored from now on.
+      stored_.insert(held);
     }
   }
   live_ = std::move(live);
@@ -265,9 +275,8 @@ void SharedIndex::checkWalk(const std::string& at, Reading& reading) {
     liveValues += values.size();
     for (DWORD v : values) keyOf[v] = key;
   }
-  std::vector<std::pair<std::string, DWORD>> walked;
-  for (int rc = ours_->find("", BTree::kAtOrAfter); rc == 0 && walked.size() <= liveValues; rc = ours_->next(true))
-    walked.emplace_back(ours_->key(), ours_->entry().value);
+  Walked walked;
+  walkAll(*ours_, walked, liveValues + 1);
   if (told()) {
     faults_.add(kTurnDamage, "walk after " + std::to_string(walked.size()) + " values" + at);
     return;
@@ -289,7 +298,7 @@ void SharedIndex::checkWalk(const std::string& at, Reading& reading) {
     if (read != key) {
       if (read.size() > key.size() || (shortBy != 256 && shortBy != 512) || key.compare(0, read.size(), read) != 0)
         faults_.add(kTurnWalk, shown(key) + " walked as " + shown(read) + at);
-      walkedShort.insert(key);
+      if (!readShort_.count(value)) walkedShort.insert(key);
     }
     if (i > 0 && read < walked[i - 1].first)
       faults_.add(kTurnWalk, shown(read) + " after " + shown(walked[i - 1].first) + at);

@@ -125,6 +125,9 @@ class SharedIndex {
   // Keys that read whole at the open of this program's turn, or that it
   // stored: they read whole at its end.
   Reading mustBeWhole_;
+  // Values of long keys this program's reader read short when it gave the
+  // key another entry of its own (it reads them as another key).
+  std::set<DWORD> readShort_;
   DWORD nextValue_ = 0x10000;
   TurnFaults faults_;
 };
