@@ -12,13 +12,6 @@ IMPLEMENT_DYNAMIC(CPaintDC, CDC)
 IMPLEMENT_DYNAMIC(CClientDC, CDC)
 IMPLEMENT_DYNAMIC(CWindowDC, CDC)
 
-namespace zemra_mfc {
-HandleMap<HDC, CDC>& DCMap() {
-  static HandleMap<HDC, CDC> map([](CDC* d) { d->m_hDC = d->m_hAttribDC = nullptr; });
-  return map;
-}
-}  // namespace zemra_mfc
-
 CDC::~CDC() {
   if (m_hDC) ::DeleteDC(Detach());
 }

@@ -13,13 +13,6 @@ IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
 IMPLEMENT_DYNAMIC(CPalette, CGdiObject)
 IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
 
-namespace zemra_mfc {
-HandleMap<void*, CGdiObject>& GdiMap() {
-  static HandleMap<void*, CGdiObject> map([](CGdiObject* o) { o->m_hObject = nullptr; });
-  return map;
-}
-}  // namespace zemra_mfc
-
 namespace {
 
 // A temporary object of class T for the handle.

@@ -2,7 +2,8 @@
 // by Attach and leave by Detach; temporary objects are made on demand for
 // handles without a permanent object, one per handle and object class, and
 // are deleted together (after being untied from their handles) when the
-// temporary maps are freed at idle time.
+// temporary maps are freed: at idle time, and when the map or the program
+// ends before one comes.
 #pragma once
 
 #include <functional>
@@ -17,7 +18,8 @@ class HandleMap {
   // `untie` clears an object's handle before a temporary is deleted, so its
   // destructor leaves the handle alone.
   explicit HandleMap(void (*untie)(Object*)) : untie_(untie) {}
-  ~HandleMap() = default;
+  // The temporaries are the map's own; the permanent objects are not.
+  ~HandleMap() { DeleteTemporaries(); }
   HandleMap(const HandleMap&) = delete;
   HandleMap& operator=(const HandleMap&) = delete;
 

@@ -8,13 +8,6 @@
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
-namespace zemra_mfc {
-HandleMap<HMENU, CMenu>& MenuMap() {
-  static HandleMap<HMENU, CMenu> map([](CMenu* m) { m->m_hMenu = nullptr; });
-  return map;
-}
-}  // namespace zemra_mfc
-
 CMenu::~CMenu() { DestroyMenu(); }
 
 CMenu* CMenu::FromHandle(HMENU menu) {

@@ -19,11 +19,6 @@ struct CWndAccess {
 
 namespace zemra_mfc {
 
-HandleMap<HWND, CWnd>& WindowMap() {
-  static HandleMap<HWND, CWnd> map([](CWnd* w) { w->m_hWnd = nullptr; });
-  return map;
-}
-
 bool SubclassForFramework(CWnd* wnd, HWND hwnd) {
   if (!wnd || !IsWindow(hwnd)) return false;
   if (CWnd* other = WindowMap().Permanent(hwnd); other && other != wnd) return false;

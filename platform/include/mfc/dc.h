@@ -11,6 +11,7 @@
 #include "mfc/cstring.h"
 #include "mfc/gdi_objects.h"
 #include "mfc/geometry.h"
+#include "mfc/handle_maps_guard.h"
 #include "mfc/object.h"
 #include "win/gdi.h"
 #include "win/user.h"

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "mfc/geometry.h"
+#include "mfc/handle_maps_guard.h"
 #include "mfc/object.h"
 #include "win/gdi.h"
 

@@ -3,6 +3,7 @@
 // for other handles (freed at idle time).
 #pragma once
 
+#include "mfc/handle_maps_guard.h"
 #include "mfc/object.h"
 #include "win/user.h"
 

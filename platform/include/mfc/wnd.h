@@ -3,7 +3,8 @@
 // "permanent": their messages go through the framework's window procedure
 // to WindowProc and the message maps. FromHandle gives a temporary object
 // for any other handle; temporaries are deleted at idle time (the second
-// idle call of CWinApp::OnIdle), so a pointer to one must not be kept.
+// idle call of CWinApp::OnIdle) or, when none comes, as the program ends,
+// so a pointer to one must not be kept.
 //
 // Handlers (afx_msg functions) are public so that message maps of derived
 // classes can name the base's handler. The default handler of a message
@@ -13,6 +14,7 @@
 #include "mfc/cmd_target.h"
 #include "mfc/cstring.h"
 #include "mfc/geometry.h"
+#include "mfc/handle_maps_guard.h"
 #include "win/gdi.h"
 #include "win/user.h"
 
@@ -78,7 +80,8 @@ LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH bac
                            HICON icon = nullptr);
 
 // Temporary objects (windows, DCs, GDI objects, menus) are freed when the
-// lock count is 0 at idle time. Locking keeps them while code holds them.
+// lock count is 0 at idle time, and as the program ends (handle_maps_guard.h).
+// Locking keeps them while code holds them.
 void AfxLockTempMaps();
 BOOL AfxUnlockTempMaps();  // TRUE when the count reached 0 and they were freed
 
