@@ -163,7 +163,6 @@ class BlockPool {
   // since the state held are known from the writer's log, when it reaches
   // back to the state looked at before.
   void lookAt(std::uint64_t now);
-  std::uint64_t seenSequence() const { return changesSeen_.seen(); }
   // Whether blocks were read from the file since the last check.
   bool readFromFile() const { return unverified_ && verifyReads_; }
   // Whether every block read from the file since the last check is as the
