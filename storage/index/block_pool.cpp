@@ -453,15 +453,15 @@ bool BlockPool::lengthHolds() {
 
 bool BlockPool::viewReaches(std::int64_t end) {
   // Bound anew or unbound, the pool closes its view: an open one is of file_.
-  if (view_.IsOpen() && view_.Size() >= end) return true;
+  if (view_.IsOpen()) return view_.Size() >= end;
   if (viewRefused_ || readOnly_ || writesByCall_ < kViewAfterWrites) return false;
-  // Twice the length: a growing file is viewed again a few times, not at
-  // every block it gains.
+  // As far as the file can ever reach, once: a view opened again as the
+  // file grew would fault in every page the writer keeps writing anew, a
+  // pause of a whole working set each time. Only what is written costs
+  // memory; the rest is address space.
   const std::int64_t most = static_cast<std::int64_t>(kHighestBlock + 1) * blockSize_;
-  const std::int64_t size = std::min<std::int64_t>(most, 2 * static_cast<std::int64_t>(fileLength_));
-  if (size < end) return false;
-  view_.Close();
-  viewRefused_ = !view_.Open(file_, static_cast<DWORD>(size));
+  if (most < end) return false;
+  viewRefused_ = !view_.Open(file_, static_cast<DWORD>(most));
   return !viewRefused_;
 }
 

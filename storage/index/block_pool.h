@@ -263,8 +263,8 @@ class BlockPool {
   [[nodiscard]] bool lengthHolds();
   // The same, once writes were made since the last look.
   [[nodiscard]] bool writesHeld() { return !wroteUnlooked_ || lengthHolds(); }
-  // Whether the view reaches `end`, opened again (twice the file's length,
-  // up to the last block number) when it does not.
+  // Whether the view reaches `end`: opened, once the writer has written
+  // enough by calls, over the most the file's block numbers can reach.
   bool viewReaches(std::int64_t end);
   void closeView();
   // The same for bytes that cover the `count` blocks `blocks`.
