@@ -311,6 +311,10 @@ int ChildBuild(const std::string& kind, int documents, const fs::path& dir) {
   ours.db = nullptr;
   ClearObjectCache();
   if (!WriteText(dir / "ids.txt", ids) || !WriteText(dir / "config.txt", config)) return 2;
+  // The builder's peak resident memory, both sides in one process: the
+  // pages of our index's view of its file count there while it is mapped.
+  rusage r{};
+  if (getrusage(RUSAGE_SELF, &r) == 0) std::printf("peak %ld\n", r.ru_maxrss);
   return 0;
 }
 
@@ -1050,6 +1054,7 @@ Built BuildCorpus(Bench& b, const std::string& kind, int documents, const fs::pa
   const fs::path again = dir.string() + ".again";
   const double load = LoadAverage();
   std::vector<BuildSlice> slices;
+  long peakKb = 0;  // the higher of the builds'
   std::vector<fs::path> builds = {dir};
   if (report) builds.push_back(again);
   for (const fs::path& into : builds) {
@@ -1070,6 +1075,10 @@ Built BuildCorpus(Bench& b, const std::string& kind, int documents, const fs::pa
         if (!ours) b.failed = true;
         fs::remove_all(again);
         return built;
+      }
+      if (long kb = 0; std::sscanf(line.c_str(), "peak %ld", &kb) == 1) {
+        peakKb = std::max(peakKb, kb);
+        continue;
       }
       BuildSlice one;
       if (std::sscanf(line.c_str(), "%d %lf %lf %lld %lld %lld", &one.to, &one.ours, &one.theirs, &one.calls.writes,
@@ -1137,9 +1146,11 @@ Built BuildCorpus(Bench& b, const std::string& kind, int documents, const fs::pa
       static_cast<double>(callsPerTurn.front().writtenBytes) / 1e3,
       static_cast<double>(callsPerTurn.back().writtenBytes) / 1e3, callsPerTurn.front().reads,
       callsPerTurn.back().reads);
-  std::printf("    files: ours %.1f MB, FTS5 %.1f MB\n", static_cast<double>(TreeBytes(dir / "ours")) / 1e6,
-              static_cast<double>(TreeBytes(dir / "fts5.db")) / 1e6);
-  std::map<std::string, double> counters = {{"ours_first_us", perDocument.front()},
+  std::printf("    files: ours %.1f MB, FTS5 %.1f MB; the builder's peak resident memory %.1f MB\n",
+              static_cast<double>(TreeBytes(dir / "ours")) / 1e6, static_cast<double>(TreeBytes(dir / "fts5.db")) / 1e6,
+              static_cast<double>(peakKb) * 1024 / 1e6);
+  std::map<std::string, double> counters = {{"builder_peak_mb", static_cast<double>(peakKb) * 1024 / 1e6},
+                                            {"ours_first_us", perDocument.front()},
                                             {"ours_last_us", perDocument.back()},
                                             {"last_over_first", perDocument.back() / perDocument.front()}};
   NoteSpread(counters, "ratio", SpreadOf(ratios));

@@ -24,14 +24,18 @@ struct Guard {
   const unsigned char* to;
 };
 
-Guard* volatile gGuard = nullptr;
+// Each thread's own copy: a bus error is delivered to the thread whose
+// access faulted, so the handler finds the copy it interrupted there,
+// whatever another thread is copying meanwhile. Initial-exec, so that the
+// handler's look at it allocates nothing.
+__attribute__((tls_model("initial-exec"))) thread_local Guard* volatile tGuard = nullptr;
 struct sigaction gBefore;
 
 void OnBusError(int signal, siginfo_t* info, void* context) {
-  Guard* guard = gGuard;
+  Guard* guard = tGuard;
   const auto* at = static_cast<const unsigned char*>(info->si_addr);
   if (guard && at >= guard->from && at < guard->to) {
-    gGuard = nullptr;
+    tGuard = nullptr;
     siglongjmp(guard->resume, 1);
   }
   // Not a copy of ours: as the handler before would have had it. A fault
@@ -65,11 +69,11 @@ bool GuardedCopy(unsigned char* to, const void* from, size_t bytes) {
   guard.from = to;
   guard.to = to + bytes;
   if (sigsetjmp(guard.resume, 0) != 0) return false;
-  gGuard = &guard;
+  tGuard = &guard;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   std::memcpy(to, from, bytes);
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  gGuard = nullptr;
+  tGuard = nullptr;
   return true;
 }
 

@@ -8,6 +8,8 @@
 #include "core/services/le_numbers.h"
 #include "storage/index/block_io.h"
 #include "storage/index/index_journal.h"
+#include "win/file_transfer.h"
+#include "win/kernel.h"
 
 int BlockPool::readHeader(HFILE file) {
   BYTE bytes[IndexHeader::kStampedSize] = {};
@@ -56,7 +58,7 @@ int BlockPool::init(HFILE file, int slotCount, int blockSize, bool writeBack, bo
   if (fileLength_ < 0) return -1;
   closeView();
   file_ = file;
-  broken_ = full_ = false;
+  broken_ = full_ = cutShort_ = wroteUnlooked_ = false;
   changeDepth_ = 0;
   ++epoch_;
   changesKnown_ = false;
@@ -79,7 +81,7 @@ void BlockPool::unbind() {
   journal_ = nullptr;
   changes_ = nullptr;
   changeDepth_ = 0;
-  broken_ = full_ = false;
+  broken_ = full_ = cutShort_ = wroteUnlooked_ = false;
 }
 
 void BlockPool::release() {
@@ -346,7 +348,7 @@ int BlockPool::put(WORD block, const BYTE* data, int length, int weight, bool fo
   if ((writeBack_ || deferred) && !force) return 0;
   if (writeSlot(s) != 0) return -1;
   if (writeHeader() != 0) return -1;
-  return changeDepth_ == 0 && !finishChanging() ? -1 : 0;
+  return changeDepth_ == 0 && (!writesHeld() || !finishChanging()) ? -1 : 0;
 }
 
 int BlockPool::newNode(WORD type, WORD& block, int weight) {
@@ -419,28 +421,47 @@ bool BlockPool::writeFileAt(const WORD* blocks, size_t count, LONG offset, const
 bool BlockPool::writeBytes(LONG offset, const BYTE* data, UINT bytes) {
   // Reckoned wide: the last block of the largest size ends at 2 GiB.
   const std::int64_t end = static_cast<std::int64_t>(offset) + bytes;
-  if (offset >= blockSize_ && end <= fileLength_ && viewReaches(end) &&
-      view_.Write(static_cast<DWORD>(offset), data, bytes)) {
-    block_io::noteWrite();
-    return true;
+  if (offset >= blockSize_ && end <= fileLength_ && viewReaches(end)) {
+    wroteUnlooked_ = true;
+    if (view_.Write(static_cast<DWORD>(offset), data, bytes)) {
+      block_io::noteWrite();
+      return true;
+    }
+    // The file was cut beneath the view, or the disk has no room for the
+    // page: a write by call tells which, unless the file is shorter now.
+    if (!lengthHolds()) return false;
   }
-  // Where the view cannot take them (the file was cut beneath it), a write
-  // does as it always did.
+  // Past the end as this pool made it, the write would lengthen a file cut
+  // beneath it again over what it lost.
+  if (end >= fileLength_ && !lengthHolds()) return false;
+  wroteUnlooked_ = true;
   ++writesByCall_;
   return block_io::writeAt(file_, offset, data, bytes);
 }
 
+bool BlockPool::lengthHolds() {
+  wroteUnlooked_ = false;
+  const LONG now = block_io::lengthOf(file_);
+  if (now >= fileLength_) return true;
+  broken_ = true;
+  if (now >= 0) {
+    cutShort_ = true;
+    SetLastError(ERROR_HANDLE_EOF);
+  }
+  return false;
+}
+
 bool BlockPool::viewReaches(std::int64_t end) {
   // Bound anew or unbound, the pool closes its view: an open one is of file_.
-  if (view_.IsOpen() && view_.Size() >= end) return true;
+  if (view_.IsOpen()) return view_.Size() >= end;
   if (viewRefused_ || readOnly_ || writesByCall_ < kViewAfterWrites) return false;
-  // Twice the length: a growing file is viewed again a few times, not at
-  // every block it gains.
+  // As far as the file can ever reach, once: a view opened again as the
+  // file grew would fault in every page the writer keeps writing anew, a
+  // pause of a whole working set each time. Only what is written costs
+  // memory; the rest is address space.
   const std::int64_t most = static_cast<std::int64_t>(kHighestBlock + 1) * blockSize_;
-  const std::int64_t size = std::min<std::int64_t>(most, 2 * static_cast<std::int64_t>(fileLength_));
-  if (size < end) return false;
-  view_.Close();
-  viewRefused_ = !view_.Open(file_, static_cast<DWORD>(size));
+  if (most < end) return false;
+  viewRefused_ = !view_.Open(file_, static_cast<DWORD>(most));
   return !viewRefused_;
 }
 
@@ -557,7 +578,7 @@ void BlockPool::beginChange() {
 int BlockPool::endChange() {
   if (changeDepth_ == 0) return 0;
   if (--changeDepth_ > 0) return 0;
-  if (!journal_ || !journal_->active()) return broken_ || !finishChanging() ? -1 : 0;
+  if (!journal_ || !journal_->active()) return broken_ || !writesHeld() || !finishChanging() ? -1 : 0;
   int result = broken_ ? -1 : 0;
   if (result == 0 && (journal_->touched() || holdsChanges() || !(header_ == written_))) {
     // Part of the change is in the file: the blocks still held back go too,
@@ -567,6 +588,8 @@ int BlockPool::endChange() {
     if (result == 0) result = writeHeader();
     --changeDepth_;
   }
+  // A change the file lost part of beneath the writer is not complete.
+  if (result == 0 && !writesHeld()) result = -1;
   if (result != 0) {
     // The journal keeps the change, so the next open takes it back.
     broken_ = true;

@@ -127,6 +127,10 @@ class BlockPool {
   // Whether a write failed, leaving the pool refusing writes until it is
   // bound again.
   bool broken() const { return broken_; }
+  // Whether the file was found shorter than the blocks this pool wrote or
+  // read: another program cut it beneath the writer. The pool is broken
+  // then, and the failing call leaves ERROR_HANDLE_EOF as the last error.
+  bool cutShort() const { return cutShort_; }
   // Whether a new block was refused because the block numbers ran out.
   bool full() const { return full_; }
 
@@ -163,7 +167,6 @@ class BlockPool {
   // since the state held are known from the writer's log, when it reaches
   // back to the state looked at before.
   void lookAt(std::uint64_t now);
-  std::uint64_t seenSequence() const { return changesSeen_.seen(); }
   // Whether blocks were read from the file since the last check.
   bool readFromFile() const { return unverified_ && verifyReads_; }
   // Whether every block read from the file since the last check is as the
@@ -250,8 +253,18 @@ class BlockPool {
   // also marks the file's time, and blocks that lengthen the file) are
   // written by a call.
   [[nodiscard]] bool writeBytes(LONG offset, const BYTE* data, UINT bytes);
-  // Whether the view reaches `end`, opened again (twice the file's length,
-  // up to the last block number) when it does not.
+  // Whether the file is still as long as this pool made it. Another program
+  // may cut it at any time: a copy into the view past its new end is lost
+  // without a word, and a write by call past it lengthens the file again
+  // over a gap of zeros. So a change is complete only once the file was
+  // seen at its length after its last write, and a write by call that
+  // reaches the end looks first. False (the pool broken, cut short) when
+  // it is shorter.
+  [[nodiscard]] bool lengthHolds();
+  // The same, once writes were made since the last look.
+  [[nodiscard]] bool writesHeld() { return !wroteUnlooked_ || lengthHolds(); }
+  // Whether the view reaches `end`: opened, once the writer has written
+  // enough by calls, over the most the file's block numbers can reach.
   bool viewReaches(std::int64_t end);
   void closeView();
   // The same for bytes that cover the `count` blocks `blocks`.
@@ -307,8 +320,10 @@ class BlockPool {
   int blockSize_ = 0;
   bool writeBack_ = false;
   bool readOnly_ = false;
-  bool broken_ = false;  // a change could not be completed: no more writes
-  bool full_ = false;    // the last block number is taken
+  bool broken_ = false;         // a change could not be completed: no more writes
+  bool cutShort_ = false;       // the file was found shorter than this pool made it
+  bool wroteUnlooked_ = false;  // written since the file's length was last looked at
+  bool full_ = false;           // the last block number is taken
   DWORD ageCounter_ = 0;
   WORD lastBlock_ = 0;
   LONG fileLength_ = 0;

@@ -1,8 +1,15 @@
-// The header of an index file: 34 little-endian bytes at the start of block 0,
-// the rest of the block zero. The B-tree keeps its root, first leaf and depth
-// here, the record chains the block they fill, the pool the block allocated
-// last. The other fields mean nothing to this program; they are written with
-// their creation values and carried through unchanged.
+// The header of an index file: 34 little-endian bytes at the start of block 0.
+// The B-tree keeps its root, first leaf and depth here, the record chains the
+// block they fill, the pool the block allocated last. The other fields mean
+// nothing to this program; they are written with their creation values and
+// carried through unchanged.
+//
+// The rest of block 0 is zero in a new file, and other programs' writers
+// leave it so. This program's writer keeps three things there: the stamp
+// below (bytes 34-45), the log of the blocks its last changes wrote (from
+// byte 64, change_log.h), and the file's change sequence in the block's
+// last 8 bytes (BlockPool::sequenceOffset). A reader that finds zeros in
+// their place knows none of them.
 //
 // After the header this program's writer keeps a stamp that says the tree's
 // separators bound the keys under them, as its own splits keep them: a

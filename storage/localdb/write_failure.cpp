@@ -5,6 +5,7 @@
 
 #include "storage/index/block_pool.h"
 #include "storage/localdb/local_database.h"
+#include "win/file_transfer.h"
 #include "win/kernel.h"
 #include "win/path_map.h"
 #include "win/user.h"
@@ -25,6 +26,9 @@ std::string causeOf(const KeyedStore::WriteFailure& failure) {
     case ERROR_DISK_FULL: return "disk full";
     case ERROR_ACCESS_DENIED: return "access denied";
     case ERROR_NOT_ENOUGH_MEMORY: return "out of memory";
+    // The file ends before blocks it held: another program cut it short
+    // beneath this one, or it was damaged.
+    case ERROR_HANDLE_EOF: return "the file is damaged or cut short";
     case ERROR_SUCCESS: return "a write failed";
     default: return "system error " + std::to_string(failure.systemError);
   }
@@ -35,7 +39,8 @@ std::string causeOf(const KeyedStore::WriteFailure& failure) {
 std::string LocalDatabase::writeFailureText(const KeyedStore::WriteFailure& failure) const {
   std::string text = "The local database " + databaseName() + " could not store the change: " + causeOf(failure) + ".";
   if (!failure.file.empty()) text += "\n(" + win::ShownPath(failure.file) + ")";
-  text += "\nIt still holds everything it held before the change.";
+  // What a file cut short lost past its end cannot be promised back.
+  if (failure.systemError != ERROR_HANDLE_EOF) text += "\nIt still holds everything it held before the change.";
   if (failure.indexFull) text += "\nA new data set takes further documents.";
   if (failure.indexDamaged) text += "\nIt takes no change until it is opened again whole.";
   return text;

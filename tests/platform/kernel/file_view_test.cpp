@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -103,6 +105,59 @@ TEST_F(FileViewTest, AFileCutBeneathTheViewFailsTheWrite) {
   EXPECT_EQ(now.substr(0, 4094), want);
   view.Close();
   _lclose(writer);
+}
+
+// Two threads copying into views of their own files at once, each file cut
+// beneath its view: each copy into a lost page fails in its own thread, and
+// a copy into a kept page beside it is written, however the copies overlap.
+TEST_F(FileViewTest, ThreadsCopyingAtOnceEachGetTheirOwnFailure) {
+  struct Writer {
+    std::string path;
+    HFILE file = HFILE_ERROR;
+    win::FileView view;
+    int lost = 0, kept = 0, wrong = 0;
+  };
+  Writer writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w].path = tmp_.write("cut" + std::to_string(w) + ".bin", std::string(kFileBytes, 'o'));
+    writers[w].file = _lopen(writers[w].path.c_str(), OF_READWRITE);
+    ASSERT_NE(writers[w].file, HFILE_ERROR);
+    ASSERT_TRUE(writers[w].view.Open(writers[w].file, kFileBytes));
+    HFILE cutter = _lopen(writers[w].path.c_str(), OF_READWRITE);
+    ASSERT_EQ(_llseek(cutter, 4096, 0), 4096);
+    ASSERT_EQ(_lwrite(cutter, "", 0), 0u);
+    _lclose(cutter);
+  }
+  constexpr int kRounds = 20000;
+  std::atomic<int> ready{0};
+  auto copy = [&ready](Writer& w) {
+    ready.fetch_add(1);
+    while (ready.load() < 2) {
+    }
+    const std::vector<char> page(4096, 'x');
+    for (int i = 0; i < kRounds; ++i) {
+      // Most copies into the pages the file lost; now and then one into the
+      // page it kept, while the other thread may be failing.
+      const bool intoKept = i % 8 == 0;
+      const BOOL ok = w.view.Write(intoKept ? 0 : 8192, page.data(), 4096);
+      if (intoKept) {
+        (ok ? w.kept : w.wrong) += 1;
+      } else {
+        (ok ? w.wrong : w.lost) += 1;
+      }
+    }
+  };
+  std::thread first(copy, std::ref(writers[0]));
+  std::thread second(copy, std::ref(writers[1]));
+  first.join();
+  second.join();
+  for (Writer& w : writers) {
+    EXPECT_EQ(w.wrong, 0) << w.path;
+    EXPECT_EQ(w.lost, kRounds - kRounds / 8) << w.path;
+    EXPECT_EQ(w.kept, kRounds / 8) << w.path;
+    w.view.Close();
+    _lclose(w.file);
+  }
 }
 
 // A bus error that is not a view's write still ends the process.

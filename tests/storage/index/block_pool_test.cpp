@@ -13,6 +13,7 @@
 #include "storage/index/index_file.h"
 #include "support/index_contents.h"
 #include "support/temp_dir.h"
+#include "win/file_transfer.h"
 #include "win/kernel.h"
 
 namespace {
@@ -287,34 +288,121 @@ bool mappedHere(const std::string& path) {
   return false;
 }
 
-// A writer that keeps writing puts its blocks into the file through a view
-// of it: another handle reads them at once. When another handle cuts the
-// file beneath the view, the pool writes the block as it always did, and
-// lives.
-TEST_F(PoolOverFile, BlocksWrittenThroughTheViewAndPastACutBeneathIt) {
-  open(8, 8, false);
-  // A writer of a few blocks writes them by calls: no view.
+// Writes enough blocks by calls that the pool's next write of a block the
+// file has goes through its view of the file.
+void WriteUntilTheViewOpens(BlockPool& pool, WORD blocks) {
   for (int i = 0; i < BlockPool::kViewAfterWrites; ++i) {
     const std::string bytes(1024, static_cast<char>('a' + i % 20));
-    ASSERT_EQ(pool_.put(static_cast<WORD>(1 + i % 7), reinterpret_cast<const BYTE*>(bytes.data()), 1024, 1, false), 0);
+    ASSERT_EQ(pool.put(static_cast<WORD>(1 + i % blocks), reinterpret_cast<const BYTE*>(bytes.data()), 1024, 1, true),
+              0);
   }
+}
+
+// Cuts the file to `length` bytes through a handle of its own, as another
+// program would.
+void CutTo(const std::string& path, LONG length) {
+  HFILE cutter = _lopen(path.c_str(), OF_READWRITE);
+  ASSERT_NE(cutter, HFILE_ERROR);
+  ASSERT_EQ(_llseek(cutter, length, 0), length);
+  ASSERT_EQ(_lwrite(cutter, "", 0), 0u);
+  _lclose(cutter);
+}
+
+// A writer that keeps writing puts its blocks into the file through a view
+// of it: another handle reads them at once.
+TEST_F(PoolOverFile, AWriterThatKeepsWritingWritesThroughTheView) {
+  open(8, 8, false);
+  // A writer of a few blocks writes them by calls: no view.
+  WriteUntilTheViewOpens(pool_, 7);
   EXPECT_FALSE(mappedHere(path_));
   const std::string first(1024, 'v');
   ASSERT_EQ(pool_.put(6, reinterpret_cast<const BYTE*>(first.data()), 1024, 1, false), 0);
   EXPECT_TRUE(mappedHere(path_));
   EXPECT_EQ(fileBytes(path_, 6 * 1024, 1024), first);
-
-  HFILE cutter = _lopen(path_.c_str(), OF_READWRITE);
-  ASSERT_EQ(_llseek(cutter, 2 * 1024, 0), 2 * 1024);
-  ASSERT_EQ(_lwrite(cutter, "", 0), 0u);
-  _lclose(cutter);
-  const std::string second(1024, 'w');
-  ASSERT_EQ(pool_.put(6, reinterpret_cast<const BYTE*>(second.data()), 1024, 1, false), 0);
-  EXPECT_FALSE(pool_.broken());
-  EXPECT_EQ(fileBytes(path_, 6 * 1024, 1024), second);
-  EXPECT_EQ(fileBytes(path_).size(), 7u * 1024);
   pool_.unbind();
   EXPECT_FALSE(mappedHere(path_));
+}
+
+// Another handle cuts the file beneath the writer, at a page's end or inside
+// a page: a block written past the new end, through the view or by a call,
+// is never reported written, the pool takes no more writes, and it says the
+// file was cut short. A call does not lengthen the file again over the gap.
+TEST_F(PoolOverFile, ABlockPastTheEndOfAFileCutBeneathTheWriterIsNotReportedWritten) {
+  struct Case {
+    const char* name;
+    bool view;
+    LONG cutTo;
+    WORD block;
+  };
+  const Case cases[] = {
+      {"view, cut at a page's end, a middle block", true, 4096, 6},
+      {"view, cut inside a page, a block of that page", true, 2560, 3},
+      {"view, cut inside a page, the last block", true, 2560, 7},
+      {"calls, cut at a page's end, a middle block", false, 4096, 6},
+      {"calls, cut inside a page, a block of that page", false, 2560, 3},
+      {"calls, cut inside a page, the last block", false, 2560, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    open(8, 8, false);
+    if (c.view) WriteUntilTheViewOpens(pool_, 7);
+    CutTo(path_, c.cutTo);
+    const std::string bytes(1024, 'w');
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(pool_.put(c.block, reinterpret_cast<const BYTE*>(bytes.data()), 1024, 1, false), -1);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_HANDLE_EOF));
+    EXPECT_TRUE(pool_.broken());
+    EXPECT_TRUE(pool_.cutShort());
+    EXPECT_EQ(mappedHere(path_), c.view);
+    const LONG length = static_cast<LONG>(fileBytes(path_).size());
+    EXPECT_LT(length, 8 * 1024);
+    // Nothing more is written, not even before the cut.
+    EXPECT_EQ(pool_.put(1, reinterpret_cast<const BYTE*>(bytes.data()), 1024, 1, false), -1);
+    EXPECT_EQ(static_cast<LONG>(fileBytes(path_).size()), length);
+    EXPECT_NE(fileBytes(path_, 1024, 1024), bytes);
+  }
+}
+
+// The file cut after any one write of a change, by calls or through the
+// view: the change is refused, whichever write the cut came after. The
+// changed blocks lie on both sides of the cut, the last block among them.
+TEST_F(PoolOverFile, AChangeTheFileLostPartOfIsRefusedWhereverTheCutFalls) {
+  const std::vector<WORD> changed = {2, 3, 5, 9, 10, 14, 15};
+  static int writes = 0;
+  static int cutAfter = 0;
+  static const std::string* cutPath = nullptr;
+  block_io::setWriteObserver([] {
+    if (++writes == cutAfter) CutTo(*cutPath, 4 * 1024 + 100);
+  });
+  for (const bool view : {false, true}) {
+    // An uncut change first: how many writes it makes.
+    int total = 0;
+    for (int cut = 0; cut == 0 || cut <= total; ++cut) {
+      SCOPED_TRACE(std::string(view ? "view" : "calls") + ", cut after write " + std::to_string(cut));
+      TearDown();
+      open(16, 32, true);
+      if (view) WriteUntilTheViewOpens(pool_, 15);
+      for (WORD b : changed) {
+        const std::string bytes(1024, static_cast<char>(0x80 | b));
+        ASSERT_EQ(pool_.put(b, reinterpret_cast<const BYTE*>(bytes.data()), 1024, 1, false), 0);
+      }
+      cutPath = &path_;
+      writes = 0;
+      cutAfter = cut;
+      const int flushed = pool_.flush();
+      if (cut == 0) {
+        ASSERT_EQ(flushed, 0);
+        total = writes;
+        ASSERT_GE(total, 4);
+        continue;
+      }
+      EXPECT_EQ(flushed, -1);
+      EXPECT_TRUE(pool_.cutShort());
+      EXPECT_EQ(mappedHere(path_), view);
+    }
+  }
+  block_io::setWriteObserver(nullptr);
 }
 
 int gWrites = 0;
