@@ -3,6 +3,7 @@
 #include "core/services/logbook.h"
 #include "core/services/message_boxes.h"
 #include "storage/localdb/local_database.h"
+#include "win/path_map.h"
 
 namespace {
 
@@ -12,6 +13,12 @@ namespace {
 constexpr int kMostAttempts = 1000;
 
 }  // namespace
+
+std::string LocalDatabase::refusedText(const std::string& path) {
+  return win::ShownPath(path) +
+         ": part of the file is damaged, and this question needs that part: it cannot be answered. What does not "
+         "need it can still be read; nothing can be changed in the database until the file is repaired.";
+}
 
 void LocalDatabase::tellUser(const std::string& text) {
   TheLogbook().Write(text.c_str());
@@ -39,12 +46,13 @@ bool LocalDatabase::askWhole(const std::function<void()>& question, std::string*
     const bool patient = IndexFile::readerTicks() - start < IndexFile::readerPatience() && attempt < kMostAttempts;
     if (trouble == KeyedStore::ReadTrouble::kChanged && patient) continue;
     const std::string text =
-        trouble == KeyedStore::ReadTrouble::kDamaged ? damagedText(path) : KeyedStore::busyText(path);
+        trouble == KeyedStore::ReadTrouble::kDamaged ? refusedText(path) : KeyedStore::busyText(path);
     if (error)
       *error = text;
     else
       tellUser(text);
     lastRefused_ = true;
+    ++refusedQuestions_;
     return false;
   }
 }
