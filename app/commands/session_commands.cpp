@@ -16,6 +16,7 @@
 #include "net/open/references.h"
 #include "pages/page/page_switch.h"
 #include "pages/page/vpage.h"
+#include "storage/localdb/local_database.h"
 #include "win/user.h"
 
 namespace {
@@ -114,13 +115,17 @@ BOOL SearchCommand::Execute() {
       return TRUE;
     }
   }
+  const int refusedBefore = LocalDatabase::refusedQuestions();
   List* hits =
       mode == 0 ? runSearch(expression, true, NewObjectList()) : searchAllLanguages(expression, true, NewObjectList());
   if (!hits) return FALSE;
   Ref<KXObject> found;
   if (hits->isEmpty()) {
     DeleteObjectList(hits);
-    MessageBox(nullptr, NoMatchText().Text(), kErrorCaption, MB_OK);
+    // A search the database refused (it met damage) said so in its own
+    // box: it is not a search that found nothing.
+    if (LocalDatabase::refusedQuestions() == refusedBefore)
+      MessageBox(nullptr, NoMatchText().Text(), kErrorCaption, MB_OK);
     return FALSE;
   }
   if (hits->count() == 1) {

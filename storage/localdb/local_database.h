@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,14 @@ class LocalDatabase : public Store, public CollectionCounter {
   // told with its reason): a search that found nothing because its
   // question was refused found nothing to tell as "no match".
   static int refusedQuestions() { return refusedQuestions_; }
+  // A user's action begins: the program's command loop runs a command.
+  // Within one action the damage of a file is told in a box once (by the
+  // open's check, or by a question refused) and then in the logbook
+  // alone: a user who opened a damaged database sees one box, not one for
+  // each question the first page asks, and a search asked in several
+  // languages shows one. Before the first action (no command loop) every
+  // refusal shows its box.
+  static void beginUserAction();
 
   // --- Store ---
   CString getRecord(const CString& name) override;
@@ -216,6 +225,9 @@ class LocalDatabase : public Store, public CollectionCounter {
   static void tellDamaged(const std::string& path);
   // A message box and the same line in the logbook.
   static void tellUser(const std::string& text);
+  // The same, the box once in a user's action for each `subject` (the
+  // damaged file, or the text itself).
+  static void tellOncePerAction(const std::string& subject, const std::string& text);
   // Runs `question`, the reads of one answer, until it reads one state of
   // every index whole: asked again on the new state when another program
   // changed an index meanwhile, for as long as a reader waits for a change.
@@ -275,6 +287,8 @@ class LocalDatabase : public Store, public CollectionCounter {
   // Whether the last question asked whole was refused (and told why).
   bool lastRefused_ = false;
   static inline int refusedQuestions_ = 0;
+  static inline bool inAction_ = false;
+  static inline std::set<std::string> toldInAction_;
   // The library object through which each dictionary was opened last.
   std::map<int, std::string> libraryOwners_;
 };

@@ -25,6 +25,19 @@ void LocalDatabase::tellUser(const std::string& text) {
   ShowErrorText(text.c_str());
 }
 
+void LocalDatabase::beginUserAction() {
+  inAction_ = true;
+  toldInAction_.clear();
+}
+
+void LocalDatabase::tellOncePerAction(const std::string& subject, const std::string& text) {
+  if (inAction_ && !toldInAction_.insert(subject).second) {
+    TheLogbook().Write(text.c_str());
+    return;
+  }
+  tellUser(text);
+}
+
 bool LocalDatabase::askWhole(const std::function<void()>& question, std::string* error) {
   lastRefused_ = false;
   if (!keyed_) return false;
@@ -45,12 +58,12 @@ bool LocalDatabase::askWhole(const std::function<void()>& question, std::string*
     // changing for longer than a reader waits is busy.
     const bool patient = IndexFile::readerTicks() - start < IndexFile::readerPatience() && attempt < kMostAttempts;
     if (trouble == KeyedStore::ReadTrouble::kChanged && patient) continue;
-    const std::string text =
-        trouble == KeyedStore::ReadTrouble::kDamaged ? refusedText(path) : KeyedStore::busyText(path);
+    const bool damaged = trouble == KeyedStore::ReadTrouble::kDamaged;
+    const std::string text = damaged ? refusedText(path) : KeyedStore::busyText(path);
     if (error)
       *error = text;
     else
-      tellUser(text);
+      tellOncePerAction(damaged ? path : text, text);
     lastRefused_ = true;
     ++refusedQuestions_;
     return false;
