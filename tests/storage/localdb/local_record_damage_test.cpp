@@ -292,6 +292,46 @@ TEST(LocalRecordDamage, TheWriterStoresNoRecordAReaderWouldTakeForDamage) {
   EXPECT_EQ(s.local.results(shelf, kRequestMembers).size(), 3u);
 }
 
+// An open refused for a data file says which file and what is wrong with
+// it, in the box and in the store's error text after the open.
+TEST(LocalRecordDamage, ARefusedOpenNamesTheFileAndTheDamage) {
+  struct Case {
+    const char* what;
+    std::function<void(Shelf&)> damage;
+  };
+  const Case cases[] = {
+      {"the record file cut 5,000 bytes short",
+       [](Shelf& s) {
+         const std::string path = s.file("DOVIREV.SDO");
+         fs::resize_file(path, fs::file_size(path) > 5000 ? fs::file_size(path) - 5000 : 0);
+       }},
+      {"a record key past the end of the record file",
+       [](Shelf& s) {
+         s.local.reopen();
+         const std::uint32_t past = kRecordsBase + static_cast<std::uint32_t>(fs::file_size(s.file("DOVIREV.SDO")));
+         EXPECT_TRUE(s.local.db().keyedStore()->insertKey(s.local.db().defaultDataSet(),
+                                                          localdb::idKey(localdb::KeyKind::kRecord, idOf(s.docs[2])),
+                                                          DataItem::kText, past + 100));
+         s.local.close();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shelf s;
+    c.damage(s);
+    const localdb_testing::QuietLogbook logbook;
+    ClearObjectCache();
+    win::ClearMessageBoxLog();
+    Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + s.local.config())));
+    ASSERT_NE(db->getError(), 0) << "opened";
+    const std::string text = db->getErrorText().str();
+    EXPECT_NE(text.find("DOVIREV.SDO"), std::string::npos) << text;
+    EXPECT_NE(text.find("damaged or cut short"), std::string::npos) << text;
+    db = nullptr;
+    ClearObjectCache();
+  }
+}
+
 // Data sets this program's writer left, damaged afterwards: 64 bytes of
 // noise in the last live record of one object, and ten bytes of a chain of
 // values (a collection's 3,349 members) set to random values. Each tells
