@@ -193,7 +193,8 @@ TEST(LocalRecordDamage, ARecordThatDoesNotReadAsOneRefusesTheQuestionsThatMeetIt
                                      idOf(s.docs[2]) + 4));
          s.local.close();
        }},
-      {"a slot of the members' chain marked both last and continuation", "DOVIREV.IDX",
+      // Read as it stands, the first member would be skipped as deleted.
+      {"the first slot of the members' chain marked both deleted and continuation", "DOVIREV.IDX",
        [](Shelf& s) {
          const std::string path = s.file("DOVIREV.IDX");
          const index_testing::FormatTree tree(TempDir::read(path));
@@ -201,8 +202,8 @@ TEST(LocalRecordDamage, ARecordThatDoesNotReadAsOneRefusesTheQuestionsThatMeetIt
          for (const auto& [leaf, entries] : tree.leaves())
            for (const index_testing::FormatEntry& e : entries)
              if (e.key == key && (e.flags & 2)) {
-               const size_t slot = (e.value >> 16) + 1;
-               overwrite(path, tree.offsetOf(static_cast<WORD>(e.value & 0xFFFF), 4 + 6 * slot), "\x06");
+               const size_t slot = e.value >> 16;
+               overwrite(path, tree.offsetOf(static_cast<WORD>(e.value & 0xFFFF), 4 + 6 * slot), "\x03");
                return;
              }
          ADD_FAILURE() << "the members are no chain";
