@@ -3,6 +3,7 @@
 #include "app/commands/command_queue.h"
 #include "app/commands/command_texts.h"
 #include "app/commands/navigation_commands.h"
+#include "app/commands/refusal_watch.h"
 #include "app/history/nav_history.h"
 #include "app/shell_state.h"
 #include "app/shell_ui.h"
@@ -16,7 +17,6 @@
 #include "net/open/references.h"
 #include "pages/page/page_switch.h"
 #include "pages/page/vpage.h"
-#include "storage/localdb/local_database.h"
 #include "win/user.h"
 
 namespace {
@@ -115,7 +115,7 @@ BOOL SearchCommand::Execute() {
       return TRUE;
     }
   }
-  const int refusedBefore = LocalDatabase::refusedQuestions();
+  const RefusalWatch watch;
   List* hits =
       mode == 0 ? runSearch(expression, true, NewObjectList()) : searchAllLanguages(expression, true, NewObjectList());
   if (!hits) return FALSE;
@@ -124,8 +124,7 @@ BOOL SearchCommand::Execute() {
     DeleteObjectList(hits);
     // A search the database refused (it met damage) said so in its own
     // box: it is not a search that found nothing.
-    if (LocalDatabase::refusedQuestions() == refusedBefore)
-      MessageBox(nullptr, NoMatchText().Text(), kErrorCaption, MB_OK);
+    if (!watch.refused()) MessageBox(nullptr, NoMatchText().Text(), kErrorCaption, MB_OK);
     return FALSE;
   }
   if (hits->count() == 1) {

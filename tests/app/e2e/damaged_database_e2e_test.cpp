@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/navigation_commands.h"
 #include "app/commands/session_commands.h"
 #include "app/e2e/support/two_sources.h"
 #include "app/history/nav_history.h"
@@ -112,6 +113,23 @@ TEST_F(DamagedDatabaseTest, NoiseInARecordASearchMeetsIsToldAsItsRefusal) {
   expectRefusedNaming(Search("moon", found), "SAMPLE.SDO");
   EXPECT_FALSE(found);
   EXPECT_EQ(CurrentName(), "LOCAL-DB-ROOT");
+}
+
+TEST_F(DamagedDatabaseTest, ParentsWhoseRecordIsDamagedAreToldAsRefusedNotAsNone) {
+  StartDamaged([](const fs::path& dir) {
+    const std::string records = testing_support::TempDir::read((dir / "SAMPLE.SDO").string());
+    const size_t at = records.rfind("Name=outer-planets\n");
+    ASSERT_NE(at, std::string::npos);
+    overwrite(dir / "SAMPLE.SDO", at, noise(32, 5));
+  });
+  ASSERT_TRUE(Run(new GotoCommand(CString("jupiter"))));
+  ASSERT_EQ(CurrentName(), "jupiter");
+  const size_t before = BoxTexts().size();
+  ASSERT_TRUE(Run(new ParentsCommand));
+  const std::vector<std::string> all = BoxTexts();
+  expectRefusedNaming(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+                      "SAMPLE.SDO");
+  EXPECT_EQ(CurrentName(), "jupiter");
 }
 
 }  // namespace
