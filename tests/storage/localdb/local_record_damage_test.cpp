@@ -224,6 +224,7 @@ TEST(LocalRecordDamage, ARecordThatDoesNotReadAsOneRefusesTheQuestionsThatMeetIt
     EXPECT_GT(wholeOrRefused(got, whole, qs, c.file), 0) << "the damage was not met";
     EXPECT_FALSE(got.changeTaken);
     EXPECT_NE(got.changeRefusal.find(c.file), std::string::npos) << got.changeRefusal;
+    EXPECT_NE(got.changeRefusal.find("part of it was found damaged"), std::string::npos) << got.changeRefusal;
   }
 }
 
