@@ -274,6 +274,52 @@ TEST(LocalRecordDamage, RecordsEveryWriterLeavesAreServedAsTheyAre) {
   EXPECT_TRUE(got.changeTaken) << got.changeRefusal;
 }
 
+// The first line names the record's object in every form a writer uses,
+// and nothing else passes for it; a record cut by the end of its data, or
+// holding a control character, is its object's but damaged.
+TEST(LocalRecordDamage, ARecordIsItsObjectsByItsFirstLine) {
+  LocalDb local;
+  LocalDatabase& db = local.db();
+  KeyedStore& store = *db.keyedStore();
+  const int set = db.defaultDataSet();
+  using Read = LocalDatabase::StoredRecord;
+  struct Case {
+    const char* first;  // "%x": the record's id
+    std::string rest;
+    Read read;
+  };
+  const Case cases[] = {
+      {"ObjectID=0x%08x", "Type=Document\n\n", Read::kWhole},
+      {"ObjectID=0x%08X", "Type=Document\n\n", Read::kWhole},
+      {"ObjectID=0x%x@dovirev", "Type=Document\n\n", Read::kWhole},
+      {"ObjectID= 0x%08x ", "Type=Document\n\n", Read::kWhole},
+      {"ObjectID=%u", "Type=Document\n\n", Read::kWhole},
+      {"ObjectID=0x%08x", "\n", Read::kWhole},
+      {"ObjectID=0x%08x", "Title=en:tab\tescape\x1b\r\n\r\n", Read::kWhole},
+      {"ObjectID=0x%08x1", "Type=Document\n\n", Read::kNotThere},
+      {"ObjectID=0x%08xz", "Type=Document\n\n", Read::kNotThere},
+      {"objectid=0x%08x", "Type=Document\n\n", Read::kNotThere},
+      {"Type=Document\nObjectID=0x%08x", "\n\n", Read::kNotThere},
+      {"ObjectID=0x%08x", "Title=en:a\x01z\n\n", Read::kDamaged},
+      {"ObjectID=0x%08x", std::string("Title=en:a\0z\n\n", 14), Read::kDamaged},
+      // Last: nothing follows it in the file.
+      {"ObjectID=0x%08x", "Type=Document\n", Read::kDamaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " / " + c.rest);
+    WriteItem write;
+    ASSERT_TRUE(store.openAppend(set, WriteItem::kRecords, write));
+    char first[64];
+    std::snprintf(first, sizeof first, c.first, write.position);
+    const std::string record = std::string(first) + "\n" + c.rest;
+    ASSERT_TRUE(store.append(write, record.data(), static_cast<long>(record.size())));
+    store.close(write);
+    std::string text;
+    EXPECT_EQ(db.readStoredRecord(set, write.position, write.position, text), c.read);
+    if (c.read == Read::kWhole) EXPECT_EQ(text.substr(0, 8), "ObjectID");
+  }
+}
+
 TEST(LocalRecordDamage, TheWriterStoresNoRecordAReaderWouldTakeForDamage) {
   Shelf s;
   s.local.reopen();
