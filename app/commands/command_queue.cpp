@@ -5,8 +5,16 @@
 #include "app/commands/load_commands.h"
 #include "app/shell_state.h"
 #include "core/objects/object_utils.h"
+#include "storage/localdb/local_database.h"
 
 CommandQueue::~CommandQueue() { Clear(); }
+
+void CommandQueue::SetRunning(Command* c) {
+  running_ = c;
+  // What the command asks, and the page it leads to asks, is one action of
+  // the user's: a damaged file is told in one box within it.
+  if (c) LocalDatabase::beginUserAction();
+}
 
 void CommandQueue::Push(Command* c) {
   if (!c) return;

@@ -39,7 +39,8 @@ class CommandQueue {
   // The command the idle processing runs now (null between commands): a
   // target that goes away while its own load runs is dropped from it too.
   Command* Running() const { return running_; }
-  void SetRunning(Command* c) { running_ = c; }
+  // A command set running begins a user's action for the local database.
+  void SetRunning(Command* c);
 
   // Forgets every pending load that would deliver to `target`, and drops it
   // from the load that runs now.

@@ -2,6 +2,7 @@
 
 #include "app/commands/command_queue.h"
 #include "app/commands/command_texts.h"
+#include "app/commands/refusal_watch.h"
 #include "app/commands/remote_documents.h"
 #include "app/history/nav_history.h"
 #include "core/objects/anchor.h"
@@ -128,8 +129,10 @@ BOOL HomeCommand::Execute() {
   // The outcome belongs to this user, whether or not the button asked
   // before: a home that failed stays greyed out for the user.
   gHomeUser = user;
+  const RefusalWatch watch;
   gHomeOk = home.Execute();
-  if (!gHomeOk) MessageBox(nullptr, FormatText(NoHomeText(), user).c_str(), kErrorCaption, MB_OK);
+  // A home the local database could not read for damage was told as such.
+  if (!gHomeOk && !watch.refused()) MessageBox(nullptr, FormatText(NoHomeText(), user).c_str(), kErrorCaption, MB_OK);
   return gHomeOk;
 }
 
@@ -159,12 +162,15 @@ BOOL ParentsCommand::Execute() {
   else if (kind == kName)
     target = ResolveReference(name);
   if (!target) return FALSE;
+  const RefusalWatch watch;
   List* parents = target->getParents(nullptr, 0);
   if (!parents) return FALSE;
   Ref<KXObject> found;
   if (parents->isEmpty()) {
     DeleteObjectList(parents);
-    MessageBox(nullptr, NoParentText().Text(), kErrorCaption, MB_OK);
+    // Parents the local database refused to read for damage were told as
+    // such: the object is not one without parents.
+    if (!watch.refused()) MessageBox(nullptr, NoParentText().Text(), kErrorCaption, MB_OK);
     return FALSE;
   }
   if (parents->count() == 1) {

@@ -3,6 +3,7 @@
 #include "app/commands/command_queue.h"
 #include "app/commands/command_texts.h"
 #include "app/commands/navigation_commands.h"
+#include "app/commands/refusal_watch.h"
 #include "app/history/nav_history.h"
 #include "app/shell_state.h"
 #include "app/shell_ui.h"
@@ -114,13 +115,16 @@ BOOL SearchCommand::Execute() {
       return TRUE;
     }
   }
+  const RefusalWatch watch;
   List* hits =
       mode == 0 ? runSearch(expression, true, NewObjectList()) : searchAllLanguages(expression, true, NewObjectList());
   if (!hits) return FALSE;
   Ref<KXObject> found;
   if (hits->isEmpty()) {
     DeleteObjectList(hits);
-    MessageBox(nullptr, NoMatchText().Text(), kErrorCaption, MB_OK);
+    // A search the database refused (it met damage) said so in its own
+    // box: it is not a search that found nothing.
+    if (!watch.refused()) MessageBox(nullptr, NoMatchText().Text(), kErrorCaption, MB_OK);
     return FALSE;
   }
   if (hits->count() == 1) {

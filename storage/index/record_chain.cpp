@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr BYTE kSpareFlag = 0x08;
+
 BYTE* slotAt(BYTE* block, int slot) { return block + RecordChain::kSlotBase + RecordChain::kSlotSize * slot; }
 const BYTE* slotAt(const BYTE* block, int slot) {
   return block + RecordChain::kSlotBase + RecordChain::kSlotSize * slot;
@@ -39,6 +41,15 @@ void keepLowest(std::vector<DWORD>& out, size_t start, size_t limit) {
   std::sort(from, out.end());
   out.erase(std::unique(from, out.end()), out.end());
   if (out.size() - start > limit) out.resize(start + limit);
+}
+
+// Whether a slot's flags are ones a writer leaves: a value (live or
+// deleted, the chain's last or not) or a continuation alone. A
+// continuation also marked deleted or last, or the spare bit 3, is no slot
+// a writer made: changed bytes.
+bool writtenFlags(BYTE flags) {
+  const BYTE bits = flags & IndexEntry::kIndexBits;
+  return bits == IndexEntry::kChained || (bits & (IndexEntry::kChained | kSpareFlag)) == 0;
 }
 
 // What a reader sees of a slot: the caller's flag bits only.
@@ -98,6 +109,7 @@ int RecordChain::walk(WORD block, int slot, bool skipFirst) {
     const BYTE* buf = passingChainBlock(block);
     if (!buf || slot < 1 || slot > usedSlots(buf)) return fail();
     BYTE f = readSlot(buf, slot).flags;
+    if (!writtenFlags(f)) return fail();
     if (f & IndexEntry::kLast) {
       if (f & IndexEntry::kDeleted) return -1;
     } else if (f & IndexEntry::kDeleted) {
@@ -149,6 +161,7 @@ int RecordChain::forEachLive(DWORD chainId, BYTE skippedKind, Visit visit) {
       if (steps-- <= 0 || slot < 1 || slot > used) return fail();
       const BYTE* q = slotAt(buf, slot);
       const BYTE flags = q[0];
+      if (!writtenFlags(flags)) return fail();
       const DWORD value = static_cast<DWORD>(q[2]) | static_cast<DWORD>(q[3]) << 8 | static_cast<DWORD>(q[4]) << 16 |
                           static_cast<DWORD>(q[5]) << 24;
       if (!(flags & IndexEntry::kLast) && !(flags & IndexEntry::kDeleted) && (flags & IndexEntry::kChained)) {
@@ -298,6 +311,7 @@ int RecordChain::lastSlot(DWORD chainId, WORD& block, int& slot, bool remember) 
     BYTE* buf = chainBlock(block);
     if (!buf || slot < 1 || slot > usedSlots(buf)) return fail();
     IndexEntry e = readSlot(buf, slot);
+    if (!writtenFlags(e.flags)) return fail();
     if (e.flags & IndexEntry::kLast) {
       if (remember) ends_.remember(chainId, makeId(block, slot));
       return 0;

@@ -13,7 +13,9 @@
 // A continuation only ever leads forward: to a later slot of its own block
 // (the last value moved to the block's end) or to slot 1 of a later block
 // (a new block, made after every block there is). A walk that would go
-// anywhere else, or on for longer than the file has slots, meets damage.
+// anywhere else, or on for longer than the file has slots, meets damage; so
+// does one that meets a slot whose flags no writer leaves (a continuation
+// also marked deleted or last, or bit 3 set).
 #pragma once
 
 #include <cstdint>

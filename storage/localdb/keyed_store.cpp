@@ -289,7 +289,7 @@ bool KeyedStore::refusesChange(int dataSet) {
     hasFailure_ = true;
     failure_ = WriteFailure{};
     failure_.indexDamaged = true;
-    failure_.file = indexPathOf(dataSet);
+    failure_.file = f->second.damagedFile.empty() ? indexPathOf(dataSet) : f->second.damagedFile;
   }
   if (operationDepth_ == 0) reportFailure();
   return true;
@@ -872,6 +872,31 @@ void KeyedStore::noteTrouble(ReadTrouble trouble, const IndexFile& idx) {
                     [&](const std::unique_ptr<IndexFile>& i) { return i.get() == &idx; }))
       if (!dictionaryDamageTold_.insert(n).second) return;
   if (damageReporter_) damageReporter_(path);
+}
+
+void KeyedStore::noteIndexDamage(int dataSet) {
+  if (IndexFile* idx = index(dataSet)) noteTrouble(ReadTrouble::kDamaged, *idx);
+}
+
+void KeyedStore::noteRecordDamage(int dataSet, std::uint32_t position) {
+  const DictionaryRecord* r = record(dataSet);
+  const DictionaryDataFile* file = r ? r->dataFileAt(position) : nullptr;
+  // A record key that leads outside every data file is a value gone wrong.
+  if (!file) {
+    noteIndexDamage(dataSet);
+    return;
+  }
+  Files& f = files_[dataSet];
+  damaged_ = true;
+  f.damageFound = true;
+  if (f.damagedFile.empty()) f.damagedFile = file->path;
+  if (readTrouble_ < ReadTrouble::kDamaged) {
+    readTrouble_ = ReadTrouble::kDamaged;
+    troublePath_ = file->path;
+  }
+  if (readsDepth_ > 0 || f.recordDamageTold) return;
+  f.recordDamageTold = true;
+  if (damageReporter_) damageReporter_(file->path);
 }
 
 void KeyedStore::beginReads() {

@@ -396,8 +396,16 @@ class KeyedStore {
   };
 
   // Whether an index met damage (a block that is not what it should be) or
-  // could not be opened.
+  // could not be opened, or a record was met that does not read as one.
   bool damaged() const;
+  // Damage met outside the index's own checks, as noteRead notes what the
+  // index met: a value of the data set's index that names no object (the
+  // index is damaged), or a record that does not read as one (the data
+  // file holding `position` is; the index, when no data file holds it).
+  // The data set takes no change from now on; the question running
+  // refuses, naming the file; outside a question it is told once.
+  void noteIndexDamage(int dataSet);
+  void noteRecordDamage(int dataSet, std::uint32_t position);
   // Writes every index and data file out and closes them.
   void closeAll();
 
@@ -426,6 +434,10 @@ class KeyedStore {
     bool summaryStored = false;
     // Whether damage met in the index as it is open was told.
     bool damageTold = false;
+    // A data file found damaged (a record in it that does not read as
+    // one), and whether that was told.
+    std::string damagedFile;
+    bool recordDamageTold = false;
     // Whether damage was met in the index since it was opened (by this
     // store, from its state then or any later): writing into it might
     // spread the damage, so the data set takes no change until it is

@@ -88,9 +88,9 @@ std::string LocalDatabase::damagedText(const std::string& path) {
 
 void LocalDatabase::tellDamaged(const std::string& path) {
   // Told once as it is found: the rest of the data set is still served.
-  tellUser(win::ShownPath(path) +
-           ": part of the file is damaged. What lies in that part cannot be shown, the rest can; "
-           "nothing can be changed in the database until the file is repaired.");
+  tellOncePerAction(path, win::ShownPath(path) +
+                              ": part of the file is damaged. What lies in that part cannot be shown, the rest can; "
+                              "nothing can be changed in the database until the file is repaired.");
 }
 
 LocalDatabase::~LocalDatabase() {

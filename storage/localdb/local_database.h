@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ class LocalDatabase : public Store, public CollectionCounter {
     // that failed without a system error.
     kErrIndexFull = 0xF007,
     kErrWriteFailed = 0xF008,
+    // A record that a record of the local database cannot be: one holding
+    // a control character, or a change of an object's id.
+    kErrRecordRefused = 0xF009,
   };
   static constexpr std::int32_t kRootId = 0;
   static constexpr std::int32_t kFirstSpecialId = -2;
@@ -69,6 +73,18 @@ class LocalDatabase : public Store, public CollectionCounter {
   explicit LocalDatabase(const CString& address, int flag = 1);
   ~LocalDatabase() override;
   static LocalDatabase* current();
+  // How many questions of the local database were refused so far (each
+  // told with its reason): a search that found nothing because its
+  // question was refused found nothing to tell as "no match".
+  static int refusedQuestions() { return refusedQuestions_; }
+  // A user's action begins: the program's command loop runs a command.
+  // Within one action the damage of a file is told in a box once (by the
+  // open's check, or by a question refused) and then in the logbook
+  // alone: a user who opened a damaged database sees one box, not one for
+  // each question the first page asks, and a search asked in several
+  // languages shows one. Before the first action (no command loop) every
+  // refusal shows its box.
+  static void beginUserAction();
 
   // --- Store ---
   CString getRecord(const CString& name) override;
@@ -116,13 +132,29 @@ class LocalDatabase : public Store, public CollectionCounter {
   const SpecialRoot& specialRootById(std::int32_t id) const;
   const SpecialRoot& specialRootByName(const std::string& name) const;
   // The item moved to the object's newest record; false when the object is
-  // deleted or has no record key.
-  bool currentVersion(DataItem& item);
+  // deleted, or has neither a record key nor its record at its id's place.
+  // With `fromKey` the id is a key's value, which names only objects: one
+  // that is none is damage, met by the question asking (as a record that
+  // does not read as one always is).
+  bool currentVersion(DataItem& item, bool fromKey = false);
+  // The same with the newest record's stored text; false too when that
+  // record does not read as one (damage, met by the question asking).
+  bool currentRecord(DataItem& item, std::string& out, bool fromKey = false);
   // The record of an item as it is handed out: with the data-set suffixes,
-  // without "Parent=" lines when `dropParents`.
-  bool readRecord(DataItem item, std::string& out, bool dropParents);
-  // The stored text of a record at a position (up to its end mark).
-  bool readStoredRecord(int dataSet, std::uint32_t position, std::string& out);
+  // without "Parent=" lines when `dropParents`; `fromKey` as for
+  // currentVersion.
+  bool readRecord(DataItem item, std::string& out, bool dropParents, bool fromKey = false);
+  // How a stored record read back: whole; not there (nothing, or not the
+  // record of that object: a record begins with "ObjectID=" and its
+  // object's id); or damaged (the object's record, but cut short where its
+  // data ends, or holding bytes no record holds).
+  enum class StoredRecord { kWhole, kNotThere, kDamaged };
+  // The stored text of the record of object `id` at a position, up to its
+  // end mark; a record longer than kMaxRecordBytes is cut there.
+  StoredRecord readStoredRecord(int dataSet, std::uint32_t id, std::uint32_t position, std::string& out);
+  // Whether a record's text holds only bytes a record may hold (no control
+  // character but the tab, the line ends and the escape).
+  static bool recordsForm(const std::string& record);
   static std::string addSuffixes(const std::string& record, const std::string& dataSetName, bool dropParents);
   // Lines of "ObjectID", "Parent", "Dest", "Src" and "Name" lose their
   // suffixes; every line ends with "\n"; lines with `skipKey` are left out.
@@ -179,14 +211,23 @@ class LocalDatabase : public Store, public CollectionCounter {
   // Sets the error code (the system's, or kErrIndexFull) and text, and
   // shows the message.
   void reportWriteFailure(const KeyedStore::WriteFailure& failure);
+  // Whether a record may be stored as it is: a reader takes a record with
+  // a control character in it for damage. When not, the error code and
+  // text say why.
+  bool storable(const std::string& record);
   bool filesSound();
-  // The sentence that names a file found damaged.
+  // The sentence that names a file found damaged, refusing the open.
   static std::string damagedText(const std::string& path);
+  // The sentence that refuses a question for damage in a file.
+  static std::string refusedText(const std::string& path);
   // Damage met outside a question, the open's check among them: said once
   // in a message box and in the logbook, with what it means for the rest.
   static void tellDamaged(const std::string& path);
   // A message box and the same line in the logbook.
   static void tellUser(const std::string& text);
+  // The same, the box once in a user's action for each `subject` (the
+  // damaged file, or the text itself).
+  static void tellOncePerAction(const std::string& subject, const std::string& text);
   // Runs `question`, the reads of one answer, until it reads one state of
   // every index whole: asked again on the new state when another program
   // changed an index meanwhile, for as long as a reader waits for a change.
@@ -207,8 +248,9 @@ class LocalDatabase : public Store, public CollectionCounter {
   std::string recordOfLocation(const std::string& upperName, const std::string& name);
   bool recordOfId(const std::string& name, std::string& out);
   void checkResults(ResultSet& results);
-  // What checkResults does with a hit: keeps it as it is (no record key),
-  // keeps it as an object, or drops it (the object is deleted).
+  // What checkResults does with a hit: keeps it as it is (a dictionary's
+  // entry), keeps it as an object, or drops it (the object is deleted, or
+  // is none: damage the question then refuses for).
   enum class HitState { kAsItIs, kObject, kDeleted };
   HitState hitState(int dataSet, std::uint32_t id);
   // The same from the deleted objects of the data set where they are known
@@ -244,6 +286,9 @@ class LocalDatabase : public Store, public CollectionCounter {
   int nextLocationNumber_ = localdb::kFirstLocationDataSet;
   // Whether the last question asked whole was refused (and told why).
   bool lastRefused_ = false;
+  static inline int refusedQuestions_ = 0;
+  static inline bool inAction_ = false;
+  static inline std::set<std::string> toldInAction_;
   // The library object through which each dictionary was opened last.
   std::map<int, std::string> libraryOwners_;
 };

@@ -50,6 +50,15 @@ std::vector<std::string> LocalDatabase::attributeKeys(const std::string& record)
   return keys;
 }
 
+bool LocalDatabase::storable(const std::string& record) {
+  if (recordsForm(record)) return true;
+  errorCode = kErrRecordRefused;
+  errorText =
+      "The record holds a control character, which a record of the local database cannot hold: it was "
+      "not stored.";
+  return false;
+}
+
 bool LocalDatabase::indexRecord(int dataSet, std::uint32_t id, const std::string& record, bool newObject) {
   // A new object's id is in no key yet: looking for it first would walk the
   // whole chain of a common key (a title word, the container's members) at
@@ -128,6 +137,7 @@ bool LocalDatabase::insertDocument(const Ref<KXObject>& object, const Ref<KXObje
   if (docType != "collection" && docType != "Remote" && docType != "Slogan" && body.find("Path=") != 0 &&
       body.find("\nPath=") == std::string::npos)
     body += "Path=LD" + formatId(DataItem::kNoPosition) + " " + formatId(DataItem::kNoPosition) + "\n";
+  if (!storable(body)) return false;
   // Only a stored container takes members: an id that names nothing yet
   // could become the new object's own.
   std::uint32_t parentId = 0;
@@ -198,6 +208,7 @@ bool LocalDatabase::insertAnchor(const Ref<KXObject>& object, const Ref<KXObject
       continue;
     body += line;
   }
+  if (!storable(body)) return false;
   KeyedStore::Operation operation(*keyed_);
   std::uint32_t id = 0;
   if (!appendRecord(dataSet, body, id)) return false;
@@ -301,7 +312,7 @@ bool LocalDatabase::modifyAttributes(const Ref<KXObject>& object, const CString&
   current.dataSet = static_cast<std::uint8_t>(dataSet);
   current.position = id;
   std::string record;
-  if (!currentVersion(current) || !readStoredRecord(dataSet, current.position, record) || record.empty()) return false;
+  if (!currentRecord(current, record) || record.empty()) return false;
   record = stripSuffixes(record, "Score");
   std::string old = removeLine.str();
   if (!old.empty() && old.find('=') == std::string::npos) {
@@ -316,6 +327,14 @@ bool LocalDatabase::modifyAttributes(const Ref<KXObject>& object, const CString&
     }
   }
   const std::string added = addLine.str();
+  // The first line names the object whose record it is, as a reader
+  // checks: it is no attribute to change.
+  if (old.compare(0, 9, "ObjectID=") == 0 || added.compare(0, 9, "ObjectID=") == 0) {
+    errorCode = kErrRecordRefused;
+    errorText = "The id of an object cannot be changed.";
+    return false;
+  }
+  if (!storable(added)) return false;
   std::string rebuilt;
   bool found = false;
   size_t at = 0;

@@ -154,12 +154,15 @@ LocalDatabase::HitState LocalDatabase::knownHitState(int dataSet, std::uint32_t 
 }
 
 LocalDatabase::HitState LocalDatabase::hitState(int dataSet, std::uint32_t id) {
-  // A hit without a record key (a dictionary entry) stays as it is; one
-  // whose key carries the deletion mark goes.
-  DataItem found;
-  if (keyed_->isDictionary(dataSet) || !keyed_->lookupKey(dataSet, idKey(KeyKind::kRecord, id), found))
-    return HitState::kAsItIs;
-  return found.kind == DataItem::kDeleted ? HitState::kDeleted : HitState::kObject;
+  // A dictionary's entry has no record key: it stays as it is. Any other
+  // hit goes when its key carries the deletion mark, or when it names no
+  // object (which is damage, and refuses the question).
+  if (keyed_->isDictionary(dataSet)) return HitState::kAsItIs;
+  DataItem item;
+  item.kind = DataItem::kText;
+  item.dataSet = static_cast<std::uint8_t>(dataSet);
+  item.position = id;
+  return currentVersion(item, true) ? HitState::kObject : HitState::kDeleted;
 }
 
 void LocalDatabase::checkResults(ResultSet& results) {
@@ -365,7 +368,7 @@ std::vector<LocalDatabase::CrossRelation> LocalDatabase::crossRelations(const st
       item.dataSet = static_cast<std::uint8_t>(set);
       item.position = h.value;
       std::string record;
-      if (!currentVersion(item) || !readStoredRecord(set, item.position, record)) continue;
+      if (!currentRecord(item, record, true)) continue;
       const std::string other = AttrRecord(CString(record)).getAttribute(otherKey).str();
       if (!other.empty()) out.push_back(CrossRelation{set, h.value, other});
     }
@@ -385,7 +388,7 @@ int LocalDatabase::parentCount(const Ref<KXObject>& object) {
     DataItem parent;
     parent.dataSet = static_cast<std::uint8_t>(dataSet);
     parent.position = h.value;
-    if (currentVersion(parent)) ++count;
+    if (currentVersion(parent, true)) ++count;
   }
   return count + static_cast<int>(crossRelations(reference, KeyKind::kParent).size());
 }

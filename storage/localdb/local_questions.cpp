@@ -3,6 +3,7 @@
 #include "core/services/logbook.h"
 #include "core/services/message_boxes.h"
 #include "storage/localdb/local_database.h"
+#include "win/path_map.h"
 
 namespace {
 
@@ -13,9 +14,28 @@ constexpr int kMostAttempts = 1000;
 
 }  // namespace
 
+std::string LocalDatabase::refusedText(const std::string& path) {
+  return win::ShownPath(path) +
+         ": part of the file is damaged, and this question needs that part: it cannot be answered. What does not "
+         "need it can still be read; nothing can be changed in the database until the file is repaired.";
+}
+
 void LocalDatabase::tellUser(const std::string& text) {
   TheLogbook().Write(text.c_str());
   ShowErrorText(text.c_str());
+}
+
+void LocalDatabase::beginUserAction() {
+  inAction_ = true;
+  toldInAction_.clear();
+}
+
+void LocalDatabase::tellOncePerAction(const std::string& subject, const std::string& text) {
+  if (inAction_ && !toldInAction_.insert(subject).second) {
+    TheLogbook().Write(text.c_str());
+    return;
+  }
+  tellUser(text);
 }
 
 bool LocalDatabase::askWhole(const std::function<void()>& question, std::string* error) {
@@ -38,13 +58,14 @@ bool LocalDatabase::askWhole(const std::function<void()>& question, std::string*
     // changing for longer than a reader waits is busy.
     const bool patient = IndexFile::readerTicks() - start < IndexFile::readerPatience() && attempt < kMostAttempts;
     if (trouble == KeyedStore::ReadTrouble::kChanged && patient) continue;
-    const std::string text =
-        trouble == KeyedStore::ReadTrouble::kDamaged ? damagedText(path) : KeyedStore::busyText(path);
+    const bool damaged = trouble == KeyedStore::ReadTrouble::kDamaged;
+    const std::string text = damaged ? refusedText(path) : KeyedStore::busyText(path);
     if (error)
       *error = text;
     else
-      tellUser(text);
+      tellOncePerAction(damaged ? path : text, text);
     lastRefused_ = true;
+    ++refusedQuestions_;
     return false;
   }
 }

@@ -1,6 +1,8 @@
 // Roots, reading stored records back and handing them out with their
 // data-set suffixes.
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "core/records/attr_record.h"
 #include "core/types/type_registry.h"
@@ -94,43 +96,124 @@ std::string LocalDatabase::specialRootRecord(const SpecialRoot& root) {
   return r + homeLine(false);
 }
 
-bool LocalDatabase::currentVersion(DataItem& item) {
+namespace {
+
+// Bytes no record holds: control characters other than the tab, the line
+// ends and the escape that some encodings of text use. Noise written over
+// a record holds some of them (64 random bytes all but always).
+bool foreignToRecords(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != 0x1B; }
+
+// Whether a record's first line, up to its newline, names the object `id`:
+// "ObjectID=" and the id, as every writer of records begins one.
+bool namesObject(std::string_view firstLine, std::uint32_t id) {
+  constexpr std::string_view kKey = "ObjectID=";
+  if (firstLine.substr(0, kKey.size()) != kKey) return false;
+  std::string value = stripStoreSuffix(firstLine.substr(kKey.size()));
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  value.erase(0, value.find_first_not_of(' '));
+  std::uint32_t named = 0;
+  if (!parseId(value, named) || named != id) return false;
+  // The id alone: a line that goes on after it is not one a writer made.
+  const size_t digits =
+      value.find_first_not_of(isIdText(value) ? "0123456789abcdefABCDEF" : "0123456789", isIdText(value) ? 2 : 0);
+  return digits == std::string::npos;
+}
+
+}  // namespace
+
+bool LocalDatabase::recordsForm(const std::string& record) {
+  return std::none_of(record.begin(), record.end(),
+                      [](char c) { return foreignToRecords(static_cast<unsigned char>(c)); });
+}
+
+bool LocalDatabase::currentVersion(DataItem& item, bool fromKey) {
   if (item.kind == DataItem::kTextItem) return true;
   if (!keyed_) return false;
   if (keyed_->isDictionary(item.dataSet)) return true;  // entries have one version only
+  const std::uint32_t id = item.position;
   DataItem found;
-  if (!keyed_->lookupKey(item.dataSet, idKey(KeyKind::kRecord, item.position), found)) return false;
-  if (found.kind == DataItem::kDeleted) return false;
-  item.kind = DataItem::kText;
-  item.position = found.position;
-  return true;
+  if (keyed_->lookupKey(item.dataSet, idKey(KeyKind::kRecord, id), found)) {
+    if (found.kind == DataItem::kDeleted) return false;
+    item.kind = DataItem::kText;
+    item.position = found.position;
+    return true;
+  }
+  // No record key: a writer that files one only when a record changes
+  // leaves the object's one record at its id's place. This program files
+  // one for every object, so an id a key's value names that has neither is
+  // a value gone wrong.
+  std::string record;
+  const StoredRecord there = readStoredRecord(item.dataSet, id, id, record);
+  if (there == StoredRecord::kWhole) {
+    item.kind = DataItem::kText;
+    return true;
+  }
+  if (there == StoredRecord::kDamaged)
+    keyed_->noteRecordDamage(item.dataSet, id);
+  else if (fromKey)
+    keyed_->noteIndexDamage(item.dataSet);
+  return false;
 }
 
-bool LocalDatabase::readStoredRecord(int dataSet, std::uint32_t position, std::string& out) {
+bool LocalDatabase::currentRecord(DataItem& item, std::string& out, bool fromKey) {
+  out.clear();
+  const std::uint32_t id = item.position;
+  if (!currentVersion(item, fromKey)) return false;
+  switch (readStoredRecord(item.dataSet, id, item.position, out)) {
+    case StoredRecord::kWhole: return true;
+    // The record key leads to no record of its object, or to one that was
+    // damaged: no answer is given as if the object were not there.
+    case StoredRecord::kNotThere:
+    case StoredRecord::kDamaged: keyed_->noteRecordDamage(item.dataSet, item.position); break;
+  }
+  out.clear();
+  return false;
+}
+
+LocalDatabase::StoredRecord LocalDatabase::readStoredRecord(int dataSet, std::uint32_t id, std::uint32_t position,
+                                                            std::string& out) {
   out.clear();
   char piece[kReadPiece];
+  bool ended = false;  // by its end mark, or by the cap
   while (out.size() < kMaxRecordBytes) {
     const std::uint32_t at = position + static_cast<std::uint32_t>(out.size());
     if (at < position) break;  // past the end of the data space
-    long got = keyed_->read(dataSet, at, piece, static_cast<long>(kReadPiece));
-    if (got < 0) return !out.empty();
-    if (got == 0) break;
+    const long got = keyed_->read(dataSet, at, piece, static_cast<long>(kReadPiece));
+    if (got <= 0) break;
     const size_t before = out.size();
     out.append(piece, static_cast<size_t>(got));
     for (size_t i = before; i < out.size(); ++i)
       if (out[i] == '\r') out[i] = '\n';
-    size_t end = out.find("\n\n", before > 0 ? before - 1 : 0);
+    const size_t end = out.find("\n\n", before > 0 ? before - 1 : 0);
     if (end != std::string::npos) {
       out.resize(end + 1);
-      return true;
+      ended = true;
+      break;
     }
+    // Its first line names the object, or this is no record of it.
+    const size_t firstEnd = out.find('\n');
+    if (firstEnd != std::string::npos && !namesObject(std::string_view(out).substr(0, firstEnd), id)) break;
   }
-  // A record without its end mark ends where the data or the cap ends.
-  if (out.size() > kMaxRecordBytes) out.resize(kMaxRecordBytes);
-  return !out.empty();
+  // A record longer than the cap is read up to it, as a record.
+  if (!ended && out.size() >= kMaxRecordBytes) {
+    out.resize(kMaxRecordBytes);
+    ended = true;
+  }
+  const size_t firstEnd = out.find('\n');
+  if (firstEnd == std::string::npos || !namesObject(std::string_view(out).substr(0, firstEnd), id)) {
+    out.clear();
+    return StoredRecord::kNotThere;
+  }
+  // The object's record, but cut where its data ends, or with bytes in it
+  // that no writer puts into a record.
+  if (!ended || !recordsForm(out)) {
+    out.clear();
+    return StoredRecord::kDamaged;
+  }
+  return StoredRecord::kWhole;
 }
 
-bool LocalDatabase::readRecord(DataItem item, std::string& out, bool dropParents) {
+bool LocalDatabase::readRecord(DataItem item, std::string& out, bool dropParents, bool fromKey) {
   out.clear();
   const std::int32_t id = static_cast<std::int32_t>(item.position);
   if (id == kRootId) {
@@ -144,9 +227,8 @@ bool LocalDatabase::readRecord(DataItem item, std::string& out, bool dropParents
   if (!keyed_ || !keyed_->hasDataSet(item.dataSet)) return false;
   if (keyed_->isDictionary(item.dataSet)) return entryRecord(item.dataSet, item.position, out, dropParents);
   const std::string name = keyed_->dataSetName(item.dataSet);
-  if (!currentVersion(item)) return false;
   std::string text;
-  if (!readStoredRecord(item.dataSet, item.position, text)) return false;
+  if (!currentRecord(item, text, fromKey)) return false;
   out = addSuffixes(text, name, dropParents);
   return true;
 }
@@ -208,10 +290,9 @@ bool LocalDatabase::findByName(const std::string& reference, DataItem& out) {
       item.dataSet = static_cast<std::uint8_t>(set);
       item.position = h.value;
       DataItem probe = item;
-      if (!currentVersion(probe)) continue;
       // The name may have changed since this key was made.
       std::string record;
-      if (!readStoredRecord(set, probe.position, record)) continue;
+      if (!currentRecord(probe, record, true)) continue;
       SortedStringArray now;
       CString nameValue = AttrRecord(CString(record)).getAttribute("Name=");
       TypeRegistry::Dispatch("Name", nameValue, now);

@@ -124,10 +124,12 @@ void LocalDatabase::fetchResults(const QueryRequest& request, int left, int& del
       item.kind = static_cast<std::uint8_t>(ResultSet::typeOf(e->pair.key));
       item.dataSet = static_cast<std::uint8_t>(ResultSet::dataSetOf(e->pair.key));
       item.position = e->pair.value;
-      // A result that cannot be read (its data set's files are not all
-      // there, say) is left out alone: those after it are still listed.
+      // A result that cannot be read (deleted since, its data set's files
+      // not all there) is left out alone: those after it are still listed.
+      // One whose record does not read as one, or that is no object at all,
+      // is damage, which refuses the question.
       std::string record;
-      if (readRecord(item, record, true)) {
+      if (readRecord(item, record, true, true)) {
         if (!record.empty() && record.back() != '\n') record += "\n";
         record += "Score=1000\n";
         object = objectForRecord(CString(record), Ref<Store>(this));
@@ -269,9 +271,8 @@ int LocalDatabase::storeBody(DocumentRequest& request, const Ref<KXObject>& obje
   DataItem current;
   current.dataSet = static_cast<std::uint8_t>(dataSet);
   current.position = id;
-  if (!currentVersion(current)) return 0;
   std::string record;
-  if (!readStoredRecord(dataSet, current.position, record)) return 0;
+  if (!currentRecord(current, record)) return 0;
   const int mode = object->getClassCode() == kClassText || isTextDocument(record) ? WriteItem::kTextBodies
                                                                                   : WriteItem::kBinaryBodies;
   if (!keyed_->openAppend(dataSet, mode, request.write)) return 0;
@@ -352,7 +353,7 @@ bool LocalDatabase::finishBody(DocumentRequest& request) {
   const std::uint32_t id = request.item.position;
   DataItem current = request.item;
   std::string record;
-  if (!currentVersion(current) || !readStoredRecord(dataSet, current.position, record)) {
+  if (!currentRecord(current, record)) {
     keyed_->discard(body);
     return false;
   }

@@ -21,7 +21,7 @@ std::string causeOf(const KeyedStore::WriteFailure& failure) {
                   static_cast<unsigned>(BlockPool::kHighestBlock), failure.blockSize);
     return text;
   }
-  if (failure.indexDamaged) return "its index was found damaged, and a change written into it might spread the damage";
+  if (failure.indexDamaged) return "part of it was found damaged, and a change written into it might spread the damage";
   switch (failure.systemError) {
     case ERROR_DISK_FULL: return "disk full";
     case ERROR_ACCESS_DENIED: return "access denied";

@@ -1,22 +1,26 @@
-// Damage met in an index too large to be read whole at open: one block of
-// noise, or a few bytes changed, at a place of the index. The data set
+// Damage met in a data set too large for its index to be read whole at
+// open: one block of noise, or a few bytes changed, at a place of the
+// index (anywhere, or in its chains of values), and noise in its record
+// file, its text bodies and what is kept beside its index. The data set
 // opens; each question of a user then either gives the answer the
-// undamaged index gives, or is refused with one box (and one logbook line)
-// naming the index; never a shorter or an empty answer, never a deleted
-// object, never two boxes; and the open itself tells the damage at most
-// once. The same whether the time of the index's last write was put back
-// after the damage (what is kept beside the index is then taken, and the
-// open reads no record key) or not (the record keys are read, through the
-// damage), whether anything is kept beside the index, and for a program
-// that may only read the files.
+// undamaged data set gives, or is refused with one box (and one logbook
+// line) naming the damaged file; never a shorter or an empty answer for
+// noise, never a deleted object, never two boxes; and the open itself tells
+// the damage at most once. The same whether the time of the index's last
+// write was put back after the damage (what is kept beside the index is
+// then taken, and the open reads no record key) or not (the record keys are
+// read, through the damage), whether anything is kept beside the index, and
+// for a program that may only read the files.
 //
 // The table test runs a handful of places with a fixed seed. The trials
 // run as a tool: with ZEMRA_NOISE_TRIALS=40 (and ZEMRA_NOISE_DOCUMENTS for
-// the size of the data set, 1650 for some 2.4 MB, 5200 for some 6 MB; and
+// the size of the data set, 1650 for some 2.4 MB, 5200 for some 6 MB;
 // ZEMRA_NOISE_DATA, a folder where the data set built is kept for the next
-// run, so that two builds of the program damage the same copies),
+// run, so that two builds of the program damage the same copies; and
+// ZEMRA_NOISE_ONLY=n for the n-th kind of damage alone),
 //   storage_tests --gtest_also_run_disabled_tests --gtest_filter='*NoiseTrials*'
-// prints the counts for noise and for changed bytes, each way of opening.
+// prints the counts for each kind of damage and each way of opening, and
+// fails where they break what every kind must keep (expectHeld).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +37,9 @@
 
 #include "core/services/logbook.h"
 #include "core/stores/store_registry.h"
+#include "storage/index/support/format_reading.h"
 #include "storage/localdb/index_summary.h"
+#include "storage/localdb/local_names.h"
 #include "storage/localdb/local_database.h"
 #include "support/asked.h"
 #include "support/local_db.h"
@@ -59,6 +65,31 @@ std::string word(int rank) {
   return w;
 }
 
+constexpr size_t kBlockSize = 1024;
+
+// Adds the blocks a chain of values passes through to `out`, read from the
+// index's bytes as chains are laid out: runs of slots, a continuation
+// leading on, the last slot ending it.
+void chainBlocksOf(const std::string& bytes, std::uint32_t chain, std::set<size_t>& out) {
+  size_t block = chain & 0xFFFF;
+  size_t slot = chain >> 16;
+  for (size_t steps = 0; steps < bytes.size() / 6 && (block + 1) * kBlockSize <= bytes.size(); ++steps) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data()) + block * kBlockSize;
+    const size_t used = b[2] | static_cast<size_t>(b[3]) << 8;
+    if (b[0] != 13 || b[1] != 0 || slot < 1 || slot > used) return;
+    out.insert(block);
+    const unsigned char* q = b + 4 + 6 * slot;
+    const std::uint32_t value = q[2] | q[3] << 8 | q[4] << 16 | static_cast<std::uint32_t>(q[5]) << 24;
+    if (q[0] & 4) return;
+    if ((q[0] & 3) == 2) {
+      block = value & 0xFFFF;
+      slot = value >> 16;
+    } else {
+      ++slot;
+    }
+  }
+}
+
 // A data set of named documents filed under "Keyword=star" in one
 // collection, each with a body of words of which a few are common and most
 // rare, one in twenty of them deleted; closed, with its index's bytes and
@@ -72,6 +103,12 @@ struct Built {
   std::set<std::string> deleted;  // id texts
   std::string index, pristine, summary;
   std::filesystem::file_time_type written;  // the index's last write
+  // The record file and the text bodies as built; the index's chain
+  // blocks, and those of the chains the questions read (the collection's
+  // members, the keyword and title word of every document, the words
+  // asked).
+  std::string records, bodies;
+  std::vector<size_t> chainBlocks, askedChainBlocks;
 
   explicit Built(int documents, const std::string& keep = {}) {
     namespace fs = std::filesystem;
@@ -84,6 +121,20 @@ struct Built {
     pristine = testing_support::TempDir::read(index);
     written = std::filesystem::last_write_time(index);
     summary = testing_support::TempDir::read(IndexSummary::pathFor(index));
+    records = testing_support::TempDir::read(local.dir().file("DOVIREV.SDO"));
+    bodies = testing_support::TempDir::read(local.dir().file("DOVIREV.SDT"));
+    for (size_t block = 1; block < pristine.size() / kBlockSize; ++block)
+      if (static_cast<unsigned char>(pristine[block * kBlockSize]) == 13 && pristine[block * kBlockSize + 1] == 0)
+        chainBlocks.push_back(block);
+    std::uint32_t shelfId = 0;
+    EXPECT_TRUE(localdb::parseId(shelf, shelfId));
+    std::set<std::string> asked = {localdb::idKey(localdb::KeyKind::kChild, shelfId), "KEYWORD=STAR", "TITLE=ENCOMMON"};
+    for (int rank : {0, 1, 2, 3, 5, 40, 60, 300, 2000}) asked.insert("EN" + localdb::upperCase(word(rank)));
+    std::set<size_t> blocks;
+    for (const auto& [leaf, entries] : index_testing::FormatTree(pristine).leaves())
+      for (const index_testing::FormatEntry& e : entries)
+        if ((e.flags & 2) && asked.count(e.key)) chainBlocksOf(pristine, e.value, blocks);
+    askedChainBlocks.assign(blocks.begin(), blocks.end());
     // Readable by a program that may not write the files.
     fs::permissions(local.dir().path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                             fs::perms::others_read | fs::perms::others_exec);
@@ -182,7 +233,38 @@ struct Counts {
   std::string firstShort;  // what the first short answer was
 };
 
-enum class Damage { kNoiseBlock, kChangedBytes };
+// A block of noise, or 5-13 bytes changed, in a block of the index (any
+// block, or one of its chains of values); 64 bytes of noise in the record
+// file, the text bodies or what is kept beside the index.
+enum class Damage {
+  kNoiseBlock,
+  kChangedBytes,
+  kChainBytes,
+  kRecordNoise,
+  kBodyNoise,
+  kSummaryNoise,
+  kAskedChainBytes  // in a block of a chain the questions read
+};
+const char* nameOf(Damage d) {
+  switch (d) {
+    case Damage::kNoiseBlock: return "a block of noise in the index";
+    case Damage::kChangedBytes: return "5-13 bytes changed in a block of the index";
+    case Damage::kChainBytes: return "5-13 bytes changed in a chain block of the index";
+    case Damage::kAskedChainBytes: return "5-13 bytes changed in a block of a chain the questions read";
+    case Damage::kRecordNoise: return "64 bytes of noise in the record file";
+    case Damage::kBodyNoise: return "64 bytes of noise in the text bodies";
+    case Damage::kSummaryNoise: return "64 bytes of noise in what is kept beside the index";
+  }
+  return "";
+}
+bool inIndex(Damage d) {
+  return d == Damage::kNoiseBlock || d == Damage::kChangedBytes || d == Damage::kChainBytes ||
+         d == Damage::kAskedChainBytes;
+}
+bool changedBytes(Damage d) {
+  return d == Damage::kChangedBytes || d == Damage::kChainBytes || d == Damage::kAskedChainBytes;
+}
+constexpr size_t kNoiseBytes = 64;
 
 // How the data set is opened after the damage.
 struct Way {
@@ -200,20 +282,48 @@ const Way kWays[] = {
     {"no summary, read only", true, false, true},
 };
 
-// One trial: the damage at `block` of a copy of the index, the data set
-// opened `way` and every question asked once.
+// The file a damage is put into, and its bytes as built.
+std::string fileOf(const Built& b, Damage damage) {
+  if (inIndex(damage)) return "DOVIREV.IDX";
+  if (damage == Damage::kRecordNoise) return "DOVIREV.SDO";
+  if (damage == Damage::kBodyNoise) return "DOVIREV.SDT";
+  return std::filesystem::path(IndexSummary::pathFor(b.index)).filename().string();
+}
+const std::string& bytesOf(const Built& b, Damage damage) {
+  if (inIndex(damage)) return b.pristine;
+  if (damage == Damage::kRecordNoise) return b.records;
+  if (damage == Damage::kBodyNoise) return b.bodies;
+  return b.summary;
+}
+// Where a trial damages the file at `place` (0 to 1): a block of the index
+// (a chain block for kChainBytes), or a byte offset of another file.
+size_t spotOf(const Built& b, Damage damage, double place) {
+  if (damage == Damage::kChainBytes || damage == Damage::kAskedChainBytes) {
+    const std::vector<size_t>& among = damage == Damage::kChainBytes ? b.chainBlocks : b.askedChainBlocks;
+    return among.at(std::min(among.size() - 1, static_cast<size_t>(place * among.size())));
+  }
+  const size_t size = bytesOf(b, damage).size();
+  if (inIndex(damage)) return 1 + std::min(size / kBlockSize - 2, static_cast<size_t>(place * (size / kBlockSize - 1)));
+  return size <= kNoiseBytes ? 0 : std::min(size - kNoiseBytes, static_cast<size_t>(place * (size - kNoiseBytes)));
+}
+
+// One trial: the damage at `spot` (spotOf) of a copy of the file, the data
+// set opened `way` and every question asked once.
 void trial(Built& b, const std::vector<Question>& qs, const std::vector<std::vector<std::string>>& whole, Damage damage,
-           const Way& way, size_t block, std::mt19937& random, Counts& c) {
-  const size_t blockSize = 1024;
-  std::string bytes = b.pristine;
+           const Way& way, size_t spot, std::mt19937& random, Counts& c) {
+  std::string bytes = bytesOf(b, damage);
   if (damage == Damage::kNoiseBlock) {
-    for (size_t i = 0; i < blockSize; ++i) bytes[block * blockSize + i] = static_cast<char>(random());
-  } else {
+    for (size_t i = 0; i < kBlockSize; ++i) bytes[spot * kBlockSize + i] = static_cast<char>(random());
+  } else if (inIndex(damage)) {
     const int flips = 5 + static_cast<int>(random() % 9);
     for (int i = 0; i < flips; ++i)
-      bytes[block * blockSize + random() % blockSize] ^= static_cast<char>(1 + random() % 255);
+      bytes[spot * kBlockSize + random() % kBlockSize] ^= static_cast<char>(1 + random() % 255);
+  } else {
+    for (size_t i = 0; i < kNoiseBytes && spot + i < bytes.size(); ++i) bytes[spot + i] = static_cast<char>(random());
   }
-  b.local.dir().write("DOVIREV.IDX", bytes);
+  b.local.dir().write(fileOf(b, damage), bytes);
+  // Noise beside the index: the index as built.
+  if (!inIndex(damage)) b.local.dir().write("DOVIREV.IDX", b.pristine);
   // As the disk leaves it, the time of the index's last write as it was;
   // as a program that writes the damage leaves it, later.
   if (way.timePutBack)
@@ -221,10 +331,10 @@ void trial(Built& b, const std::vector<Question>& qs, const std::vector<std::vec
   else
     std::filesystem::last_write_time(b.index, b.written + std::chrono::seconds(5));
   const std::string summaryName = std::filesystem::path(IndexSummary::pathFor(b.index)).filename().string();
-  if (way.summary)
-    b.local.dir().write(summaryName, b.summary);
-  else
+  if (!way.summary)
     std::filesystem::remove(IndexSummary::pathFor(b.index));
+  else if (damage != Damage::kSummaryNoise)
+    b.local.dir().write(summaryName, b.summary);
   ++c.trials;
   const Opened o =
       way.reader ? OpenAndAskAsReader(b.local.config(), b.shelf, qs) : OpenAndAsk(b.local.config(), b.shelf, qs);
@@ -262,7 +372,7 @@ void trial(Built& b, const std::vector<Question>& qs, const std::vector<std::vec
     }
     if (c.firstShort.empty())
       c.firstShort = "'" + qs[i].text + "' answered " + std::to_string(a.got.size()) + " of " +
-                     std::to_string(whole[i].size()) + " (block " + std::to_string(block) + ", " + way.what + ")";
+                     std::to_string(whole[i].size()) + " (at " + std::to_string(spot) + ", " + way.what + ")";
   }
   // Nothing is kept beside an index damage was met in (the open closed it
   // before it returned); one kept before the damage, its time put back,
@@ -292,14 +402,12 @@ Counts runTrials(Built& b, Damage damage, const Way& way, int trials, unsigned s
   }
   const std::string log = b.local.dir().file("tolm.log");
   if (!way.reader) TheLogbook().SetFileName(log.c_str());
-  const size_t blocks = b.pristine.size() / 1024;
   std::mt19937 random(seed);
   Counts c;
   for (int t = 0; t < trials; ++t) {
-    const size_t block =
-        places.empty() ? 1 + random() % (blocks - 1)
-                       : 1 + static_cast<size_t>(places[static_cast<size_t>(t)] * static_cast<double>(blocks - 2));
-    trial(b, qs, whole, damage, way, block, random, c);
+    const double place =
+        places.empty() ? std::uniform_real_distribution<double>(0, 1)(random) : places[static_cast<size_t>(t)];
+    trial(b, qs, whole, damage, way, spotOf(b, damage, place), random, c);
   }
   if (!way.reader) {
     TheLogbook().Close();
@@ -312,9 +420,33 @@ Counts runTrials(Built& b, Damage damage, const Way& way, int trials, unsigned s
     std::filesystem::remove(log);
   }
   b.local.dir().write("DOVIREV.IDX", b.pristine);
+  b.local.dir().write("DOVIREV.SDO", b.records);
+  b.local.dir().write("DOVIREV.SDT", b.bodies);
   std::filesystem::last_write_time(b.index, b.written);
   b.local.dir().write(std::filesystem::path(IndexSummary::pathFor(b.index)).filename().string(), b.summary);
   return c;
+}
+
+// What every trial of a kind of damage must come to: the data set opens
+// (changed bytes in the index may make a record key lead past the end of
+// its data, which refuses the open, naming the data file), with at most one
+// box; each refused question shows one box, and no box comes without a
+// refusal. Noise is seen wherever it meets what a question needs: no
+// answer short and no deleted object served. Bytes changed within a key or
+// a value can make another index that is well formed: with no checksums,
+// that is not seen. Noise in the text bodies changes no answer, nor does
+// noise in what is kept beside the index, which is then read again.
+void expectHeld(Damage damage, const Counts& c) {
+  if (!changedBytes(damage)) EXPECT_EQ(c.refusedAtOpen, 0);
+  EXPECT_LE(c.mostBoxesAtOpen, 1);
+  EXPECT_EQ(c.questionsWithTwoBoxes, 0);
+  EXPECT_EQ(c.refusedWithoutBox, 0);
+  EXPECT_EQ(c.boxWithoutRefusal, 0);
+  if (damage == Damage::kNoiseBlock || damage == Damage::kRecordNoise) {
+    EXPECT_EQ(c.shortAnswers, 0) << c.firstShort;
+    EXPECT_EQ(c.deletedServed, 0);
+  }
+  if (damage == Damage::kBodyNoise || damage == Damage::kSummaryNoise) EXPECT_EQ(c.unseenWhole, c.trials);
 }
 
 std::string summary(const char* what, const Way& way, const Built& b, const Counts& c) {
@@ -331,9 +463,10 @@ std::string summary(const char* what, const Way& way, const Built& b, const Coun
   return line;
 }
 
-// A fixed table of places in an index of some 2.4 MB, noise and changed
-// bytes: the data set opens with at most one box, no question answers
-// short or serves a deleted object, each refused one shows one box.
+// A fixed table of places in a data set of some 2.4 MB, noise and changed
+// bytes in its index and noise in its record file: the data set opens with
+// at most one box, no question answers short for noise or serves a deleted
+// object, each refused one shows one box.
 TEST(LocalDatabaseNoise, EachQuestionIsAnsweredWholeOrRefusedWithOneBox) {
   Built b(1500);
   ASSERT_GE(b.pristine.size(), 2u << 20);
@@ -346,27 +479,18 @@ TEST(LocalDatabaseNoise, EachQuestionIsAnsweredWholeOrRefusedWithOneBox) {
   // Read only, the open of each trial is a program of its own: a few. An
   // index without a summary beside it is read as one whose time changed:
   // the trials try it.
-  const Run runs[] = {{Damage::kNoiseBlock, kWays[0], 8},
-                      {Damage::kNoiseBlock, kWays[1], 4},
-                      {Damage::kNoiseBlock, kWays[4], 2},
-                      {Damage::kChangedBytes, kWays[0], 8}};
+  const Run runs[] = {{Damage::kNoiseBlock, kWays[0], 8},  {Damage::kNoiseBlock, kWays[1], 4},
+                      {Damage::kNoiseBlock, kWays[4], 2},  {Damage::kChangedBytes, kWays[0], 8},
+                      {Damage::kRecordNoise, kWays[0], 8}, {Damage::kRecordNoise, kWays[3], 2}};
   for (const Run& run : runs) {
     const std::vector<double> at(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(run.places));
     const Counts c = runTrials(b, run.damage, run.way, static_cast<int>(at.size()), 20261213, at);
-    SCOPED_TRACE(summary(run.damage == Damage::kNoiseBlock ? "noise" : "changed bytes", run.way, b, c));
+    SCOPED_TRACE(summary(nameOf(run.damage), run.way, b, c));
+    expectHeld(run.damage, c);
     EXPECT_EQ(c.refusedAtOpen, 0);
-    EXPECT_LE(c.mostBoxesAtOpen, 1);
-    EXPECT_EQ(c.questionsWithTwoBoxes, 0);
-    EXPECT_EQ(c.refusedWithoutBox, 0);
-    EXPECT_EQ(c.boxWithoutRefusal, 0);
-    // Bytes changed within a key or a value can make another index that
-    // is well formed: with no checksums, that is not seen. Noise is.
-    if (run.damage == Damage::kNoiseBlock) {
-      EXPECT_EQ(c.shortAnswers, 0) << c.firstShort;
-      EXPECT_EQ(c.deletedServed, 0);
-      // The table reaches blocks that questions read.
+    // The table reaches parts that questions read.
+    if (run.damage == Damage::kNoiseBlock || (run.damage == Damage::kRecordNoise && run.places > 2))
       EXPECT_GT(c.refused, 0);
-    }
   }
 }
 
@@ -375,14 +499,22 @@ TEST(LocalDatabaseNoise, DISABLED_NoiseTrials) {
   const char* keep = std::getenv("ZEMRA_NOISE_DATA");
   Built b(testing_support::TrialSize("ZEMRA_NOISE_DOCUMENTS", 1500), keep ? keep : "");
   const unsigned seed = static_cast<unsigned>(testing_support::TrialSize("ZEMRA_NOISE_SEED", 1));
-  for (Damage damage : {Damage::kNoiseBlock, Damage::kChangedBytes}) {
+  // ZEMRA_NOISE_ONLY=<n> runs one kind of damage (Damage's order).
+  const int only = testing_support::TrialSize("ZEMRA_NOISE_ONLY", -1);
+  for (Damage damage : {Damage::kNoiseBlock, Damage::kChangedBytes, Damage::kChainBytes, Damage::kAskedChainBytes,
+                        Damage::kRecordNoise, Damage::kBodyNoise, Damage::kSummaryNoise}) {
+    if (only >= 0 && static_cast<int>(damage) != only) continue;
+    // The ways of opening differ only in how the index and what is kept
+    // beside it are read: the other files are tried by a writer and a
+    // reader.
     for (const Way& way : kWays) {
+      if (!inIndex(damage) && &way != &kWays[0] && &way != &kWays[3]) continue;
       const Counts c = runTrials(b, damage, way, trials, seed);
-      std::printf(
-          "%s\n",
-          summary(damage == Damage::kNoiseBlock ? "a block of noise" : "5-13 bytes changed", way, b, c).c_str());
+      std::printf("%s\n", summary(nameOf(damage), way, b, c).c_str());
       if (!c.firstShort.empty()) std::printf("  first short answer: %s\n", c.firstShort.c_str());
       std::fflush(stdout);
+      SCOPED_TRACE(nameOf(damage));
+      expectHeld(damage, c);
     }
   }
 }

@@ -186,13 +186,15 @@ TEST(LocalObjects, ARecordWithoutItsEndMarkIsCappedWhenRead) {
   const int set = local.db().defaultDataSet();
   WriteItem write;
   ASSERT_TRUE(store.openAppend(set, WriteItem::kRecords, write));
-  const std::string junk(3 * LocalDatabase::kMaxRecordBytes, 'x');
-  ASSERT_TRUE(store.append(write, junk.data(), static_cast<long>(junk.size())));
+  const std::string record = "ObjectID=" + localdb::formatId(write.position) +
+                             "\nTitle=en:" + std::string(3 * LocalDatabase::kMaxRecordBytes, 'x');
+  ASSERT_TRUE(store.append(write, record.data(), static_cast<long>(record.size())));
   store.close(write);
   ASSERT_TRUE(
       store.insertKey(set, localdb::idKey(localdb::KeyKind::kRecord, write.position), DataItem::kText, write.position));
   std::string text;
-  ASSERT_TRUE(local.db().readStoredRecord(set, write.position, text));
+  ASSERT_EQ(local.db().readStoredRecord(set, write.position, write.position, text),
+            LocalDatabase::StoredRecord::kWhole);
   EXPECT_EQ(text.size(), LocalDatabase::kMaxRecordBytes);
 }
 

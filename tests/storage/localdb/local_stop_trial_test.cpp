@@ -27,8 +27,10 @@
 #include "storage/index/btree.h"
 #include "storage/index/index_file.h"
 #include "storage/localdb/local_database.h"
+#include "support/asked.h"
 #include "support/temp_dir.h"
 #include "support/trial_size.h"
+#include "win/user.h"
 
 namespace {
 
@@ -130,15 +132,30 @@ std::string word(std::mt19937& rng) {
   _exit(0);
 }
 
-// What a stop left: the open's refusal, or what is not whole in the index;
-// empty when it opened and every node and key of it reads.
+// What a stop left: the open's refusal, a question refused or what is not
+// whole in the index; empty when it opened, every question a user asks of
+// it was answered with the records read, and every node and key of it
+// reads.
 std::string check(const fs::path& folder) {
   const std::string config = (folder / "TRIAL.CFG").string();
   {
     ClearObjectCache();
+    win::ClearMessageBoxLog();
     Ref<LocalDatabase> db(new LocalDatabase(CString("kxlocal:" + config)));
     if (db->getError() != 0) return "refused: " + db->getErrorText().str();
     if (db->keyedStore()->damaged()) return "opened damaged";
+    const Ref<KXObject> shelf = objectForRecord(db->getRecord("shelf"), Ref<Store>(db.get()));
+    if (!shelf) return "no shelf";
+    const localdb_testing::Question questions[] = {{kRequestMembers, ""},
+                                                   {kRequestKeyQuery, "Keyword=k*"},
+                                                   {kRequestKeyQuery, "Name=n*"},
+                                                   {kRequestFullText, "en:common"},
+                                                   {kRequestFullText, "en:!filler"}};
+    for (const localdb_testing::Question& q : questions) {
+      const localdb_testing::Answer a = localdb_testing::Ask(*db, shelf, q);
+      if (a.refused() || a.boxes != 0) return "'" + q.text + "' refused";
+    }
+    if (db->keyedStore()->damaged()) return "damage met by a question";
   }
   ClearObjectCache();
   IndexFile index;
