@@ -141,29 +141,33 @@ Pairs ReadPairs(const std::string& path) {
 }
 
 // A run: writes the process's processor time so far, that of the open and
-// first answer, and a look-up's after it. 1 when an answer was wrong.
+// first answer, and a look-up's after it. 1 (with a word on the standard
+// error) when it could not run or an answer was wrong.
 template <class Side>
 int ChildRun(const std::string& file, const std::string& askedPath, size_t first) {
   const Pairs asked = ReadPairs(askedPath);
-  if (asked.empty()) return 2;
+  if (asked.empty()) return bench_support::ChildFails(file.c_str(), "no keys to ask in " + askedPath);
   Side side;
   const double t0 = bench_support::ProcessSeconds();
-  if (!side.Open(file) || !side.Answers(asked[first % asked.size()].first, asked[first % asked.size()].second))
-    return 1;
+  if (!side.Open(file)) return bench_support::ChildFails(file.c_str(), "cannot be opened");
+  const auto& [firstKey, firstValue] = asked[first % asked.size()];
+  if (!side.Answers(firstKey, firstValue)) return bench_support::ChildFails(file.c_str(), firstKey + " answered wrong");
   const double t1 = bench_support::ProcessSeconds();
   for (const auto& [key, value] : asked)
-    if (!side.Answers(key, value)) return 1;
+    if (!side.Answers(key, value)) return bench_support::ChildFails(file.c_str(), key + " answered wrong");
   const double t2 = bench_support::ProcessSeconds();
   const double out[3] = {t2, t1 - t0, (t2 - t1) / static_cast<double>(asked.size())};
-  return write(STDOUT_FILENO, out, sizeof out) == static_cast<ssize_t>(sizeof out) ? 0 : 3;
+  if (write(STDOUT_FILENO, out, sizeof out) != static_cast<ssize_t>(sizeof out))
+    return bench_support::ChildFails(file.c_str(), "cannot report its figures");
+  return 0;
 }
 
 int Child(int argc, char** argv) {
-  if (argc != 6) return 2;
+  if (argc != 6) return bench_support::ChildFails(argv[0], "not a child's command line");
   const size_t first = std::strtoul(argv[5], nullptr, 10);
   if (std::strcmp(argv[2], "ours") == 0) return ChildRun<OurSide>(argv[3], argv[4], first);
   if (std::strcmp(argv[2], "sqlite") == 0) return ChildRun<SqliteSide>(argv[3], argv[4], first);
-  return 2;
+  return bench_support::ChildFails(argv[0], "not a child's command line");
 }
 
 struct Files {

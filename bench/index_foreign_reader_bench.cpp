@@ -36,6 +36,7 @@
 // failed.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,13 +188,19 @@ bool WriteChangedBlocks(int fd, const std::string& before, const std::string& no
 int ChildWriter(size_t size, Kind kind, const std::string& file, const std::string& control, int intervalMs,
                 size_t count, bool counting) {
   Control* c = MapControl(control, false);
-  if (!c) return 2;
+  if (!c) return bench_support::ChildFails("writer", "cannot map " + control);
+  // The file's bytes are taken whole at each change (the format's writer
+  // tells no more): from the heap, whose pages stay, rather than from
+  // mappings made for each copy and faulted in page by page, which cost
+  // more than the change's 100 ms on a virtual machine.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   foreign_index::FormatDataSet data(size, kind, kSeed);
   std::string before = data.ok() ? data.writer().bytes() : std::string();
   const int fd = before.empty() || !foreign_index::WriteWholeFile(file, before) ? -1 : ::open(file.c_str(), O_RDWR);
   if (fd < 0) {
     c->ready = 2;
-    return 3;
+    return bench_support::ChildFails("writer", "the format's writer failed, or " + file + " could not be written");
   }
   ChangeMaker changes(data.history(), data.writer());
   c->ready = 1;
@@ -207,7 +214,8 @@ int ChildWriter(size_t size, Kind kind, const std::string& file, const std::stri
     c->begun = i + 1;
     const bool made = changes.next().has_value();
     std::string now = made ? data.writer().bytes() : std::string();
-    if (!made || !WriteChangedBlocks(fd, before, now, counting ? 2 * (i + 1) : 0)) status = 4;
+    if (!made || !WriteChangedBlocks(fd, before, now, counting ? 2 * (i + 1) : 0))
+      status = bench_support::ChildFails("writer", made ? "a write into the file failed" : "a change failed");
     before = std::move(now);
     c->done = i + 1;
   }
@@ -289,15 +297,15 @@ constexpr size_t kReaderDoubles = sizeof(ReaderFigures) / sizeof(double);
 int ChildReader(size_t size, Kind kind, const std::string& file, const std::string& control, double seconds,
                 size_t count) {
   Control* c = MapControl(control, false);
-  if (!c) return 2;
+  if (!c) return bench_support::ChildFails("reader", "cannot map " + control);
   foreign_index::FormatDataSet data(size, kind, kSeed);
-  if (!data.ok()) return 3;
+  if (!data.ok()) return bench_support::ChildFails("reader", "the format's writer failed");
   const History& h = data.history();
   std::vector<Change> changes;
   ChangeMaker maker(h, data.writer());
   while (changes.size() < count) {
     std::optional<Change> made = maker.next();
-    if (!made) return 3;
+    if (!made) return bench_support::ChildFails("reader", "a change failed");
     changes.push_back(std::move(*made));
   }
   LiveModel model(h);
@@ -310,12 +318,13 @@ int ChildReader(size_t size, Kind kind, const std::string& file, const std::stri
   const double cpu0 = bench_support::ProcessSeconds();
   const std::uint64_t changes0 = c->done;
   IndexFile index;
-  if (index.open(file.c_str(), IndexFile::kReadOnly) != 0) return 3;
+  if (index.open(file.c_str(), IndexFile::kReadOnly) != 0)
+    return bench_support::ChildFails("reader", "cannot open " + file + " read-only");
   const double end = Now() + seconds;
   while (Now() < end) {
     const std::uint64_t from = c->done;
     while (applied < from && applied < changes.size()) model.apply(changes[applied++]);
-    if (model.size() == 0) return 4;
+    if (model.size() == 0) return bench_support::ChildFails("reader", "no live key is left to ask");
     // Asked again, of a run of twins, or any.
     const std::uint64_t how = foreign_index::Below(rng, 10);
     std::string key = model.key(foreign_index::Below(rng, model.size()));
@@ -345,12 +354,14 @@ int ChildReader(size_t size, Kind kind, const std::string& file, const std::stri
   f.changes = static_cast<double>(c->done - changes0);
   f.slowestMs = wall.empty() ? 0 : *std::max_element(wall.begin(), wall.end()) * 1e3;
   f.medianMs = bench_support::Median(wall) * 1e3;
-  return write(STDOUT_FILENO, &f, sizeof f) == static_cast<ssize_t>(sizeof f) ? 0 : 5;
+  if (write(STDOUT_FILENO, &f, sizeof f) != static_cast<ssize_t>(sizeof f))
+    return bench_support::ChildFails("reader", "cannot report its figures");
+  return 0;
 }
 
 int Child(int argc, char** argv) {
   const std::vector<std::string> a(argv + 2, argv + argc);
-  if (a.size() != 7 && a.size() != 8) return 2;
+  if (a.size() != 7 && a.size() != 8) return bench_support::ChildFails(argv[0], "not a child's command line");
   const size_t size = std::strtoul(a[1].c_str(), nullptr, 10);
   const Kind kind = a[2] == "twins" ? Kind::kTwins : Kind::kNoTwins;
   if (a[0] == "writer" && a.size() == 8)
@@ -358,7 +369,7 @@ int Child(int argc, char** argv) {
                        a[7] == "counting");
   if (a[0] == "reader" && a.size() == 7)
     return ChildReader(size, kind, a[3], a[4], std::atof(a[5].c_str()), std::strtoul(a[6].c_str(), nullptr, 10));
-  return 2;
+  return bench_support::ChildFails(argv[0], "not a child's command line");
 }
 
 // ---- The turns ----

@@ -42,4 +42,11 @@ inline int BadOption(const char* program, const std::string& arg, const char* us
   return 2;
 }
 
+// A child's failure, said on the standard error it shares with its
+// parent; the exit status for it.
+inline int ChildFails(const char* child, const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", child, why.c_str());
+  return 1;
+}
+
 }  // namespace bench_support
