@@ -16,22 +16,26 @@
 // (--seconds=): three in ten a key asked among the last 32, one in ten a
 // key of a run of twins, the rest any live key. Each answer is checked
 // against the writer's state before and after every change that ran while
-// it was asked. Measured: the reader's processor time from its open to the
-// end (its open and first answer beside), its look-ups' wall time (the
-// slowest, the median) and the writer's changes meanwhile.
+// it was asked: right, wrong, or missed (not found, though every state had
+// it); a look-up that fails says the file was busy or damaged. Measured:
+// the reader's processor time from its open to the end (its open and first
+// answer beside), its look-ups' wall time (the slowest, the slowest after
+// the first, the median) and the writer's changes meanwhile.
 //
 // The format knows nothing of the change sequence this program's writers
 // keep in block 0, so such a writer leaves it as it is, and our reader is
 // not told of its changes. With --writer=counting the writer moves the
 // sequence on after each change, naming no blocks it wrote (no change
-// log): the reader learns that the file changed, not where.
+// log): the reader learns that the file changed, not where. The writer
+// makes 50 changes more than the run's span holds, then stops: a look-up
+// held up by its changes ends by then at the latest.
 //
 // Each turn runs both files, which goes first alternating; the ratio, the
 // reader's processor time with twins over without, is the median of the
 // turns (--turns=3) with its spread, printed "ratio (low-high)" (goal ≤ 2).
 //
 //   index_foreign_reader_bench [--sizes=50000,400000] [--seconds=20] [--interval=100] [--turns=3]
-//                              [--benchmark_out=FILE ...]
+//                              [--writer=format|counting] [--benchmark_out=FILE ...]
 // The exit status is 1 when an answer was wrong or missed, or a process
 // failed.
 #include <benchmark/benchmark.h>
@@ -264,14 +268,16 @@ class LiveModel {
   std::unordered_map<std::string, std::pair<size_t, DWORD>> at_;
 };
 
-enum Verdict : int { kRight, kRefused, kMissed, kWrong, kVerdicts };
-const char* const kVerdictNames[kVerdicts] = {"right", "refused", "missed", "wrong"};
+enum Verdict : int { kRight, kBusy, kDamage, kMissed, kWrong, kVerdicts };
+const char* const kVerdictNames[kVerdicts] = {"right", "busy", "told damage", "missed", "wrong"};
 
 // The answer to a look-up of `key`, asked while the writer went from
-// `from` changes done to `to` begun: right when some state between has it.
-Verdict Judge(bool found, DWORD value, bool failed, const std::string& key, std::optional<DWORD> atFrom,
+// `from` changes done to `to` begun: right when some state between has it;
+// a look-up that failed says busy (a change in its way) or damage.
+Verdict Judge(bool found, DWORD value, IndexFile::Failure failure, const std::string& key, std::optional<DWORD> atFrom,
               const std::vector<Change>& changes, size_t from, size_t to) {
-  if (!found && failed) return kRefused;
+  if (!found && failure == IndexFile::Failure::kDamaged) return kDamage;
+  if (!found && failure != IndexFile::Failure::kNone) return kBusy;
   auto fits = [&](std::optional<DWORD> state) { return found ? state && *state == value : !state; };
   if (fits(atFrom)) return kRight;
   for (size_t i = from; i < std::min(to, changes.size()); ++i) {
@@ -287,7 +293,8 @@ struct ReaderFigures {
   double openFirst = 0;  // of which the open and the first answer
   double lookups = 0;
   double verdicts[kVerdicts] = {};
-  double slowestMs = 0;  // a look-up's wall time
+  double slowestMs = 0;       // a look-up's wall time
+  double slowestLaterMs = 0;  // after the first
   double medianMs = 0;
   double slowestCpuMs = 0;
   double changes = 0;  // the writer's, while the reader asked
@@ -338,12 +345,12 @@ int ChildReader(size_t size, Kind kind, const std::string& file, const std::stri
     const double w0 = Now(), c0 = ThreadSeconds();
     const bool found = index.find(key, BTree::kExact) == 0;
     const DWORD value = found ? index.entry().value : 0;
-    const bool failed = index.failure() != IndexFile::Failure::kNone;
+    const IndexFile::Failure failure = index.failure();
     const double c1 = ThreadSeconds(), w1 = Now();
     const std::uint64_t to = c->begun;
     if (f.lookups == 0) f.openFirst = bench_support::ProcessSeconds() - cpu0;
     ++f.lookups;
-    ++f.verdicts[Judge(found, value, failed, key, model.value(key), changes, from, to)];
+    ++f.verdicts[Judge(found, value, failure, key, model.value(key), changes, from, to)];
     wall.push_back(w1 - w0);
     f.slowestCpuMs = std::max(f.slowestCpuMs, (c1 - c0) * 1e3);
     recent.push_back(key);
@@ -353,6 +360,7 @@ int ChildReader(size_t size, Kind kind, const std::string& file, const std::stri
   f.cpu = bench_support::ProcessSeconds() - cpu0;
   f.changes = static_cast<double>(c->done - changes0);
   f.slowestMs = wall.empty() ? 0 : *std::max_element(wall.begin(), wall.end()) * 1e3;
+  f.slowestLaterMs = wall.size() < 2 ? 0 : *std::max_element(wall.begin() + 1, wall.end()) * 1e3;
   f.medianMs = bench_support::Median(wall) * 1e3;
   if (write(STDOUT_FILENO, &f, sizeof f) != static_cast<ssize_t>(sizeof f))
     return bench_support::ChildFails("reader", "cannot report its figures");
@@ -413,7 +421,7 @@ ReaderFigures RunOnce(const fs::path& dir, size_t size, Kind kind, double second
 }
 
 struct Side {
-  std::vector<double> cpu, perChange, slowest, medians;
+  std::vector<double> cpu, perChange, slowest, slowestLater, medians;
   double verdicts[kVerdicts] = {};
   double lookups = 0;
 };
@@ -421,10 +429,11 @@ struct Side {
 void Print(const char* label, const Side& s) {
   std::printf(
       "  %-14s reader %.3f s (%.3f-%.3f), %.1f ms a change; look-ups: slowest %.1f ms (worst turn %.1f), "
-      "median %.2f ms; %.0f asked:",
+      "after the first %.1f ms (worst turn %.1f), median %.2f ms; %.0f asked:",
       label, bench_support::Median(s.cpu), *std::min_element(s.cpu.begin(), s.cpu.end()),
       *std::max_element(s.cpu.begin(), s.cpu.end()), bench_support::Median(s.perChange) * 1e3,
       bench_support::Median(s.slowest), *std::max_element(s.slowest.begin(), s.slowest.end()),
+      bench_support::Median(s.slowestLater), *std::max_element(s.slowestLater.begin(), s.slowestLater.end()),
       bench_support::Median(s.medians), s.lookups);
   for (int v = 0; v < kVerdicts; ++v) std::printf(" %.0f %s", s.verdicts[v], kVerdictNames[v]);
   std::printf("\n");
@@ -488,25 +497,26 @@ int main(int argc, char** argv) {
         s.cpu.push_back(f.cpu);
         s.perChange.push_back(f.changes > 0 ? (f.cpu - f.openFirst) / f.changes : 0);
         s.slowest.push_back(f.slowestMs);
+        s.slowestLater.push_back(f.slowestLaterMs);
         s.medians.push_back(f.medianMs);
         s.lookups += f.lookups;
         for (int v = 0; v < kVerdicts; ++v) s.verdicts[v] += f.verdicts[v];
         std::printf(
             "  turn %d, %-13s reader %.3f s (open and first answer %.3f s), %.0f changes, %.0f asked, "
-            "slowest %.1f ms (%.1f ms of processor time)\n",
+            "slowest %.1f ms (%.1f ms of processor time), after the first %.1f ms\n",
             t + 1, side == 0 ? "with twins:" : "without:", f.cpu, f.openFirst, f.changes, f.lookups, f.slowestMs,
-            f.slowestCpuMs);
+            f.slowestCpuMs, f.slowestLaterMs);
       }
       ratios.push_back(got[0].cpu / got[1].cpu);
-      slowestRatios.push_back(got[0].slowestMs / got[1].slowestMs);
+      slowestRatios.push_back(got[0].slowestLaterMs / got[1].slowestLaterMs);
     }
     if (failed) break;
     Print("with twins", sides[0]);
     Print("without", sides[1]);
     const bench_support::Spread r = bench_support::SpreadOf(ratios), slow = bench_support::SpreadOf(slowestRatios);
     std::printf(
-        "  reader's processor time, twins over none: %.2f (%.2f-%.2f) (goal <= 2); slowest look-up: %.2f "
-        "(%.2f-%.2f)\n",
+        "  reader's processor time, twins over none: %.2f (%.2f-%.2f) (goal <= 2); slowest look-up after the "
+        "first: %.2f (%.2f-%.2f)\n",
         r.median, r.low, r.high, slow.median, slow.low, slow.high);
     for (int side = 0; side < 2; ++side)
       failed = failed || sides[side].verdicts[kMissed] > 0 || sides[side].verdicts[kWrong] > 0;
@@ -518,11 +528,15 @@ int main(int argc, char** argv) {
                                       {"twins_cpu_s", bench_support::Median(sides[0].cpu)},
                                       {"none_cpu_s", bench_support::Median(sides[1].cpu)},
                                       {"twins_slowest_ms", bench_support::Median(sides[0].slowest)},
+                                      {"twins_slowest_later_ms", bench_support::Median(sides[0].slowestLater)},
+                                      {"none_slowest_later_ms", bench_support::Median(sides[1].slowestLater)},
                                       {"none_slowest_ms", bench_support::Median(sides[1].slowest)},
                                       {"twins_missed", sides[0].verdicts[kMissed]},
                                       {"twins_wrong", sides[0].verdicts[kWrong]},
                                       {"none_missed", sides[1].verdicts[kMissed]},
-                                      {"none_wrong", sides[1].verdicts[kWrong]}});
+                                      {"none_wrong", sides[1].verdicts[kWrong]},
+                                      {"twins_told_damage", sides[0].verdicts[kDamage]},
+                                      {"none_told_damage", sides[1].verdicts[kDamage]}});
   }
   fs::remove_all(dir);
   if (report && !failed) bench_support::ReportFigures(figures);
