@@ -250,8 +250,8 @@ size_t Unanswered(IndexFile& index, const Pairs& pairs) {
 }
 
 // Key counts as a list such as "50000,400000"; none when it is not one,
-// or a count lies outside 1,000-800,000 (the most blocks a file may have
-// stay beyond the largest).
+// or a count lies outside 1,000-800,000 (the largest file stays well
+// within the 65,535 blocks an index may have).
 inline std::vector<size_t> SizesFrom(const std::string& list) {
   std::vector<size_t> sizes;
   for (const char* p = list.c_str(); *p;) {
