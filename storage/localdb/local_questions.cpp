@@ -30,7 +30,7 @@ bool LocalDatabase::askWhole(const std::function<void()>& question, std::string*
   for (int attempt = 1;; ++attempt) {
     KeyedStore::Reads reads(*keyed_);
     question();
-    const std::string path = keyed_->troublePath();
+    const std::string troubleFile = keyed_->troublePath();
     const KeyedStore::ReadTrouble trouble = reads.end();
     if (trouble == KeyedStore::ReadTrouble::kNone) return true;
     // Asked again, the question waits for a change in progress as each
@@ -39,7 +39,7 @@ bool LocalDatabase::askWhole(const std::function<void()>& question, std::string*
     const bool patient = IndexFile::readerTicks() - start < IndexFile::readerPatience() && attempt < kMostAttempts;
     if (trouble == KeyedStore::ReadTrouble::kChanged && patient) continue;
     const std::string text =
-        trouble == KeyedStore::ReadTrouble::kDamaged ? damagedText(path) : KeyedStore::busyText(path);
+        trouble == KeyedStore::ReadTrouble::kDamaged ? damagedText(troubleFile) : KeyedStore::busyText(troubleFile);
     if (error)
       *error = text;
     else
