@@ -10,6 +10,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "win/kernel.h"
 #include "win/user.h"
 // Last: it brings Xlib, whose macros would clash with the headers above.
 #include "desktop_fixture.h"
