@@ -299,7 +299,6 @@ class X11Display final : public Display {
       auto owner = wins_.find(user::TopLevelOf(w.owner));
       if (owner != wins_.end()) XSetTransientForHint(dpy_, xwin, owner->second.xwin);
     }
-    composer_->WindowMade(xwin);
     XWin x;
     x.xwin = xwin;
     x.rect = rect;
