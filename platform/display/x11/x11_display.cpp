@@ -674,10 +674,34 @@ class X11Display final : public Display {
   bool lost_ = false;  // the connection is gone (ConnectionLost)
 };
 
+// Why the display named cannot be opened: Xlib says only that it failed.
+// A name with a screen number the server lacks (":44.5") is told apart
+// from a server that is not there, by asking the server without it.
+std::string WhyNotOpened(const std::string& name) {
+  const size_t colon = name.rfind(':');
+  const size_t dot = name.find('.', colon == std::string::npos ? 0 : colon);
+  const std::string screen = dot == std::string::npos ? "" : name.substr(dot + 1);
+  const bool numbered = colon != std::string::npos && !screen.empty() && screen.size() <= 9 &&
+                        std::all_of(screen.begin(), screen.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (numbered) {
+    const std::string server = name.substr(0, dot);
+    if (::Display* dpy = XOpenDisplay(server.c_str())) {
+      const int count = ScreenCount(dpy);
+      XCloseDisplay(dpy);
+      const int wanted = std::stoi(screen);
+      const std::string last = server + "." + std::to_string(count - 1);
+      if (wanted >= count)
+        return "the X server " + server + " runs, but has no screen " + std::to_string(wanted) +
+               (count == 1 ? ": its only screen is " + last : ": its screens are " + server + ".0 to " + last);
+    }
+  }
+  return "the X server " + name + " cannot be reached";
+}
+
 std::unique_ptr<Display> Open(const char* name, std::string* error) {
   ::Display* dpy = XOpenDisplay(name);
   if (!dpy) {
-    *error = std::string("the X server ") + (name ? name : XDisplayName(nullptr)) + " cannot be reached";
+    *error = WhyNotOpened(name ? name : XDisplayName(nullptr));
     return nullptr;
   }
   const int screen = DefaultScreen(dpy);
