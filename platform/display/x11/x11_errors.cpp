@@ -8,10 +8,11 @@ namespace win::display::x11 {
 namespace {
 
 // The filters of the displays open now (a test opens a second display
-// before it lets go of the first).
+// before it lets go of the first). Never destroyed: a display kept in a
+// static goes at exit after the statics made while it was made.
 std::vector<ErrorFilter*>& Filters() {
-  static std::vector<ErrorFilter*> filters;
-  return filters;
+  static auto* filters = new std::vector<ErrorFilter*>;
+  return *filters;
 }
 
 ErrorFilter* FilterOf(::Display* dpy) {
