@@ -17,7 +17,7 @@ bool ChainEnds::find(DWORD chain, DWORD& end) {
 
 void ChainEnds::remember(DWORD chain, DWORD end) {
   if (chain == 0) return;
-  if (Entry* e = table_.claim(setOf(chain), [chain](const Entry& e) { return e.chain == chain; }))
+  if (Entry* e = table_.claim(setOf(chain), [chain](const Entry& entry) { return entry.chain == chain; }))
     *e = Entry{chain, end};
 }
 

@@ -17,7 +17,7 @@ bool ChainKeys::find(std::string_view key, DWORD& chain) {
 
 void ChainKeys::remember(std::string_view key, DWORD chain) {
   if (chain == 0 || key.size() > kMaxKey) return;
-  Entry* e = table_.claim(setOf(key), [key](const Entry& e) { return e.holds(key); });
+  Entry* e = table_.claim(setOf(key), [key](const Entry& entry) { return entry.holds(key); });
   if (!e) return;
   e->chain = chain;
   e->length = static_cast<BYTE>(key.size());
@@ -26,5 +26,5 @@ void ChainKeys::remember(std::string_view key, DWORD chain) {
 
 void ChainKeys::forget(std::string_view key) {
   if (key.size() > kMaxKey) return;
-  if (Entry* e = table_.find(setOf(key), [key](const Entry& e) { return e.holds(key); })) e->chain = 0;
+  if (Entry* e = table_.find(setOf(key), [key](const Entry& entry) { return entry.holds(key); })) e->chain = 0;
 }

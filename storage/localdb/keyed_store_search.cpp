@@ -167,7 +167,9 @@ bool KeyedStore::scanDataFiles(int dataSet, const std::string& words, std::vecto
         }
       }
       carry = text.substr(cut);
-      const std::string piece = " " + text.substr(0, cut) + std::string(5, '\0');
+      // Built in place: GCC 12 sees an overlap in the sum of the three (-Wrestrict) where there is none.
+      std::string piece = " ";
+      piece.append(text, 0, cut).append(5, '\0');
       WordScanner::Options options;
       options.collectAtEnd = last;
       scanner.scan(piece, options, static_cast<long>(pieceStart) - 1, hits);

@@ -50,7 +50,7 @@ bool LocalDatabase::askWhole(const std::function<void()>& question, std::string*
   for (int attempt = 1;; ++attempt) {
     KeyedStore::Reads reads(*keyed_);
     question();
-    const std::string path = keyed_->troublePath();
+    const std::string troubleFile = keyed_->troublePath();
     const KeyedStore::ReadTrouble trouble = reads.end();
     if (trouble == KeyedStore::ReadTrouble::kNone) return true;
     // Asked again, the question waits for a change in progress as each
@@ -59,11 +59,11 @@ bool LocalDatabase::askWhole(const std::function<void()>& question, std::string*
     const bool patient = IndexFile::readerTicks() - start < IndexFile::readerPatience() && attempt < kMostAttempts;
     if (trouble == KeyedStore::ReadTrouble::kChanged && patient) continue;
     const bool damaged = trouble == KeyedStore::ReadTrouble::kDamaged;
-    const std::string text = damaged ? refusedText(path) : KeyedStore::busyText(path);
+    const std::string text = damaged ? refusedText(troubleFile) : KeyedStore::busyText(troubleFile);
     if (error)
       *error = text;
     else
-      tellOncePerAction(damaged ? path : text, text);
+      tellOncePerAction(damaged ? troubleFile : text, text);
     lastRefused_ = true;
     ++refusedQuestions_;
     return false;

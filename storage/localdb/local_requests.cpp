@@ -159,22 +159,22 @@ bool LocalDatabase::locateBody(DocumentRequest& request, const Ref<KXObject>& ob
     MessageBox(nullptr, shown.c_str(), kLocalErrorCaption, MB_OK | MB_ICONSTOP);
     return false;
   }
-  const std::optional<BodyPath> path = ParseBodyPath(attrs.getAttribute("Path=").str());
-  if (!path) return false;
-  if (path->inFile) {
-    request.localFile = keyed_->dictionary().findFile(path->fileName);
-    request.size = path->size;
+  const std::optional<BodyPath> bodyPath = ParseBodyPath(attrs.getAttribute("Path=").str());
+  if (!bodyPath) return false;
+  if (bodyPath->inFile) {
+    request.localFile = keyed_->dictionary().findFile(bodyPath->fileName);
+    request.size = bodyPath->size;
     return true;
   }
   const int dataSet = dataSetOfObject(object);
   if (dataSet < 0) return false;
   request.hasItem = true;
   request.item.dataSet = static_cast<std::uint8_t>(dataSet);
-  request.item.position = path->position;
+  request.item.position = bodyPath->position;
   request.item.kind = static_cast<std::uint8_t>(keyed_->kindOf(dataSet, request.item.position));
   // A document whose body was never stored reads as empty; one without a
   // size is a dictionary entry, read up to its end mark.
-  request.size = path->size;
+  request.size = bodyPath->size;
   return true;
 }
 

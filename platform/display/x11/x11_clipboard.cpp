@@ -4,6 +4,7 @@
 #include "win/kernel.h"
 
 #include "x11_clipboard.h"
+#include "x11_errors.h"
 
 #include <X11/Xatom.h>
 #include <poll.h>
@@ -124,6 +125,9 @@ void X11Clipboard::Answer(const XSelectionRequestEvent& req) {
   reply.target = req.target;
   reply.time = req.time;
   reply.property = None;
+  // The requestor may be gone by the time these come: nobody is left to
+  // answer, which is no mistake of ours.
+  RacingRequests racing(dpy_);
   // Clients of the oldest conventions name no property: the target then.
   const Atom property = req.property == None ? req.target : req.property;
   if (req.selection == clipboard_ && owned_) {

@@ -1,9 +1,12 @@
 #include "x11_compose.h"
 
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <langinfo.h>
 
 #include <algorithm>
 #include <clocale>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,21 +17,29 @@ namespace win::display::x11 {
 namespace {
 
 // Xlib's own input method (no input method server: it composes inside the
-// program, at once) in the locale named, or null.
-XIM OpenInLocale(::Display* dpy, const char* locale) {
-  if (!std::setlocale(LC_CTYPE, locale) || !XSupportsLocale() || !XSetLocaleModifiers("@im=none")) return nullptr;
+// program, at once) with the compose tables of the locale named, or null;
+// with `utf8Only`, null too when that locale's character set is not UTF-8.
+XIM OpenInLocale(::Display* dpy, const char* locale, bool utf8Only) {
+  if (!std::setlocale(LC_CTYPE, locale)) return nullptr;
+  if (utf8Only && std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) return nullptr;
+  if (!XSupportsLocale() || !XSetLocaleModifiers("@im=none")) return nullptr;
   return XOpenIM(dpy, nullptr, nullptr, nullptr);
 }
 
-// The input method with the compose tables of the user's locale, as the
-// desktop's programs have them, or of the "C" locale when Xlib has none
-// for it. The program's own character classification stays what it was:
-// the input method keeps the locale it was opened in.
+// The input method with UTF-8 compose tables: the user's locale's where it
+// is a UTF-8 one, as the desktop's programs have them; else C.UTF-8's,
+// which most locales' are, so that a locale of another character set
+// composes alike. Failing those, the user's locale's or the "C" one's. The
+// program's own character classification stays what it was: the input
+// method keeps the locale it was opened in.
 XIM OpenInputMethod(::Display* dpy) {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   const std::string saved = current ? current : "C";
-  XIM method = OpenInLocale(dpy, "");
-  if (!method) method = OpenInLocale(dpy, "C");
+  XIM method = OpenInLocale(dpy, "", true);
+  if (!method) method = OpenInLocale(dpy, "C.UTF-8", false);
+  if (!method) method = OpenInLocale(dpy, "en_US.UTF-8", false);
+  if (!method) method = OpenInLocale(dpy, "", false);
+  if (!method) method = OpenInLocale(dpy, "C", false);
   std::setlocale(LC_CTYPE, saved.c_str());
   return method;
 }
@@ -46,68 +57,76 @@ int OwnCharacter(XKeyEvent key, KeySym* sym) {
 
 }  // namespace
 
-KeyComposer::KeyComposer(::Display* dpy) : dpy_(dpy), method_(OpenInputMethod(dpy)) {}
-
 KeyComposer::~KeyComposer() {
   Reset();
   if (method_) XCloseIM(method_);
 }
 
-void KeyComposer::WindowMade(::Window window) {
-  WindowInput& input = windows_[window];
-  if (!method_ || input.context) return;
-  input.context = XCreateIC(method_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window,
-                            XNFocusWindow, window, nullptr);
-  if (input.context) XSetICFocus(input.context);
-}
-
 void KeyComposer::WindowGone(::Window window) {
-  auto it = windows_.find(window);
-  if (it == windows_.end()) return;
-  if (it->second.context) XDestroyIC(it->second.context);
-  windows_.erase(it);
+  if (composingIn_ == window) composingIn_ = 0;
+  if (deadIn_ == window) pendingDead_ = 0;
+  auto it = contexts_.find(window);
+  if (it == contexts_.end()) return;
+  XDestroyIC(it->second);
+  contexts_.erase(it);
 }
 
 void KeyComposer::Reset() {
-  for (auto& [window, input] : windows_)
-    if (input.context) XDestroyIC(input.context);
-  windows_.clear();
+  for (auto& [window, context] : contexts_) XDestroyIC(context);
+  contexts_.clear();
+  composingIn_ = 0;
+  pendingDead_ = 0;
 }
 
 Typed KeyComposer::Press(const XKeyEvent& key) {
   KeySym sym = 0;
   const int own = OwnCharacter(key, &sym);
-  auto it = windows_.find(key.window);
-  if (it == windows_.end() || !it->second.context) {
-    // Nothing composes: a dead key types its accent's own character.
-    return Typed{IsDeadKey(sym) ? std::max(0, DeadKeyCharacter(sym)) : own};
+  // Shift and AltGr only choose what the next key types.
+  if (IsModifierKey(sym)) return Typed{0};
+  if (sym == XK_Multi_key || (composingIn_ && composingIn_ == key.window)) {
+    if (sym == XK_Multi_key) pendingDead_ = 0;  // a key that types nothing ends a dead key's wait
+    if (const std::optional<Typed> typed = InSequence(key)) return *typed;
   }
-  WindowInput& input = it->second;
-  XEvent ev{};
-  ev.xkey = key;
-  if (!XFilterEvent(&ev, None)) {
-    if (!IsModifierKey(sym)) input.pendingDead = 0;
-    return Typed{own};
-  }
-  if (const std::optional<int> composed = TakeComposed(input, key.window)) {
-    input.pendingDead = 0;
-    return Typed{*composed};
-  }
+  const KeySym dead = std::exchange(pendingDead_, 0);
+  if (dead && deadIn_ == key.window) return AfterDeadKey(dead, sym, own);
   if (IsDeadKey(sym)) {
-    input.pendingDead = sym;
+    pendingDead_ = sym;
+    deadIn_ = key.window;
     return Typed{0};
   }
-  const KeySym dead = std::exchange(input.pendingDead, 0);
-  // The input method drops a dead key together with a key it does not
-  // combine with; a user expects both: the accent's own character, then
-  // the key's. A key that types a control character (Return, Backspace)
-  // or none only acts as itself.
-  if (dead && own >= 0x20) return Typed{own, DeadKeyCharacter(dead)};
-  if (dead) return Typed{own};
-  return Typed{0};  // within a longer sequence (the Compose key's)
+  return Typed{own};
 }
 
-std::optional<int> KeyComposer::TakeComposed(const WindowInput& input, ::Window window) {
+std::optional<Typed> KeyComposer::InSequence(const XKeyEvent& key) {
+  composingIn_ = 0;
+  XIC context = ContextOf(key.window);
+  if (!context) return std::nullopt;
+  XEvent ev{};
+  ev.xkey = key;
+  // Not taken: no sequence begins with it, or the one that ran ended with
+  // the key before (a key that fits none ends it, and is dropped with it).
+  if (!XFilterEvent(&ev, None)) return std::nullopt;
+  if (const std::optional<int> composed = TakeComposed(context, key.window)) return Typed{*composed};
+  composingIn_ = key.window;
+  return Typed{0};
+}
+
+XIC KeyComposer::ContextOf(::Window window) {
+  if (auto it = contexts_.find(window); it != contexts_.end()) return it->second;
+  if (!methodTried_) {
+    methodTried_ = true;
+    method_ = OpenInputMethod(dpy_);
+  }
+  if (!method_) return nullptr;
+  XIC context = XCreateIC(method_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window,
+                          XNFocusWindow, window, nullptr);
+  if (!context) return nullptr;
+  XSetICFocus(context);
+  contexts_.emplace(window, context);
+  return context;
+}
+
+std::optional<int> KeyComposer::TakeComposed(XIC context, ::Window window) {
   if (XEventsQueued(dpy_, QueuedAlready) == 0) return std::nullopt;
   XEvent next;
   XPeekEvent(dpy_, &next);
@@ -116,7 +135,7 @@ std::optional<int> KeyComposer::TakeComposed(const WindowInput& input, ::Window 
   char text[32];
   KeySym sym = 0;
   Status status = 0;
-  const int n = Xutf8LookupString(input.context, &next.xkey, text, sizeof text, &sym, &status);
+  const int n = Xutf8LookupString(context, &next.xkey, text, sizeof text, &sym, &status);
   if ((status == XLookupChars || status == XLookupBoth) && n > 0)
     return std::max(0, CharacterOfUtf8(std::string_view(text, static_cast<size_t>(n))));
   if (status == XLookupKeySym) return std::max(0, CharacterOf(sym));

@@ -27,6 +27,7 @@
 #include "x11_clipboard.h"
 #include "x11_compose.h"
 #include "x11_cursors.h"
+#include "x11_errors.h"
 #include "x11_image.h"
 #include "x11_keys.h"
 
@@ -35,26 +36,6 @@ namespace {
 
 using user::InputKind;
 using user::RawInput;
-
-// Whether an error says only that a window went away between our look at
-// it and our request: another program destroyed it (the requestor of a
-// paste, a window of ours), or a window manager its frame or unmapped it
-// before the focus could go there. Nobody lost anything; the events that
-// follow (DestroyNotify, UnmapNotify) tell the rest.
-bool WindowWentAway(const XErrorEvent& e) {
-  constexpr unsigned char kSetInputFocus = 42;  // X_SetInputFocus; Xproto.h's BOOL clashes with ours
-  if (e.error_code == BadWindow || e.error_code == BadDrawable) return true;
-  return e.error_code == BadMatch && e.request_code == kSetInputFocus;
-}
-
-int IgnoreErrors(::Display*, XErrorEvent* e) {
-  // Nothing to stop for; a window gone is not even worth a word.
-  if (WindowWentAway(*e)) return 0;
-  char text[128];
-  XGetErrorText(e->display, e->error_code, text, sizeof text);
-  std::fprintf(stderr, "zemra: X error: %s (request %d)\n", text, e->request_code);
-  return 0;
-}
 
 // A lost connection is told once, by the display that lost it; Xlib's own
 // words about it would only repeat that.
@@ -82,12 +63,12 @@ class X11Display final : public Display {
  public:
   explicit X11Display(::Display* dpy)
       : dpy_(dpy),
+        errors_(dpy),
         screen_(DefaultScreen(dpy)),
         root_(RootWindow(dpy, screen_)),
         visual_(DefaultVisual(dpy, screen_)),
         depth_(DefaultDepth(dpy, screen_)),
         sender_(dpy, DefaultVisual(dpy, screen_), DefaultDepth(dpy, screen_)) {
-    XSetErrorHandler(IgnoreErrors);
     // Xlib ends the program from inside itself when the connection goes,
     // where nothing is cleaned up (files stay half written, and the
     // destructors that then run talk to the dead connection). The display
@@ -118,7 +99,7 @@ class X11Display final : public Display {
     // On a lost connection these only free our side: Xlib sends nothing.
     clipboard_.reset();  // its window goes while the connection is open
     composer_.reset();   // and the input contexts before their windows
-    for (auto& [wnd, x] : wins_) XDestroyWindow(dpy_, x.xwin);
+    for (auto& [wnd, x] : wins_) Destroy(x.xwin);
     for (auto& [name, c] : cursors_) XFreeCursor(dpy_, c);
     if (blank_) XFreeCursor(dpy_, blank_);
     XFreeGC(dpy_, gc_);
@@ -182,7 +163,7 @@ class X11Display final : public Display {
     if (asked_ == it->second.xwin) asked_ = 0;
     byX_.erase(it->second.xwin);
     composer_->WindowGone(it->second.xwin);
-    XDestroyWindow(dpy_, it->second.xwin);
+    Destroy(it->second.xwin);
     wins_.erase(it);
     XFlush(dpy_);
   }
@@ -262,7 +243,7 @@ class X11Display final : public Display {
 
   void Reset() override {
     composer_->Reset();
-    for (auto& [wnd, x] : wins_) XDestroyWindow(dpy_, x.xwin);
+    for (auto& [wnd, x] : wins_) Destroy(x.xwin);
     wins_.clear();
     byX_.clear();
     focusWanted_ = nullptr;
@@ -299,13 +280,18 @@ class X11Display final : public Display {
       auto owner = wins_.find(user::TopLevelOf(w.owner));
       if (owner != wins_.end()) XSetTransientForHint(dpy_, xwin, owner->second.xwin);
     }
-    composer_->WindowMade(xwin);
+    errors_.Made(xwin);
     XWin x;
     x.xwin = xwin;
     x.rect = rect;
     x.parent = root_;
     byX_[xwin] = top;
     return wins_.emplace(top, std::move(x)).first;
+  }
+
+  void Destroy(::Window xwin) {
+    XDestroyWindow(dpy_, xwin);
+    errors_.Gone(xwin);
   }
 
   // Tells the window manager the window's place and size as we set them,
@@ -338,7 +324,11 @@ class X11Display final : public Display {
     XWindowAttributes a{};
     if (!XGetWindowAttributes(dpy_, x.xwin, &a) || a.map_state != IsViewable) return;
     askedSerial_ = NextRequest(dpy_);
-    XSetInputFocus(dpy_, x.xwin, RevertToParent, CurrentTime);
+    {
+      // A window manager may unmap it before the request comes.
+      x11::RacingRequests racing(dpy_);
+      XSetInputFocus(dpy_, x.xwin, RevertToParent, CurrentTime);
+    }
     asked_ = x.xwin;
     focused_ = x.xwin;
   }
@@ -609,6 +599,7 @@ class X11Display final : public Display {
         if (asked_ == x.xwin) asked_ = 0;
         byX_.erase(x.xwin);
         composer_->WindowGone(x.xwin);
+        errors_.Gone(x.xwin);
         wins_.erase(top);
         in.kind = InputKind::Gone;
         user::QueueInput(in);
@@ -660,6 +651,7 @@ class X11Display final : public Display {
   }
 
   ::Display* dpy_;
+  x11::ErrorFilter errors_;
   int screen_;
   ::Window root_;
   Visual* visual_;
@@ -682,10 +674,34 @@ class X11Display final : public Display {
   bool lost_ = false;  // the connection is gone (ConnectionLost)
 };
 
+// Why the display named cannot be opened: Xlib says only that it failed.
+// A name with a screen number the server lacks (":44.5") is told apart
+// from a server that is not there, by asking the server without it.
+std::string WhyNotOpened(const std::string& name) {
+  const size_t colon = name.rfind(':');
+  const size_t dot = name.find('.', colon == std::string::npos ? 0 : colon);
+  const std::string screen = dot == std::string::npos ? "" : name.substr(dot + 1);
+  const bool numbered = colon != std::string::npos && !screen.empty() && screen.size() <= 9 &&
+                        std::all_of(screen.begin(), screen.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (numbered) {
+    const std::string server = name.substr(0, dot);
+    if (::Display* dpy = XOpenDisplay(server.c_str())) {
+      const int count = ScreenCount(dpy);
+      XCloseDisplay(dpy);
+      const int wanted = std::stoi(screen);
+      const std::string last = server + "." + std::to_string(count - 1);
+      if (wanted >= count)
+        return "the X server " + server + " runs, but has no screen " + std::to_string(wanted) +
+               (count == 1 ? ": its only screen is " + last : ": its screens are " + server + ".0 to " + last);
+    }
+  }
+  return "the X server " + name + " cannot be reached";
+}
+
 std::unique_ptr<Display> Open(const char* name, std::string* error) {
   ::Display* dpy = XOpenDisplay(name);
   if (!dpy) {
-    *error = std::string("the X server ") + (name ? name : XDisplayName(nullptr)) + " cannot be reached";
+    *error = WhyNotOpened(name ? name : XDisplayName(nullptr));
     return nullptr;
   }
   const int screen = DefaultScreen(dpy);

@@ -9,6 +9,7 @@
 
 #include "user/dialogs/text_codec.h"
 #include "win/user.h"
+#include "x11_dead_keys.h"
 
 namespace win::display::x11 {
 namespace {
@@ -150,17 +151,6 @@ int AnsiOf(char16_t ch) {
   return static_cast<unsigned char>(ansi[0]);
 }
 
-constexpr KeySym kFirstDeadKey = XK_dead_grave, kLastDeadKey = 0xFE93;
-
-// The dead keys' own characters, as the compose tables give them for the
-// dead key followed by the space bar.
-constexpr SymbolCharacter kDeadKeyCharacters[] = {
-    {XK_dead_grave, u'`'},       {XK_dead_acute, u'\''},        {XK_dead_circumflex, u'^'}, {XK_dead_tilde, u'~'},
-    {XK_dead_macron, 0x00AF},    {XK_dead_breve, 0x02D8},       {XK_dead_abovedot, 0x02D9}, {XK_dead_diaeresis, u'"'},
-    {XK_dead_abovering, 0x00B0}, {XK_dead_doubleacute, 0x02DD}, {XK_dead_caron, 0x02C7},    {XK_dead_cedilla, 0x00B8},
-    {XK_dead_ogonek, 0x02DB},    {XK_dead_belowcomma, u','},    {XK_dead_currency, 0x00A4}, {XK_dead_stroke, u'/'},
-};
-
 }  // namespace
 
 int CharacterOf(KeySym sym) { return AnsiOf(UnicodeOf(sym)); }
@@ -168,14 +158,6 @@ int CharacterOf(KeySym sym) { return AnsiOf(UnicodeOf(sym)); }
 int CharacterOfUtf8(std::string_view text) {
   const std::u16string wide = user::Utf8ToUtf16(text);
   return wide.size() == 1 ? AnsiOf(wide[0]) : -1;
-}
-
-bool IsDeadKey(KeySym sym) { return sym >= kFirstDeadKey && sym <= kLastDeadKey; }
-
-int DeadKeyCharacter(KeySym sym) {
-  for (const SymbolCharacter& d : kDeadKeyCharacters)
-    if (d.sym == sym) return AnsiOf(d.ch);
-  return -1;
 }
 
 UINT VirtualKeyOf(KeySym sym) {

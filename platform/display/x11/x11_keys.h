@@ -27,11 +27,4 @@ int CharacterOf(KeySym sym);
 // them or one the code page lacks.
 int CharacterOfUtf8(std::string_view text);
 
-// Whether the key symbol is a dead key's (dead_acute, dead_circumflex...).
-bool IsDeadKey(KeySym sym);
-// What a dead key types on its own (followed by the space bar, as the
-// compose tables say): ' for the acute, ^ for the circumflex, " for the
-// diaeresis; -1 for a dead key whose accent Windows-1252 lacks.
-int DeadKeyCharacter(KeySym sym);
-
 }  // namespace win::display::x11

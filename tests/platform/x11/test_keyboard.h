@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display_patience.h"
@@ -24,13 +25,14 @@ enum Key : unsigned {
   kKey9 = 18,
   kKey0 = 19,
   kKeyMinus = 20,  // ß on a German keyboard
-  kKeyEqual = 21,  // the dead acute on a German keyboard
+  kKeyEqual = 21,  // the dead acute on a German keyboard, ¡ on a Spanish one
   kKeyQ = 24,      // A on a French keyboard
   kKeyW = 25,
   kKeyE = 26,
   kKeyT = 28,
   kKeyU = 30,
   kKeyI = 31,
+  kKeyO = 32,
   kKeyLeftBracket = 34,   // the dead circumflex on a French keyboard
   kKeyRightBracket = 35,  // + on a German keyboard
   kKeyReturn = 36,
@@ -47,6 +49,7 @@ enum Key : unsigned {
   kKeyV = 55,
   kKeyB = 56,
   kKeyN = 57,
+  kKeyPeriod = 60,
   kKeyAltL = 64,
   kKeySpace = 65,
   kKeyLevel3 = 92,  // ISO_Level3_Shift on Xvfb's US layout
@@ -57,6 +60,35 @@ enum Key : unsigned {
 // Keys pressed in this order and let go in the reverse one (Shift+2 is
 // {kKeyShiftL, kKey2}).
 using Chord = std::vector<unsigned>;
+
+// The chords of the keys labelled so on a US keyboard (what they type is
+// the layout's): letters (a capital with Shift), the space bar, ' and "
+// (Shift), ` and ~ (Shift). Any other label is a mistake of the test: no
+// chord.
+inline std::vector<Chord> UsKeys(std::string_view labels) {
+  constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  constexpr unsigned kRowStarts[] = {24, 38, 52};
+  std::vector<Chord> chords;
+  for (const char label : labels) {
+    const char lower = label >= 'A' && label <= 'Z' ? static_cast<char>(label - 'A' + 'a') : label;
+    Chord chord;
+    if (lower != label || label == '"' || label == '~') chord.push_back(kKeyShiftL);
+    for (size_t row = 0; row < 3; ++row)
+      if (const size_t at = kRows[row].find(lower); at != std::string_view::npos)
+        chord.push_back(kRowStarts[row] + static_cast<unsigned>(at));
+    if (label == ' ') chord.push_back(kKeySpace);
+    if (label == '\'' || label == '"') chord.push_back(kKeyApostrophe);
+    if (label == '`' || label == '~') chord.push_back(kKeyGrave);
+    chords.push_back(chord);
+  }
+  return chords;
+}
+
+// A key symbol of the server's layout and the chord that types it.
+struct KeyOfLayout {
+  KeySym sym;
+  Chord chord;
+};
 
 class TestKeyboard {
  public:
@@ -144,6 +176,36 @@ class TestKeyboard {
     x_.CloseDisplay(reader);  // and its window with it
     x_.Sync(dpy_, False);
     return text;
+  }
+
+  // Every key symbol of the server's layout now (the first group), each
+  // with the chord of its lowest level: Shift for the second, AltGr (the
+  // right Alt) for the third, both for the fourth. Read on a connection of
+  // its own, which takes the layout as it is now.
+  std::vector<KeyOfLayout> KeysOfLayout() {
+    std::vector<KeyOfLayout> keys;
+    ::Display* reader = x_.OpenDisplay(name_.c_str());
+    if (!reader) return keys;
+    const Chord levels[] = {{}, {kKeyShiftL}, {kKeyAltR}, {kKeyShiftL, kKeyAltR}};
+    for (unsigned level = 0; level < 4; ++level)
+      for (unsigned code = 8; code < 256; ++code) {
+        const KeySym sym = x_.KeycodeToKeysym(reader, static_cast<KeyCode>(code), 0, level);
+        if (sym == NoSymbol) continue;
+        bool known = false;
+        for (const KeyOfLayout& k : keys) known = known || k.sym == sym;
+        if (known) continue;
+        Chord chord = levels[level];
+        chord.push_back(code);
+        keys.push_back(KeyOfLayout{sym, chord});
+      }
+    x_.CloseDisplay(reader);
+    return keys;
+  }
+
+  // The name of a key symbol ("dead_acute"); "" for none.
+  std::string NameOf(KeySym sym) {
+    const char* name = x_.KeysymToString(sym);
+    return name ? name : "";
   }
 
   // The name of the window that has the server's input focus ("" for none

@@ -227,6 +227,8 @@ TEST_P(X11Clicks, EveryClickOnEachButtonAnswersTheBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UnderOpenbox, X11Clicks, ::testing::ValuesIn(kClickCases),
-                         [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ClickCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace

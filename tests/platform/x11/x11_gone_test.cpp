@@ -2,17 +2,22 @@
 // the display says so once, goes quiet, and every message loop ends as on
 // WM_QUIT, so that the program ends the ordinary way instead of being
 // ended from inside Xlib (or waiting for input that cannot come); or one
-// of its windows, destroyed by another program, which goes here too.
+// of its windows, destroyed by another program, which goes here too. The
+// requests that lose such a race say nothing; any other refused request
+// is told.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "display/display.h"
+#include "win/kernel.h"
 #include "win/user.h"
-// Last: it brings Xlib, whose macros would clash with the headers above.
+// Last: they bring Xlib, whose macros would clash with the headers above.
 #include "desktop_fixture.h"
+#include "display/x11/x11_error_races.h"
 
 namespace {
 
@@ -173,6 +178,66 @@ TEST_F(X11Gone, AnAnswerForAWindowAlreadyGoneIsNoError) {
   EXPECT_EQ(said.find("X error"), std::string::npos) << said;
   EXPECT_TRUE(answered && answer.xselection.property == property) << "the next program was not answered";
   x.CloseDisplay(dpy);
+}
+
+// Which refused requests lost a race with another program, by their serial
+// numbers: window 0x100 is ours and lives; 0x200 was ours, and our
+// requests from serial 50 on knew it gone; 0x300 is another program's;
+// requests 60 to 62 raced.
+TEST(X11ErrorRaces, OnlyRequestsThatRacedWithAnotherProgramLostTheRace) {
+  win::display::x11::ErrorRaces races;
+  races.Made(0x100);
+  races.Made(0x200);
+  races.Gone(0x200, 50);
+  races.BeginRacing(60);
+  races.EndRacing(63);
+  struct Case {
+    const char* what;
+    unsigned char error;
+    unsigned char request;
+    XID resource;
+    unsigned long serial;
+    bool lostRace;
+  };
+  constexpr unsigned char kMapWindow = 8, kConfigureWindow = 12, kChangeProperty = 18, kSendEvent = 25,
+                          kSetInputFocus = 42, kPutImage = 72;
+  const std::vector<Case> cases = {
+      {"our window, destroyed by another program", BadWindow, kMapWindow, 0x100, 70, true},
+      {"our window drawn in, destroyed by another program", BadDrawable, kPutImage, 0x100, 70, true},
+      {"our window, asked before we knew it gone", BadWindow, kConfigureWindow, 0x200, 49, true},
+      {"our window, asked after we knew it gone", BadWindow, kConfigureWindow, 0x200, 50, false},
+      {"another program's window, asked outside a race", BadWindow, kChangeProperty, 0x300, 70, false},
+      {"another program's window, asked in a race", BadWindow, kChangeProperty, 0x300, 61, true},
+      {"the request after the race", BadWindow, kSendEvent, 0x300, 63, false},
+      {"the focus given in a race to a window unmapped", BadMatch, kSetInputFocus, 0x100, 62, true},
+      {"the focus given outside a race", BadMatch, kSetInputFocus, 0x100, 70, false},
+      {"another request's BadMatch in a race", BadMatch, kConfigureWindow, 0x100, 62, false},
+      {"a refusal that is no window gone, in a race", BadAtom, kChangeProperty, 0x300, 61, false},
+      {"a value refused in a race", BadValue, kChangeProperty, 0x300, 61, false},
+  };
+  for (const Case& c : cases) {
+    XErrorEvent e{};
+    e.error_code = c.error;
+    e.request_code = c.request;
+    e.resourceid = c.resource;
+    e.serial = c.serial;
+    EXPECT_EQ(races.LostRace(e), c.lostRace) << c.what;
+  }
+  // A race still running counts from its first request on; once every
+  // error up to a serial has come, what only those could be about is
+  // forgotten.
+  XErrorEvent e{};
+  e.error_code = BadWindow;
+  e.resourceid = 0x300;
+  e.serial = 80;
+  races.BeginRacing(80);
+  EXPECT_TRUE(races.LostRace(e)) << "a race still running";
+  races.EndRacing(81);
+  races.Forget(90);
+  EXPECT_FALSE(races.LostRace(e)) << "a race long over";
+  e.resourceid = 0x200;
+  e.serial = 49;
+  EXPECT_FALSE(races.LostRace(e)) << "a window long gone";
 }
 
 }  // namespace

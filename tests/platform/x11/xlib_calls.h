@@ -32,6 +32,8 @@ struct XlibCalls {
   decltype(&::XMapWindow) MapWindow = nullptr;
   decltype(&::XMoveWindow) MoveWindow = nullptr;
   decltype(&::XKeysymToKeycode) KeysymToKeycode = nullptr;
+  decltype(&::XkbKeycodeToKeysym) KeycodeToKeysym = nullptr;
+  decltype(&::XKeysymToString) KeysymToString = nullptr;
   decltype(&::XSelectInput) SelectInput = nullptr;
   decltype(&::XCheckTypedWindowEvent) CheckTypedWindowEvent = nullptr;
   decltype(&::XLookupString) LookupString = nullptr;
@@ -60,6 +62,7 @@ struct XlibCalls {
            Find(lib, "XInternAtom", InternAtom) && Find(lib, "XSync", Sync) &&
            Find(lib, "XSetInputFocus", SetInputFocus) && Find(lib, "XMapWindow", MapWindow) &&
            Find(lib, "XMoveWindow", MoveWindow) && Find(lib, "XKeysymToKeycode", KeysymToKeycode) &&
+           Find(lib, "XkbKeycodeToKeysym", KeycodeToKeysym) && Find(lib, "XKeysymToString", KeysymToString) &&
            Find(lib, "XSelectInput", SelectInput) && Find(lib, "XCheckTypedWindowEvent", CheckTypedWindowEvent) &&
            Find(lib, "XLookupString", LookupString) && Find(lib, "XkbGetKeyboardByName", GetKeyboardByName) &&
            Find(lib, "XkbFreeKeyboard", FreeKeyboard) && Find(lib, "XTranslateCoordinates", TranslateCoordinates) &&
