@@ -20,6 +20,8 @@ int BlockPool::readHeader(HFILE file) {
   IndexHeader h = IndexHeader::decode(bytes);
   if (!validBlockSize(h.blockSize)) return -1;
   h.boundsKept = got == IndexHeader::kStampedSize && h.stampMatches(bytes + IndexHeader::kStampAt);
+  const BYTE* mark = bytes + IndexHeader::kStampAt;
+  staleStamp_ = !h.boundsKept && got == IndexHeader::kStampedSize && getLongLE(mark) == IndexHeader::kStampMark;
   header_ = h;
   written_ = h;
   return 0;
@@ -144,6 +146,11 @@ void BlockPool::markDirty(int slot) {
   Slot& s = slots_[static_cast<size_t>(slot)];
   if (s.dirty) return;
   s.dirty = true;
+  if (staleStamp_) {
+    // The header goes with this change, and the stamp it writes is blank.
+    written_.boundsKept = true;
+    staleStamp_ = false;
+  }
   // Slots written one by one stay listed until the list is pruned.
   if (dirty_.size() > 2 * slots_.size() + 64)
     dirty_.erase(

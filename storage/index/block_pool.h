@@ -335,6 +335,10 @@ class BlockPool {
   size_t writesByCall_ = 0;  // writes of blocks by calls since the pool was bound
   IndexHeader header_;
   IndexHeader written_;  // the header as the file holds it
+  // The file holds a stamp's mark that no longer matches its header (another
+  // program changed the tree): the first change this pool writes clears it,
+  // so that no later header can come to match it again by chance.
+  bool staleStamp_ = false;
   IndexJournal* journal_ = nullptr;
   int changeDepth_ = 0;
   std::uint64_t* changes_ = nullptr;

@@ -1,8 +1,6 @@
 #include "storage/index/btree.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstdio>
 
 #include "core/services/le_numbers.h"
 #include "storage/index/block_bytes.h"
@@ -85,7 +83,6 @@ std::string_view BTree::cut(std::string_view key) const {
 BYTE* BTree::node(WORD block, bool leaf) {
   BYTE* buf = block ? pool_->get(block, leaf ? kLeafWeight : kInnerWeight) : nullptr;
   if (!buf) {
-    if (getenv("ZDBG")) fprintf(stderr, "node %u unreadable\n", block);
     // A block the tree leads to that is not in the file, or cannot be
     // read: the keys it holds cannot be served.
     damaged_ = true;
@@ -100,7 +97,6 @@ BYTE* BTree::node(WORD block, bool leaf) {
   if ((!pool_->checked(block) || marked) && (wide_.empty() || !wide_.count(block))) {
     BTreeNode::KeyEnds ends;
     if (!BTreeNode::decode(buf, blockSize_, ends, pool_->lastBlock())) {
-      if (getenv("ZDBG")) fprintf(stderr, "node %u not well formed\n", block);
       damaged_ = true;
       return nullptr;
     }
@@ -114,7 +110,6 @@ BYTE* BTree::node(WORD block, bool leaf) {
     if (!wide || marked) pool_->setChecked(block);
   }
   if (BTreeNode(buf, blockSize_).type() != (leaf ? BTreeNode::kLeaf : BTreeNode::kInner)) {
-    if (getenv("ZDBG")) fprintf(stderr, "node %u wrong type\n", block);
     damaged_ = true;
     return nullptr;
   }
@@ -359,7 +354,6 @@ bool BTree::nextGroup() {
     // The descent may have read a region that takes in the cursor's part:
     // the cursor goes on in it.
     const bool takenIn = groupGone() || (group_ < 0 && regionOf(block_) >= 0);
-    if (getenv("ZDBG")) fprintf(stderr, "nextGroup: group %d exit %u head %u reached %u bounded %d high %.12s regions %zu\n", group_, exit, head, reached, cursorBounded_, cursorHigh_.c_str(), regions_.size());
     if (head != exit || takenIn) {
       // The links lead elsewhere (a split that put a separator before its
       // leaf's own, or damage): the part around the cursor is read whole.
@@ -390,8 +384,8 @@ bool BTree::nextGroup() {
 }
 
 bool BTree::groupGone() const {
-  return group_ >= 0 &&
-         (static_cast<size_t>(group_) >= regions_.size() || regions_[static_cast<size_t>(group_)].at.block != groupRoot_);
+  return group_ >= 0 && (static_cast<size_t>(group_) >= regions_.size() ||
+                         regions_[static_cast<size_t>(group_)].at.block != groupRoot_);
 }
 
 bool BTree::reshapeAroundCursor(WORD alsoLeaf) {
@@ -437,7 +431,6 @@ bool BTree::reshapeAroundCursor(WORD alsoLeaf) {
     reg.above.pop_back();
     indexRegions();
   }
-  if (getenv("ZDBG")) { const Region& q = regions_[static_cast<size_t>(r)]; fprintf(stderr, "reshape: leaf %u region %d root %u level %d head %u exit %u high %.12s bounded %d above %zu entries %zu\n", leaf, r, q.at.block, q.at.level, q.head, q.exit, q.at.high.c_str(), q.at.bounded, q.above.size(), q.entries.size()); }
   // The cursor goes on after the entry it gave last; a search, having
   // given none, at the first entry not before the key it looks for.
   const Region& reg = regions_[static_cast<size_t>(r)];

@@ -2,8 +2,6 @@
 // descent and the links serve, judged as look-ups first reach them, and
 // which are regions, read through a directory of their leaves' entries.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -265,7 +263,6 @@ bool BTree::stepsOf(const Trail& trail, std::vector<Step>& out) {
 int BTree::addRegion(const Step& at, std::vector<Step> above) {
   const int known = regionAt(at.block);
   if (known >= 0) return known;
-  if (getenv("ZDBG")) fprintf(stderr, "addRegion root %u level %d above %zu low %.8s high %.8s\n", at.block, at.level, above.size(), at.low.c_str(), at.high.c_str());
   Region r;
   r.at = at;
   r.above = std::move(above);
@@ -283,7 +280,6 @@ bool BTree::readRegion(int r) {
     }
     std::vector<bool> seen(static_cast<size_t>(pool_->lastBlock()) + 1, false);
     const int got = readRegionLeaves(reg.at, reg.above.empty(), seen, reg);
-    if (getenv("ZDBG")) fprintf(stderr, "readRegion %d root %u got %d\n", r, reg.at.block, got);
     if (got != 0) {
       reg.read = true;
       if (got < 0) {
@@ -338,7 +334,7 @@ int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen,
   while (!stack.empty()) {
     const Step v = std::move(stack.back());
     stack.pop_back();
-    if (v.block == 0 || v.block > lastBlock || seen[v.block]) { if (getenv("ZDBG")) fprintf(stderr, "rrl: seen/outside %u\n", v.block); return -1; }
+    if (v.block == 0 || v.block > lastBlock || seen[v.block]) return -1;
     seen[v.block] = true;
     if (v.level > 0) readLastSeparatorWhole(v.block, v.level);
     BYTE* buf = damaged_ ? nullptr : node(v.block, v.level == 0);
@@ -379,7 +375,7 @@ int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen,
     }
   // The tree's first part begins where the links do.
   const bool first = at.low.empty() && heads == 1 && head != h.firstLeaf;
-  if (whole && (first || heads != 1)) { if (getenv("ZDBG")) fprintf(stderr, "rrl: first %d heads %zu head %u\n", first, heads, head); return -1; }
+  if (whole && (first || heads != 1)) return -1;
   if (heads != 1 || first) return heads == 0 ? -1 : 0;
   std::vector<WORD> order;
   order.reserve(leaves.size());
@@ -391,11 +387,10 @@ int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen,
     exit = it->second;
   }
   if (order.size() != leaves.size()) return whole ? -1 : 0;
-  if (whole && exit != 0) { if (getenv("ZDBG")) fprintf(stderr, "rrl: exit %u\n", exit); return -1; }
+  if (whole && exit != 0) return -1;
   // The keys after it along the links do not go back into it, nor do
   // those before it come after its lowest.
-  if (!whole && haveHighest &&
-      (!keysGoOnAfter(order.back(), highest) || !keysComeBefore(at.low, head, lowest)))
+  if (!whole && haveHighest && (!keysGoOnAfter(order.back(), highest) || !keysComeBefore(at.low, head, lowest)))
     return 0;
   // The live entries, twins in the order of the links.
   out.entries.finish(rank);
