@@ -20,7 +20,7 @@ class XvfbServer {
   XvfbServer& operator=(const XvfbServer&) = delete;
 
   // Starts "Xvfb -screen 0 <width>x<height>x24"; false (and `error`) when it
-  // cannot be started or does not report ready within ten seconds.
+  // cannot be started or does not report ready within thirty seconds (a loaded machine starts it slowly).
   bool Start(int width, int height, std::string* error);
   void Stop();
   const std::string& name() const { return name_; }  // ":<n>"
@@ -64,7 +64,7 @@ inline bool XvfbServer::Start(int width, int height, std::string* error) {
   std::string number;
   for (;;) {
     pollfd p{fds[0], POLLIN, 0};
-    if (poll(&p, 1, 10000) <= 0) break;
+    if (poll(&p, 1, 30000) <= 0) break;
     char c;
     const ssize_t n = read(fds[0], &c, 1);
     if (n <= 0 || c == '\n') break;

@@ -24,8 +24,8 @@ void put16(std::vector<BYTE>& b, size_t at, unsigned v) {
 // key as long as its length bytes say, or 256 or 512 bytes longer, the band
 // table's reading tried first. False where no layout is, or where finding
 // one would take out of all proportion.
-bool readByStoredKeys(const BYTE* b, int blockSize, const std::set<std::string>& stored,
-                      std::vector<FormatEntry>& out, bool shortReadings) {
+bool readByStoredKeys(const BYTE* b, int blockSize, const std::set<std::string>& stored, std::vector<FormatEntry>& out,
+                      bool shortReadings) {
   const WORD type = static_cast<WORD>(readU16(b));
   if (type != kInner && type != kLeaf) return false;
   const int n = static_cast<int>(readU16(b + 6));
