@@ -93,7 +93,7 @@ BYTE* BTree::node(WORD block, bool leaf) {
   // its band table gives it, unless it says it holds longer keys (which a
   // tree that has not read it yet reads from that); so is one a tree keeps
   // the key ends of.
-  const bool marked = wordAt(buf, BTreeNode::kSpareAt) >> 8 == BTreeNode::kWideMark;
+  const bool marked = BTreeNode::markedExtra(buf, blockSize_) > 0;
   if ((!pool_->checked(block) || marked) && (wide_.empty() || !wide_.count(block))) {
     BTreeNode::KeyEnds ends;
     if (!BTreeNode::decode(buf, blockSize_, ends, pool_->lastBlock())) {
@@ -871,6 +871,105 @@ int BTree::insertAt(int height, std::string_view route, std::string_view key, co
   return r;
 }
 
+bool BTree::keyRange(WORD block, int level, KeyRange& out) {
+  std::vector<std::pair<WORD, int>> todo{{block, level}};
+  // A way down that comes back to a node it passed is no tree.
+  size_t visits = 0;
+  while (!todo.empty()) {
+    const auto [b, l] = todo.back();
+    todo.pop_back();
+    if (++visits > pool_->lastBlock()) {
+      damaged_ = true;
+      return false;
+    }
+    BYTE* buf = node(b, l == 0);
+    if (!buf) return false;
+    const BTreeNode n = view(b, buf);
+    for (int i = 1; i <= n.count(); ++i) {
+      if (l > 0) {
+        todo.emplace_back(n.child(i), l - 1);
+        continue;
+      }
+      if (n.flags(i) & IndexEntry::kDeleted) continue;
+      const std::string_view k = n.key(i);
+      if (!out.any || BTreeNode::compare(k, out.lowest) < 0) out.lowest.assign(k);
+      if (!out.any || BTreeNode::compare(k, out.highest) > 0) out.highest.assign(k);
+      out.any = true;
+    }
+  }
+  return true;
+}
+
+bool BTree::keyedSplitPoint(const BTreeNode& n, int height, const std::string& low, const std::string& high,
+                            bool bounded, int& m, std::string& separator) {
+  const int count = n.count();
+  std::vector<WORD> children;
+  std::vector<std::string> keys;
+  for (int i = 1; i <= count; ++i) {
+    children.push_back(n.child(i));
+    keys.emplace_back(n.key(i));
+  }
+  // The node's buffer may be taken for the children's: read from copies.
+  std::vector<KeyRange> ranges(static_cast<size_t>(count) + 1);
+  for (int i = 1; i <= count; ++i)
+    if (!keyRange(children[static_cast<size_t>(i) - 1], height - 1, ranges[static_cast<size_t>(i)])) return false;
+  // The highest key of children 1..i, the lowest of i..count.
+  std::vector<const std::string*> highestBefore(static_cast<size_t>(count) + 2, nullptr);
+  std::vector<const std::string*> lowestFrom(static_cast<size_t>(count) + 2, nullptr);
+  for (int i = 1; i <= count; ++i) {
+    const KeyRange& r = ranges[static_cast<size_t>(i)];
+    const std::string* before = highestBefore[static_cast<size_t>(i) - 1];
+    highestBefore[static_cast<size_t>(i)] =
+        r.any && (!before || BTreeNode::compare(r.highest, *before) > 0) ? &r.highest : before;
+  }
+  for (int i = count; i >= 1; --i) {
+    const KeyRange& r = ranges[static_cast<size_t>(i)];
+    const std::string* after = lowestFrom[static_cast<size_t>(i) + 1];
+    lowestFrom[static_cast<size_t>(i)] =
+        r.any && (!after || BTreeNode::compare(r.lowest, *after) < 0) ? &r.lowest : after;
+  }
+  const int middle = count / 2 + 1;
+  int best = 0, bestDistance = 0;
+  std::string bestSeparator;
+  for (int i = 2; i <= count; ++i) {
+    const std::string* left = highestBefore[static_cast<size_t>(i) - 1];
+    const std::string* right = lowestFrom[static_cast<size_t>(i)];
+    if (left && right && BTreeNode::compare(*left, *right) > 0) continue;
+    // The separator the node holds there where it lies between the two
+    // halves' keys, else the right half's lowest key.
+    const std::string& held = keys[static_cast<size_t>(i) - 1];
+    // Strictly within the node's own bounds where it can be; else where the
+    // node already holds keys beyond them, at one of them (a twin of the
+    // parent's separator, as the old split left).
+    const auto between = [&](const std::string& s) {
+      return (!left || BTreeNode::compare(*left, s) <= 0) && (!right || BTreeNode::compare(s, *right) <= 0);
+    };
+    const auto within = [&](const std::string& s) {
+      return BTreeNode::compare(s, low) >= 0 && (!bounded || BTreeNode::compare(s, high) <= 0);
+    };
+    const std::string* chosen = nullptr;
+    bool strict = false;
+    for (const std::string* s : {&held, right}) {
+      if (!s || !between(*s) || !within(*s)) continue;
+      const bool sStrict = strictlyWithin(*s, low, high, bounded);
+      if (!chosen || (sStrict && !strict)) {
+        chosen = s;
+        strict = sStrict;
+      }
+    }
+    if (!chosen) continue;
+    const int distance = std::abs(i - middle) + (strict ? 0 : count);
+    if (best && distance >= bestDistance) continue;
+    best = i;
+    bestDistance = distance;
+    bestSeparator = *chosen;
+  }
+  if (!best) return false;
+  m = best;
+  separator = std::move(bestSeparator);
+  return true;
+}
+
 int BTree::makeRoot(WORD oldRoot) {
   IndexHeader& h = pool_->header();
   if (h.depth == 0xFFFF) return -1;
@@ -900,6 +999,7 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
   // sides (another program's keys below their leaf's bound among them).
   int m = 0;
   bool keepsBounds = true;
+  std::string keyedSeparator;
   {
     BYTE* pb = node(p, leaf);
     if (!pb) return -1;
@@ -907,8 +1007,10 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     const int n = pn.count();
     m = n / 2 + 1;
     // A leaf of one key too long to share it with the new one: the new key
-    // gets a leaf of its own, before or after it.
-    if (leaf && n == 1) m = pn.lowerBound(key) == 1 ? 1 : 2;
+    // gets a leaf of its own, before or after it; after it where it is its
+    // twin, since the way down to a key equal to the separator leads to the
+    // leaf after it.
+    if (leaf && n == 1) m = pn.lowerBound(key) == 1 && pn.key(1) != key ? 1 : 2;
     auto separatorAt = [&](int i) { return i <= n ? pn.key(i) : key; };
     auto bounds = [&](int i) { return strictlyWithin(separatorAt(i), low, high, bounded); };
     if (leaf && n > 1 && !bounds(m)) {
@@ -918,6 +1020,21 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
       if (best) m = best;
     }
     keepsBounds = bounds(m);
+    // An inner node not known to bound its keys (another program's, or
+    // judged unsound) may hold under one child keys that belong among
+    // another's: a look-up finds them only while it passes this node, as it
+    // reads the whole part. Its halves must then keep such keys together,
+    // or a look-up that goes through the other half would never see them.
+    if (!leaf && !pool_->header().boundsKept) {
+      const auto judged = judged_.find(p);
+      if (judged == judged_.end() || !judged->second) {
+        // Where no place keeps them apart (one child already holds keys
+        // from far beyond its own), the node is split as any other.
+        if (keyedSplitPoint(pn, height, low, high, bounded, m, keyedSeparator))
+          keepsBounds = strictlyWithin(keyedSeparator, low, high, bounded);
+        if (damaged_) return -1;
+      }
+    }
   }
   // The leaf a look-up last reached may lose keys to the new one. A split
   // that keeps its bounds keeps its parent's judgement (the new node stands
@@ -962,7 +1079,10 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
   std::string separator;
   if (r == 0) {
     BTreeNode pn = view(p, node(p, leaf));
-    separator.assign(m <= pn.count() ? pn.key(m) : key);
+    if (!keyedSeparator.empty())
+      separator = keyedSeparator;
+    else
+      separator.assign(m <= pn.count() ? pn.key(m) : key);
     BYTE fixed[BTreeNode::kInnerFixed];
     innerFixed(fixed, q);
     r = insertAt(height + 1, separator, separator, fixed, 0, nullptr);

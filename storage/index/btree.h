@@ -268,6 +268,20 @@ class BTree {
   // by `low` and `high` (when `bounded`).
   int split(const std::vector<WORD>& path, int height, std::string_view key, const std::string& low,
             const std::string& high, bool bounded);
+  // The live keys under `block` (a node `level` above the leaves), lowest
+  // and highest, as its nodes read; `any` false where it holds none.
+  // False where a node cannot be read.
+  struct KeyRange {
+    std::string lowest, highest;
+    bool any = false;
+  };
+  bool keyRange(WORD block, int level, KeyRange& out);
+  // Where an inner node whose separators may not bound its keys divides:
+  // the entry that starts the new node and the separator above it, chosen
+  // so that no key under either half lies among the other's. False where
+  // no place keeps them apart (or a node cannot be read).
+  bool keyedSplitPoint(const BTreeNode& n, int height, const std::string& low, const std::string& high,
+                       bool bounded, int& m, std::string& separator);
   int makeRoot(WORD oldRoot);
   int putNode(WORD block, BYTE* buf, bool leaf);
   // Adds a value to the chain of a key, unless it is the chain's newest.

@@ -157,7 +157,25 @@ void BTreeNode::keepFirst(int n) {
 void BTreeNode::markWide() {
   if (!ends_) return;
   const int extra = wide() ? (keyEnd(count()) - bandedEnd(count())) / 256 : 0;
-  setWordAt(p_, kSpareAt, static_cast<WORD>(extra > 0 ? kWideMark << 8 | extra : 0));
+  const int low = size_ <= kCheckedMarkBlocks ? markCheck() << 4 | extra : extra;
+  setWordAt(p_, kSpareAt, static_cast<WORD>(extra > 0 ? kWideMark << 8 | low : 0));
+}
+
+int BTreeNode::markCheck() const {
+  unsigned sum = static_cast<unsigned>(count());
+  for (int i = 1; i <= count(); ++i) sum = sum * 31 + static_cast<unsigned>(bandedEnd(i));
+  return static_cast<int>(sum % 15) + 1;
+}
+
+int BTreeNode::markedExtra(const BYTE* block, int blockSize) {
+  const WORD spare = wordAt(block, kSpareAt);
+  if (spare >> 8 != kWideMark) return 0;
+  const int low = spare & 0xFF;
+  if (blockSize > kCheckedMarkBlocks || low >> 4 == 0) return low;
+  if (wordAt(block, kCountAt) > kMaxEntries) return 0;
+  // Only read here: the node's bytes are not changed.
+  const BTreeNode node(const_cast<BYTE*>(block), blockSize);
+  return low >> 4 == node.markCheck() ? low & 0x0F : 0;
 }
 
 int BTreeNode::compareAt(int i, std::string_view k) const { return compare(key(i), k); }
@@ -354,8 +372,7 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   // 256 the band table leaves out. Another program may have changed it
   // since, keeping the spare field: where no such layout of text keys
   // holds, it is read as any other node.
-  const WORD spare = wordAt(block, kSpareAt);
-  const int marked = spare >> 8 == kWideMark ? spare & 0xFF : 0;
+  const int marked = markedExtra(block, blockSize);
   // Separators read as the empty key only where nothing else reads: keys
   // that are empty.
   for (const bool emptySeparators : {false, true}) {

@@ -45,6 +45,12 @@ class BTreeNode {
     // 256 it leaves out of them. Readers that know nothing of it read the
     // node as the band table gives it, as they would without it.
     kWideMark = 0x4C,
+    // In blocks up to this size the multiples fit the low nibble, and the
+    // high nibble holds a check of the band table's reading (1-15; 0 in
+    // marks written before there was one). Another program may keep the
+    // spare field as it changes the node: the check then most likely no
+    // longer fits (14 in 15), and the mark is not believed.
+    kCheckedMarkBlocks = 2048,
   };
   // L(0)..L(n) of a node whose length bytes alone do not tell them; empty
   // for a node read as its band table gives it.
@@ -73,6 +79,9 @@ class BTreeNode {
   static bool decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD lastBlock = 0xFFFF,
                      const Bounds* bounds = nullptr);
   static bool check(const BYTE* block, int blockSize);
+  // How many multiples of 256 the node's mark says its band table leaves
+  // out; 0 where it has no mark, or one that no longer fits the node.
+  static int markedExtra(const BYTE* block, int blockSize);
 
   // A fresh node: type, next, spare and count set, band table rebuilt.
   void init(WORD type);
@@ -129,6 +138,8 @@ class BTreeNode {
   bool wide() const { return ends_ && !ends_->empty(); }
   // Sets the spare field to what it says of key lengths.
   void markWide();
+  // The check a mark keeps of the band table's reading (1-15).
+  int markCheck() const;
 
   BYTE* p_;
   int size_;

@@ -195,7 +195,7 @@ void BTree::readLastSeparatorWhole(WORD block, int level) {
   BTreeNode n = view(block, buf);
   const int count = n.count();
   // A node this program wrote with long keys says where they end.
-  if (count < 2 || wordAt(buf, BTreeNode::kSpareAt) >> 8 == BTreeNode::kWideMark) return;
+  if (count < 2 || BTreeNode::markedExtra(buf, blockSize_) > 0) return;
   const size_t read = n.key(count).size();
   const int start = n.entryOffset(count) + BTreeNode::kInnerFixed;
   const size_t room = static_cast<size_t>(std::max(0, blockSize_ - count - start));

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const BYTE* fixed = block.data() + node.entryOffset(i);
     lastResort = lastResort || (node.isLeaf() && std::all_of(fixed, fixed + 6, [](BYTE b) { return b >= 0x20; }));
   }
-  if (block[5] != BTreeNode::kWideMark && node.isLeaf() && !lastResort) {
+  if (BTreeNode::markedExtra(block.data(), blockSize) == 0 && node.isLeaf() && !lastResort) {
     const size_t end = static_cast<size_t>(node.entryOffset(n + 1));
     for (const BYTE fill : {BYTE{0x00}, BYTE{'q'}, BYTE{0xA1}}) {
       std::vector<BYTE> other = block;

@@ -71,6 +71,13 @@ size_t SharedIndex::ourLongestKey() const {
 
 size_t SharedIndex::theirLongestKey() const { return longestKeyFor(blockSize_); }
 
+template <class Fits>
+bool SharedIndex::foundWith(const std::string& key, Fits fits) {
+  for (int rc = ours_->find(key, BTree::kExact); rc == 0 && ours_->key() == key; rc = ours_->next(true))
+    if (fits(ours_->entry().value)) return true;
+  return false;
+}
+
 bool SharedIndex::told() { return ours_->damaged() || ours_->failure() != IndexFile::Failure::kNone; }
 
 bool SharedIndex::openOurs() {
@@ -114,8 +121,9 @@ void SharedIndex::ourRemove(const std::string& key) {
   // key; a key found neither way is told by the checks.
   bool found = ours_->find(key, BTree::kExact) == 0;
   for (size_t cut = 256; !found && !told() && cut <= 512 && cut <= key.size(); cut += 256)
-    found = ours_->find(key.substr(0, key.size() - cut), BTree::kExact) == 0 &&
-            std::count(it->second.begin(), it->second.end(), ours_->entry().value) > 0;
+    found = foundWith(key.substr(0, key.size() - cut), [&](DWORD v) {
+      return std::count(it->second.begin(), it->second.end(), v) > 0;
+    });
   if (!found && !told()) return;
   if (!found || ours_->remove() != 0) {
     faults_.add(told() ? kTurnDamage : kTurnOpFailed, "delete of " + shown(key));
@@ -213,14 +221,16 @@ SharedIndex::Reading SharedIndex::check(const char* when) {
     if (ours_->find(key, BTree::kExact) == 0) {
       found = true;
       reading.found.insert(key);
-      if (ours_->key() != key || !valueFits(ours_->entry().value)) faults_.add(kTurnValue, shown(key) + at);
+      // Among the entries that read as the key: a long key another writer
+      // put last in its node may read as it too.
+      if (ours_->key() != key || !foundWith(key, valueFits)) faults_.add(kTurnValue, shown(key) + at);
     } else if (told()) {
       faults_.add(kTurnDamage, "look-up of " + shown(key) + at);
       continue;
     }
     // A long key the format's own reader reads 256 (or 512) bytes short.
     for (size_t cut = 256; !found && cut <= 512 && cut <= key.size(); cut += 256) {
-      found = ours_->find(key.substr(0, key.size() - cut), BTree::kExact) == 0 && valueFits(ours_->entry().value);
+      found = foundWith(key.substr(0, key.size() - cut), valueFits);
       if (told()) faults_.add(kTurnDamage, "look-up of " + shown(key) + at);
     }
     if (!found && !told()) {

@@ -112,6 +112,10 @@ class SharedIndex {
   void checkAbsent(const std::string& at);
   void checkWalk(const std::string& at, Reading& reading);
   bool told();
+  // Whether `key` is found with a value `fits` takes, among the entries
+  // that read as it (twins the format's reading of long keys may make).
+  template <class Fits>
+  bool foundWith(const std::string& key, Fits fits);
 
   std::string path_;
   int blockSize_;
