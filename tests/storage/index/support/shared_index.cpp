@@ -78,6 +78,15 @@ bool SharedIndex::foundWith(const std::string& key, Fits fits) {
   return false;
 }
 
+bool SharedIndex::readingsOfOneKey(const std::string& a, const std::string& b) const {
+  const std::string& shorter = a.size() < b.size() ? a : b;
+  const std::string& longer = a.size() < b.size() ? b : a;
+  const size_t by = longer.size() - shorter.size();
+  // The longer one must be a key some writer stored whole.
+  return (by == 256 || by == 512) && longer.compare(0, shorter.size(), shorter) == 0 &&
+         (longer == a || stored_.count(longer) > 0);
+}
+
 bool SharedIndex::told() { return ours_->damaged() || ours_->failure() != IndexFile::Failure::kNone; }
 
 bool SharedIndex::openOurs() {
@@ -267,14 +276,14 @@ void SharedIndex::checkAbsent(const std::string& at) {
   }
   for (const std::string& key : absent) {
     if (live_.count(key) || ours_->find(key, BTree::kExact) != 0) continue;
-    // Found: only a long key's reading 256 or 512 bytes short may be so.
-    bool shortReading = false;
-    for (const auto& [whole, values] : live_)
-      if (whole.size() == key.size() + 256 || whole.size() == key.size() + 512)
-        if (whole.compare(0, key.size(), key) == 0 &&
-            std::find(values.begin(), values.end(), ours_->entry().value) != values.end())
-          shortReading = true;
-    if (!shortReading) faults_.add(kTurnAbsentFound, shown(key) + " found as " + shown(ours_->key()) + at);
+    // Found: only a long key's reading 256 or 512 bytes short may be so, or
+    // a key this program wrote whole and still reads so (its node's mark)
+    // where the format's writer took it up as its shorter reading.
+    bool otherReading = false;
+    for (const auto& [held, values] : live_)
+      if (std::find(values.begin(), values.end(), ours_->entry().value) != values.end())
+        otherReading = otherReading || readingsOfOneKey(held, key);
+    if (!otherReading) faults_.add(kTurnAbsentFound, shown(key) + " found as " + shown(ours_->key()) + at);
   }
 }
 
@@ -304,11 +313,9 @@ void SharedIndex::checkWalk(const std::string& at, Reading& reading) {
     const std::string& key = it->second;
     // Whole, or a long key 256 (or 512) bytes short as the format's own
     // reader reads it.
-    const size_t shortBy = key.size() - read.size();
     if (read != key) {
-      if (read.size() > key.size() || (shortBy != 256 && shortBy != 512) || key.compare(0, read.size(), read) != 0)
-        faults_.add(kTurnWalk, shown(key) + " walked as " + shown(read) + at);
-      if (!readShort_.count(value)) walkedShort.insert(key);
+      if (!readingsOfOneKey(key, read)) faults_.add(kTurnWalk, shown(key) + " walked as " + shown(read) + at);
+      if (read.size() < key.size() && !readShort_.count(value)) walkedShort.insert(key);
     }
     if (i > 0 && read < walked[i - 1].first)
       faults_.add(kTurnWalk, shown(read) + " after " + shown(walked[i - 1].first) + at);

@@ -112,6 +112,10 @@ class SharedIndex {
   void checkAbsent(const std::string& at);
   void checkWalk(const std::string& at, Reading& reading);
   bool told();
+  // Whether `a` and `b` are two readings of one key: one 256 or 512 bytes
+  // shorter than the other and beginning it (the format's reading of a long
+  // key last in its node), the longer a key stored whole.
+  bool readingsOfOneKey(const std::string& a, const std::string& b) const;
   // Whether `key` is found with a value `fits` takes, among the entries
   // that read as it (twins the format's reading of long keys may make).
   template <class Fits>
