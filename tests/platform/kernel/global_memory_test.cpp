@@ -89,7 +89,10 @@ TEST(GlobalMemory, BadAndFreedHandlesFailSafely) {
   HGLOBAL h = GlobalAlloc(GHND, 32);
   ASSERT_EQ(GlobalFree(h), nullptr);
   int local = 0;
-  HGLOBAL bogus[] = {h, reinterpret_cast<HGLOBAL>(&local), reinterpret_cast<HGLOBAL>(0x12)};
+  // 0x13 is neither a moveable block's handle (those end in 0x2, and 0x12
+  // is the first, which a test before may still hold) nor a fixed block's
+  // address.
+  HGLOBAL bogus[] = {h, reinterpret_cast<HGLOBAL>(&local), reinterpret_cast<HGLOBAL>(0x13)};
   for (HGLOBAL bad : bogus) {
     EXPECT_EQ(GlobalFree(bad), bad) << "a second free gives the handle back";
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
