@@ -280,8 +280,8 @@ class BTree {
   // the entry that starts the new node and the separator above it, chosen
   // so that no key under either half lies among the other's. False where
   // no place keeps them apart (or a node cannot be read).
-  bool keyedSplitPoint(const BTreeNode& n, int height, const std::string& low, const std::string& high,
-                       bool bounded, int& m, std::string& separator);
+  bool keyedSplitPoint(const BTreeNode& n, int height, const std::string& low, const std::string& high, bool bounded,
+                       int& m, std::string& separator);
   int makeRoot(WORD oldRoot);
   int putNode(WORD block, BYTE* buf, bool leaf);
   // Adds a value to the chain of a key, unless it is the chain's newest.

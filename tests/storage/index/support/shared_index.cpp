@@ -130,9 +130,8 @@ void SharedIndex::ourRemove(const std::string& key) {
   // key; a key found neither way is told by the checks.
   bool found = ours_->find(key, BTree::kExact) == 0;
   for (size_t cut = 256; !found && !told() && cut <= 512 && cut <= key.size(); cut += 256)
-    found = foundWith(key.substr(0, key.size() - cut), [&](DWORD v) {
-      return std::count(it->second.begin(), it->second.end(), v) > 0;
-    });
+    found = foundWith(key.substr(0, key.size() - cut),
+                      [&](DWORD v) { return std::count(it->second.begin(), it->second.end(), v) > 0; });
   if (!found && !told()) return;
   if (!found || ours_->remove() != 0) {
     faults_.add(told() ? kTurnDamage : kTurnOpFailed, "delete of " + shown(key));
