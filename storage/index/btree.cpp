@@ -1083,6 +1083,11 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
       separator = keyedSeparator;
     else
       separator.assign(m <= pn.count() ? pn.key(m) : key);
+    // A separator of 256 bytes or more reads shorter to a reader of the
+    // format's band table, whose writer may then put keys where this
+    // program's reading of it does not bound them, leaving the header (and
+    // so the stamp) as it was: a tree with one is not stamped.
+    if (separator.size() >= 256) pool_->header().boundsKept = false;
     BYTE fixed[BTreeNode::kInnerFixed];
     innerFixed(fixed, q);
     r = insertAt(height + 1, separator, separator, fixed, 0, nullptr);

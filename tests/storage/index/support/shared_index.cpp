@@ -241,6 +241,11 @@ SharedIndex::Reading SharedIndex::check(const char* when) {
       found = foundWith(key.substr(0, key.size() - cut), valueFits);
       if (told()) faults_.add(kTurnDamage, "look-up of " + shown(key) + at);
     }
+    // A key the format's writer took up as a long key's shorter reading,
+    // which this program still reads whole.
+    for (auto it = stored_.lower_bound(key); !found && it != stored_.end() && it->compare(0, key.size(), key) == 0;
+         ++it)
+      if (it->size() > key.size() && readingsOfOneKey(key, *it)) found = foundWith(*it, valueFits);
     if (!found && !told()) {
       faults_.add(kTurnMissing, shown(key) + at);
       ++faults_.missingKeys;
