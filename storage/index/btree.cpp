@@ -135,16 +135,15 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
   const IndexHeader& h = pool_->header();
   // Look-ups of keys near each other (the record keys of a search's hits, in
   // id order) mostly land in the leaf the last one reached: a key after its
-  // first key and not after its last can lie in no other leaf, nor can one
-  // equal to a first key that is live (only deleted twins of it may lie
-  // before).
+  // first key and not after its last can lie in no other leaf. (One equal
+  // to its first key may have live twins in the leaf before: a split
+  // between twins leaves them so.)
   if (height == 0 && how == Descent::kLookUp && lastLeaf_ && leafEpoch_ == pool_->epoch() &&
       lastLeaf_ <= pool_->lastBlock()) {
     if (BYTE* buf = node(lastLeaf_, true)) {
       BTreeNode n = view(lastLeaf_, buf);
       const int first = n.count() > 0 ? BTreeNode::compare(key, n.key(1)) : -1;
-      if ((first > 0 || (first == 0 && !(n.flags(1) & IndexEntry::kDeleted))) &&
-          BTreeNode::compare(key, n.key(n.count())) <= 0) {
+      if (first > 0 && BTreeNode::compare(key, n.key(n.count())) <= 0) {
         high_ = leafHigh_;
         bounded_ = leafBounded_;
         trail_ = leafTrail_;

@@ -141,11 +141,13 @@ void SharedIndex::ourRemove(const std::string& key) {
   // The value the look-up stood on; the first, where it was one of the key's.
   const auto at = std::find(values.begin(), values.end(), ours_->entry().value);
   values.erase(at == values.end() ? values.begin() : at);
-  if (values.empty()) {
-    live_.erase(it);
+  // With its last value that read whole gone, the key reads as before.
+  const bool allShort = std::all_of(values.begin(), values.end(), [&](DWORD v) { return readShort_.count(v) > 0; });
+  if (values.empty() || allShort) {
     mustBeWhole_.found.erase(key);
     mustBeWhole_.walked.erase(key);
   }
+  if (values.empty()) live_.erase(it);
 }
 
 void SharedIndex::checkOurs() {
