@@ -380,8 +380,7 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // The mark tells how many keys are long, not which: the placing whose
     // leaf entries after a long key are not read from inside its text
     // first.
-    if (marked > 0 && (layouts.find(lengths, marked, true, found, true) || layouts.find(lengths, marked, true, found)))
-      return take();
+    if (marked > 0 && layouts.find(lengths, marked, true, found, true)) return take();
     // Otherwise as the band table gives it, whenever that reading is well
     // formed, as any reader of the format reads it: so is every node of keys
     // shorter than 256 bytes, and one whose long key is its last (read short
@@ -393,7 +392,7 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // taken.
     const bool bandHolds = layouts.holds(banded, false);
     if (bandHolds && layouts.plausible(banded)) return true;
-    if (marked > 0 && layouts.find(lengths, marked, false, found)) return take();
+    if (marked > 0 && layouts.find(lengths, marked, false, found, true)) return take();
     const int room = blockSize - layouts.entryStart(banded[static_cast<size_t>(n)], n + 1) - n;
     // A reading whose leaf entries after a long key come from inside its
     // text gives way to one of longer keys whose entries do not: the band
@@ -401,6 +400,12 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // table's reading stands, else the fewest longer keys that hold.
     for (int extra = 1; extra <= room / 256; ++extra)
       if (layouts.find(lengths, extra, true, found, true)) return take();
+    // A mark whose every placing reads an entry from inside a long key's
+    // text is most likely one another program's change left behind (its
+    // check can fit by chance): it counts only after every plausible
+    // reading.
+    if (marked > 0 && (layouts.find(lengths, marked, true, found) || layouts.find(lengths, marked, false, found)))
+      return take();
     if (bandHolds) return true;
     for (int extra = 1; extra <= room / 256; ++extra)
       if (layouts.find(lengths, extra, true, found)) return take();
