@@ -141,9 +141,12 @@ void SharedIndex::ourRemove(const std::string& key) {
   // The value the look-up stood on; the first, where it was one of the key's.
   const auto at = std::find(values.begin(), values.end(), ours_->entry().value);
   values.erase(at == values.end() ? values.begin() : at);
-  // With its last value that read whole gone, the key reads as before.
+  // With its last value that read whole gone, the key reads as before: its
+  // values left are ones this program reads short, or ones the format's
+  // writer took up as this key, which this program reads whole as the
+  // longer key it was stored as (the checks still find each).
   const bool allShort = std::all_of(values.begin(), values.end(), [&](DWORD v) { return readShort_.count(v) > 0; });
-  if (values.empty() || allShort) {
+  if (values.empty() || allShort || ours_->find(key, BTree::kExact) != 0) {
     mustBeWhole_.found.erase(key);
     mustBeWhole_.walked.erase(key);
   }
