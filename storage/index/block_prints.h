@@ -5,6 +5,11 @@
 // log would name them, so the reader drops only those rather than all it
 // holds and all it derived from them. Taking the prints reads the whole
 // file, which costs far less than reading the tree's shape again.
+//
+// What is left: a block changed and changed back between two looks counts
+// as unchanged, so a read of it made between them, while it held the
+// other bytes, is taken for the state held. A writer of the format writes
+// a block once a change, so that takes two changes within one look-up.
 #pragma once
 
 #include <cstdint>
