@@ -324,6 +324,34 @@ BOOL GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAccess, LPFI
   return TRUE;
 }
 
+BOOL GetFileInformationByHandle(HANDLE handle, LPBY_HANDLE_FILE_INFORMATION info) {
+  const HFILE file = FileOfHandle(handle);
+  if (file == HFILE_ERROR) return FALSE;
+  if (!info) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  struct stat st;
+  if (::fstat(file, &st) != 0) {
+    win::detail::SetLastErrorFromErrno(errno);
+    return FALSE;
+  }
+  const std::uint64_t size = st.st_size < 0 ? 0 : static_cast<std::uint64_t>(st.st_size);
+  const std::uint64_t index = static_cast<std::uint64_t>(st.st_ino);
+  *info = {};
+  info->dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
+  info->ftCreationTime = FileTimeOfSpec(st.st_mtim);
+  info->ftLastAccessTime = FileTimeOfSpec(st.st_atim);
+  info->ftLastWriteTime = FileTimeOfSpec(st.st_mtim);
+  info->dwVolumeSerialNumber = static_cast<DWORD>(st.st_dev);
+  info->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  info->nFileSizeLow = static_cast<DWORD>(size);
+  info->nNumberOfLinks = static_cast<DWORD>(st.st_nlink);
+  info->nFileIndexHigh = static_cast<DWORD>(index >> 32);
+  info->nFileIndexLow = static_cast<DWORD>(index);
+  return TRUE;
+}
+
 HFILE _lclose(HFILE file) {
   {
     std::lock_guard<std::mutex> lock(g_mutex);

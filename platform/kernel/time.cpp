@@ -1,7 +1,9 @@
-// Clocks: the millisecond tick count, sleeping, and the calendar time.
+// Clocks: the millisecond tick count, sleeping, the calendar time and the
+// time now as file times count it.
 #include <ctime>
 #include <thread>
 #include <chrono>
+#include <cstdint>
 
 #include "win/kernel.h"
 
@@ -43,3 +45,12 @@ void Fill(SYSTEMTIME* out, bool local) {
 
 void GetLocalTime(SYSTEMTIME* out) { Fill(out, true); }
 void GetSystemTime(SYSTEMTIME* out) { Fill(out, false); }
+
+void GetSystemTimeAsFileTime(FILETIME* out) {
+  if (!out) return;
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  const std::uint64_t seconds = ts.tv_sec < 0 ? 0 : static_cast<std::uint64_t>(ts.tv_sec);
+  const std::uint64_t ticks = (seconds + 11644473600ull) * 10000000ull + static_cast<std::uint64_t>(ts.tv_nsec) / 100;
+  *out = FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}

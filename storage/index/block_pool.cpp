@@ -64,6 +64,7 @@ int BlockPool::init(HFILE file, int slotCount, int blockSize, bool writeBack, bo
   changeDepth_ = 0;
   ++epoch_;
   changesKnown_ = false;
+  forgetLooks();
   computeLastBlock();
   return 0;
 }
@@ -80,6 +81,7 @@ void BlockPool::unbind() {
   file_ = HFILE_ERROR;
   sequenced_ = changing_ = verifyReads_ = unverified_ = false;
   fileReads_.clear();
+  forgetLooks();
   journal_ = nullptr;
   changes_ = nullptr;
   changeDepth_ = 0;
@@ -650,8 +652,30 @@ void BlockPool::lookAt(std::uint64_t now) {
   if (now == changesSeen_.seen()) return;
   // Only a reader that watches another program's sequence knows from a
   // whole state to a later one what changed.
-  const bool logged = bound() && readOnly_ && verifyReads_ && (now & 1) == 0;
-  changesSeen_.see(now, logged ? readLog() : std::nullopt);
+  const bool watching = bound() && readOnly_ && verifyReads_ && (now & 1) == 0;
+  if (!watching) {
+    changesSeen_.see(now, std::optional<ChangeLog>{});
+    return;
+  }
+  if ((now & kForeignState) == 0) {
+    const std::optional<ChangeLog> log = readLog();
+    if (log && log->covers(changesSeen_.seen(), now)) {
+      changesSeen_.see(now, log);
+      return;
+    }
+    // A file a writer of this program counts is printed only once a
+    // change without a log came (the first look at a file follows none):
+    // its own changes' logs tell their blocks. A file no writer of ours
+    // counted is printed from the first look, so that its writer's first
+    // change is told block by block too.
+    if (now != 0 && prints_.empty() && (changesSeen_.seen() & 1) != 0) {
+      changesSeen_.see(now, std::optional<ChangeLog>{});
+      return;
+    }
+  }
+  // Another program's writer names no blocks: the file's prints tell them.
+  std::vector<WORD> changed;
+  changesSeen_.see(now, printChanges(now, changed));
 }
 
 void BlockPool::readsChecked() {
@@ -732,7 +756,77 @@ void BlockPool::dropBlocks(const std::vector<WORD>& blocks) {
   if (passingHeld) passingEpoch_ = epoch_;
 }
 
-bool BlockPool::readSequence(std::uint64_t& out) const {
+bool BlockPool::readSequence(std::uint64_t& out) {
+  if (!bound()) return false;
+  // A writer, and a reader that a writer of this program tells of its
+  // changes, go by the sequence alone.
+  if (!readOnly_ || !verifyReads_) return readRawSequence(out);
+  // The stamp first: a change that moves the sequence after it is seen by
+  // the sequence.
+  FileStamp stamp;
+  if (!settledStamp(stamp)) return false;
+  std::uint64_t sequence = 0;
+  if (!readRawSequence(sequence)) {
+    // A file that ends within its first block has not counted yet.
+    if (stamp.length >= static_cast<std::uint64_t>(sequenceOffset(blockSize_) + 8)) return false;
+    sequence = 0;
+  }
+  // Odd: a writer of this program is changing the file, which the caller
+  // waits for.
+  if ((sequence & 1) != 0) {
+    out = sequence;
+    return true;
+  }
+  if (!looked_ || (sequence > lookedSequence_ && sequence < kForeignState))
+    lookedState_ = sequence;
+  else if (sequence != lookedSequence_ || !(stamp == lookedStamp_))
+    lookedState_ = kForeignState | (++foreignStates_ << 1);
+  looked_ = true;
+  lookedSequence_ = sequence;
+  lookedStamp_ = stamp;
+  out = lookedState_;
+  return true;
+}
+
+bool BlockPool::settledStamp(FileStamp& out) {
+  // A few ticks at most: a writer that writes without pause leaves no
+  // settled stamp, and its reader goes on with the stamp it has.
+  constexpr int kWaits = 5;
+  for (int wait = 0;; ++wait) {
+    if (!FileStamp::of(file_, out)) return false;
+    // The stamp seen at the last look was settled then.
+    if (looked_ && out == lookedStamp_) return true;
+    const std::uint64_t now = FileStamp::now();
+    if (!out.settlingAt(now) || wait == kWaits) return true;
+    const std::uint64_t left = std::min(out.written + FileStamp::kGrain - now, FileStamp::kGrain);
+    Sleep(static_cast<DWORD>(left / 10000 + 1));
+  }
+}
+
+void BlockPool::forgetLooks() {
+  looked_ = false;
+  prints_.clear();
+}
+
+const std::vector<WORD>* BlockPool::printChanges(std::uint64_t now, std::vector<WORD>& changed) {
+  BlockPrints fresh;
+  FileStamp after;
+  // The prints are of state `now` only when the file did not change while
+  // they were taken.
+  const bool whole = looked_ && lookedState_ == now && fresh.take(file_, blockSize_, lookedStamp_.length) &&
+                     FileStamp::of(file_, after) && after == lookedStamp_;
+  const bool compared = whole && !prints_.empty() && printedState_ == changesSeen_.seen();
+  if (compared) changed = fresh.changedSince(prints_);
+  if (whole) {
+    prints_ = std::move(fresh);
+    printedState_ = now;
+  } else {
+    prints_.clear();
+  }
+  return compared ? &changed : nullptr;
+}
+
+bool BlockPool::readRawSequence(std::uint64_t& out) const {
   BYTE bytes[8];
   if (!bound() || !block_io::readAt(file_, sequenceOffset(blockSize_), bytes, sizeof bytes)) return false;
   out = 0;
@@ -755,7 +849,7 @@ bool BlockPool::keepSequence() {
   changing_ = false;
   if (!bound() || readOnly_) return false;
   // A file that ends within its first block has not counted yet.
-  if (!readSequence(sequence_)) {
+  if (!readRawSequence(sequence_)) {
     if (fileLength_ >= sequenceOffset(blockSize_) + 8) return false;
     sequence_ = 0;
   }

@@ -24,8 +24,10 @@
 #include <utility>
 #include <vector>
 
+#include "storage/index/block_prints.h"
 #include "storage/index/change_log.h"
 #include "storage/index/changes_seen.h"
+#include "storage/index/file_stamp.h"
 #include "storage/index/index_header.h"
 #include "storage/index/passing_blocks.h"
 #include "win/file_view.h"
@@ -151,8 +153,18 @@ class BlockPool {
   // reader in another process compares it to know whether the blocks it
   // holds are still the file's, and whether the file is whole to read.
   static LONG sequenceOffset(int blockSize) { return blockSize - 8; }
-  // Reads it from the file; false when it cannot be read.
-  [[nodiscard]] bool readSequence(std::uint64_t& out) const;
+  // Reads it from the file; false when it cannot be read. A reader that
+  // watches another program's writer (expectSequence) is given the state
+  // the file is in: the sequence while it moves, and while it stands still
+  // a number of its own for each change of the file's length or time of
+  // its last write (a writer of the format in another program keeps no
+  // sequence). Such a number is even, never one a sequence takes
+  // (kForeignState set), and is given only once the file's stamp is older
+  // than a tick of the file system's clock, waiting for that at most a few
+  // ticks: a write within the same tick as a look could leave the stamp
+  // as it was. One look at the file's stamp a call.
+  [[nodiscard]] bool readSequence(std::uint64_t& out);
+  static constexpr std::uint64_t kForeignState = std::uint64_t{1} << 62;
   // A writer keeps the sequence: odd before its first write of a change,
   // even after the change. False when the file could not be brought to an
   // even number to start from.
@@ -271,6 +283,16 @@ class BlockPool {
   [[nodiscard]] bool writeFileAt(const WORD* blocks, size_t count, LONG offset, const BYTE* data, UINT bytes);
   void noteOwnWrite();
   void computeLastBlock();
+  [[nodiscard]] bool readRawSequence(std::uint64_t& out) const;
+  // The file's stamp, once it is older than a tick of the file system's
+  // clock (or the waits for that ran out); false when it cannot be taken.
+  [[nodiscard]] bool settledStamp(FileStamp& out);
+  // The blocks another program's change wrote since the state looked at
+  // last, by the prints of the file's blocks in both states; null when
+  // that is not known. Prints the file in state `now`.
+  const std::vector<WORD>* printChanges(std::uint64_t now, std::vector<WORD>& changed);
+  // Forgets the states looked at by stamp and the prints of the file.
+  void forgetLooks();
   [[nodiscard]] bool writeSequence(std::uint64_t value);
   // The log the file holds, when it is whole.
   std::optional<ChangeLog> readLog() const;
@@ -361,4 +383,14 @@ class BlockPool {
   // and the blocks read from the file since the last check.
   ChangesSeen changesSeen_;
   std::vector<WORD> fileReads_;
+  // What the reader's last look at the file saw: the sequence, the file's
+  // stamp, and the state it gave for them.
+  bool looked_ = false;
+  std::uint64_t lookedSequence_ = 0;
+  FileStamp lookedStamp_;
+  std::uint64_t lookedState_ = 0;
+  std::uint64_t foreignStates_ = 0;  // states given for changes that moved no sequence
+  // The prints of the file's blocks in state printedState_ (empty: none).
+  BlockPrints prints_;
+  std::uint64_t printedState_ = 0;
 };

@@ -13,10 +13,15 @@ void ChangesSeen::see(std::uint64_t now, const std::optional<ChangeLog>& log) {
   if (now == seen_) return;
   // The log names every block written since the state looked at last only
   // when it goes back that far and ends at the state the file is in.
-  if (known_ && log && log->covers(seen_, now)) {
+  see(now, log && log->covers(seen_, now) ? &log->blocks : nullptr);
+}
+
+void ChangesSeen::see(std::uint64_t now, const std::vector<WORD>* changed) {
+  if (now == seen_) return;
+  if (known_ && changed) {
     std::vector<WORD> joined;
-    joined.reserve(blocks_.size() + log->blocks.size());
-    std::set_union(blocks_.begin(), blocks_.end(), log->blocks.begin(), log->blocks.end(), std::back_inserter(joined));
+    joined.reserve(blocks_.size() + changed->size());
+    std::set_union(blocks_.begin(), blocks_.end(), changed->begin(), changed->end(), std::back_inserter(joined));
     blocks_ = std::move(joined);
     if (blocks_.size() > kMostBlocks) known_ = false;
   } else {

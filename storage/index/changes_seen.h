@@ -27,6 +27,9 @@ class ChangesSeen {
   // The file was looked at whole in state `now`, holding `log` (none when
   // it holds no whole log).
   void see(std::uint64_t now, const std::optional<ChangeLog>& log);
+  // The same, told by other means which blocks changed since the state
+  // looked at last (ascending, each once); null when that is not known.
+  void see(std::uint64_t now, const std::vector<WORD>* changed);
   // Whether it is known which blocks changed since the state held; they
   // are then `blocks()`, ascending.
   bool known() const { return known_; }

@@ -231,6 +231,9 @@ struct SYSTEMTIME {
 };
 void GetLocalTime(SYSTEMTIME* out);
 void GetSystemTime(SYSTEMTIME* out);
+// The time now in the units of file times (100 ns since 1601), from the
+// same clock the file system stamps its writes with.
+void GetSystemTimeAsFileTime(FILETIME* out);
 
 // ---- Version -----------------------------------------------------------------
 // The Windows version as GetVersion packs it: major version in the low byte,

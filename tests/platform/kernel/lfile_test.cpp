@@ -177,6 +177,9 @@ TEST_F(OldFileApiTest, ForeignAndClosedHandlesAreRefused) {
     FILETIME written{};
     EXPECT_FALSE(GetFileTime(AsHandle(bad), nullptr, nullptr, &written));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    BY_HANDLE_FILE_INFORMATION info{};
+    EXPECT_FALSE(GetFileInformationByHandle(AsHandle(bad), &info));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   }
   EXPECT_EQ(::read(foreign, buf, 4), 4);  // still open: _lclose left it alone
   ::close(foreign);
@@ -194,6 +197,34 @@ TEST_F(OldFileApiTest, TheTimeOfTheLastWriteIsTheFileSystemsToTheTenthOfAMicrose
   auto ticks = [](const FILETIME& t) { return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
   EXPECT_EQ(ticks(access), (1700000000ull + 11644473600ull) * 10000000ull + 1234567);
   EXPECT_EQ(ticks(written), (1800000000ull + 11644473600ull) * 10000000ull + 9876543);
+  EXPECT_EQ(_lclose(f), 0);
+}
+
+// One look tells the length and the time of the last write (as GetFileTime
+// tells it); a write through another handle moves both at once.
+TEST_F(OldFileApiTest, OneLookTellsTheLengthAndTheTimeOfTheLastWrite) {
+  const struct timespec set[2] = {{1700000000, 123456700}, {1800000000, 987654300}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file_.c_str(), set, 0), 0);
+  HFILE f = _lopen(file_.c_str(), OF_READ);
+  ASSERT_NE(f, HFILE_ERROR);
+  auto ticks = [](const FILETIME& t) { return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
+  BY_HANDLE_FILE_INFORMATION info{};
+  ASSERT_TRUE(GetFileInformationByHandle(AsHandle(f), &info));
+  EXPECT_EQ(info.nFileSizeHigh, 0u);
+  EXPECT_EQ(info.nFileSizeLow, 10u);
+  EXPECT_EQ(info.nNumberOfLinks, 1u);
+  EXPECT_EQ(ticks(info.ftLastWriteTime), (1800000000ull + 11644473600ull) * 10000000ull + 9876543);
+  const int other = ::open(file_.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::write(other, "ab", 2), 2);
+  ::close(other);
+  ASSERT_TRUE(GetFileInformationByHandle(AsHandle(f), &info));
+  EXPECT_EQ(info.nFileSizeLow, 12u);
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  // Stamped by the clock the time now is read from, within its tick.
+  EXPECT_LE(ticks(info.ftLastWriteTime), ticks(now));
+  EXPECT_GT(ticks(info.ftLastWriteTime) + 10 * 10000000ull, ticks(now));
   EXPECT_EQ(_lclose(f), 0);
 }
 

@@ -1,0 +1,241 @@
+// A reader of ours beside another program's writer of the format, which
+// keeps no change sequence and names none of the blocks it writes: the
+// reader learns of each change from the file's length and time of its last
+// write, and of the blocks it wrote from the prints of the file's blocks.
+// Every answer is the writer's last state's, or says that the file changed
+// and the question is to be asked again: never damage, never a stale or
+// wrong value, however many changes come and however close together (many
+// within one tick of the file system's clock, of the same length).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "storage/index/block_pool.h"
+#include "storage/index/index_file.h"
+#include "storage/index/index_header.h"
+#include "support/format_writer.h"
+#include "support/temp_dir.h"
+#include "win/kernel.h"
+
+namespace {
+
+using index_testing::FormatWriter;
+
+// Writes the blocks of `now` that differ from `before` in place, the last
+// first, then the header, as the format's writer does; `stopAfter` writes
+// stop after so many blocks (a change half written). The blocks written.
+size_t writeChanged(int fd, int blockSize, const std::string& before, const std::string& now,
+                    size_t stopAfter = SIZE_MAX) {
+  const size_t b = static_cast<size_t>(blockSize);
+  size_t written = 0;
+  for (size_t block = now.size() / b; block-- > 1;) {
+    const size_t at = block * b;
+    if (at + b <= before.size() && std::memcmp(before.data() + at, now.data() + at, b) == 0) continue;
+    if (written == stopAfter) return written;
+    EXPECT_EQ(pwrite(fd, now.data() + at, b, static_cast<off_t>(at)), static_cast<ssize_t>(b));
+    ++written;
+  }
+  if (written == stopAfter) return written;
+  EXPECT_EQ(pwrite(fd, now.data(), IndexHeader::kSize, 0), IndexHeader::kSize);
+  return written + 1;
+}
+
+std::string keyOf(std::mt19937& rng) {
+  std::string key(4 + rng() % 20, 'A');
+  for (char& c : key) c = static_cast<char>('A' + rng() % 26);
+  return key;
+}
+
+struct History {
+  int blockSize;
+  unsigned seed;
+  int changes;
+};
+
+class IndexBesideForeignWriter : public ::testing::TestWithParam<History> {};
+
+// Random histories of inserts, deletes and keys stored again, written in
+// place one change or several at a time, with look-ups after each: keys
+// changed lately, keys gone, and any key. One change in five is looked at
+// half written first: whatever that answer, the reader must not keep it
+// (nor the damage it may have met) once the change is whole.
+TEST_P(IndexBesideForeignWriter, EveryAnswerIsTheWritersOrAskedAgain) {
+  const History h = GetParam();
+  std::mt19937 rng(h.seed);
+  FormatWriter writer(h.blockSize);
+  std::map<std::string, DWORD> model;
+  std::vector<std::string> gone, recent;
+  DWORD nextValue = 1;
+  for (int i = 0; i < 200; ++i) {
+    const std::string key = keyOf(rng);
+    if (model.count(key) || !writer.insert(key, 0x10, nextValue)) continue;
+    model[key] = nextValue++;
+  }
+  testing_support::TempDir dir;
+  std::string bytes = writer.bytes();
+  const std::string path = dir.write("foreign.idx", bytes);
+  const int fd = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  IndexFile reader;
+  ASSERT_EQ(reader.open(path.c_str(), IndexFile::kReadOnly), 0);
+
+  size_t answered = 0, askedAgain = 0;
+  auto ask = [&](const std::string& key, const char* when) {
+    const int r = reader.find(key, BTree::kExact);
+    const auto it = model.find(key);
+    if (r != 0 && reader.failure() == IndexFile::Failure::kChanged) {
+      ++askedAgain;
+      return;
+    }
+    ++answered;
+    ASSERT_NE(reader.failure(), IndexFile::Failure::kDamaged) << key << " " << when;
+    if (it == model.end()) {
+      EXPECT_NE(r, 0) << key << " was deleted, " << when;
+    } else {
+      ASSERT_EQ(r, 0) << key << " " << when;
+      EXPECT_EQ(reader.entry().value, it->second) << key << " " << when;
+    }
+  };
+  ask(model.begin()->first, "at the start");
+
+  for (int change = 0; change < h.changes;) {
+    // One change or a few at once: those after the first come within the
+    // same tick of the clock, most of them leaving the length alone.
+    const int together = rng() % 4 == 0 ? 1 + static_cast<int>(rng() % 3) : 1;
+    const bool half = rng() % 5 == 0;
+    const std::string before = bytes;
+    for (int t = 0; t < together && change < h.changes; ++t, ++change) {
+      const int what = static_cast<int>(rng() % 3);
+      if (what == 0 || model.size() < 20) {
+        const std::string key = keyOf(rng);
+        if (model.count(key) || !writer.insert(key, 0x10, nextValue)) continue;
+        model[key] = nextValue++;
+        recent.push_back(key);
+      } else if (what == 1 && !gone.empty()) {
+        // Stored again: the format adds an entry beside the deleted one.
+        const std::string key = gone[rng() % gone.size()];
+        if (model.count(key) || !writer.insert(key, 0x10, nextValue)) continue;
+        model[key] = nextValue++;
+        recent.push_back(key);
+      } else {
+        auto it = model.begin();
+        std::advance(it, static_cast<long>(rng() % model.size()));
+        const std::string key = it->first;
+        if (!writer.remove(key)) continue;
+        model.erase(key);
+        gone.push_back(key);
+        recent.push_back(key);
+      }
+      bytes = writer.bytes();
+      if (together == 1 && !half) writeChanged(fd, h.blockSize, before, bytes);
+    }
+    if (bytes == before) continue;
+    if (half) {
+      const size_t part = writeChanged(fd, h.blockSize, before, bytes, 1);
+      ASSERT_EQ(part, 1u);
+      // The file as it stands is of no state: any answer but a crash.
+      (void)reader.find(recent.empty() ? model.begin()->first : recent.back(), BTree::kExact);
+      (void)reader.find(model.begin()->first, BTree::kExact);
+    }
+    if (together > 1 || half) writeChanged(fd, h.blockSize, before, bytes);
+    for (int a = 0; a < 3 && !recent.empty(); ++a)
+      ask(recent[recent.size() - 1 - rng() % std::min<size_t>(recent.size(), 8)], "lately");
+    auto it = model.begin();
+    std::advance(it, static_cast<long>(rng() % model.size()));
+    ask(it->first, "any");
+    if (!gone.empty()) ask(gone[rng() % gone.size()], "gone");
+    if (HasFatalFailure()) break;
+  }
+  reader.close();
+  ::close(fd);
+  // Asked again now and then is allowed; never answering is not.
+  EXPECT_GT(answered, 4 * askedAgain) << answered << " answered, " << askedAgain << " asked again";
+}
+
+std::string historyName(const ::testing::TestParamInfo<History>& info) {
+  return "blocks" + std::to_string(info.param.blockSize) + "_seed" + std::to_string(info.param.seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, IndexBesideForeignWriter,
+                         ::testing::Values(History{512, 1, 400}, History{1024, 2, 400}, History{2048, 3, 300},
+                                           History{512, 4, 300}),
+                         historyName);
+
+// The pool of a reader beside such a writer: each change of the file is a
+// state of its own, also one within the tick of the one before that leaves
+// the length alone; a block read before a change that wrote it is told as
+// not of the state held, and only the blocks the change wrote are dropped.
+TEST(ForeignChangesInThePool, EveryChangeIsANewStateAndOnlyItsBlocksAreDropped) {
+  testing_support::TempDir dir;
+  const int size = 1024;
+  std::string bytes(static_cast<size_t>(size) * 8, '\0');
+  FormatWriter empty(size);
+  const std::string head = empty.bytes();
+  bytes.replace(0, head.size(), head);
+  for (int b = 1; b < 8; ++b)
+    bytes.replace(static_cast<size_t>(b * size), static_cast<size_t>(size),
+                  std::string(static_cast<size_t>(size), static_cast<char>('a' + b)));
+  const std::string path = dir.write("foreign.idx", bytes);
+  const int fd = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  const HFILE file = _lopen(path.c_str(), OF_READ);
+  ASSERT_NE(file, HFILE_ERROR);
+  BlockPool pool;
+  ASSERT_EQ(pool.readHeader(file), 0);
+  ASSERT_EQ(pool.init(file, 16, size, false, false), 0);
+  pool.setReadOnly(true);
+  pool.expectSequence(~std::uint64_t{0});
+  std::uint64_t state = 0;
+  ASSERT_TRUE(pool.readSequence(state));
+  ASSERT_EQ(pool.resync(state), 0);
+  pool.expectSequence(state);
+  ASSERT_NE(pool.get(2, 1), nullptr);
+  // Locked, its slot is never taken for another block: only a drop loses it.
+  ASSERT_EQ(pool.lock(2), 1);
+  pool.readsChecked();
+
+  std::vector<std::uint64_t> states = {state};
+  for (int i = 0; i < 40; ++i) {
+    // Read from the file in the state held, the first time.
+    if (i == 0) ASSERT_NE(pool.get(5, 1), nullptr);
+    // Block 5 changes, of the same length, right after the last look.
+    const char fill = static_cast<char>('A' + i % 26);
+    ASSERT_EQ(pwrite(fd, std::string(static_cast<size_t>(size), fill).data(), static_cast<size_t>(size), 5 * size),
+              size);
+    std::uint64_t now = 0;
+    ASSERT_TRUE(pool.readSequence(now));
+    ASSERT_EQ(now & 1, 0u);
+    for (std::uint64_t before : states) ASSERT_NE(now, before) << "change " << i << " went unseen";
+    states.push_back(now);
+    if (i == 0) {
+      // The block read may be of the change: what was made of it goes.
+      pool.lookAt(now);
+      EXPECT_FALSE(pool.readsOfHeldState());
+      pool.dropNewer();
+    }
+    ASSERT_EQ(pool.resync(now), 0);
+    pool.expectSequence(now);
+    EXPECT_NE(pool.lock(2), 0) << "a block no change wrote was dropped";
+    EXPECT_EQ(pool.lock(5), 0) << "the block the change wrote was kept";
+    const BYTE* five = pool.get(5, 1);
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(five[0], static_cast<BYTE>(fill));
+    pool.readsChecked();
+  }
+  // Without a change the state stays.
+  std::uint64_t again = 0;
+  ASSERT_TRUE(pool.readSequence(again));
+  EXPECT_EQ(again, states.back());
+  pool.release();
+  _lclose(file);
+  ::close(fd);
+}
+
+}  // namespace
