@@ -135,15 +135,17 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
   const IndexHeader& h = pool_->header();
   // Look-ups of keys near each other (the record keys of a search's hits, in
   // id order) mostly land in the leaf the last one reached: a key after its
-  // first key and not after its last can lie in no other leaf. (One equal
-  // to its first key may have live twins in the leaf before: a split
-  // between twins leaves them so.)
+  // first key and not after its last can lie in no other leaf, nor can one
+  // equal to a first key that is live, where the tree keeps its bounds (its
+  // splits leave no twins of a separator before it, unless a leaf holds
+  // nothing but them).
   if (height == 0 && how == Descent::kLookUp && lastLeaf_ && leafEpoch_ == pool_->epoch() &&
       lastLeaf_ <= pool_->lastBlock()) {
     if (BYTE* buf = node(lastLeaf_, true)) {
       BTreeNode n = view(lastLeaf_, buf);
       const int first = n.count() > 0 ? BTreeNode::compare(key, n.key(1)) : -1;
-      if (first > 0 && BTreeNode::compare(key, n.key(n.count())) <= 0) {
+      const bool firstLive = first == 0 && !(n.flags(1) & IndexEntry::kDeleted) && h.boundsKept;
+      if ((first > 0 || firstLive) && BTreeNode::compare(key, n.key(n.count())) <= 0) {
         high_ = leafHigh_;
         bounded_ = leafBounded_;
         trail_ = leafTrail_;
@@ -645,6 +647,9 @@ int BTree::locate(std::string_view key, Landing& out) {
   lost_ = false;
   sought_.assign(key);
   walked_.clear();
+  // From the root: the insert's own descent goes so, and the leaf a look-up
+  // last reached may be one that descent does not reach.
+  lastLeaf_ = 0;
   const WORD reached = descend(key, 0, nullptr, Descent::kLookUp);
   if (!reached || !enterGroup(reached)) return -1;
   groupRoute_.assign(key);
@@ -746,6 +751,17 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
     // Then it goes before the first key not before it, or after the last
     // key before it where that one ends its leaf, whichever keeps the
     // leaf's bounds.
+    // In a region the key goes where the region's order puts it, beside
+    // the first key not before it, where that leaf has room: a reader that
+    // forms the region otherwise, or none, then still meets it in order
+    // along the links.
+    if (land.inRegion && !land.atEnd && land.block) {
+      const int direct = insertInto(land.block, land.index, key, fixed);
+      if (direct <= 0) {
+        r = direct;
+        break;
+      }
+    }
     std::string_view route = key;
     WORD expect = 0;
     if (land.moved && !land.inRegion) {
@@ -821,6 +837,22 @@ int BTree::appendToChain(DWORD chain, const IndexEntry& entry) {
     return -1;
   }
   return chain_.append(entry, chain);
+}
+
+int BTree::insertInto(WORD leaf, int at, std::string_view key, const BYTE* fixed) {
+  BYTE* buf = node(leaf, true);
+  if (!buf) return -1;
+  BTreeNode n = edit(leaf, buf);
+  if (at < 1 || at > n.count() + 1 || !n.fits(static_cast<int>(key.size()))) return 1;
+  // Only where the leaf stays in order.
+  if ((at > 1 && BTreeNode::compare(n.key(at - 1), key) > 0) ||
+      (at <= n.count() && BTreeNode::compare(key, n.key(at)) > 0))
+    return 1;
+  pool_->aboutToChange(leaf);
+  n.insertEntry(at, fixed, key);
+  if (LeafDirectory* d = directoryOf(leaf)) d->inserted(key, leaf, at);
+  lastLeaf_ = 0;
+  return putNode(leaf, buf, true);
 }
 
 int BTree::insertAt(int height, std::string_view route, std::string_view key, const BYTE* fixed, WORD expect,
@@ -1012,13 +1044,21 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     if (leaf && n == 1) m = pn.lowerBound(key) == 1 && pn.key(1) != key ? 1 : 2;
     auto separatorAt = [&](int i) { return i <= n ? pn.key(i) : key; };
     auto bounds = [&](int i) { return strictlyWithin(separatorAt(i), low, high, bounded); };
-    if (leaf && n > 1 && !bounds(m)) {
-      int best = 0;
+    // Nor, where it can, between twins: a look-up of a key equal to the
+    // separator then finds all its entries after the separator, and the
+    // leaf before it need not be read (nor be readable).
+    auto straddles = [&](int i) { return i <= n && pn.key(i - 1) == pn.key(i); };
+    if (leaf && n > 1 && (!bounds(m) || straddles(m))) {
+      // Within bounds first, then not between twins, then nearest the middle.
+      auto rank = [&](int i) { return (bounds(i) ? 0 : 2) + (straddles(i) ? 1 : 0); };
+      const int middle = m;
       for (int i = 2; i <= n; ++i)
-        if (bounds(i) && (best == 0 || std::abs(i - m) < std::abs(best - m))) best = i;
-      if (best) m = best;
+        if (rank(i) < rank(m) || (rank(i) == rank(m) && std::abs(i - middle) < std::abs(m - middle))) m = i;
     }
     keepsBounds = bounds(m);
+    // Twins on both sides of the separator: a look-up of it must read the
+    // leaf before too, which a tree said to keep its bounds is not read for.
+    if (leaf && straddles(m)) pool_->header().boundsKept = false;
     // An inner node not known to bound its keys (another program's, or
     // judged unsound) may hold under one child keys that belong among
     // another's: a look-up finds them only while it passes this node, as it

@@ -264,6 +264,10 @@ class BTree {
   // (within the change `outerChange` holds open, when given).
   int insertAt(int height, std::string_view route, std::string_view key, const BYTE* fixed, WORD expect,
                bool* outerChange);
+  // Puts a leaf entry into `leaf` before entry `at`, where the leaf has room
+  // and stays in order: 0, 1 where it does not, -1 where it cannot be read
+  // or written.
+  int insertInto(WORD leaf, int at, std::string_view key, const BYTE* fixed);
   // Splits the node at the end of `path`, whose keys the descent bounded
   // by `low` and `high` (when `bounded`).
   int split(const std::vector<WORD>& path, int height, std::string_view key, const std::string& low,
