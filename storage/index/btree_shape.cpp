@@ -156,7 +156,30 @@ bool BTree::keysComeBefore(std::string_view low, WORD first, std::string_view lo
     return true;
   }
   const BTreeNode n = view(block, buf);
-  if (n.next() != first) return true;
+  if (n.next() != first) {
+    // Leaves the links pass between that leaf and this part, which no inner
+    // node leads to (a split another program left): a descent meets their
+    // keys only from the part before, along the links, so none may lie
+    // past this part's low bound. A few are looked at; links that lead
+    // further elsewhere are met by the walk that follows them.
+    constexpr int kMostBetween = 8;
+    WORD next = n.next();
+    for (int steps = 0; next && next != first && steps < kMostBetween; ++steps) {
+      BYTE* lb = node(next, true);
+      if (!lb) {
+        damaged_ = false;
+        return true;
+      }
+      const BTreeNode between = view(next, lb);
+      for (int e = between.count(); e >= 1; --e) {
+        if (between.flags(e) & IndexEntry::kDeleted) continue;
+        if (BTreeNode::compare(between.key(e), low) > 0) return false;
+        break;
+      }
+      next = between.next();
+    }
+    return true;
+  }
   for (int e = n.count(); e >= 1; --e)
     if (!(n.flags(e) & IndexEntry::kDeleted)) return BTreeNode::compare(n.key(e), lowest) <= 0;
   return true;
