@@ -188,6 +188,9 @@ class BTree {
   // Whether an inner node, read within its bounds, bounds the keys under
   // it: separators rising strictly within the node's bounds.
   bool boundsKeys(WORD block, const Step& at);
+  // Whether each inner child's separators lie within the bounds the node
+  // gives it (a node two or more levels above the leaves).
+  bool childrenWithinBounds(WORD block, const Step& at);
   // Whether the leaves under a node one level above them are linked in
   // the order of its children, the first of the tree first, with their
   // live keys in order along the links.

@@ -51,7 +51,8 @@ int BTree::regionOf(WORD leaf) const {
 bool BTree::judge(const Step& at) {
   const auto it = judged_.find(at.block);
   if (it != judged_.end()) return it->second;
-  const bool sound = boundsKeys(at.block, at) && (at.level != 1 || leavesInOrder(at.block, at));
+  const bool sound = boundsKeys(at.block, at) && (at.level != 1 || leavesInOrder(at.block, at)) &&
+                     (at.level < 2 || childrenWithinBounds(at.block, at));
   if (damaged_) return false;
   judged_[at.block] = sound;
   return sound;
@@ -73,6 +74,40 @@ bool BTree::boundsKeys(WORD block, const Step& at) {
   for (int i = 2; i <= count; ++i)
     if (BTreeNode::compare(n.key(i), i == 2 ? std::string_view(at.low) : n.key(i - 1)) <= 0) return false;
   return count < 2 || !at.bounded || BTreeNode::compare(n.key(count), at.high) < 0;
+}
+
+bool BTree::childrenWithinBounds(WORD block, const Step& at) {
+  // Reading the children may take the node's slot: copied first.
+  std::vector<WORD> children;
+  std::vector<std::string> separators;
+  {
+    BYTE* buf = node(block, false);
+    if (!buf) return false;
+    const BTreeNode n = view(block, buf);
+    for (int i = 1; i <= n.count(); ++i) {
+      children.push_back(n.child(i));
+      separators.emplace_back(i > 1 ? n.key(i) : std::string_view());
+    }
+  }
+  // A child whose separators reach past the bounds this node gives it
+  // leads to keys a descent through this node never looks for there.
+  for (size_t i = 0; i < children.size(); ++i) {
+    const std::string& low = i > 0 ? separators[i] : at.low;
+    const bool bounded = i + 1 < children.size() || at.bounded;
+    const std::string& high = i + 1 < children.size() ? separators[i + 1] : at.high;
+    BYTE* cb = node(children[i], false);
+    if (!cb) {
+      // Met by the look-ups that reach it.
+      damaged_ = false;
+      continue;
+    }
+    const BTreeNode child = view(children[i], cb);
+    const int count = child.count();
+    if (count < 2) continue;
+    if (BTreeNode::compare(child.key(2), low) < 0) return false;
+    if (bounded && BTreeNode::compare(child.key(count), high) > 0) return false;
+  }
+  return true;
 }
 
 bool BTree::leavesInOrder(WORD block, const Step& at) {
