@@ -159,6 +159,13 @@ void BTreeNode::markWide() {
   const int extra = wide() ? (keyEnd(count()) - bandedEnd(count())) / 256 : 0;
   const int low = size_ <= kCheckedMarkBlocks ? markCheck() << 4 | extra : extra;
   setWordAt(p_, kSpareAt, static_cast<WORD>(extra > 0 ? kWideMark << 8 | low : 0));
+  // What the entries left behind goes, so that no reading by the mark can
+  // take a key on into it.
+  if (extra > 0 && size_ <= kCheckedMarkBlocks) {
+    const int end = entryOffset(count() + 1);
+    const int lengths = size_ - count();
+    if (end < lengths) std::memset(p_ + end, 0, static_cast<size_t>(lengths - end));
+  }
 }
 
 int BTreeNode::markCheck() const {
@@ -373,6 +380,17 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   // since, keeping the spare field: where no such layout of text keys
   // holds, it is read as any other node.
   const int marked = markedExtra(block, blockSize);
+  // A mark with a check is written with the bytes after the node's entries
+  // cleared: a reading by it that leaves other bytes right after its last
+  // entry reads a key on into bytes an old entry left (the mark's check
+  // fitting another program's change by chance).
+  const bool checkedMark =
+      marked > 0 && blockSize <= kCheckedMarkBlocks && ((wordAt(block, kSpareAt) >> 4) & 0x0F) != 0;
+  auto clearedAfter = [&] {
+    if (!checkedMark) return true;
+    const int end = layouts.entryStart(found.back(), n + 1);
+    return end >= blockSize - n || block[end] == 0;
+  };
   // Separators read as the empty key only where nothing else reads: keys
   // that are empty.
   for (const bool emptySeparators : {false, true}) {
@@ -380,7 +398,7 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // The mark tells how many keys are long, not which: the placing whose
     // leaf entries after a long key are not read from inside its text
     // first.
-    if (marked > 0 && layouts.find(lengths, marked, true, found, true)) return take();
+    if (marked > 0 && layouts.find(lengths, marked, true, found, true) && clearedAfter()) return take();
     // Otherwise as the band table gives it, whenever that reading is well
     // formed, as any reader of the format reads it: so is every node of keys
     // shorter than 256 bytes, and one whose long key is its last (read short
@@ -392,7 +410,7 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // taken.
     const bool bandHolds = layouts.holds(banded, false);
     if (bandHolds && layouts.plausible(banded)) return true;
-    if (marked > 0 && layouts.find(lengths, marked, false, found, true)) return take();
+    if (marked > 0 && layouts.find(lengths, marked, false, found, true) && clearedAfter()) return take();
     const int room = blockSize - layouts.entryStart(banded[static_cast<size_t>(n)], n + 1) - n;
     // A reading whose leaf entries after a long key come from inside its
     // text gives way to one of longer keys whose entries do not: the band
@@ -404,7 +422,8 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // text is most likely one another program's change left behind (its
     // check can fit by chance): it counts only after every plausible
     // reading.
-    if (marked > 0 && (layouts.find(lengths, marked, true, found) || layouts.find(lengths, marked, false, found)))
+    if (marked > 0 && (layouts.find(lengths, marked, true, found) || layouts.find(lengths, marked, false, found)) &&
+        clearedAfter())
       return take();
     if (bandHolds) return true;
     for (int extra = 1; extra <= room / 256; ++extra)
