@@ -62,14 +62,7 @@ void fail(const SharedIndex& file) {
 // The `n`th (modulo) of the keys `live` or not, that `fits` takes; "" when none.
 template <class Fits>
 std::string nth(const SharedIndex& file, bool live, unsigned n, Fits fits) {
-  std::vector<const std::string*> keys;
-  if (live) {
-    for (const auto& [key, values] : file.live())
-      if (fits(key)) keys.push_back(&key);
-  } else {
-    for (const std::string& key : file.stored())
-      if (!file.live().count(key) && fits(key)) keys.push_back(&key);
-  }
+  const std::vector<const std::string*> keys = file.keysWhere(live, fits);
   return keys.empty() ? std::string() : *keys[n % keys.size()];
 }
 

@@ -91,14 +91,7 @@ std::string letters(std::mt19937& rng, size_t shortest, size_t longest) {
 // A key of the model picked at random among those `fits` takes; "" when none.
 template <class Fits>
 std::string pick(std::mt19937& rng, const SharedIndex& file, bool live, Fits fits) {
-  std::vector<const std::string*> keys;
-  if (live) {
-    for (const auto& [key, values] : file.live())
-      if (fits(key)) keys.push_back(&key);
-  } else {
-    for (const std::string& key : file.stored())
-      if (!file.live().count(key) && fits(key)) keys.push_back(&key);
-  }
+  const std::vector<const std::string*> keys = file.keysWhere(live, fits);
   return keys.empty() ? std::string() : *keys[rng() % keys.size()];
 }
 

@@ -97,6 +97,20 @@ class SharedIndex {
   const std::map<std::string, std::vector<DWORD>>& live() const { return live_; }
   bool chained(const std::string& key) const { return chained_.count(key) > 0; }
   const std::set<std::string>& stored() const { return stored_; }
+  // The live keys, or the stored keys no live entry holds, that `fits`
+  // takes, in key order: what a history picks its next key among.
+  template <class Fits>
+  std::vector<const std::string*> keysWhere(bool live, Fits fits) const {
+    std::vector<const std::string*> keys;
+    if (live) {
+      for (const auto& held : live_)
+        if (fits(held.first)) keys.push_back(&held.first);
+    } else {
+      for (const std::string& key : stored_)
+        if (!live_.count(key) && fits(key)) keys.push_back(&key);
+    }
+    return keys;
+  }
   const TurnFaults& faults() const { return faults_; }
   std::string bytes() const;
 
