@@ -145,7 +145,13 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
       BTreeNode n = view(lastLeaf_, buf);
       const int first = n.count() > 0 ? BTreeNode::compare(key, n.key(1)) : -1;
       const bool firstLive = first == 0 && !(n.flags(1) & IndexEntry::kDeleted) && h.boundsKept;
-      if ((first > 0 || firstLive) && BTreeNode::compare(key, n.key(n.count())) <= 0) {
+      // Without the stamp a leaf may hold keys past its bounds (deleted
+      // ones among them, which the judging of its part does not weigh): the
+      // key must also lie where the descent would lead.
+      const bool within = (leafLow_.empty() || BTreeNode::compare(key, leafLow_) > 0) &&
+                          (!leafBounded_ || BTreeNode::compare(key, leafHigh_) <= 0);
+      if ((first > 0 || firstLive) && within && BTreeNode::compare(key, n.key(n.count())) <= 0) {
+        low_ = leafLow_;
         high_ = leafHigh_;
         bounded_ = leafBounded_;
         trail_ = leafTrail_;
@@ -220,6 +226,7 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
       // of one is not where a look-up may start.
       if (byShape) {
         lastLeaf_ = block;
+        leafLow_ = low_;
         leafHigh_ = high_;
         leafBounded_ = bounded_;
         leafTrail_ = trail_;

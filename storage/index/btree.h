@@ -322,6 +322,7 @@ class BTree {
   // The leaf the last descent reached, and the bound its keys stay within;
   // kept while the pool's epoch is `leafEpoch_` and no node was split.
   WORD lastLeaf_ = 0;
+  std::string leafLow_;
   std::string leafHigh_;
   bool leafBounded_ = false;
   Trail leafTrail_;
