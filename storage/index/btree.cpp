@@ -37,6 +37,20 @@ bool strictlyWithin(std::string_view key, std::string_view low, std::string_view
   return BTreeNode::compare(key, low) > 0 && (!bounded || BTreeNode::compare(key, high) < 0);
 }
 
+// Keys this long pass a multiple of 256 the band table does not list.
+constexpr size_t kLongKey = 256;
+
+// The separator between two neighbouring keys of a leaf: the right one,
+// or where that is too long for the band table, its first 255 bytes where
+// they still come after the left one. Another program reads a node holding
+// a long separator short, and every entry after it from the wrong bytes;
+// a start that long still tells which key it was taken from.
+std::string_view separatorBetween(std::string_view left, std::string_view right) {
+  if (right.size() < kLongKey) return right;
+  const std::string_view start = right.substr(0, kLongKey - 1);
+  return BTreeNode::compare(left, start) < 0 ? start : right;
+}
+
 }  // namespace
 
 void BTree::bind(BlockPool* pool) {
@@ -985,18 +999,27 @@ bool BTree::keyedSplitPoint(const BTreeNode& n, int height, const std::string& l
     const auto within = [&](const std::string& s) {
       return BTreeNode::compare(s, low) >= 0 && (!bounded || BTreeNode::compare(s, high) <= 0);
     };
+    // The right half's lowest key, shortened where the band table could
+    // not tell it.
+    std::string shortened;
+    if (right) shortened.assign(left ? separatorBetween(*left, *right) : std::string_view(*right));
     const std::string* chosen = nullptr;
     bool strict = false;
-    for (const std::string* s : {&held, right}) {
+    const auto better = [&](const std::string& s, bool sStrict) {
+      if (!chosen) return true;
+      if (sStrict != strict) return sStrict;
+      return s.size() < kLongKey && chosen->size() >= kLongKey;
+    };
+    for (const std::string* s : {&held, right ? static_cast<const std::string*>(&shortened) : nullptr}) {
       if (!s || !between(*s) || !within(*s)) continue;
       const bool sStrict = strictlyWithin(*s, low, high, bounded);
-      if (!chosen || (sStrict && !strict)) {
+      if (better(*s, sStrict)) {
         chosen = s;
         strict = sStrict;
       }
     }
     if (!chosen) continue;
-    const int distance = std::abs(i - middle) + (strict ? 0 : count);
+    const int distance = std::abs(i - middle) + (strict ? 0 : 2 * count) + (chosen->size() >= kLongKey ? count : 0);
     if (best && distance >= bestDistance) continue;
     best = i;
     bestDistance = distance;
@@ -1037,7 +1060,7 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
   // sides (another program's keys below their leaf's bound among them).
   int m = 0;
   bool keepsBounds = true;
-  std::string keyedSeparator;
+  std::string keyedSeparator, chosenSeparator;
   {
     BYTE* pb = node(p, leaf);
     if (!pb) return -1;
@@ -1049,20 +1072,31 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     // twin, since the way down to a key equal to the separator leads to the
     // leaf after it.
     if (leaf && n == 1) m = pn.lowerBound(key) == 1 && pn.key(1) != key ? 1 : 2;
-    auto separatorAt = [&](int i) { return i <= n ? pn.key(i) : key; };
+    auto keyAt = [&](int i) { return i <= n ? pn.key(i) : key; };
+    // A leaf's separator may be a start of the key after the split (coming
+    // after the key before it and after the node's low bound); an inner
+    // node's goes up whole.
+    auto separatorAt = [&](int i) {
+      if (!leaf) return keyAt(i);
+      const std::string_view before = i > 1 ? keyAt(i - 1) : key;
+      return separatorBetween(BTreeNode::compare(before, low) > 0 ? before : std::string_view(low), keyAt(i));
+    };
     auto bounds = [&](int i) { return strictlyWithin(separatorAt(i), low, high, bounded); };
     // Nor, where it can, between twins: a look-up of a key equal to the
     // separator then finds all its entries after the separator, and the
     // leaf before it need not be read (nor be readable).
-    auto straddles = [&](int i) { return i <= n && pn.key(i - 1) == pn.key(i); };
-    if (leaf && n > 1 && (!bounds(m) || straddles(m))) {
-      // Within bounds first, then not between twins, then nearest the middle.
-      auto rank = [&](int i) { return (bounds(i) ? 0 : 2) + (straddles(i) ? 1 : 0); };
+    auto straddles = [&](int i) { return leaf && i <= n && pn.key(i - 1) == pn.key(i); };
+    auto tooLong = [&](int i) { return separatorAt(i).size() >= kLongKey; };
+    if (n > 1 && (!bounds(m) || straddles(m) || tooLong(m))) {
+      // Within bounds first, then short enough for the band table, then not
+      // between twins, then nearest the middle.
+      auto rank = [&](int i) { return (bounds(i) ? 0 : 4) + (tooLong(i) ? 2 : 0) + (straddles(i) ? 1 : 0); };
       const int middle = m;
       for (int i = 2; i <= n; ++i)
         if (rank(i) < rank(m) || (rank(i) == rank(m) && std::abs(i - middle) < std::abs(m - middle))) m = i;
     }
     keepsBounds = bounds(m);
+    chosenSeparator.assign(separatorAt(m));
     // Twins on both sides of the separator: a look-up of it must read the
     // leaf before too, which a tree said to keep its bounds is not read for.
     if (leaf && straddles(m)) pool_->header().boundsKept = false;
@@ -1124,11 +1158,7 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
   }
   std::string separator;
   if (r == 0) {
-    BTreeNode pn = view(p, node(p, leaf));
-    if (!keyedSeparator.empty())
-      separator = keyedSeparator;
-    else
-      separator.assign(m <= pn.count() ? pn.key(m) : key);
+    separator = keyedSeparator.empty() ? chosenSeparator : keyedSeparator;
     // A separator of 256 bytes or more reads shorter to a reader of the
     // format's band table, whose writer may then put keys where this
     // program's reading of it does not bound them, leaving the header (and

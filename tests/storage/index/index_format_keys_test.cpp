@@ -15,6 +15,8 @@
 
 #include "storage/index/btree.h"
 #include "storage/index/index_file.h"
+#include "support/format_reading.h"
+#include "support/format_trials.h"
 #include "support/format_writer.h"
 #include "support/index_contents.h"
 #include "support/temp_dir.h"
@@ -220,6 +222,47 @@ TEST(IndexFormatKeys, KeysOf300And512BytesAreServed) {
     const LongKeyReading read = expectReadAsTheFormatReads(w.bytes(), w.liveEntries());
     EXPECT_EQ(read.missing, 0u);
   }
+}
+
+// Where this program splits a leaf of keys of 256-512 bytes, it puts up the
+// first 255 bytes of the key after the split, which still tell the halves
+// apart: the band table tells every separator, and a reader of the format
+// reads each inner node whole, the children where they are. (A separator of
+// 256 bytes or more would read short, and every entry after it from other
+// bytes.)
+TEST(IndexFormatKeys, SeparatorsOfLongKeysAreReadWholeByTheBandTable) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("ours.idx");
+  ASSERT_EQ(IndexFile::create(path.c_str()), 0);
+  std::mt19937 rng(5);
+  Live live;
+  {
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+    for (DWORD value = 0; value < 150; ++value) {
+      std::string key = index_testing::randomLetters(rng, 256 + rng() % 257);
+      ASSERT_EQ(index.insert(key, IndexEntry{0x10, 0, value}, false), 0);
+      live.emplace_back(std::move(key), value);
+    }
+  }
+  const std::string bytes = testing_support::TempDir::read(path);
+  constexpr size_t kBlock = 1024;
+  const size_t blocks = bytes.size() / kBlock;
+  size_t inner = 0;
+  for (size_t block = 1; block < blocks; ++block) {
+    const auto* at = reinterpret_cast<const BYTE*>(bytes.data() + block * kBlock);
+    const index_testing::FormatNode n = index_testing::readFormatNode(at, static_cast<int>(kBlock));
+    if (n.type != BTreeNode::kInner) continue;
+    ++inner;
+    SCOPED_TRACE("inner node " + std::to_string(block));
+    EXPECT_TRUE(n.wellFormed);
+    for (const index_testing::FormatEntry& e : n.entries) {
+      EXPECT_LT(e.key.size(), 256u);
+      EXPECT_LT(e.value, blocks);
+    }
+  }
+  EXPECT_GT(inner, 2u);
+  expectServed(bytes, live);
 }
 
 // This program's writer adds to and deletes from such files, and what it
