@@ -259,7 +259,9 @@ int BlockPool::load(WORD block, int weight) {
     if (i < 0) return -1;
     Slot& s = slots_[static_cast<size_t>(i)];
     LONG offset = static_cast<LONG>(block) * blockSize_;
-    if (!block_io::readAt(file_, offset, s.buffer.get(), static_cast<UINT>(blockSize_))) {
+    if (const BYTE* before = readBefore(block)) {
+      std::memcpy(s.buffer.get(), before, static_cast<size_t>(blockSize_));
+    } else if (!block_io::readAt(file_, offset, s.buffer.get(), static_cast<UINT>(blockSize_))) {
       assign(i, 0);
       return -1;
     }
@@ -273,6 +275,56 @@ int BlockPool::load(WORD block, int weight) {
   }
   touch(slots_[static_cast<size_t>(i)], weight);
   return i;
+}
+
+void BlockPool::readAhead(const std::vector<WORD>& blocks) {
+  aheadRuns_.clear();
+  ahead_.clear();
+  aheadEpoch_ = epoch_;
+  if (!bound() || !readOnly_ || blocks.empty()) return;
+  const size_t size = static_cast<size_t>(blockSize_);
+  const size_t most = std::max<size_t>(1, kAheadBytes / size);
+  const size_t runMost = std::max<size_t>(1, static_cast<size_t>(kMaxRunBytes) / size);
+  // The runs to read: blocks no slot holds, with short gaps between them.
+  std::vector<std::pair<WORD, WORD>> runs;
+  size_t total = 0;
+  for (WORD b : blocks) {
+    if (b == 0 || b > lastBlock_ || findSlot(b) >= 0) continue;
+    if (!runs.empty() && b > runs.back().first && b - (runs.back().first + runs.back().second) <= kAheadGap &&
+        b - runs.back().first + 1u <= runMost) {
+      const size_t grown = static_cast<size_t>(b - runs.back().first + 1) - runs.back().second;
+      if (total + grown > most) break;
+      total += grown;
+      runs.back().second = static_cast<WORD>(b - runs.back().first + 1);
+      continue;
+    }
+    if (!runs.empty() && b < runs.back().first + runs.back().second) continue;
+    if (total + 1 > most) break;
+    ++total;
+    runs.emplace_back(b, 1);
+  }
+  ahead_.resize(total * size);
+  size_t at = 0;
+  for (const auto& [first, count] : runs) {
+    const size_t bytes = static_cast<size_t>(count) * size;
+    // A run the file no longer holds whole is read block by block later.
+    if (!block_io::readAt(file_, static_cast<LONG>(first) * blockSize_, ahead_.data() + at, static_cast<UINT>(bytes)))
+      continue;
+    aheadRuns_.push_back(AheadRun{first, count, at});
+    at += bytes;
+    // Checked as every block read from the file is.
+    for (WORD b = first; b - first < count; ++b) noteFileRead(b);
+  }
+}
+
+const BYTE* BlockPool::readBefore(WORD block) const {
+  if (aheadRuns_.empty() || aheadEpoch_ != epoch_) return nullptr;
+  const auto it = std::upper_bound(aheadRuns_.begin(), aheadRuns_.end(), block,
+                                   [](WORD b, const AheadRun& r) { return b < r.first; });
+  if (it == aheadRuns_.begin()) return nullptr;
+  const AheadRun& r = *(it - 1);
+  if (block >= r.first + r.count) return nullptr;
+  return ahead_.data() + r.at + static_cast<size_t>(block - r.first) * static_cast<size_t>(blockSize_);
 }
 
 BYTE* BlockPool::get(WORD block, int weight) {
@@ -688,9 +740,9 @@ void BlockPool::dropNewer(bool everything) {
     emptySlots();
     changesKnown_ = false;
   } else {
-    std::vector<WORD> drop = changesSeen_.blocks();
-    drop.insert(drop.end(), fileReads_.begin(), fileReads_.end());
-    dropBlocks(drop);
+    // A block read from the file that no change since wrote holds what the
+    // held state holds: it is kept, and so is what was made of it.
+    dropBlocks(changesSeen_.blocks());
   }
   readsChecked();
 }
@@ -738,9 +790,29 @@ void BlockPool::noteChanges(const std::vector<WORD>& blocks) {
   if (changesSinceMark_.size() > kMostChangesKept) changesKnown_ = false;
 }
 
+bool BlockPool::droppedSince(std::uint64_t since, std::vector<WORD>& out) const {
+  out.clear();
+  if (drops_.empty() || drops_.back().first != epoch_ || since < droppedFrom_) return false;
+  for (const auto& [after, blocks] : drops_)
+    if (after > since) out.insert(out.end(), blocks.begin(), blocks.end());
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return true;
+}
+
 void BlockPool::dropBlocks(const std::vector<WORD>& blocks) {
   const bool passingHeld = passingEpoch_ == epoch_;
+  // Drops that follow each other are told together, the last few.
+  if (drops_.empty() || drops_.back().first != epoch_) {
+    drops_.clear();
+    droppedFrom_ = epoch_;
+  }
+  if (drops_.size() == kDropsKept) {
+    droppedFrom_ = drops_.front().first;
+    drops_.erase(drops_.begin());
+  }
   ++epoch_;
+  drops_.emplace_back(epoch_, blocks);
   for (WORD b : blocks) {
     const int i = findSlot(b);
     if (i >= 0) {

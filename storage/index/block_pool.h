@@ -89,6 +89,15 @@ class BlockPool {
   // once, and none kept would read them from the file at every question.
   // Null as for get().
   const BYTE* peek(WORD block);
+  // A reader about to read many blocks once (ascending): those no slot
+  // holds are read now, neighbours together, and get() takes them from
+  // here rather than reading each from the file. Kept until the next call
+  // or until the epoch moves; at most kAheadBytes, the rest read as usual.
+  // A pool that writes reads as usual.
+  void readAhead(const std::vector<WORD>& blocks);
+  static constexpr size_t kAheadBytes = 1 << 20;
+  // Blocks between two asked for are read with them up to so many.
+  static constexpr WORD kAheadGap = 4;
   // How many blocks read for looks in passing are kept.
   void setPassingLimit(size_t blocks) { passing_.setLimit(blocks); }
   size_t passingHeld() const { return passing_.size(); }
@@ -186,10 +195,10 @@ class BlockPool {
   bool readsOfHeldState() const { return changesSeen_.untouched(fileReads_); }
   // They are: nothing more to check of them.
   void readsChecked();
-  // They may not be: those blocks, and every block changed since the state
-  // held (every block, when that is not known or asked), are dropped, so
-  // that what the pool holds is of the held state still; the reader moves
-  // on to the newest before it reads again.
+  // They may not be: every block changed since the state held (every
+  // block, when that is not known or asked) is dropped, those read among
+  // them too, so that what the pool holds is of the held state still; the
+  // reader moves on to the newest before it reads again.
   void dropNewer(bool everything = false);
   // Which blocks other programs' changes wrote since the owner last called
   // markChanges(), gathered as the pool moves from state to state with
@@ -201,6 +210,14 @@ class BlockPool {
   static constexpr size_t kMostChangesKept = 8192;
   // Every block got or peeked while a list is given is appended to it.
   void recordReads(std::vector<WORD>* into) { reads_ = into; }
+  std::vector<WORD>* readsRecorded() const { return reads_; }
+  // The blocks dropped since epoch `since` because another writer changed
+  // them, to `out` (ascending, each once), where the epoch has moved only
+  // by such drops since; false when it moved otherwise, or too long ago.
+  // What was derived from the other blocks still holds.
+  [[nodiscard]] bool droppedSince(std::uint64_t since, std::vector<WORD>& out) const;
+  // So many drops are told at most.
+  static constexpr size_t kDropsKept = 32;
   // How often the pool dropped its blocks because another object wrote the
   // file: what its owner knows of the file from before may be out of date.
   std::uint64_t resyncs() const { return resyncs_; }
@@ -248,6 +265,8 @@ class BlockPool {
   // Rebuilds the queue of ages from the slots.
   void requeue();
   int load(WORD block, int weight);
+  // The block as readAhead() read it, or null.
+  const BYTE* readBefore(WORD block) const;
   void touch(Slot& slot, int weight);
   int writeSlot(Slot& slot);
   // Writes the changed slots `run`, whose blocks follow each other in the
@@ -376,6 +395,20 @@ class BlockPool {
   std::vector<WORD> changesSinceMark_;
   bool changesKnown_ = false;
   std::vector<WORD>* reads_ = nullptr;
+  // What readAhead() read in epoch aheadEpoch_: runs of blocks, each from
+  // its first block on at its offset in ahead_.
+  struct AheadRun {
+    WORD first = 0;
+    WORD count = 0;
+    size_t at = 0;
+  };
+  std::vector<AheadRun> aheadRuns_;
+  std::vector<BYTE> ahead_;
+  std::uint64_t aheadEpoch_ = 0;
+  // The last drops, each with the epoch it moved to, while the epoch moved
+  // by drops alone since droppedFrom_.
+  std::vector<std::pair<std::uint64_t, std::vector<WORD>>> drops_;
+  std::uint64_t droppedFrom_ = 0;
   bool verifyReads_ = false;
   bool unverified_ = false;  // blocks were read from the file since the last look at its sequence
   std::uint64_t expected_ = 0;

@@ -71,14 +71,38 @@ void BTree::bind(BlockPool* pool) {
   forgetShape();
 }
 
+void BTree::rebind(BlockPool* pool) {
+  if (pool != pool_) {
+    bind(pool);
+    return;
+  }
+  chain_.bind(pool_);
+  chainKeys_.clear();
+  keysEpoch_ = pool_->epoch();
+  valid_ = chained_ = damaged_ = false;
+  block_ = 0;
+  entry_ = 0;
+  group_ = -1;
+  stayOnNext_ = false;
+  checkEpoch();
+}
+
 void BTree::checkEpoch() {
   if (pool_->epoch() == wideEpoch_) return;
+  std::vector<WORD> changed;
+  const bool named = pool_->droppedSince(wideEpoch_, changed);
+  wideEpoch_ = pool_->epoch();
+  // Where another writer's changes are named, only what was derived from
+  // them goes.
+  if (named) {
+    forgetChanged(changed);
+    return;
+  }
   // Blocks read again are decoded again; a block handed out anew (after a
   // change was taken back) holds none of what was known of it, and the
   // shape of the tree is read again.
   wide_.clear();
   settled_.clear();
-  wideEpoch_ = pool_->epoch();
   forgetShape();
 }
 
@@ -1107,7 +1131,7 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     // or a look-up that goes through the other half would never see them.
     if (!leaf && !pool_->header().boundsKept) {
       const auto judged = judged_.find(p);
-      if (judged == judged_.end() || !judged->second) {
+      if (judged == judged_.end() || !judged->second.sound) {
         // Where no place keeps them apart (one child already holds keys
         // from far beyond its own), the node is split as any other.
         if (keyedSplitPoint(pn, height, low, high, bounded, m, keyedSeparator))
@@ -1133,16 +1157,10 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
   if (!leaf || path.size() == 1) forgetShape();
   for (WORD b : path) {
     const int r = leaf && b == p ? regionOf(b) : regionAt(b);
-    if (r < 0) continue;
-    Region& reg = regions_[static_cast<size_t>(r)];
-    if (reg.damaged) continue;
-    reg.read = false;
-    reg.entries.clear();
-    reg.leaves.clear();
-    indexRegions();
+    if (r >= 0) splitsIn(regions_[static_cast<size_t>(r)], path);
   }
   const auto judgedP = judged_.find(p);
-  const bool soundP = !leaf && judgedP != judged_.end() && judgedP->second;
+  const bool soundP = !leaf && judgedP != judged_.end() && judgedP->second.sound;
   pool_->lock(p);
   WORD q = 0;
   BYTE* qb = nullptr;
@@ -1153,7 +1171,7 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     fresh(q);
     edit(q, qb).init(type);
     // The half of a node judged sound is sound.
-    if (soundP) judged_[q] = true;
+    if (soundP) judged_[q].sound = true;
     if (path.size() == 1) r = makeRoot(p);
   }
   std::string separator;

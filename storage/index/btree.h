@@ -70,6 +70,10 @@ class BTree {
   enum Weight : int { kLeafWeight = 1, kInnerWeight = 10 };
 
   void bind(BlockPool* pool);
+  // The pool moved on to a newer state of the file: the cursor is given up,
+  // and of the shape only what the blocks another writer changed bear on
+  // is read again (all of it, where the pool cannot name them).
+  void rebind(BlockPool* pool);
   // Keys are cut to this length when they are inserted; an exact look-up of
   // a longer key finds nothing.
   int maxKeyLength() const { return maxKey_; }
@@ -129,6 +133,10 @@ class BTree {
     std::string low;
     std::string high;
     bool bounded = false;
+    // The node above it and the entry there that leads to it (a node
+    // within a region).
+    WORD parent = 0;
+    int childIndex = 0;
   };
   // The way a descent went: each inner node and the entry it took.
   using Trail = std::vector<std::pair<WORD, int>>;
@@ -145,6 +153,23 @@ class BTree {
     WORD exit = 0;  // where the links lead out of it
     std::vector<WORD> leaves;
     LeafDirectory entries;
+    // Every block its reading read, beyond it too (ascending); its inner
+    // nodes with their bounds; the node above each leaf (by the leaf's
+    // place along the links) and the entry there that leads to it.
+    std::vector<WORD> reads;
+    std::unordered_map<WORD, Step> inner;
+    std::vector<std::pair<WORD, int>> parents;
+    // Its blocks another writer changed since it was read (ascending).
+    std::vector<WORD> pending;
+  };
+  // Whether an inner node's part is served by descent and the links, as
+  // judged with these bounds from these blocks.
+  struct Judgement {
+    bool sound = false;
+    std::string low;
+    std::string high;
+    bool bounded = false;
+    std::vector<WORD> reads;
   };
   // What a look-up for an insert found: where the first entry not before
   // the key lies, and the key whose descent reaches that leaf.
@@ -182,6 +207,30 @@ class BTree {
 
   // Forgets what was judged of the tree's parts (and the regions).
   void forgetShape();
+  // Forgets what was derived from `changed`, blocks another writer wrote:
+  // the judgements made from them, the regions whose bounds they gave;
+  // the regions that hold them are brought up to date when next entered.
+  // The whole shape where the tree's own header moved.
+  void forgetChanged(const std::vector<WORD>& changed);
+  // Brings a region read before up to date with its changed blocks: 2
+  // where only its leaves changed, 1 where its nodes were walked again
+  // (`seen`), or 0 where it must be read whole again, -1 at damage.
+  int refreshRegion(Region& reg, std::vector<bool>& seen);
+  // The leaves of a region that changed are read again in place; false
+  // where its nodes above them or its links changed too.
+  bool refreshLeaves(Region& reg);
+  // The bounds of the leaf whose parent and entry there are given; false
+  // where the parent no longer leads to it.
+  bool leafBounds(const Region& reg, WORD leaf, const std::pair<WORD, int>& parent, Step& out);
+  // This program splits the nodes of `path` within the region: they are
+  // read again when it is next entered.
+  void splitsIn(Region& reg, const std::vector<WORD>& path);
+  // Whether the keys of the part the links lead to after the region, and of
+  // the one before it, stay out of it.
+  bool edgesHold(Region& reg);
+  // A judgement or a region's edges looked at what the region holds: they
+  // go when it changes.
+  void noteRegionLooked(const Region& reg);
   // Judges an inner node a descent reached without the stamp: false when
   // a region begins there (or at damage, with damaged_).
   bool judge(const Step& at);
@@ -222,7 +271,10 @@ class BTree {
   bool readRegion(int r);
   // Reads the leaves of the region under `at` into `out`: 1, or 0 when its
   // keys or its links do not stay within it, or -1 when it is damaged.
-  int readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen, Region& out);
+  // A region read before (`known`) keeps the entries of its leaves that did
+  // not change (`changed`, by block), and reads the others.
+  int readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen, Region& out, bool known = false,
+                       const std::vector<bool>* changed = nullptr);
   // The regions by their roots and their leaves.
   void indexRegions();
   int regionAt(WORD block) const;
@@ -354,7 +406,12 @@ class BTree {
   int region_ = -1;
   // Inner nodes judged in this state of the file (without the stamp):
   // whether the part under each is served by descent and the links.
-  std::unordered_map<WORD, bool> judged_;
+  std::unordered_map<WORD, Judgement> judged_;
+  // The header's tree as the shape was judged of it.
+  WORD shapeRoot_ = 0;
+  WORD shapeFirstLeaf_ = 0;
+  int shapeDepth_ = 0;
+  bool shapeBoundsKept_ = false;
   std::vector<Region> regions_;
   std::unordered_map<WORD, int> regionAt_;      // by root
   std::unordered_map<WORD, int> regionOfLeaf_;  // by leaf

@@ -24,6 +24,33 @@ bool looksLikeText(std::string_view bytes) {
   return true;
 }
 
+// Every block the pool hands out meanwhile is appended to `into`, and to
+// the list an outer caller records into too.
+class ReadsNoted {
+ public:
+  ReadsNoted(BlockPool* pool, std::vector<WORD>& into)
+      : pool_(pool), into_(into), from_(into.size()), outer_(pool->readsRecorded()) {
+    pool->recordReads(&into);
+  }
+  ~ReadsNoted() {
+    pool_->recordReads(outer_);
+    if (outer_) outer_->insert(outer_->end(), into_.begin() + static_cast<std::ptrdiff_t>(from_), into_.end());
+  }
+  ReadsNoted(const ReadsNoted&) = delete;
+  ReadsNoted& operator=(const ReadsNoted&) = delete;
+
+ private:
+  BlockPool* pool_;
+  std::vector<WORD>& into_;
+  size_t from_;
+  std::vector<WORD>* outer_;
+};
+
+void sortOnce(std::vector<WORD>& blocks) {
+  std::sort(blocks.begin(), blocks.end());
+  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+}
+
 }  // namespace
 
 void BTree::forgetShape() {
@@ -34,6 +61,85 @@ void BTree::forgetShape() {
   region_ = -1;
   group_ = -1;
   lastLeaf_ = 0;
+  const IndexHeader& h = pool_->header();
+  shapeRoot_ = h.treeRoot();
+  shapeFirstLeaf_ = h.firstLeaf;
+  shapeDepth_ = h.depth;
+  shapeBoundsKept_ = h.boundsKept;
+}
+
+void BTree::forgetChanged(const std::vector<WORD>& changed) {
+  const IndexHeader& h = pool_->header();
+  // A node read by a layout other than its band table's was read so within
+  // the bounds of its first reading, which the change may have moved.
+  const bool otherLayouts =
+      std::any_of(wide_.begin(), wide_.end(), [](const auto& held) { return !held.second.empty(); });
+  if (otherLayouts || h.treeRoot() != shapeRoot_ || h.firstLeaf != shapeFirstLeaf_ || h.depth != shapeDepth_ ||
+      h.boundsKept != shapeBoundsKept_) {
+    wide_.clear();
+    settled_.clear();
+    forgetShape();
+    return;
+  }
+  lastLeaf_ = 0;
+  region_ = -1;
+  group_ = -1;
+  if (changed.empty()) return;
+  for (WORD b : changed) {
+    wide_.erase(b);
+    settled_.erase(b);
+  }
+  std::vector<bool> hit(static_cast<size_t>(BlockPrints::kMostBlocks), false);
+  for (WORD b : changed) hit[b] = true;
+  // A region whose bounds the nodes above it give, or that met damage, is
+  // judged and read anew; one whose blocks changed is brought up to date
+  // when next entered. Judgements that looked at a region that moved go
+  // too.
+  std::vector<WORD> moved;
+  std::vector<Region> kept;
+  kept.reserve(regions_.size());
+  for (Region& reg : regions_) {
+    const bool bounds = hit[reg.at.block] && !reg.read;
+    const bool above = std::any_of(reg.above.begin(), reg.above.end(), [&](const Step& s) { return hit[s.block]; });
+    if (reg.damaged || above || bounds) {
+      moved.push_back(reg.at.block);
+      judged_.erase(reg.at.block);
+      continue;
+    }
+    std::vector<WORD> touched;
+    for (WORD b : reg.reads)
+      if (hit[b]) touched.push_back(b);
+    if (!touched.empty()) {
+      moved.push_back(reg.at.block);
+      std::vector<WORD> joined;
+      std::set_union(reg.pending.begin(), reg.pending.end(), touched.begin(), touched.end(),
+                     std::back_inserter(joined));
+      reg.pending = std::move(joined);
+    }
+    kept.push_back(std::move(reg));
+  }
+  const bool dropped = kept.size() != regions_.size();
+  regions_ = std::move(kept);
+  for (WORD root : moved) hit[root] = true;
+  // A region whose edges looked at one that moved looks at them again.
+  for (Region& reg : regions_) {
+    std::vector<WORD> touched;
+    for (WORD root : moved)
+      if (root != reg.at.block && std::binary_search(reg.reads.begin(), reg.reads.end(), root)) touched.push_back(root);
+    if (touched.empty()) continue;
+    std::sort(touched.begin(), touched.end());
+    std::vector<WORD> joined;
+    std::set_union(reg.pending.begin(), reg.pending.end(), touched.begin(), touched.end(), std::back_inserter(joined));
+    reg.pending = std::move(joined);
+  }
+  if (dropped) indexRegions();
+  for (auto it = judged_.begin(); it != judged_.end();) {
+    const std::vector<WORD>& reads = it->second.reads;
+    if (std::any_of(reads.begin(), reads.end(), [&](WORD b) { return hit[b]; }))
+      it = judged_.erase(it);
+    else
+      ++it;
+  }
 }
 
 int BTree::regionAt(WORD block) const {
@@ -50,11 +156,22 @@ int BTree::regionOf(WORD leaf) const {
 
 bool BTree::judge(const Step& at) {
   const auto it = judged_.find(at.block);
-  if (it != judged_.end()) return it->second;
-  const bool sound = boundsKeys(at.block, at) && (at.level != 1 || leavesInOrder(at.block, at)) &&
-                     (at.level < 2 || childrenWithinBounds(at.block, at));
+  // The half of a node judged sound that this program split off is sound
+  // within any bounds; a judgement read from blocks holds within its own.
+  if (it != judged_.end() && (it->second.reads.empty() || (it->second.low == at.low && it->second.high == at.high &&
+                                                           it->second.bounded == at.bounded)))
+    return it->second.sound;
+  std::vector<WORD> reads;
+  bool sound = false;
+  {
+    const ReadsNoted noted(pool_, reads);
+    sound = boundsKeys(at.block, at) && (at.level != 1 || leavesInOrder(at.block, at)) &&
+            (at.level < 2 || childrenWithinBounds(at.block, at));
+  }
   if (damaged_) return false;
-  judged_[at.block] = sound;
+  reads.push_back(at.block);
+  sortOnce(reads);
+  judged_[at.block] = Judgement{sound, at.low, at.high, at.bounded, std::move(reads)};
   return sound;
 }
 
@@ -181,8 +298,10 @@ bool BTree::keysComeBefore(std::string_view low, WORD first, std::string_view lo
   const int r = regionOf(block);
   if (r >= 0) {
     const Region& reg = regions_[static_cast<size_t>(r)];
-    // Links that lead elsewhere are met by the walk that follows them.
-    if (!reg.read || reg.damaged || reg.exit != first || reg.entries.empty()) return true;
+    noteRegionLooked(reg);
+    // Links that lead elsewhere are met by the walk that follows them; a
+    // region that changed since it was read is judged when it is read.
+    if (!reg.read || reg.damaged || !reg.pending.empty() || reg.exit != first || reg.entries.empty()) return true;
     return BTreeNode::compare(reg.entries.key(reg.entries.size() - 1), lowest) <= 0;
   }
   BYTE* buf = node(block, true);
@@ -228,8 +347,10 @@ bool BTree::keysGoOnAfter(WORD leaf, std::string_view last) {
   // live key; in a region read, its lowest.
   for (long steps = pool_->lastBlock(); next && steps >= 0; --steps) {
     const int r = regionOf(next);
-    if (r >= 0 && regions_[static_cast<size_t>(r)].read && !regions_[static_cast<size_t>(r)].damaged) {
+    if (r >= 0 && regions_[static_cast<size_t>(r)].read && !regions_[static_cast<size_t>(r)].damaged &&
+        regions_[static_cast<size_t>(r)].pending.empty()) {
       const Region& reg = regions_[static_cast<size_t>(r)];
+      noteRegionLooked(reg);
       if (!reg.entries.empty()) return BTreeNode::compare(reg.entries.key(0), last) >= 0;
       next = reg.exit;
       continue;
@@ -325,19 +446,50 @@ int BTree::addRegion(const Step& at, std::vector<Step> above) {
   r.at = at;
   r.above = std::move(above);
   regions_.push_back(std::move(r));
-  indexRegions();
+  // Its leaves are indexed when it is read.
+  regionAt_[at.block] = static_cast<int>(regions_.size()) - 1;
+  lastLeaf_ = 0;
   return static_cast<int>(regions_.size()) - 1;
 }
 
 bool BTree::readRegion(int r) {
   for (;;) {
     Region& reg = regions_[static_cast<size_t>(r)];
-    if (reg.read) {
+    if (reg.read && (reg.damaged || reg.pending.empty())) {
       if (reg.damaged) damaged_ = true;
       return !reg.damaged;
     }
     std::vector<bool> seen(static_cast<size_t>(pool_->lastBlock()) + 1, false);
-    const int got = readRegionLeaves(reg.at, reg.above.empty(), seen, reg);
+    int got = 0;
+    bool fresh = false;
+    if (reg.read) {
+      // Brought up to date with the blocks another writer changed; read
+      // whole again where that cannot be done.
+      got = refreshRegion(reg, seen);
+      // Its leaves changed in place: its blocks are those it had.
+      if (got == 2) return true;
+      if (got != 1) {
+        damaged_ = false;
+        reg.read = false;
+        reg.entries.clear();
+        reg.leaves.clear();
+        reg.reads.clear();
+        reg.inner.clear();
+        reg.parents.clear();
+        reg.pending.clear();
+        indexRegions();
+        continue;
+      }
+    } else {
+      fresh = true;
+      reg.pending.clear();
+      reg.inner.clear();
+      {
+        const ReadsNoted noted(pool_, reg.reads);
+        got = readRegionLeaves(reg.at, reg.above.empty(), seen, reg);
+      }
+      sortOnce(reg.reads);
+    }
     if (got != 0) {
       reg.read = true;
       if (got < 0) {
@@ -347,9 +499,22 @@ bool BTree::readRegion(int r) {
         damaged_ = true;
       }
       // The regions under it are part of it now.
+      auto takenIn = [&](size_t j) {
+        return j != static_cast<size_t>(r) && regions_[j].at.block < seen.size() && seen[regions_[j].at.block];
+      };
+      bool anyTakenIn = false;
+      for (size_t j = 0; j < regions_.size() && !anyTakenIn; ++j) anyTakenIn = takenIn(j);
+      // Read for the first time and taking in no other, its leaves alone
+      // join the index: a tree of many regions reads each without going
+      // over all the others'.
+      if (fresh && !anyTakenIn) {
+        for (WORD leaf : regions_[static_cast<size_t>(r)].leaves) regionOfLeaf_[leaf] = r;
+        lastLeaf_ = 0;
+        return got > 0;
+      }
       std::vector<Region> kept;
       for (size_t j = 0; j < regions_.size(); ++j)
-        if (j == static_cast<size_t>(r) || !seen[regions_[j].at.block]) kept.push_back(std::move(regions_[j]));
+        if (!takenIn(j)) kept.push_back(std::move(regions_[j]));
       regions_ = std::move(kept);
       indexRegions();
       return got > 0;
@@ -358,6 +523,9 @@ bool BTree::readRegion(int r) {
     // one region, with any other region there.
     reg.entries.clear();
     reg.leaves.clear();
+    reg.reads.clear();
+    reg.inner.clear();
+    reg.parents.clear();
     reg.at = std::move(reg.above.back());
     reg.above.pop_back();
     widened_ = true;
@@ -372,52 +540,197 @@ bool BTree::readRegion(int r) {
   }
 }
 
-int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen, Region& out) {
+int BTree::refreshRegion(Region& reg, std::vector<bool>& seen) {
+  const bool structure =
+      std::any_of(reg.pending.begin(), reg.pending.end(), [&](WORD b) { return reg.inner.count(b) > 0; });
+  if (!structure) {
+    if (refreshLeaves(reg)) {
+      reg.pending.clear();
+      return 2;
+    }
+  }
+  // Its nodes above the leaves changed (a split): they are walked again,
+  // and only the leaves that changed, or are new, are read.
+  std::vector<bool> changed(static_cast<size_t>(BlockPrints::kMostBlocks), false);
+  for (WORD b : reg.pending) changed[b] = true;
+  reg.pending.clear();
+  int got = 0;
+  {
+    const ReadsNoted noted(pool_, reg.reads);
+    got = readRegionLeaves(reg.at, reg.above.empty(), seen, reg, true, &changed);
+  }
+  sortOnce(reg.reads);
+  return got;
+}
+
+bool BTree::leafBounds(const Region& reg, WORD leaf, const std::pair<WORD, int>& parent, Step& out) {
+  const auto it = reg.inner.find(parent.first);
+  if (it == reg.inner.end()) return false;
+  const Step& p = it->second;
+  BYTE* buf = node(p.block, false);
+  if (!buf) return false;
+  low_ = p.low;
+  high_ = p.high;
+  bounded_ = p.bounded;
+  BTreeNode n = view(p.block, buf);
+  (void)readInBounds(p.block, buf, n);
+  const int e = parent.second;
+  if (e < 1 || e > n.count() || n.child(e) != leaf) return false;
+  out = Step{leaf,
+             0,
+             e == 1 ? p.low : std::string(n.key(e)),
+             e < n.count() ? std::string(n.key(e + 1)) : p.high,
+             e < n.count() || p.bounded,
+             p.block,
+             e};
+  return true;
+}
+
+bool BTree::refreshLeaves(Region& reg) {
+  const bool whole = reg.above.empty();
+  for (WORD b : reg.pending) {
+    const std::uint32_t rank = reg.entries.rankOf(b);
+    // A block beyond it, looked at to judge its edges.
+    if (rank >= reg.leaves.size() || reg.leaves[rank] != b) continue;
+    Step bounds;
+    if (rank >= reg.parents.size() || !leafBounds(reg, b, reg.parents[rank], bounds)) return false;
+    BYTE* buf = node(b, true);
+    if (!buf) return false;
+    low_ = bounds.low;
+    high_ = bounds.high;
+    bounded_ = bounds.bounded;
+    BTreeNode n = view(b, buf);
+    (void)readInBounds(b, buf, n);
+    // Its keys must still stay within the region, and its link where it
+    // was: else the region is walked again.
+    if (!whole && reg.at.bounded && n.count() > 0 && BTreeNode::compare(n.key(n.count()), reg.at.high) > 0)
+      return false;
+    const WORD next = rank + 1 < reg.leaves.size() ? reg.leaves[rank + 1] : reg.exit;
+    if (n.next() != next) return false;
+    reg.entries.dropLeaf(b);
+    for (int e = 1; e <= n.count(); ++e)
+      if (!(n.flags(e) & IndexEntry::kDeleted)) reg.entries.add(n.key(e), b, e);
+    reg.entries.finish({{b, rank}});
+  }
+  return edgesHold(reg);
+}
+
+bool BTree::edgesHold(Region& reg) {
+  if (reg.above.empty() || reg.entries.empty()) return true;
+  bool hold = false;
+  {
+    const ReadsNoted noted(pool_, reg.reads);
+    const std::string highest(reg.entries.key(reg.entries.size() - 1));
+    const std::string lowest(reg.entries.key(0));
+    hold = keysGoOnAfter(reg.leaves.back(), highest) && keysComeBefore(reg.at.low, reg.head, lowest);
+  }
+  sortOnce(reg.reads);
+  return hold;
+}
+
+void BTree::splitsIn(Region& reg, const std::vector<WORD>& path) {
+  if (reg.damaged) return;
+  if (!reg.read) {
+    reg.entries.clear();
+    reg.leaves.clear();
+    indexRegions();
+    return;
+  }
+  std::vector<WORD> split(path);
+  sortOnce(split);
+  std::vector<WORD> joined;
+  std::set_union(reg.pending.begin(), reg.pending.end(), split.begin(), split.end(), std::back_inserter(joined));
+  reg.pending = std::move(joined);
+}
+
+void BTree::noteRegionLooked(const Region& reg) {
+  if (std::vector<WORD>* into = pool_->readsRecorded()) into->push_back(reg.at.block);
+}
+
+int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen, Region& out, bool known,
+                            const std::vector<bool>* changed) {
   const IndexHeader& h = pool_->header();
   const WORD lastBlock = pool_->lastBlock();
+  // A leaf of the region as it was read, unchanged since: its entries are
+  // in the directory, and it links where it did.
+  auto kept = [&](WORD leaf, WORD& next) {
+    if (!known || (*changed)[leaf]) return false;
+    const std::uint32_t rank = out.entries.rankOf(leaf);
+    if (rank >= out.leaves.size() || out.leaves[rank] != leaf) return false;
+    next = rank + 1 < out.leaves.size() ? out.leaves[rank + 1] : out.exit;
+    return true;
+  };
   // Every node under the root, in the order of the children, each with the
   // bounds the nodes above it give: where a node's bytes allow more than
   // one layout, the one within them is read.
   std::vector<Step> stack{at};
   std::unordered_map<WORD, WORD> nextOf;
+  std::unordered_map<WORD, std::pair<WORD, int>> parentOf;
+  std::unordered_map<WORD, Step> inner;
   std::vector<WORD> leaves;
-  std::string highest, lowest;  // its highest and lowest live keys
-  bool haveHighest = false;
+  std::vector<WORD> readAgain;  // leaves known before whose entries are read again
   auto readIn = [&](WORD block, BYTE* buf, BTreeNode& n, const Step& v) {
     low_ = v.low;
     high_ = v.high;
     bounded_ = v.bounded;
     return readInBounds(block, buf, n);
   };
+  // The inner nodes first; the leaves to read are gathered, and read in
+  // the order of their blocks, many in one read.
+  std::vector<Step> toRead;
   while (!stack.empty()) {
-    const Step v = std::move(stack.back());
+    Step v = std::move(stack.back());
     stack.pop_back();
     if (v.block == 0 || v.block > lastBlock || seen[v.block]) return -1;
     seen[v.block] = true;
-    if (v.level > 0) readLastSeparatorWhole(v.block, v.level);
-    BYTE* buf = damaged_ ? nullptr : node(v.block, v.level == 0);
+    if (v.level == 0) {
+      parentOf.emplace(v.block, std::make_pair(v.parent, v.childIndex));
+      WORD next = 0;
+      if (kept(v.block, next)) {
+        nextOf.emplace(v.block, next);
+        leaves.push_back(v.block);
+      } else {
+        toRead.push_back(std::move(v));
+      }
+      continue;
+    }
+    readLastSeparatorWhole(v.block, v.level);
+    BYTE* buf = damaged_ ? nullptr : node(v.block, false);
     if (!buf) return -1;
     BTreeNode n = view(v.block, buf);
     (void)readIn(v.block, buf, n, v);
-    if (v.level == 0) {
+    inner.emplace(v.block, v);
+    for (int e = n.count(); e >= 1; --e)
+      stack.push_back(Step{n.child(e), v.level - 1, e == 1 ? v.low : std::string(n.key(e)),
+                           e < n.count() ? std::string(n.key(e + 1)) : v.high, e < n.count() || v.bounded, v.block, e});
+  }
+  std::sort(toRead.begin(), toRead.end(), [](const Step& a, const Step& b) { return a.block < b.block; });
+  // No leaf holds more than its block.
+  out.entries.expect(toRead.size() * static_cast<size_t>(blockSize_) / 8,
+                     toRead.size() * static_cast<size_t>(blockSize_));
+  const size_t batch = std::max<size_t>(1, BlockPool::kAheadBytes / static_cast<size_t>(blockSize_));
+  for (size_t from = 0; from < toRead.size(); from += batch) {
+    const size_t to = std::min(toRead.size(), from + batch);
+    std::vector<WORD> blocks;
+    blocks.reserve(to - from);
+    for (size_t i = from; i < to; ++i) blocks.push_back(toRead[i].block);
+    pool_->readAhead(blocks);
+    for (size_t i = from; i < to; ++i) {
+      const Step& v = toRead[i];
+      BYTE* buf = damaged_ ? nullptr : node(v.block, true);
+      if (!buf) return -1;
+      BTreeNode n = view(v.block, buf);
+      (void)readIn(v.block, buf, n, v);
       // A key beyond the region's upper bound is one a descent would not
       // look for here: the region is too small. (One below its lower bound
       // is found by the links from the part before.)
       if (!whole && at.bounded && n.count() > 0 && BTreeNode::compare(n.key(n.count()), at.high) > 0) return 0;
       nextOf.emplace(v.block, n.next());
       leaves.push_back(v.block);
-      for (int e = 1; e <= n.count(); ++e) {
-        if (n.flags(e) & IndexEntry::kDeleted) continue;
-        out.entries.add(n.key(e), v.block, e);
-        if (!haveHighest || BTreeNode::compare(n.key(e), highest) > 0) highest.assign(n.key(e));
-        if (!haveHighest || BTreeNode::compare(n.key(e), lowest) < 0) lowest.assign(n.key(e));
-        haveHighest = true;
-      }
-      continue;
+      if (known) readAgain.push_back(v.block);
+      for (int e = 1; e <= n.count(); ++e)
+        if (!(n.flags(e) & IndexEntry::kDeleted)) out.entries.add(n.key(e), v.block, e);
     }
-    for (int e = n.count(); e >= 1; --e)
-      stack.push_back(Step{n.child(e), v.level - 1, e == 1 ? v.low : std::string(n.key(e)),
-                           e < n.count() ? std::string(n.key(e + 1)) : v.high, e < n.count() || v.bounded});
   }
   // The links: from the one leaf no other of the region links to, through
   // each of them once, and out. Links that go round are damage; links that
@@ -446,15 +759,42 @@ int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen,
   }
   if (order.size() != leaves.size()) return whole ? -1 : 0;
   if (whole && exit != 0) return -1;
-  // The keys after it along the links do not go back into it, nor do
-  // those before it come after its lowest.
-  if (!whole && haveHighest && (!keysGoOnAfter(order.back(), highest) || !keysComeBefore(at.low, head, lowest)))
-    return 0;
+  if (known) {
+    // The leaves kept must keep their order along the links, which orders
+    // the twins among their entries; those read again, and those no longer
+    // under it, give up the entries they had.
+    std::uint32_t last = 0;
+    bool any = false;
+    std::vector<bool> again(static_cast<size_t>(lastBlock) + 1, false);
+    for (WORD leaf : readAgain) again[leaf] = true;
+    for (WORD leaf : order) {
+      if (again[leaf]) continue;
+      const std::uint32_t before = out.entries.rankOf(leaf);
+      if (any && before <= last) return 0;
+      last = before;
+      any = true;
+    }
+    for (WORD leaf : out.leaves)
+      if (leaf > lastBlock || !rank.count(leaf)) out.entries.dropLeaf(leaf);
+    // This program's own inserts may have put entries of a new leaf in.
+    for (WORD leaf : readAgain) out.entries.dropLeaf(leaf);
+    out.entries.rerank(rank);
+  }
   // The live entries, twins in the order of the links.
   out.entries.finish(rank);
   out.head = head;
   out.exit = exit;
+  out.parents.clear();
+  out.parents.reserve(order.size());
+  for (WORD leaf : order) out.parents.push_back(parentOf[leaf]);
   out.leaves = std::move(order);
+  out.inner = std::move(inner);
+  // The keys after it along the links do not go back into it, nor do
+  // those before it come after its lowest.
+  if (!whole && !out.entries.empty() &&
+      (!keysGoOnAfter(out.leaves.back(), std::string(out.entries.key(out.entries.size() - 1))) ||
+       !keysComeBefore(at.low, head, std::string(out.entries.key(0)))))
+    return 0;
   return 1;
 }
 

@@ -248,7 +248,7 @@ bool IndexFile::raced() {
   // included, is forgotten, and the next read moves on to the newest.
   pool_.dropNewer(!looked);
   held_ = false;
-  tree_.bind(&pool_);
+  tree_.rebind(&pool_);
   cursor_ = kSearchFailed;
   return true;
 }
@@ -296,7 +296,7 @@ void IndexFile::holdState(bool hold) {
 bool IndexFile::readsWereOneState() { return !raced(); }
 
 void IndexFile::rebindTree() {
-  tree_.bind(&pool_);
+  tree_.rebind(&pool_);
   // Damage met in the state before is not known of this one.
   damaged_ = false;
 }

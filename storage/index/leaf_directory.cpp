@@ -1,8 +1,34 @@
 #include "storage/index/leaf_directory.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "storage/index/btree_node.h"
+
+void LeafDirectory::Chunk::insert(size_t at, std::string_view k, WORD leaf, BYTE entry) {
+  const std::uint32_t start = at ? ends[at - 1] : 0;
+  keys.insert(start, k);
+  const auto length = static_cast<std::uint32_t>(k.size());
+  for (size_t i = at; i < ends.size(); ++i) ends[i] += length;
+  ends.insert(ends.begin() + static_cast<std::ptrdiff_t>(at), start + length);
+  leaves.insert(leaves.begin() + static_cast<std::ptrdiff_t>(at), leaf);
+  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), entry);
+}
+
+void LeafDirectory::Chunk::erase(size_t at) {
+  const std::uint32_t start = at ? ends[at - 1] : 0;
+  const std::uint32_t length = ends[at] - start;
+  keys.erase(start, length);
+  for (size_t i = at + 1; i < ends.size(); ++i) ends[i] -= length;
+  ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(at));
+  leaves.erase(leaves.begin() + static_cast<std::ptrdiff_t>(at));
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+size_t LeafDirectory::Chunk::bytes() const {
+  return sizeof(Chunk) + keys.capacity() + ends.capacity() * sizeof(std::uint32_t) + leaves.capacity() * sizeof(WORD) +
+         entries.capacity();
+}
 
 void LeafDirectory::add(std::string_view key, WORD leaf, int entry) {
   gathered_.push_back(Gathered{static_cast<std::uint32_t>(gatheredKeys_.size()), static_cast<std::uint32_t>(key.size()),
@@ -11,109 +37,370 @@ void LeafDirectory::add(std::string_view key, WORD leaf, int entry) {
 }
 
 void LeafDirectory::finish(const std::unordered_map<WORD, std::uint32_t>& rank) {
-  auto keyOf = [this](const Gathered& g) { return std::string_view(gatheredKeys_).substr(g.keyAt, g.keyLength); };
-  auto rankOf = [&rank](WORD leaf) {
-    const auto it = rank.find(leaf);
-    return it == rank.end() ? 0u : it->second;
-  };
-  std::sort(gathered_.begin(), gathered_.end(), [&](const Gathered& a, const Gathered& b) {
-    const int c = BTreeNode::compare(keyOf(a), keyOf(b));
-    if (c != 0) return c < 0;
-    if (a.leaf != b.leaf) return rankOf(a.leaf) < rankOf(b.leaf);
-    return a.entry < b.entry;
-  });
-  const size_t had = size();
-  keys_.reserve(keys_.size() + gatheredKeys_.size());
-  ends_.reserve(had + gathered_.size());
-  leaves_.reserve(had + gathered_.size());
-  entries_.reserve(had + gathered_.size());
+  for (const auto& [leaf, place] : rank)
+    if (LeafRecord* r = record(leaf)) r->rank = place;
   for (const Gathered& g : gathered_) {
-    keys_.append(keyOf(g));
-    ends_.push_back(static_cast<std::uint32_t>(keys_.size()));
-    leaves_.push_back(g.leaf);
-    entries_.push_back(g.entry);
+    const auto it = rank.find(g.leaf);
+    recordMade(g.leaf).rank = it == rank.end() ? 0u : it->second;
+  }
+  auto keyOf = [this](const Gathered& g) { return std::string_view(gatheredKeys_).substr(g.keyAt, g.keyLength); };
+  if (empty())
+    sortAlongLinks(rank);
+  else
+    std::sort(gathered_.begin(), gathered_.end(), [&](const Gathered& a, const Gathered& b) {
+      const int c = BTreeNode::compare(keyOf(a), keyOf(b));
+      if (c != 0) return c < 0;
+      if (a.leaf != b.leaf) return rankOf(a.leaf) < rankOf(b.leaf);
+      return a.entry < b.entry;
+    });
+  if (empty()) {
+    // Half-full chunks: room for changes before one is halved.
+    constexpr size_t kFill = kChunkEntries / 2;
+    chunks_.reserve((gathered_.size() + kFill - 1) / kFill);
+    for (size_t from = 0; from < gathered_.size(); from += kFill) {
+      const size_t to = std::min(gathered_.size(), from + kFill);
+      Chunk c;
+      size_t length = 0;
+      for (size_t i = from; i < to; ++i) length += gathered_[i].keyLength;
+      c.keys.reserve(length);
+      c.ends.reserve(to - from);
+      c.leaves.reserve(to - from);
+      c.entries.reserve(to - from);
+      for (size_t i = from; i < to; ++i) {
+        c.keys.append(keyOf(gathered_[i]));
+        c.ends.push_back(static_cast<std::uint32_t>(c.keys.size()));
+        c.leaves.push_back(gathered_[i].leaf);
+        c.entries.push_back(gathered_[i].entry);
+      }
+      chunks_.push_back(std::move(c));
+    }
+    size_ = gathered_.size();
+    recount(0);
+  } else {
+    for (const Gathered& g : gathered_) {
+      const std::string_view k = keyOf(g);
+      const auto place = std::make_tuple(rankOf(g.leaf), g.entry);
+      size_t at = lowerBound(k);
+      while (at < size_ && key(at) == k && std::make_tuple(rankOf(leaf(at)), static_cast<BYTE>(entry(at))) < place)
+        ++at;
+      insertAt(at, k, g.leaf, g.entry);
+    }
+  }
+  // Each leaf's lowest key: the first of its entries met in key order.
+  for (const Gathered& g : gathered_) {
+    LeafRecord& r = *record(g.leaf);
+    ++r.live;
+    if (r.live == 1 || BTreeNode::compare(keyOf(g), lowestOf(r)) < 0) setLowest(r, keyOf(g));
   }
   std::vector<Gathered>().swap(gathered_);
   std::string().swap(gatheredKeys_);
-  keys_.shrink_to_fit();
-  ends_.shrink_to_fit();
-  leaves_.shrink_to_fit();
-  entries_.shrink_to_fit();
+  compactLowest();
+}
+
+void LeafDirectory::expect(size_t entries, size_t keyBytes) {
+  gathered_.reserve(gathered_.size() + entries);
+  gatheredKeys_.reserve(gatheredKeys_.size() + keyBytes);
+}
+
+void LeafDirectory::sortAlongLinks(const std::unordered_map<WORD, std::uint32_t>& rank) {
+  // In the order of the links first (by leaf, then place): the keys then
+  // mostly rise already, and runs that rise are merged, twins keeping the
+  // order of the links.
+  std::vector<std::uint32_t> rankOfGathered(gathered_.size());
+  std::uint32_t most = 0;
+  for (size_t i = 0; i < gathered_.size(); ++i) {
+    if (i == 0 || gathered_[i].leaf != gathered_[i - 1].leaf) {
+      const auto it = rank.find(gathered_[i].leaf);
+      rankOfGathered[i] = it == rank.end() ? 0u : it->second;
+    } else {
+      rankOfGathered[i] = rankOfGathered[i - 1];
+    }
+    most = std::max(most, rankOfGathered[i]);
+  }
+  std::vector<size_t> starts(static_cast<size_t>(most) + 2, 0);
+  for (std::uint32_t r : rankOfGathered) ++starts[r + 1];
+  for (size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
+  std::vector<Gathered> linked(gathered_.size());
+  for (size_t i = 0; i < gathered_.size(); ++i) linked[starts[rankOfGathered[i]]++] = gathered_[i];
+  // Within a leaf, by place.
+  for (size_t from = 0; from < linked.size();) {
+    size_t to = from + 1;
+    while (to < linked.size() && linked[to].leaf == linked[from].leaf) ++to;
+    std::sort(linked.begin() + static_cast<std::ptrdiff_t>(from), linked.begin() + static_cast<std::ptrdiff_t>(to),
+              [](const Gathered& a, const Gathered& b) { return a.entry < b.entry; });
+    from = to;
+  }
+  std::vector<Gathered>().swap(gathered_);
+  auto keyOf = [this](const Gathered& g) { return std::string_view(gatheredKeys_).substr(g.keyAt, g.keyLength); };
+  auto before = [&](const Gathered& a, const Gathered& b) { return BTreeNode::compare(keyOf(a), keyOf(b)) < 0; };
+  // The rising runs, merged two by two until one is left.
+  std::vector<size_t> runs{0};
+  for (size_t i = 1; i < linked.size(); ++i)
+    if (before(linked[i], linked[i - 1])) runs.push_back(i);
+  runs.push_back(linked.size());
+  std::vector<Gathered> merged(linked.size());
+  while (runs.size() > 2) {
+    std::vector<size_t> next{0};
+    for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+      const auto a = linked.begin() + static_cast<std::ptrdiff_t>(runs[r]);
+      const auto b = linked.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]);
+      const auto c = linked.begin() + static_cast<std::ptrdiff_t>(r + 2 < runs.size() ? runs[r + 2] : runs[r + 1]);
+      std::merge(a, b, b, c, merged.begin() + static_cast<std::ptrdiff_t>(runs[r]), before);
+      next.push_back(r + 2 < runs.size() ? runs[r + 2] : runs[r + 1]);
+    }
+    linked.swap(merged);
+    runs = std::move(next);
+  }
+  gathered_ = std::move(linked);
 }
 
 void LeafDirectory::clear() {
-  std::string().swap(keys_);
-  std::vector<std::uint32_t>().swap(ends_);
-  std::vector<WORD>().swap(leaves_);
-  std::vector<BYTE>().swap(entries_);
+  std::vector<Chunk>().swap(chunks_);
+  std::vector<size_t>().swap(starts_);
+  size_ = 0;
+  std::vector<LeafRecord>().swap(records_);
+  std::string().swap(lowestKeys_);
+  lowestLive_ = 0;
   std::vector<Gathered>().swap(gathered_);
   std::string().swap(gatheredKeys_);
 }
 
+size_t LeafDirectory::chunkOf(size_t i) const {
+  return static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), i) - starts_.begin()) - 1;
+}
+
+std::string_view LeafDirectory::key(size_t i) const {
+  const size_t c = chunkOf(i);
+  return chunks_[c].key(i - starts_[c]);
+}
+
+WORD LeafDirectory::leaf(size_t i) const {
+  const size_t c = chunkOf(i);
+  return chunks_[c].leaves[i - starts_[c]];
+}
+
+int LeafDirectory::entry(size_t i) const {
+  const size_t c = chunkOf(i);
+  return chunks_[c].entries[i - starts_[c]];
+}
+
+void LeafDirectory::recount(size_t from) {
+  starts_.resize(chunks_.size());
+  size_t at = from ? starts_[from - 1] + chunks_[from - 1].size() : 0;
+  for (size_t c = from; c < chunks_.size(); ++c) {
+    starts_[c] = at;
+    at += chunks_[c].size();
+  }
+}
+
 size_t LeafDirectory::lowerBound(std::string_view k) const {
-  size_t lo = 0, hi = size();
+  // The first chunk whose last key is not before `k`.
+  const auto it = std::partition_point(chunks_.begin(), chunks_.end(),
+                                       [&](const Chunk& c) { return BTreeNode::compare(c.key(c.size() - 1), k) < 0; });
+  if (it == chunks_.end()) return size_;
+  const Chunk& c = *it;
+  size_t lo = 0, hi = c.size();
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
-    if (BTreeNode::compare(key(mid), k) < 0)
+    if (BTreeNode::compare(c.key(mid), k) < 0)
       lo = mid + 1;
     else
       hi = mid;
   }
-  return lo;
+  return starts_[static_cast<size_t>(it - chunks_.begin())] + lo;
 }
 
 size_t LeafDirectory::upperBound(std::string_view k) const {
-  size_t lo = 0, hi = size();
+  const auto it = std::partition_point(chunks_.begin(), chunks_.end(),
+                                       [&](const Chunk& c) { return BTreeNode::compare(c.key(c.size() - 1), k) <= 0; });
+  if (it == chunks_.end()) return size_;
+  const Chunk& c = *it;
+  size_t lo = 0, hi = c.size();
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
-    if (BTreeNode::compare(key(mid), k) <= 0)
+    if (BTreeNode::compare(c.key(mid), k) <= 0)
       lo = mid + 1;
     else
       hi = mid;
   }
-  return lo;
-}
-
-size_t LeafDirectory::find(WORD leaf, int entry) const {
-  for (size_t i = 0; i < size(); ++i)
-    if (leaves_[i] == leaf && entries_[i] == entry) return i;
-  return size();
+  return starts_[static_cast<size_t>(it - chunks_.begin())] + lo;
 }
 
 void LeafDirectory::insertAt(size_t at, std::string_view k, WORD leaf, int entry) {
-  const std::uint32_t start = at ? ends_[at - 1] : 0;
-  keys_.insert(start, k);
-  const auto length = static_cast<std::uint32_t>(k.size());
-  for (size_t i = at; i < ends_.size(); ++i) ends_[i] += length;
-  ends_.insert(ends_.begin() + static_cast<std::ptrdiff_t>(at), start + length);
-  leaves_.insert(leaves_.begin() + static_cast<std::ptrdiff_t>(at), leaf);
-  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), static_cast<BYTE>(entry));
+  if (chunks_.empty()) {
+    chunks_.emplace_back();
+    starts_.assign(1, 0);
+  }
+  // At the end of the chunk before rather than the start of the next.
+  size_t c = at < size_ ? chunkOf(at) : chunks_.size() - 1;
+  if (at > 0 && at == starts_[c]) --c;
+  chunks_[c].insert(at - starts_[c], k, leaf, static_cast<BYTE>(entry));
+  ++size_;
+  if (chunks_[c].size() > kChunkEntries) {
+    Chunk& full = chunks_[c];
+    const size_t half = full.size() / 2;
+    Chunk upper;
+    const std::uint32_t cut = full.ends[half - 1];
+    upper.keys.assign(full.keys, cut, std::string::npos);
+    for (size_t i = half; i < full.size(); ++i) upper.ends.push_back(full.ends[i] - cut);
+    upper.leaves.assign(full.leaves.begin() + static_cast<std::ptrdiff_t>(half), full.leaves.end());
+    upper.entries.assign(full.entries.begin() + static_cast<std::ptrdiff_t>(half), full.entries.end());
+    full.keys.resize(cut);
+    full.ends.resize(half);
+    full.leaves.resize(half);
+    full.entries.resize(half);
+    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(c) + 1, std::move(upper));
+  }
+  recount(c);
 }
 
-void LeafDirectory::inserted(std::string_view k, WORD leaf, int entry) {
-  for (size_t i = 0; i < size(); ++i)
-    if (leaves_[i] == leaf && entries_[i] >= entry) ++entries_[i];
-  revived(k, leaf, entry);
+void LeafDirectory::eraseAt(size_t at) {
+  const size_t c = chunkOf(at);
+  chunks_[c].erase(at - starts_[c]);
+  --size_;
+  if (chunks_[c].size() == 0) chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(c));
+  recount(c);
 }
 
-void LeafDirectory::revived(std::string_view k, WORD leaf, int entry) {
+const LeafDirectory::LeafRecord* LeafDirectory::record(WORD leaf) const {
+  const auto it =
+      std::lower_bound(records_.begin(), records_.end(), leaf, [](const LeafRecord& r, WORD l) { return r.leaf < l; });
+  return it != records_.end() && it->leaf == leaf ? &*it : nullptr;
+}
+
+LeafDirectory::LeafRecord* LeafDirectory::record(WORD leaf) {
+  return const_cast<LeafRecord*>(static_cast<const LeafDirectory*>(this)->record(leaf));
+}
+
+LeafDirectory::LeafRecord& LeafDirectory::recordMade(WORD leaf) {
+  const auto it =
+      std::lower_bound(records_.begin(), records_.end(), leaf, [](const LeafRecord& r, WORD l) { return r.leaf < l; });
+  if (it != records_.end() && it->leaf == leaf) return *it;
+  LeafRecord r;
+  r.leaf = leaf;
+  return *records_.insert(it, r);
+}
+
+std::uint32_t LeafDirectory::rankOf(WORD leaf) const {
+  const LeafRecord* r = record(leaf);
+  return r ? r->rank : 0u;
+}
+
+std::string_view LeafDirectory::lowestOf(const LeafRecord& r) const {
+  return std::string_view(lowestKeys_).substr(r.lowestAt, r.lowestLength);
+}
+
+void LeafDirectory::setLowest(LeafRecord& r, std::string_view k) {
+  lowestLive_ += k.size();
+  lowestLive_ -= std::min<size_t>(lowestLive_, r.lowestLength);
+  r.lowestAt = static_cast<std::uint32_t>(lowestKeys_.size());
+  r.lowestLength = static_cast<std::uint32_t>(k.size());
+  lowestKeys_.append(k);
+}
+
+void LeafDirectory::compactLowest() {
+  if (lowestKeys_.size() <= 2 * lowestLive_ + 4096) return;
+  std::string kept;
+  kept.reserve(lowestLive_);
+  for (LeafRecord& r : records_) {
+    const std::string_view k = r.live ? lowestOf(r) : std::string_view();
+    r.lowestAt = static_cast<std::uint32_t>(kept.size());
+    r.lowestLength = static_cast<std::uint32_t>(k.size());
+    kept.append(k);
+  }
+  lowestKeys_ = std::move(kept);
+  lowestLive_ = lowestKeys_.size();
+}
+
+template <class Visit>
+void LeafDirectory::eachOfLeaf(WORD l, Visit visit) const {
+  const LeafRecord* r = record(l);
+  if (!r || r->live == 0) return;
+  size_t met = 0;
+  for (size_t i = lowerBound(lowestOf(*r)); i < size_ && met < r->live; ++i) {
+    if (leaf(i) != l) continue;
+    ++met;
+    if (!visit(i)) return;
+  }
+}
+
+size_t LeafDirectory::find(WORD l, int e) const {
+  size_t found = size_;
+  eachOfLeaf(l, [&](size_t i) {
+    if (entry(i) != e) return true;
+    found = i;
+    return false;
+  });
+  return found;
+}
+
+void LeafDirectory::inserted(std::string_view k, WORD l, int e) {
+  std::vector<size_t> moved;
+  eachOfLeaf(l, [&](size_t i) {
+    if (entry(i) >= e) moved.push_back(i);
+    return true;
+  });
+  for (size_t i : moved) {
+    const size_t c = chunkOf(i);
+    ++chunks_[c].entries[i - starts_[c]];
+  }
+  revived(k, l, e);
+}
+
+void LeafDirectory::revived(std::string_view k, WORD l, int e) {
   // No other entry of the key is live: it goes where the key does.
-  insertAt(lowerBound(k), k, leaf, entry);
+  insertAt(lowerBound(k), k, l, e);
+  LeafRecord& r = recordMade(l);
+  ++r.live;
+  if (r.live == 1 || BTreeNode::compare(k, lowestOf(r)) < 0) setLowest(r, k);
+  compactLowest();
 }
 
-void LeafDirectory::died(WORD leaf, int entry) {
-  const size_t at = find(leaf, entry);
-  if (at == size()) return;
-  const std::uint32_t start = at ? ends_[at - 1] : 0;
-  const std::uint32_t length = ends_[at] - start;
-  keys_.erase(start, length);
-  for (size_t i = at + 1; i < ends_.size(); ++i) ends_[i] -= length;
-  ends_.erase(ends_.begin() + static_cast<std::ptrdiff_t>(at));
-  leaves_.erase(leaves_.begin() + static_cast<std::ptrdiff_t>(at));
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+void LeafDirectory::died(WORD l, int e) {
+  std::vector<size_t> of;
+  eachOfLeaf(l, [&](size_t i) {
+    of.push_back(i);
+    return true;
+  });
+  const auto it = std::find_if(of.begin(), of.end(), [&](size_t i) { return entry(i) == e; });
+  if (it == of.end()) return;
+  LeafRecord& r = *record(l);
+  // The lowest key goes with its entry: the next of the leaf's is lowest.
+  if (it == of.begin() && of.size() > 1) setLowest(r, std::string(key(of[1])));
+  eraseAt(*it);
+  if (--r.live == 0) setLowest(r, {});
+  compactLowest();
+}
+
+void LeafDirectory::dropLeaf(WORD l) {
+  std::vector<size_t> of;
+  eachOfLeaf(l, [&](size_t i) {
+    of.push_back(i);
+    return true;
+  });
+  for (auto it = of.rbegin(); it != of.rend(); ++it) eraseAt(*it);
+  if (LeafRecord* r = record(l)) {
+    r->live = 0;
+    setLowest(*r, {});
+  }
+  compactLowest();
+}
+
+void LeafDirectory::rerank(const std::unordered_map<WORD, std::uint32_t>& rank) {
+  // Leaves that left with their entries are forgotten.
+  records_.erase(std::remove_if(records_.begin(), records_.end(),
+                                [&](const LeafRecord& r) { return r.live == 0 && !rank.count(r.leaf); }),
+                 records_.end());
+  for (LeafRecord& r : records_) {
+    const auto it = rank.find(r.leaf);
+    r.rank = it == rank.end() ? 0u : it->second;
+  }
 }
 
 size_t LeafDirectory::bytes() const {
-  return keys_.capacity() + ends_.capacity() * sizeof(std::uint32_t) + leaves_.capacity() * sizeof(WORD) +
-         entries_.capacity() + gathered_.capacity() * sizeof(Gathered) + gatheredKeys_.capacity();
+  size_t total = chunks_.capacity() * sizeof(Chunk) + starts_.capacity() * sizeof(size_t) +
+                 records_.capacity() * sizeof(LeafRecord) + lowestKeys_.capacity() +
+                 gathered_.capacity() * sizeof(Gathered) + gatheredKeys_.capacity();
+  for (const Chunk& c : chunks_) total += c.bytes() - sizeof(Chunk);
+  return total;
 }

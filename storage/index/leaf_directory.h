@@ -8,7 +8,11 @@
 // Each entry is where it lies (its leaf and its place there) and its key,
 // packed: the keys one after another in key order, and for each entry its
 // key's end, its leaf and its place, seven bytes beside the key, no more
-// than the entry takes in its leaf.
+// than the entry takes in its leaf. The entries are kept in chunks of a
+// few hundred, so that a change to one leaf moves a chunk's entries, not
+// the whole directory's. Each leaf's lowest live key is kept too: its
+// entries all lie from there on, which is where a change to the leaf
+// looks for them.
 #pragma once
 
 #include <cstddef>
@@ -24,19 +28,19 @@ class LeafDirectory {
  public:
   // Gathers an entry. Nothing is looked up until finish().
   void add(std::string_view key, WORD leaf, int entry);
-  // Sorts what was gathered; `rank` orders twins by the place of their
-  // leaves along the links.
+  // Sorts what was gathered in among the entries held; `rank` orders twins
+  // by the place of their leaves along the links (the leaves it names take
+  // their places from it, the others keep theirs).
   void finish(const std::unordered_map<WORD, std::uint32_t>& rank);
+  // About so many entries and bytes of keys are to be gathered.
+  void expect(size_t entries, size_t keyBytes);
   void clear();
 
-  size_t size() const { return leaves_.size(); }
-  bool empty() const { return leaves_.empty(); }
-  std::string_view key(size_t i) const {
-    const std::uint32_t start = i ? ends_[i - 1] : 0;
-    return std::string_view(keys_.data() + start, ends_[i] - start);
-  }
-  WORD leaf(size_t i) const { return leaves_[i]; }
-  int entry(size_t i) const { return entries_[i]; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view key(size_t i) const;
+  WORD leaf(size_t i) const;
+  int entry(size_t i) const;
   // The first entry whose key is not before `key`; size() when none is.
   size_t lowerBound(std::string_view key) const;
   // The first entry whose key is after `key`; size() when none is.
@@ -52,24 +56,78 @@ class LeafDirectory {
   void revived(std::string_view key, WORD leaf, int entry);
   void died(WORD leaf, int entry);
 
+  // Another writer changed the leaf: its entries go (to be gathered again).
+  void dropLeaf(WORD leaf);
+  // The leaves' places along the links, where they moved.
+  void rerank(const std::unordered_map<WORD, std::uint32_t>& rank);
+  // A leaf's place along the links, as last given.
+  std::uint32_t rankOf(WORD leaf) const;
+
   // The memory it holds.
   size_t bytes() const;
 
- private:
-  void insertAt(size_t at, std::string_view key, WORD leaf, int entry);
+  // Entries a chunk holds at most; one that grows past it is halved.
+  static constexpr size_t kChunkEntries = 256;
 
-  // Sorted: the keys one after another, and each one's end.
-  std::string keys_;
-  std::vector<std::uint32_t> ends_;
-  std::vector<WORD> leaves_;
-  std::vector<BYTE> entries_;
-  // Gathered, not yet sorted.
+ private:
+  struct Chunk {
+    std::string keys;
+    std::vector<std::uint32_t> ends;
+    std::vector<WORD> leaves;
+    std::vector<BYTE> entries;
+    size_t size() const { return ends.size(); }
+    std::string_view key(size_t i) const {
+      const std::uint32_t start = i ? ends[i - 1] : 0;
+      return std::string_view(keys.data() + start, ends[i] - start);
+    }
+    void insert(size_t at, std::string_view key, WORD leaf, BYTE entry);
+    void erase(size_t at);
+    size_t bytes() const;
+  };
+  // A leaf with entries here (or a place along the links): how many, and
+  // where its lowest key is kept.
+  struct LeafRecord {
+    WORD leaf = 0;
+    WORD live = 0;
+    std::uint32_t rank = 0;
+    std::uint32_t lowestAt = 0;
+    std::uint32_t lowestLength = 0;
+  };
   struct Gathered {
     std::uint32_t keyAt;
     std::uint32_t keyLength;
     WORD leaf;
     BYTE entry;
   };
+
+  // Sorts what was gathered into an empty directory.
+  void sortAlongLinks(const std::unordered_map<WORD, std::uint32_t>& rank);
+  // The chunk that holds entry `i`, and its place there.
+  size_t chunkOf(size_t i) const;
+  void insertAt(size_t at, std::string_view key, WORD leaf, int entry);
+  void eraseAt(size_t at);
+  // The entries before each chunk, from chunk `from` on.
+  void recount(size_t from);
+  LeafRecord* record(WORD leaf);
+  const LeafRecord* record(WORD leaf) const;
+  LeafRecord& recordMade(WORD leaf);
+  std::string_view lowestOf(const LeafRecord& r) const;
+  void setLowest(LeafRecord& r, std::string_view key);
+  // Calls `visit(i)` for each entry of `leaf` in key order, from its lowest
+  // key on, until it returns false or the leaf's entries are all met.
+  template <class Visit>
+  void eachOfLeaf(WORD leaf, Visit visit) const;
+  // Keeps leaf records and their keys no larger than they must be.
+  void compactLowest();
+
+  std::vector<Chunk> chunks_;
+  std::vector<size_t> starts_;
+  size_t size_ = 0;
+  // By leaf number.
+  std::vector<LeafRecord> records_;
+  std::string lowestKeys_;
+  size_t lowestLive_ = 0;
+  // Gathered, not yet sorted.
   std::vector<Gathered> gathered_;
   std::string gatheredKeys_;
 };

@@ -238,4 +238,85 @@ TEST(ForeignChangesInThePool, EveryChangeIsANewStateAndOnlyItsBlocksAreDropped) 
   ::close(fd);
 }
 
+// A reader that keeps what it read of a file with broken bounds across
+// the other writer's changes, bringing its regions up to date from the
+// blocks each change wrote, answers as one that reads the file afresh:
+// after every change a walk gives every live key with its value in order,
+// and every key gone is gone. The file holds runs of twins (keys stored
+// and deleted again and again), so that some of its parts are regions.
+TEST(ForeignChangesInTheShape, RegionsKeptAcrossChangesAnswerAsTheWriter) {
+  for (const int blockSize : {512, 1024}) {
+    SCOPED_TRACE(blockSize);
+    std::mt19937 rng(static_cast<unsigned>(blockSize));
+    FormatWriter writer(blockSize);
+    std::map<std::string, DWORD> model;
+    std::vector<std::string> gone;
+    DWORD nextValue = 1;
+    auto store = [&](const std::string& key) {
+      if (model.count(key) || !writer.insert(key, 0x10, nextValue)) return false;
+      model[key] = nextValue++;
+      return true;
+    };
+    for (int i = 0; i < 400; ++i) (void)store(keyOf(rng));
+    // Runs of twins.
+    for (int run = 0; run < 12; ++run) {
+      auto it = model.begin();
+      std::advance(it, static_cast<long>(rng() % model.size()));
+      const std::string key = it->first;
+      for (int again = 0; again < 40; ++again) {
+        ASSERT_TRUE(writer.remove(key));
+        model.erase(key);
+        ASSERT_TRUE(store(key));
+      }
+    }
+    testing_support::TempDir dir;
+    std::string bytes = writer.bytes();
+    const std::string path = dir.write("foreign.idx", bytes);
+    const int fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    IndexFile reader;
+    ASSERT_EQ(reader.open(path.c_str(), IndexFile::kReadOnly), 0);
+    auto answersAsTheWriter = [&](int change) {
+      std::vector<std::pair<std::string, DWORD>> walked;
+      int r = -1;
+      for (int attempt = 0; attempt < 3 && r != 0; ++attempt) {
+        walked.clear();
+        r = reader.walk("", [&](const std::string& key, const IndexEntry& e) {
+          walked.emplace_back(key, e.value);
+          return true;
+        });
+      }
+      ASSERT_EQ(r, 0) << "change " << change;
+      const std::vector<std::pair<std::string, DWORD>> live(model.begin(), model.end());
+      ASSERT_EQ(walked, live) << "change " << change;
+      for (size_t g = 0; g < gone.size(); g += 7)
+        if (!model.count(gone[g])) EXPECT_NE(reader.find(gone[g], BTree::kExact), 0) << gone[g];
+    };
+    answersAsTheWriter(0);
+    EXPECT_GT(reader.tree().regions(), 0u) << "no region to keep";
+    for (int change = 1; change <= 120; ++change) {
+      const std::string before = bytes;
+      const int what = static_cast<int>(rng() % 3);
+      if (what == 0 || gone.empty()) {
+        if (!store(keyOf(rng))) continue;
+      } else if (what == 1) {
+        if (!store(gone[rng() % gone.size()])) continue;
+      } else {
+        auto it = model.begin();
+        std::advance(it, static_cast<long>(rng() % model.size()));
+        const std::string key = it->first;
+        if (!writer.remove(key)) continue;
+        model.erase(key);
+        gone.push_back(key);
+      }
+      bytes = writer.bytes();
+      writeChanged(fd, blockSize, before, bytes);
+      answersAsTheWriter(change);
+      if (HasFatalFailure()) break;
+    }
+    reader.close();
+    ::close(fd);
+  }
+}
+
 }  // namespace
