@@ -185,8 +185,9 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
       const bool firstLive = first == 0 && !(n.flags(1) & IndexEntry::kDeleted) && h.boundsKept;
       // Without the stamp a leaf may hold keys past its bounds (deleted
       // ones among them, which the judging of its part does not weigh): the
-      // key must also lie where the descent would lead.
-      const bool within = (leafLow_.empty() || BTreeNode::compare(key, leafLow_) > 0) &&
+      // key must also lie where the descent would lead (or be the live first
+      // key, under the stamp).
+      const bool within = (leafLow_.empty() || firstLive || BTreeNode::compare(key, leafLow_) > 0) &&
                           (!leafBounded_ || BTreeNode::compare(key, leafHigh_) <= 0);
       if ((first > 0 || firstLive) && within && BTreeNode::compare(key, n.key(n.count())) <= 0) {
         low_ = leafLow_;
