@@ -898,7 +898,30 @@ int BTree::insertInto(WORD leaf, int at, std::string_view key, const BYTE* fixed
   n.insertEntry(at, fixed, key);
   if (LeafDirectory* d = directoryOf(leaf)) d->inserted(key, leaf, at);
   lastLeaf_ = 0;
-  return putNode(leaf, buf, true);
+  const int r = putNode(leaf, buf, true);
+  if (r == 0) afterLeafInsert(leaf, at, key, std::string_view());
+  return r;
+}
+
+void BTree::afterLeafInsert(WORD leaf, int at, std::string_view key, std::string_view low) {
+  // A key last in its leaf and after the first key of the leaf the links
+  // lead to, or first and below its leaf's bound, leaves the links out of
+  // order there: what was judged of the parts around it, and the regions
+  // read, may no longer hold (a region whose keys now reach past where its
+  // links lead out is too small). They are found again as look-ups reach
+  // them.
+  BYTE* buf = node(leaf, true);
+  if (!buf) return;
+  const BTreeNode n = view(leaf, buf);
+  bool outOfOrder = at == 1 && !low.empty() && BTreeNode::compare(key, low) < 0;
+  if (!outOfOrder && at == n.count() && n.next()) {
+    const WORD next = n.next();
+    BYTE* nb = node(next, true);
+    if (!nb) return;
+    const BTreeNode nn = view(next, nb);
+    outOfOrder = nn.count() > 0 && BTreeNode::compare(nn.key(1), key) < 0;
+  }
+  if (outOfOrder) forgetShape();
 }
 
 int BTree::insertAt(int height, std::string_view route, std::string_view key, const BYTE* fixed, WORD expect,
@@ -928,6 +951,7 @@ int BTree::insertAt(int height, std::string_view route, std::string_view key, co
       if (height == 0)
         if (LeafDirectory* d = directoryOf(block)) d->inserted(key, block, at);
       r = putNode(block, buf, height == 0);
+      if (r == 0 && height == 0 && !pool_->header().boundsKept) afterLeafInsert(block, at, key, low_);
       break;
     }
     // The node is split until the half that takes the entry has room.

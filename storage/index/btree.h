@@ -323,6 +323,9 @@ class BTree {
   // and stays in order: 0, 1 where it does not, -1 where it cannot be read
   // or written.
   int insertInto(WORD leaf, int at, std::string_view key, const BYTE* fixed);
+  // After a key went into `leaf` at `at` (its descent's low bound `low`):
+  // forgets the tree's shape where the key leaves the links out of order.
+  void afterLeafInsert(WORD leaf, int at, std::string_view key, std::string_view low);
   // Splits the node at the end of `path`, whose keys the descent bounded
   // by `low` and `high` (when `bounded`).
   int split(const std::vector<WORD>& path, int height, std::string_view key, const std::string& low,

@@ -64,6 +64,34 @@ TEST(IndexCursorFixtures, KeysBelowTheirLeafsBoundAreWalkedAndFound) {
   }
 }
 
+// A file of the format's writer (512-byte blocks, the cursor's reading)
+// whose twins of one key fill the leaves the links pass between a leaf and
+// the next key. This program's insert puts a key after the twins' live
+// entry, as the format's insert into the descent's leaf does, which leaves
+// the links going back: what it judged of the part before the insert must
+// not serve its look-ups after it, and every key is found again.
+TEST(IndexCursorFixtures, AnInsertThatLeavesTheLinksGoingBackKeepsEveryKeyFound) {
+  const testing_support::TempDir dir;
+  const std::string path = dir.write("twins.idx", fixture("insert-after-twins-512.IDX"));
+  IndexFile index;
+  ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+  std::vector<std::string> keys;
+  for (int rc = index.find("", BTree::kAtOrAfter); rc == 0 && keys.size() < 100; rc = index.next(true))
+    keys.push_back(index.key());
+  ASSERT_EQ(keys.size(), 11u);
+  for (const std::string& key : keys) ASSERT_EQ(index.find(key, BTree::kExact), 0) << key;
+  const std::string added = "fvcxmzltstwtrulkoexgtxgtgkpdubtuxnuepueodgbubbhaxhbablmttoucxjdrby";
+  ASSERT_EQ(index.insert(added, IndexEntry{0x10, 0, 70000}, false), 0);
+  keys.push_back(added);
+  for (const std::string& key : keys) EXPECT_EQ(index.find(key, BTree::kExact), 0) << key;
+  std::vector<std::string> walked;
+  for (int rc = index.find("", BTree::kAtOrAfter); rc == 0 && walked.size() < 100; rc = index.next(true))
+    walked.push_back(index.key());
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(walked, keys);
+  EXPECT_FALSE(index.damaged());
+}
+
 // An exact look-up finds only keys that were stored: the start of a stored
 // key continued by 256 bytes of a longer key, whatever a leaf holds after
 // its last entry.
