@@ -798,9 +798,10 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
     // key before it where that one ends its leaf, whichever keeps the
     // leaf's bounds.
     // In a region the key goes where the region's order puts it, beside
-    // the first key not before it, where that leaf has room: a reader that
-    // forms the region otherwise, or none, then still meets it in order
-    // along the links.
+    // the first key not before it, where that leaf has room and the links
+    // stay in order there: a reader that forms the region otherwise, or
+    // none, then still meets it in order along the links. Else it goes
+    // where the format's insert puts it.
     if (land.inRegion && !land.atEnd && land.block) {
       const int direct = insertInto(land.block, land.index, key, fixed);
       if (direct <= 0) {
@@ -885,6 +886,35 @@ int BTree::appendToChain(DWORD chain, const IndexEntry& entry) {
   return chain_.append(entry, chain);
 }
 
+int BTree::markLongKeysUnder(WORD block) {
+  std::vector<WORD> children;
+  {
+    BYTE* buf = node(block, false);
+    if (!buf) return -1;
+    const BTreeNode n = view(block, buf);
+    for (int i = 1; i <= n.count(); ++i) children.push_back(n.child(i));
+  }
+  for (const WORD child : children) {
+    const auto it = wide_.find(child);
+    if (it == wide_.end() || it->second.empty()) continue;
+    BYTE* buf = node(child, true);
+    if (!buf) return -1;
+    if (BTreeNode::markedExtra(buf, blockSize_) > 0) continue;
+    pool_->aboutToChange(child);
+    edit(child, buf).markWide();
+    if (putNode(child, buf, true) != 0) return -1;
+  }
+  return 0;
+}
+
+WORD BTree::leafLinkingTo(WORD leaf) const {
+  const int r = regionOf(leaf);
+  if (r < 0) return 0;
+  const std::vector<WORD>& leaves = regions_[static_cast<size_t>(r)].leaves;
+  const auto it = std::find(leaves.begin(), leaves.end(), leaf);
+  return it == leaves.end() || it == leaves.begin() ? 0 : *(it - 1);
+}
+
 int BTree::insertInto(WORD leaf, int at, std::string_view key, const BYTE* fixed) {
   BYTE* buf = node(leaf, true);
   if (!buf) return -1;
@@ -894,6 +924,24 @@ int BTree::insertInto(WORD leaf, int at, std::string_view key, const BYTE* fixed
   if ((at > 1 && BTreeNode::compare(n.key(at - 1), key) > 0) ||
       (at <= n.count() && BTreeNode::compare(key, n.key(at)) > 0))
     return 1;
+  // And the links too: first in its leaf, not before the last key of the
+  // leaf linking to it (unknown for the region's first); last, not after
+  // the first key of the leaf it links to.
+  if (at == 1 || at > n.count()) {
+    const WORD other = at == 1 ? leafLinkingTo(leaf) : n.next();
+    if (at == 1 && !other) return 1;
+    if (other) {
+      BYTE* ob = node(other, true);
+      if (!ob) return damaged_ ? -1 : 1;
+      const BTreeNode o = view(other, ob);
+      if (o.count() > 0 &&
+          (at == 1 ? BTreeNode::compare(o.key(o.count()), key) > 0 : BTreeNode::compare(key, o.key(1)) > 0))
+        return 1;
+      buf = node(leaf, true);
+      if (!buf) return -1;
+      n = edit(leaf, buf);
+    }
+  }
   pool_->aboutToChange(leaf);
   n.insertEntry(at, fixed, key);
   if (LeafDirectory* d = directoryOf(leaf)) d->inserted(key, leaf, at);
@@ -1184,6 +1232,11 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     const int r = leaf && b == p ? regionOf(b) : regionAt(b);
     if (r >= 0) splitsIn(regions_[static_cast<size_t>(r)], path);
   }
+  // The leaves under an inner node that splits get new bounds from where
+  // its separators go, which a reader reads again: a leaf this program read
+  // with keys longer than its band table tells, by the bounds it had, keeps
+  // them by a mark of its own.
+  if (height == 1 && markLongKeysUnder(p) != 0) return -1;
   const auto judgedP = judged_.find(p);
   const bool soundP = !leaf && judgedP != judged_.end() && judgedP->second.sound;
   pool_->lock(p);

@@ -319,13 +319,20 @@ class BTree {
   // (within the change `outerChange` holds open, when given).
   int insertAt(int height, std::string_view route, std::string_view key, const BYTE* fixed, WORD expect,
                bool* outerChange);
-  // Puts a leaf entry into `leaf` before entry `at`, where the leaf has room
-  // and stays in order: 0, 1 where it does not, -1 where it cannot be read
-  // or written.
+  // Puts a leaf entry of a region into `leaf` before entry `at`, where the
+  // leaf has room and stays in order, with the leaves the links lead from
+  // and to as well: 0, 1 where it does not, -1 where it cannot be read or
+  // written.
   int insertInto(WORD leaf, int at, std::string_view key, const BYTE* fixed);
   // After a key went into `leaf` at `at` (its descent's low bound `low`):
   // forgets the tree's shape where the key leaves the links out of order.
   void afterLeafInsert(WORD leaf, int at, std::string_view key, std::string_view low);
+  // Marks each leaf under the inner node at `block` whose keys were read
+  // longer than its band table tells, where no mark says so yet.
+  int markLongKeysUnder(WORD block);
+  // The leaf before `leaf` along the links, within its region; 0 for the
+  // region's first, or a leaf of none.
+  WORD leafLinkingTo(WORD leaf) const;
   // Splits the node at the end of `path`, whose keys the descent bounded
   // by `low` and `high` (when `bounded`).
   int split(const std::vector<WORD>& path, int height, std::string_view key, const std::string& low,

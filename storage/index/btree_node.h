@@ -82,6 +82,9 @@ class BTreeNode {
   // How many multiples of 256 the node's mark says its band table leaves
   // out; 0 where it has no mark, or one that no longer fits the node.
   static int markedExtra(const BYTE* block, int blockSize);
+  // Writes the mark of a node whose kept key ends the band table does not
+  // tell (clears it where it tells them), as every change of the node does.
+  void markWide();
 
   // A fresh node: type, next, spare and count set, band table rebuilt.
   void init(WORD type);
@@ -137,7 +140,6 @@ class BTreeNode {
   void rebuildBands();
   bool wide() const { return ends_ && !ends_->empty(); }
   // Sets the spare field to what it says of key lengths.
-  void markWide();
   // The check a mark keeps of the band table's reading (1-15).
   int markCheck() const;
 
