@@ -53,18 +53,22 @@ std::string_view separatorBetween(std::string_view left, std::string_view right)
 
 }  // namespace
 
-void BTree::bind(BlockPool* pool) {
-  pool_ = pool;
-  blockSize_ = pool->blockSize();
-  maxKey_ = BTreeNode::maxKeyLength(blockSize_);
-  chain_.bind(pool);
+void BTree::forgetCursor() {
+  chain_.bind(pool_);
   chainKeys_.clear();
-  keysEpoch_ = pool->epoch();
+  keysEpoch_ = pool_->epoch();
   valid_ = chained_ = damaged_ = false;
   block_ = 0;
   entry_ = 0;
   group_ = -1;
   stayOnNext_ = false;
+}
+
+void BTree::bind(BlockPool* pool) {
+  pool_ = pool;
+  blockSize_ = pool->blockSize();
+  maxKey_ = BTreeNode::maxKeyLength(blockSize_);
+  forgetCursor();
   wide_.clear();
   settled_.clear();
   wideEpoch_ = pool->epoch();
@@ -76,14 +80,7 @@ void BTree::rebind(BlockPool* pool) {
     bind(pool);
     return;
   }
-  chain_.bind(pool_);
-  chainKeys_.clear();
-  keysEpoch_ = pool_->epoch();
-  valid_ = chained_ = damaged_ = false;
-  block_ = 0;
-  entry_ = 0;
-  group_ = -1;
-  stayOnNext_ = false;
+  forgetCursor();
   checkEpoch();
 }
 
@@ -910,9 +907,11 @@ int BTree::markLongKeysUnder(WORD block) {
 WORD BTree::leafLinkingTo(WORD leaf) const {
   const int r = regionOf(leaf);
   if (r < 0) return 0;
-  const std::vector<WORD>& leaves = regions_[static_cast<size_t>(r)].leaves;
-  const auto it = std::find(leaves.begin(), leaves.end(), leaf);
-  return it == leaves.end() || it == leaves.begin() ? 0 : *(it - 1);
+  const Region& reg = regions_[static_cast<size_t>(r)];
+  // Its place along the links, as the directory keeps it.
+  const std::uint32_t rank = reg.entries.rankOf(leaf);
+  if (rank == 0 || rank >= reg.leaves.size() || reg.leaves[rank] != leaf) return 0;
+  return reg.leaves[rank - 1];
 }
 
 int BTree::insertInto(WORD leaf, int at, std::string_view key, const BYTE* fixed) {

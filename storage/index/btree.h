@@ -185,6 +185,9 @@ class BTree {
     std::string beforeRoute;
   };
 
+  // The cursor, the chain reader and the keys of chains, as a fresh bind
+  // leaves them.
+  void forgetCursor();
   BYTE* node(WORD block, bool leaf);
   // The node in its block, with its key ends when the length bytes do not
   // tell them; edit() keeps them as the node changes.
