@@ -951,9 +951,9 @@ int BTree::insertInto(WORD leaf, int at, std::string_view key, const BYTE* fixed
 }
 
 void BTree::afterLeafInsert(WORD leaf, int at, std::string_view key, std::string_view low) {
-  // A key last in its leaf and after the first key of the leaf the links
-  // lead to, or first and below its leaf's bound, leaves the links out of
-  // order there: what was judged of the parts around it, and the regions
+  // A key last in its leaf and after the first live key the links lead to,
+  // or first and below its leaf's bound, leaves the links out of order
+  // there: what was judged of the parts around it, and the regions
   // read, may no longer hold (a region whose keys now reach past where its
   // links lead out is too small). They are found again as look-ups reach
   // them.
@@ -961,12 +961,11 @@ void BTree::afterLeafInsert(WORD leaf, int at, std::string_view key, std::string
   if (!buf) return;
   const BTreeNode n = view(leaf, buf);
   bool outOfOrder = at == 1 && !low.empty() && BTreeNode::compare(key, low) < 0;
+  // Past leaves of deleted entries only: the order that counts is the live
+  // keys'.
   if (!outOfOrder && at == n.count() && n.next()) {
-    const WORD next = n.next();
-    BYTE* nb = node(next, true);
-    if (!nb) return;
-    const BTreeNode nn = view(next, nb);
-    outOfOrder = nn.count() > 0 && BTreeNode::compare(nn.key(1), key) < 0;
+    outOfOrder = !keysGoOnAfter(leaf, key);
+    if (damaged_) return;
   }
   if (outOfOrder) forgetShape();
 }

@@ -64,32 +64,48 @@ TEST(IndexCursorFixtures, KeysBelowTheirLeafsBoundAreWalkedAndFound) {
   }
 }
 
-// A file of the format's writer (512-byte blocks, the cursor's reading)
-// whose twins of one key fill the leaves the links pass between a leaf and
-// the next key. This program's insert puts a key after the twins' live
-// entry, as the format's insert into the descent's leaf does, which leaves
-// the links going back: what it judged of the part before the insert must
-// not serve its look-ups after it, and every key is found again.
+// Files of the format's writer (the cursor's reading) where this program's
+// insert puts a key last in a leaf and after the first live key the links
+// lead to, which leaves the links going back: what it judged of the parts
+// around the insert must not serve its look-ups after it, and every key is
+// found again. In the first (512-byte blocks) twins of one key fill the
+// leaves between the leaf and that key, and the insert goes after the
+// twins' live entry, as the format's insert into the descent's leaf does;
+// in the second (1,024-byte blocks) the leaves between hold deleted entries
+// only, of keys after the one inserted.
 TEST(IndexCursorFixtures, AnInsertThatLeavesTheLinksGoingBackKeepsEveryKeyFound) {
-  const testing_support::TempDir dir;
-  const std::string path = dir.write("twins.idx", fixture("insert-after-twins-512.IDX"));
-  IndexFile index;
-  ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
-  std::vector<std::string> keys;
-  for (int rc = index.find("", BTree::kAtOrAfter); rc == 0 && keys.size() < 100; rc = index.next(true))
-    keys.push_back(index.key());
-  ASSERT_EQ(keys.size(), 11u);
-  for (const std::string& key : keys) ASSERT_EQ(index.find(key, BTree::kExact), 0) << key;
-  const std::string added = "fvcxmzltstwtrulkoexgtxgtgkpdubtuxnuepueodgbubbhaxhbablmttoucxjdrby";
-  ASSERT_EQ(index.insert(added, IndexEntry{0x10, 0, 70000}, false), 0);
-  keys.push_back(added);
-  for (const std::string& key : keys) EXPECT_EQ(index.find(key, BTree::kExact), 0) << key;
-  std::vector<std::string> walked;
-  for (int rc = index.find("", BTree::kAtOrAfter); rc == 0 && walked.size() < 100; rc = index.next(true))
-    walked.push_back(index.key());
-  std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(walked, keys);
-  EXPECT_FALSE(index.damaged());
+  struct Case {
+    const char* name;
+    size_t keys;
+    const char* added;
+    int alphabets;  // the added key goes on with the alphabet so many times
+  };
+  for (const Case& c :
+       {Case{"insert-after-twins-512.IDX", 11, "fvcxmzltstwtrulkoexgtxgtgkpdubtuxnuepueodgbubbhaxhbablmttoucxjdrby", 0},
+        // A key long enough that its leaf splits, and it goes last there.
+        Case{"insert-past-deleted-leaves-1024.IDX", 308, "hxqrep", 15}}) {
+    SCOPED_TRACE(c.name);
+    std::string added = c.added;
+    for (int i = 0; i < c.alphabets; ++i) added += "abcdefghijklmnopqrstuvwxyz";
+    const testing_support::TempDir dir;
+    const std::string path = dir.write("shared.idx", fixture(c.name));
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+    std::vector<std::string> keys;
+    for (int rc = index.find("", BTree::kAtOrAfter); rc == 0 && keys.size() < 1000; rc = index.next(true))
+      keys.push_back(index.key());
+    ASSERT_EQ(keys.size(), c.keys);
+    for (const std::string& key : keys) ASSERT_EQ(index.find(key, BTree::kExact), 0) << key;
+    ASSERT_EQ(index.insert(added, IndexEntry{0x10, 0, 70000}, false), 0);
+    keys.push_back(added);
+    for (const std::string& key : keys) EXPECT_EQ(index.find(key, BTree::kExact), 0) << key;
+    std::vector<std::string> walked;
+    for (int rc = index.find("", BTree::kAtOrAfter); rc == 0 && walked.size() < 1000; rc = index.next(true))
+      walked.push_back(index.key());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(walked, keys);
+    EXPECT_FALSE(index.damaged());
+  }
 }
 
 // An exact look-up finds only keys that were stored: the start of a stored
