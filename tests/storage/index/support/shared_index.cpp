@@ -133,14 +133,26 @@ void SharedIndex::ourRemove(const std::string& key) {
     found = foundWith(key.substr(0, key.size() - cut),
                       [&](DWORD v) { return std::count(it->second.begin(), it->second.end(), v) > 0; });
   if (!found && !told()) return;
+  const DWORD removed = found ? ours_->entry().value : 0;
   if (!found || ours_->remove() != 0) {
     faults_.add(told() ? kTurnDamage : kTurnOpFailed, "delete of " + shown(key));
     return;
   }
-  std::vector<DWORD>& values = it->second;
-  // The value the look-up stood on; the first, where it was one of the key's.
-  const auto at = std::find(values.begin(), values.end(), ours_->entry().value);
+  // The value the look-up stood on goes; it may be a longer key's that
+  // reads as this one (its node's last, read short), which then loses it.
+  // The first of the key's own where it is no live value.
+  auto owner = it;
+  for (auto other = live_.begin(); other != live_.end(); ++other)
+    if (std::count(other->second.begin(), other->second.end(), removed) > 0 &&
+        !std::count(it->second.begin(), it->second.end(), removed))
+      owner = other;
+  std::vector<DWORD>& values = owner->second;
+  const auto at = std::find(values.begin(), values.end(), removed);
   values.erase(at == values.end() ? values.begin() : at);
+  if (owner != it) {
+    if (values.empty()) live_.erase(owner);
+    return;
+  }
   // With its last value that read whole gone, the key reads as before: its
   // values left are ones this program reads short, or ones the format's
   // writer took up as this key, which this program reads whole as the
