@@ -243,12 +243,15 @@ SharedIndex::Reading SharedIndex::check(const char* when) {
       return twins ? std::find(values.begin(), values.end(), v) != values.end() : v == values.front();
     };
     bool found = false;
+    bool otherValue = false;
     if (ours_->find(key, BTree::kExact) == 0) {
-      found = true;
-      reading.found.insert(key);
       // Among the entries that read as the key: a long key another writer
-      // put last in its node may read as it too.
-      if (ours_->key() != key || !foundWith(key, valueFits)) faults_.add(kTurnValue, shown(key) + at);
+      // put last in its node may read as it too. Where none holds the
+      // key's value, its own entry may read short (its node's last, as the
+      // format reads it) beside such a one that reads whole.
+      found = ours_->key() == key && foundWith(key, valueFits);
+      otherValue = !found;
+      if (found) reading.found.insert(key);
     } else if (told()) {
       faults_.add(kTurnDamage, "look-up of " + shown(key) + at);
       continue;
@@ -263,7 +266,9 @@ SharedIndex::Reading SharedIndex::check(const char* when) {
     for (auto it = stored_.lower_bound(key); !found && it != stored_.end() && it->compare(0, key.size(), key) == 0;
          ++it)
       if (it->size() > key.size() && readingsOfOneKey(key, *it)) found = foundWith(*it, valueFits);
-    if (!found && !told()) {
+    if (!found && otherValue) {
+      faults_.add(kTurnValue, shown(key) + at);
+    } else if (!found && !told()) {
       faults_.add(kTurnMissing, shown(key) + at);
       ++faults_.missingKeys;
     }
