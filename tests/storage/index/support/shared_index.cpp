@@ -204,6 +204,7 @@ bool SharedIndex::takeUpTheirs() {
       const auto it = heldAs.find(v);
       const std::string& held = it == heldAs.end() || chained_.count(key) ? key : it->second;
       live[held].push_back(v);
+      if (held != key && chained_.count(held)) besideChain_.insert(v);
       // A key held so is one the writer stored from now on.
       stored_.insert(held);
     }
@@ -357,9 +358,15 @@ void SharedIndex::checkWalk(const std::string& at, Reading& reading) {
       reading.walked.insert(key);
     }
   }
-  // A chain's values in the order they were added.
+  // A chain's values in the order they were added (an entry of its own
+  // that reads as the key goes where its key's order puts it).
+  const auto chainOnly = [&](std::vector<DWORD> values) {
+    values.erase(std::remove_if(values.begin(), values.end(), [&](DWORD v) { return besideChain_.count(v) > 0; }),
+                 values.end());
+    return values;
+  };
   for (const std::string& key : chained_)
-    if (live_.count(key) && byKey.count(key) && byKey[key] != live_.at(key))
+    if (live_.count(key) && byKey.count(key) && chainOnly(byKey[key]) != chainOnly(live_.at(key)))
       faults_.add(kTurnWalk, "the values of " + shown(key) + " out of order" + at);
 }
 
