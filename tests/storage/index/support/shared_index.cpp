@@ -108,12 +108,20 @@ DWORD SharedIndex::ourInsert(const std::string& fullKey) {
   // long key last in its node, as the format reads it) is another key to
   // it: the value gets an entry of its own beside that one.
   const bool readWhole = live_.count(key) && ours_->find(key, BTree::kExact) == 0;
+  // The entry the value joins: the first that reads as the key, which may
+  // be a longer key's, read short.
+  const DWORD joined = readWhole ? ours_->entry().value : 0;
   if (ours_->insert(key, IndexEntry{0x10, 0, value}, false) != 0) {
     faults_.add(told() ? kTurnDamage : kTurnOpFailed, "insert of " + shown(key));
     return 0;
   }
   std::vector<DWORD>& values = live_[key];
-  if (!values.empty() && readWhole) chained_.insert(key);
+  if (!values.empty() && readWhole) {
+    chained_.insert(key);
+    // The key's own entries then stand beside that chain.
+    if (std::find(values.begin(), values.end(), joined) == values.end())
+      besideChain_.insert(values.begin(), values.end());
+  }
   // The entries it has besides read short: they did before.
   if (!readWhole) readShort_.insert(values.begin(), values.end());
   values.push_back(value);

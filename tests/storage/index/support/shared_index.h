@@ -150,8 +150,9 @@ class SharedIndex {
   // Values of long keys this program's reader read short when it gave the
   // key another entry of its own (it reads them as another key).
   std::set<DWORD> readShort_;
-  // Values of entries of their own that the format's writer took up as a
-  // key with a chain (a longer key it reads short): not the chain's.
+  // Values of entries of their own that read as a key with a chain (a
+  // longer key read short, as this program's reader or the format's writer
+  // reads it): not the chain's.
   std::set<DWORD> besideChain_;
   DWORD nextValue_ = 0x10000;
   TurnFaults faults_;
