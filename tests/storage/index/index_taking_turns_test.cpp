@@ -22,7 +22,8 @@
 // (ZEMRA_INDEX_TURN_FIRST_SEED=N starts at seed N; ZEMRA_INDEX_TURN_KEEP=path
 // keeps a file the format's writer could not take up).
 // A table of the histories that failed, by kind, is printed with the first
-// seeds of each.
+// seeds of each, and how many of the keys missed the format's own search
+// does not find either.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -56,6 +57,7 @@ struct Row {
   std::array<int, kTurnFaults> failed{};
   std::array<std::vector<unsigned>, kTurnFaults> seeds;
   size_t missingKeys = 0;
+  size_t strayKeys = 0;
   std::string firstFault;  // of the first seed that failed
 };
 
@@ -79,6 +81,8 @@ void print(const char* title, const std::vector<Row>& rows, int seeds) {
       for (unsigned s : r.seeds[f]) std::printf(" %u", s);
       std::printf("\n");
     }
+    if (r.strayKeys)
+      std::printf("    missing keys the format's own search does not find either: %zu\n", r.strayKeys);
     if (!r.firstFault.empty()) std::printf("    first: %s\n", r.firstFault.c_str());
   }
   std::fflush(stdout);
@@ -188,6 +192,7 @@ void runHistory(const index_testing::TrialRecipe& recipe, int blockSize, InsertR
     if (row.seeds[f].size() < 8) row.seeds[f].push_back(seed);
   }
   row.missingKeys += faults.missingKeys;
+  row.strayKeys += faults.strayKeys;
 }
 
 std::vector<Row> runTrials(int seeds, int turns) {

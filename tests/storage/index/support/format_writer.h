@@ -74,6 +74,12 @@ class FormatWriter {
   bool remove(const std::string& key, DWORD* deleted = nullptr);
   // The file's bytes.
   std::string bytes() const;
+  // Whether Search(key, 1) finds a live entry of the key.
+  bool finds(const std::string& key) const {
+    WORD block = 0;
+    size_t index = 0;
+    return search(key, block, index);
+  }
 
   // Takes up the file `bytes` as the format's own program would hold it
   // after another writer changed it: each node of the tree, and each leaf

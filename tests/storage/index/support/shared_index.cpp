@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "format_trials.h"
@@ -243,6 +244,10 @@ void SharedIndex::putBackTheirs() { writeFile(path_, theirs_->bytes()); }
 
 SharedIndex::Reading SharedIndex::check(const char* when) {
   Reading reading;
+  // The format's own reading of the file as it stands, taken up when a key
+  // is missed.
+  std::optional<FormatWriter> format;
+  bool formatRead = false;
   const std::string at = std::string(" ") + when;
   for (const auto& held : live_) {
     const std::string& key = held.first;
@@ -280,6 +285,11 @@ SharedIndex::Reading SharedIndex::check(const char* when) {
     } else if (!found && !told()) {
       faults_.add(kTurnMissing, shown(key) + at);
       ++faults_.missingKeys;
+      if (!format) {
+        format.emplace(blockSize_, reading_);
+        formatRead = format->takeUp(readFile(path_), stored_);
+      }
+      if (formatRead && !format->finds(key)) ++faults_.strayKeys;
     }
     if (!reading.found.count(key) && mustBeWhole_.found.count(key))
       faults_.add(kTurnNotWhole, "look-up of " + shown(key) + at);

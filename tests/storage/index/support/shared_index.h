@@ -49,6 +49,9 @@ constexpr std::array<const char*, kTurnFaults> kTurnFaultNames = {
 struct TurnFaults {
   std::array<bool, kTurnFaults> faults{};
   size_t missingKeys = 0;
+  // Of them, keys the format's own search does not find either in the file
+  // as it stood (another writer left them where no descent leads).
+  size_t strayKeys = 0;
   std::string first;  // what the first fault was, for a message
   bool whole() const;
   std::string what() const;
