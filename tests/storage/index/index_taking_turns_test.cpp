@@ -81,8 +81,7 @@ void print(const char* title, const std::vector<Row>& rows, int seeds) {
       for (unsigned s : r.seeds[f]) std::printf(" %u", s);
       std::printf("\n");
     }
-    if (r.strayKeys)
-      std::printf("    missing keys the format's own search does not find either: %zu\n", r.strayKeys);
+    if (r.strayKeys) std::printf("    missing keys the format's own search does not find either: %zu\n", r.strayKeys);
     if (!r.firstFault.empty()) std::printf("    first: %s\n", r.firstFault.c_str());
   }
   std::fflush(stdout);
