@@ -904,6 +904,69 @@ int BTree::markLongKeysUnder(WORD block) {
   return 0;
 }
 
+WORD BTree::parentOf(WORD child, int height) {
+  const IndexHeader& h = pool_->header();
+  const int depth = h.treeRoot() ? h.depth : 0;
+  if (height < 1 || height > depth) return 0;
+  struct Way {
+    WORD block;
+    int level;
+    std::string low, high;
+    bool bounded;
+  };
+  std::vector<Way> todo{Way{h.treeRoot(), depth, {}, {}, false}};
+  // A way down that comes back to a node it passed is no tree.
+  size_t visits = 0;
+  while (!todo.empty()) {
+    Way at = std::move(todo.back());
+    todo.pop_back();
+    if (++visits > pool_->lastBlock()) {
+      damaged_ = true;
+      return 0;
+    }
+    BYTE* buf = node(at.block, false);
+    if (!buf) return 0;
+    BTreeNode n = view(at.block, buf);
+    low_ = at.low;
+    high_ = at.high;
+    bounded_ = at.bounded;
+    readInBounds(at.block, buf, n);
+    if (at.level == height) {
+      for (int i = 1; i <= n.count(); ++i)
+        if (n.child(i) == child) return at.block;
+      continue;
+    }
+    for (int i = n.count(); i >= 1; --i) {
+      Way down{n.child(i), at.level - 1, at.low, at.high, at.bounded};
+      if (i > 1) down.low.assign(n.key(i));
+      if (i < n.count()) {
+        down.high.assign(n.key(i + 1));
+        down.bounded = true;
+      }
+      todo.push_back(std::move(down));
+    }
+  }
+  return 0;
+}
+
+int BTree::markReadTogether(WORD a, WORD b, int height) {
+  const int depth = pool_->header().treeRoot() ? pool_->header().depth : 0;
+  for (int above = height + 1; above <= depth && a != b; ++above) {
+    a = parentOf(a, above);
+    b = parentOf(b, above);
+    if (damaged_) return -1;
+    // Not found (a node another writer left unreachable): nothing to mark.
+    if (!a || !b) return 0;
+  }
+  if (a != b) return 0;
+  BYTE* buf = node(a, false);
+  if (!buf) return -1;
+  if (BTreeNode::markedRegion(buf, blockSize_)) return 0;
+  pool_->aboutToChange(a);
+  edit(a, buf).markRegion();
+  return putNode(a, buf, false);
+}
+
 WORD BTree::leafLinkingTo(WORD leaf) const {
   const int r = regionOf(leaf);
   if (r < 0) return 0;
@@ -1155,6 +1218,8 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
   // sides (another program's keys below their leaf's bound among them).
   int m = 0;
   bool keepsBounds = true;
+  bool readTogether = false;
+  bool markedWhole = false;  // the node is read whole: so is its new half
   std::string keyedSeparator, chosenSeparator;
   {
     BYTE* pb = node(p, leaf);
@@ -1162,6 +1227,7 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     const BTreeNode pn = view(p, pb);
     const int n = pn.count();
     m = n / 2 + 1;
+    markedWhole = !leaf && BTreeNode::markedRegion(pb, blockSize_);
     // A leaf of one key too long to share it with the new one: the new key
     // gets a leaf of its own, before or after it; after it where it is its
     // twin, since the way down to a key equal to the separator leads to the
@@ -1204,9 +1270,12 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
       const auto judged = judged_.find(p);
       if (judged == judged_.end() || !judged->second.sound) {
         // Where no place keeps them apart (one child already holds keys
-        // from far beyond its own), the node is split as any other.
+        // from far beyond its own), the node is split as any other, and the
+        // node over both halves is marked to be read whole.
         if (keyedSplitPoint(pn, height, low, high, bounded, m, keyedSeparator))
           keepsBounds = strictlyWithin(keyedSeparator, low, high, bounded);
+        else
+          readTogether = true;
         if (damaged_) return -1;
       }
     }
@@ -1246,6 +1315,7 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     pool_->lock(q);
     fresh(q);
     edit(q, qb).init(type);
+    if (markedWhole) edit(q, qb).markRegion();
     // The half of a node judged sound is sound.
     if (soundP) judged_[q].sound = true;
     if (path.size() == 1) r = makeRoot(p);
@@ -1288,5 +1358,6 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
   }
   pool_->unlock(p);
   if (q) pool_->unlock(q);
+  if (r == 0 && readTogether) r = markReadTogether(p, q, height);
   return r;
 }

@@ -333,6 +333,13 @@ class BTree {
   // Marks each leaf under the inner node at `block` whose keys were read
   // longer than its band table tells, where no mark says so yet.
   int markLongKeysUnder(WORD block);
+  // The node at `height` holding an entry that leads to `child`, found
+  // from the root (reading each node within the bounds of the way to it);
+  // 0 where none does.
+  WORD parentOf(WORD child, int height);
+  // Marks the lowest node over both `a` and `b` (nodes at `height`) to be
+  // read whole.
+  int markReadTogether(WORD a, WORD b, int height);
   // The leaf before `leaf` along the links, within its region; 0 for the
   // region's first, or a leaf of none.
   WORD leafLinkingTo(WORD leaf) const;

@@ -158,7 +158,8 @@ void BTreeNode::markWide() {
   if (!ends_) return;
   const int extra = wide() ? (keyEnd(count()) - bandedEnd(count())) / 256 : 0;
   const int low = size_ <= kCheckedMarkBlocks ? markCheck() << 4 | extra : extra;
-  setWordAt(p_, kSpareAt, static_cast<WORD>(extra > 0 ? kWideMark << 8 | low : 0));
+  const bool region = wordAt(p_, kSpareAt) >> 8 == kRegionMark;
+  setWordAt(p_, kSpareAt, static_cast<WORD>(region ? kRegionMark << 8 | low : extra > 0 ? kWideMark << 8 | low : 0));
   // What the entries left behind goes, so that no reading by the mark can
   // take a key on into it.
   if (extra > 0 && size_ <= kCheckedMarkBlocks) {
@@ -174,9 +175,24 @@ int BTreeNode::markCheck() const {
   return static_cast<int>(sum % 15) + 1;
 }
 
+void BTreeNode::markRegion() {
+  setWordAt(p_, kSpareAt, static_cast<WORD>(kRegionMark << 8));
+  markWide();
+}
+
+bool BTreeNode::markedRegion(const BYTE* block, int blockSize) {
+  const WORD spare = wordAt(block, kSpareAt);
+  if (spare >> 8 != kRegionMark) return false;
+  const int low = spare & 0xFF;
+  if (blockSize > kCheckedMarkBlocks) return true;
+  if (wordAt(block, kCountAt) > kMaxEntries) return false;
+  const BTreeNode node(const_cast<BYTE*>(block), blockSize);
+  return low >> 4 == node.markCheck();
+}
+
 int BTreeNode::markedExtra(const BYTE* block, int blockSize) {
   const WORD spare = wordAt(block, kSpareAt);
-  if (spare >> 8 != kWideMark) return 0;
+  if (spare >> 8 != kWideMark && spare >> 8 != kRegionMark) return 0;
   const int low = spare & 0xFF;
   if (blockSize > kCheckedMarkBlocks || low >> 4 == 0) return low;
   if (wordAt(block, kCountAt) > kMaxEntries) return 0;

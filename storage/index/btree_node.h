@@ -51,6 +51,11 @@ class BTreeNode {
     // spare field as it changes the node: the check then most likely no
     // longer fits (14 in 15), and the mark is not believed.
     kCheckedMarkBlocks = 2048,
+    // The high byte of the spare field of an inner node whose part this
+    // program split where its halves hold keys among each other's (another
+    // program's keys beyond their own leaves' bounds): a look-up finds them
+    // only by reading the part whole. Its low byte is as the first mark's.
+    kRegionMark = 0x4D,
   };
   // L(0)..L(n) of a node whose length bytes alone do not tell them; empty
   // for a node read as its band table gives it.
@@ -83,8 +88,13 @@ class BTreeNode {
   // out; 0 where it has no mark, or one that no longer fits the node.
   static int markedExtra(const BYTE* block, int blockSize);
   // Writes the mark of a node whose kept key ends the band table does not
-  // tell (clears it where it tells them), as every change of the node does.
+  // tell (clears it where it tells them), as every change of the node does;
+  // a node marked to be read whole stays so.
   void markWide();
+  // Whether the node says its part is read whole, with a check that still
+  // fits it.
+  static bool markedRegion(const BYTE* block, int blockSize);
+  void markRegion();
 
   // A fresh node: type, next, spare and count set, band table rebuilt.
   void init(WORD type);

@@ -184,6 +184,9 @@ bool BTree::boundsKeys(WORD block, const Step& at) {
   bounded_ = at.bounded;
   BTreeNode n = view(block, buf);
   if (!readInBounds(block, buf, n)) return false;
+  // This program split a part under it whose halves hold keys among each
+  // other's: it is read whole, whatever its separators say.
+  if (BTreeNode::markedRegion(buf, blockSize_)) return false;
   const int count = n.count();
   // Separators rising strictly: the first after the node's low bound (so
   // that its first child is not bounded to that one key), the last before

@@ -143,4 +143,36 @@ TEST(IndexNodeReading, TheBytesAfterTheLastEntryNeverChooseTheLayout) {
   }
 }
 
+// The mark that has a node's part read whole holds while the node is as this
+// program wrote it, through its own changes of the node, and beside the
+// mark of longer keys; a change by another program that keeps the spare
+// field as it was leaves a check that no longer fits, and the mark is not
+// believed.
+TEST(IndexNodeReading, TheMarkToReadAPartWholeHoldsWhileTheNodeIsAsWritten) {
+  std::vector<BYTE> block(kBlock, 0);
+  BTreeNode::KeyEnds ends;
+  BTreeNode node(block.data(), kBlock, &ends);
+  node.init(BTreeNode::kInner);
+  const BYTE child[BTreeNode::kInnerFixed] = {2, 0};
+  node.insertEntry(1, child, "");
+  node.insertEntry(2, child, "MMMM");
+  EXPECT_FALSE(BTreeNode::markedRegion(block.data(), kBlock));
+  node.markRegion();
+  EXPECT_TRUE(BTreeNode::markedRegion(block.data(), kBlock));
+  EXPECT_EQ(BTreeNode::markedExtra(block.data(), kBlock), 0);
+  // This program's own changes keep it, a long key's mark beside it.
+  const std::string longKey = letters('T', 300);
+  node.insertEntry(3, child, "PPPP");
+  node.insertEntry(4, child, longKey);
+  EXPECT_TRUE(BTreeNode::markedRegion(block.data(), kBlock));
+  EXPECT_EQ(BTreeNode::markedExtra(block.data(), kBlock), 1);
+  EXPECT_EQ(read(block).keys, (std::vector<std::string>{"", "MMMM", "PPPP", longKey}));
+  // Another program's change, the spare field kept.
+  const BYTE spare[2] = {block[4], block[5]};
+  index_testing::writeFormatNode(block, BTreeNode::kInner, 0, innerOf({"", "MMMM", "NNNN", "PPPP"}), false);
+  ASSERT_EQ(block[4], spare[0]);
+  ASSERT_EQ(block[5], spare[1]);
+  EXPECT_FALSE(BTreeNode::markedRegion(block.data(), kBlock));
+}
+
 }  // namespace node_reading
