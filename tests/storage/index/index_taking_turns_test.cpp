@@ -26,6 +26,7 @@
 // does not find either.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <iterator>
@@ -232,6 +233,33 @@ TEST(IndexTakingTurns, TwoWritersTakingTurnsLoseNothing) {
   const std::vector<Row> rows = runTrials(seeds, turns);
   print(("Taking turns, " + std::to_string(turns) + " of this program's").c_str(), rows, seeds);
   expectWhole(rows);
+}
+
+// Histories in which this program split an inner node of the format's
+// writer whose children held keys among each other's (keys the format's
+// insert by the cursor put below their leaf's bound, which its own search
+// no longer finds): the halves of the split could not keep them apart, and
+// a look-up through the other half missed them, then and after the file
+// was opened again.
+TEST(IndexTakingTurns, SplitsOfPartsReadWholeKeepTheirKeysFound) {
+  struct History {
+    const char* recipe;
+    int blockSize;
+    unsigned seed;
+  };
+  for (const History& h :
+       {History{"20-120 letters, twins up to 50", 512, 25}, History{"20-120 letters, twins up to 150", 1024, 4},
+        History{"7-512 letters, insert only", 512, 36}}) {
+    const auto trial = std::find_if(index_testing::allTrials().begin(), index_testing::allTrials().end(),
+                                    [&](const auto& t) { return std::string(t.recipe.name) == h.recipe; });
+    ASSERT_NE(trial, index_testing::allTrials().end()) << h.recipe;
+    Row row;
+    row.name = std::string(h.recipe) + ", cursor";
+    row.blockSize = h.blockSize;
+    runHistory(trial->recipe, h.blockSize, InsertReading::kCursorLeaf, h.seed, 4, row);
+    ASSERT_EQ(row.files, 1) << row.name << ", seed " << h.seed;
+    EXPECT_EQ(row.whole, 1) << row.name << ", blocks of " << h.blockSize << ": " << row.firstFault;
+  }
 }
 
 }  // namespace taking_turns
