@@ -21,8 +21,9 @@
 // (texts: none holding a NUL). What a block holds after its
 // last entry never decides: a split leaves old entries there. A node this
 // program writes with such keys says in its spare field how many multiples
-// of 256 the table leaves out, and keeps its key ends beside the block. A
-// node holds at most 255 entries.
+// of 256 the table leaves out, and keeps its key ends beside the block; an
+// inner node may say there too that its part is read whole. A node holds at
+// most 255 entries.
 #pragma once
 
 #include <string_view>
