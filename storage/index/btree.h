@@ -24,10 +24,11 @@
 // state of the file: its separators rising within its bounds, and, above
 // the leaves, its children linked in their order with their keys in order
 // along the links; a node this program marked when it split a part whose
-// halves hold keys among each other's is not. Where that holds, descent and the links serve; the part
-// under a node where it does not is a region, whose leaves are read once,
-// when a look-up first enters it, and their live entries sorted into a
-// directory (LeafDirectory) that look-ups and walks go through there. A
+// halves hold keys among each other's is not. Where that holds, descent and
+// the links serve; the part under a node where it does not is a region,
+// whose leaves are read once, when a look-up first enters it, and their
+// live entries sorted into a directory (LeafDirectory) that look-ups and
+// walks go through there. A
 // region whose keys or links do not stay within it takes in its parent's
 // part, up to the whole tree. A walk that finds the links leading
 // elsewhere than the inner nodes, in a tree judged sound or stamped, reads

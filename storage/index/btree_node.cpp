@@ -180,25 +180,27 @@ void BTreeNode::markRegion() {
   markWide();
 }
 
-bool BTreeNode::markedRegion(const BYTE* block, int blockSize) {
-  const WORD spare = wordAt(block, kSpareAt);
-  if (spare >> 8 != kRegionMark) return false;
-  const int low = spare & 0xFF;
-  if (blockSize > kCheckedMarkBlocks) return true;
+bool BTreeNode::markFits(const BYTE* block, int blockSize) {
+  const int low = wordAt(block, kSpareAt) & 0xFF;
+  if (blockSize > kCheckedMarkBlocks || low >> 4 == 0) return true;
   if (wordAt(block, kCountAt) > kMaxEntries) return false;
+  // Only read here: the node's bytes are not changed.
   const BTreeNode node(const_cast<BYTE*>(block), blockSize);
   return low >> 4 == node.markCheck();
+}
+
+bool BTreeNode::markedRegion(const BYTE* block, int blockSize) {
+  const WORD spare = wordAt(block, kSpareAt);
+  // Always written with its check, where the block has room for one.
+  const bool checked = blockSize > kCheckedMarkBlocks || (spare & 0xF0) != 0;
+  return spare >> 8 == kRegionMark && checked && markFits(block, blockSize);
 }
 
 int BTreeNode::markedExtra(const BYTE* block, int blockSize) {
   const WORD spare = wordAt(block, kSpareAt);
   if (spare >> 8 != kWideMark && spare >> 8 != kRegionMark) return 0;
-  const int low = spare & 0xFF;
-  if (blockSize > kCheckedMarkBlocks || low >> 4 == 0) return low;
-  if (wordAt(block, kCountAt) > kMaxEntries) return 0;
-  // Only read here: the node's bytes are not changed.
-  const BTreeNode node(const_cast<BYTE*>(block), blockSize);
-  return low >> 4 == node.markCheck() ? low & 0x0F : 0;
+  if (!markFits(block, blockSize)) return 0;
+  return blockSize > kCheckedMarkBlocks ? spare & 0xFF : spare & 0x0F;
 }
 
 int BTreeNode::compareAt(int i, std::string_view k) const { return compare(key(i), k); }

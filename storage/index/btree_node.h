@@ -153,6 +153,9 @@ class BTreeNode {
   // Sets the spare field to what it says of key lengths.
   // The check a mark keeps of the band table's reading (1-15).
   int markCheck() const;
+  // Whether a mark's check still fits the node (marks of blocks too large
+  // for one, and marks written before there was one, are believed).
+  static bool markFits(const BYTE* block, int blockSize);
 
   BYTE* p_;
   int size_;

@@ -151,10 +151,9 @@ void SharedIndex::ourRemove(const std::string& key) {
   // reads as this one (its node's last, read short), which then loses it.
   // The first of the key's own where it is no live value.
   auto owner = it;
-  for (auto other = live_.begin(); other != live_.end(); ++other)
-    if (std::count(other->second.begin(), other->second.end(), removed) > 0 &&
-        !std::count(it->second.begin(), it->second.end(), removed))
-      owner = other;
+  if (!std::count(it->second.begin(), it->second.end(), removed))
+    for (auto other = live_.begin(); other != live_.end(); ++other)
+      if (std::count(other->second.begin(), other->second.end(), removed) > 0) owner = other;
   std::vector<DWORD>& values = owner->second;
   const auto at = std::find(values.begin(), values.end(), removed);
   values.erase(at == values.end() ? values.begin() : at);
