@@ -37,8 +37,28 @@ void LeafDirectory::add(std::string_view key, WORD leaf, int entry) {
 }
 
 void LeafDirectory::finish(const std::unordered_map<WORD, std::uint32_t>& rank) {
-  for (const auto& [leaf, place] : rank)
-    if (LeafRecord* r = record(leaf)) r->rank = place;
+  // A leaf of deleted entries only has its place along the links too: a
+  // region read again asks it of every leaf it knew.
+  const size_t known = records_.size();
+  auto byLeaf = [](const LeafRecord& a, const LeafRecord& b) { return a.leaf < b.leaf; };
+  for (const auto& [leaf, place] : rank) {
+    LeafRecord sought;
+    sought.leaf = leaf;
+    const auto end = records_.begin() + static_cast<std::ptrdiff_t>(known);
+    const auto it = std::lower_bound(records_.begin(), end, sought, byLeaf);
+    if (it != end && it->leaf == leaf) {
+      it->rank = place;
+    } else {
+      LeafRecord made;
+      made.leaf = leaf;
+      made.rank = place;
+      records_.push_back(made);
+    }
+  }
+  if (records_.size() != known) {
+    std::sort(records_.begin() + static_cast<std::ptrdiff_t>(known), records_.end(), byLeaf);
+    std::inplace_merge(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(known), records_.end(), byLeaf);
+  }
   for (const Gathered& g : gathered_) {
     const auto it = rank.find(g.leaf);
     recordMade(g.leaf).rank = it == rank.end() ? 0u : it->second;

@@ -78,6 +78,28 @@ TEST(LeafDirectory, ChangesToALeafMoveItsLaterEntriesAlone) {
   EXPECT_TRUE(d.empty());
 }
 
+// A leaf of deleted entries only has a place along the links as any other:
+// a region read again keeps the leaves that did not change by their place.
+TEST(LeafDirectory, ALeafWithoutLiveEntriesKeepsItsPlaceAlongTheLinks) {
+  LeafDirectory d;
+  d.add("pear", 7, 1);
+  d.add("twin", 9, 1);
+  d.finish({{3, 0}, {7, 1}, {5, 2}, {9, 3}});
+  struct Case {
+    WORD leaf;
+    std::uint32_t rank;
+  };
+  for (const Case& c : {Case{3, 0}, Case{7, 1}, Case{5, 2}, Case{9, 3}}) EXPECT_EQ(d.rankOf(c.leaf), c.rank) << c.leaf;
+  // Its last live entry gone, a leaf keeps its place; moved, it takes the
+  // new one, and one that left the links is forgotten.
+  d.dropLeaf(9);
+  EXPECT_EQ(d.rankOf(9), 3u);
+  d.rerank({{5, 0}, {9, 1}, {7, 2}});
+  d.finish({{5, 0}, {9, 1}, {7, 2}});
+  for (const Case& c : {Case{5, 0}, Case{9, 1}, Case{7, 2}}) EXPECT_EQ(d.rankOf(c.leaf), c.rank) << c.leaf;
+  EXPECT_EQ(entriesOf(d), (std::vector<Placed>{{"pear", 7, 1}}));
+}
+
 // Thousands of entries over many chunks, changed leaf by leaf as another
 // writer's changes are taken in (a leaf's entries dropped and gathered
 // again) and as this program's own are made, against a plain sorted list
