@@ -278,10 +278,9 @@ int BlockPool::load(WORD block, int weight) {
 }
 
 void BlockPool::readAhead(const std::vector<WORD>& blocks) {
-  aheadRuns_.clear();
-  ahead_.clear();
+  forgetAhead();
   aheadEpoch_ = epoch_;
-  if (!bound() || !readOnly_ || blocks.empty()) return;
+  if (!bound() || blocks.empty()) return;
   const size_t size = static_cast<size_t>(blockSize_);
   const size_t most = std::max<size_t>(1, kAheadBytes / size);
   const size_t runMost = std::max<size_t>(1, static_cast<size_t>(kMaxRunBytes) / size);
@@ -315,6 +314,11 @@ void BlockPool::readAhead(const std::vector<WORD>& blocks) {
     // Checked as every block read from the file is.
     for (WORD b = first; b - first < count; ++b) noteFileRead(b);
   }
+}
+
+void BlockPool::forgetAhead() {
+  aheadRuns_.clear();
+  ahead_.clear();
 }
 
 const BYTE* BlockPool::readBefore(WORD block) const {
@@ -465,6 +469,8 @@ bool BlockPool::writeFileAt(WORD block, LONG offset, const BYTE* data, UINT byte
 
 bool BlockPool::writeFileAt(const WORD* blocks, size_t count, LONG offset, const BYTE* data, UINT bytes) {
   if (broken_ || readOnly_) return false;
+  // What was read ahead may no longer be what the file holds.
+  forgetAhead();
   if (!startChanging()) return false;
   if (journal_ && !journal_->beforeWrites(blocks, count)) return false;
   bool ok = writeBytes(offset, data, bytes);

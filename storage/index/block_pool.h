@@ -92,8 +92,8 @@ class BlockPool {
   // A reader about to read many blocks once (ascending): those no slot
   // holds are read now, neighbours together, and get() takes them from
   // here rather than reading each from the file. Kept until the next call
-  // or until the epoch moves; at most kAheadBytes, the rest read as usual.
-  // A pool that writes reads as usual.
+  // or until the epoch moves or this pool writes; at most kAheadBytes, the
+  // rest read as usual.
   void readAhead(const std::vector<WORD>& blocks);
   static constexpr size_t kAheadBytes = 1 << 20;
   // Blocks between two asked for are read with them up to so many.
@@ -267,6 +267,7 @@ class BlockPool {
   int load(WORD block, int weight);
   // The block as readAhead() read it, or null.
   const BYTE* readBefore(WORD block) const;
+  void forgetAhead();
   void touch(Slot& slot, int weight);
   int writeSlot(Slot& slot);
   // Writes the changed slots `run`, whose blocks follow each other in the

@@ -238,6 +238,27 @@ TEST_F(PoolOverFile, BlocksLookedAtAreKeptUpToTheirLimitUntilWrittenOrTheFileCha
   }
 }
 
+// A writer reads a region's leaves ahead too: what it read ahead never
+// stands in for a block it wrote since, whether the write reached the
+// file at once or when the block left its slot.
+TEST_F(PoolOverFile, ABlockReadAheadIsReadAsWrittenOnceTheWriterChangedIt) {
+  for (const bool writeBack : {false, true}) {
+    SCOPED_TRACE(writeBack);
+    open(8, 1, writeBack);
+    pool_.readAhead({2, 3, 4, 5});
+    ASSERT_NE(pool_.get(2, 1), nullptr);
+    EXPECT_EQ(pool_.get(2, 1)[0], 2);
+    BYTE data[1] = {'w'};
+    ASSERT_EQ(pool_.put(3, data, 1, 1, false), 0);
+    ASSERT_NE(pool_.get(4, 1), nullptr);  // block 3 leaves the one slot
+    EXPECT_FALSE(cached(3));
+    EXPECT_EQ(pool_.get(3, 1)[0], 'w');
+    EXPECT_EQ(pool_.get(5, 1)[0], 5);
+    TearDown();
+    file_ = HFILE_ERROR;
+  }
+}
+
 TEST_F(PoolOverFile, AllocationStopsAtBlock65535InsteadOfWrappingToTheHeader) {
   path_ = dir_.file("full.bof");
   ASSERT_EQ(IndexFile::create(path_.c_str()), 0);
