@@ -678,6 +678,14 @@ int BTree::remove() {
 
 int BTree::putNode(WORD block, BYTE* buf, bool leaf) {
   settled_.insert(block);
+  // A region keeps the children of its inner nodes as it last read them:
+  // one this program changes is read again with the region.
+  if (!leaf)
+    for (Region& reg : regions_)
+      if (reg.read && reg.inner.count(block)) {
+        const auto at = std::lower_bound(reg.pending.begin(), reg.pending.end(), block);
+        if (at == reg.pending.end() || *at != block) reg.pending.insert(at, block);
+      }
   // A node whose keys the length bytes tell needs no key ends kept.
   const auto it = wide_.find(block);
   if (it != wide_.end() && it->second.empty()) wide_.erase(it);

@@ -160,6 +160,9 @@ class BTree {
     // place along the links) and the entry there that leads to it.
     std::vector<WORD> reads;
     std::unordered_map<WORD, Step> inner;
+    // The children of each inner node as last read: one unchanged since,
+    // within the same bounds, is not read again when the region is.
+    std::unordered_map<WORD, std::vector<Step>> children;
     std::vector<std::pair<WORD, int>> parents;
     // Its blocks another writer changed since it was read (ascending).
     std::vector<WORD> pending;
@@ -277,9 +280,14 @@ class BTree {
   // Reads the leaves of the region under `at` into `out`: 1, or 0 when its
   // keys or its links do not stay within it, or -1 when it is damaged.
   // A region read before (`known`) keeps the entries of its leaves that did
-  // not change (`changed`, by block), and reads the others.
+  // not change (`changed`, by block), and reads the others; and the
+  // children of its inner nodes that did not change, where they are
+  // reached within the bounds they were read in.
   int readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen, Region& out, bool known = false,
                        const std::vector<bool>* changed = nullptr);
+  // The children an inner node of the region had when last read, if it
+  // is reached again within the bounds it had then.
+  static const std::vector<Step>* keptChildren(const Region& reg, const Step& at);
   // The regions by their roots and their leaves.
   void indexRegions();
   int regionAt(WORD block) const;

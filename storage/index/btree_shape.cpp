@@ -478,6 +478,7 @@ bool BTree::readRegion(int r) {
         reg.leaves.clear();
         reg.reads.clear();
         reg.inner.clear();
+        reg.children.clear();
         reg.parents.clear();
         reg.pending.clear();
         indexRegions();
@@ -487,6 +488,7 @@ bool BTree::readRegion(int r) {
       fresh = true;
       reg.pending.clear();
       reg.inner.clear();
+      reg.children.clear();
       {
         const ReadsNoted noted(pool_, reg.reads);
         got = readRegionLeaves(reg.at, reg.above.empty(), seen, reg);
@@ -528,6 +530,7 @@ bool BTree::readRegion(int r) {
     reg.leaves.clear();
     reg.reads.clear();
     reg.inner.clear();
+    reg.children.clear();
     reg.parents.clear();
     reg.at = std::move(reg.above.back());
     reg.above.pop_back();
@@ -670,6 +673,7 @@ int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen,
   std::unordered_map<WORD, WORD> nextOf;
   std::unordered_map<WORD, std::pair<WORD, int>> parentOf;
   std::unordered_map<WORD, Step> inner;
+  std::unordered_map<WORD, std::vector<Step>> children;
   std::vector<WORD> leaves;
   std::vector<WORD> readAgain;  // leaves known before whose entries are read again
   auto readIn = [&](WORD block, BYTE* buf, BTreeNode& n, const Step& v) {
@@ -697,15 +701,22 @@ int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen,
       }
       continue;
     }
-    readLastSeparatorWhole(v.block, v.level);
-    BYTE* buf = damaged_ ? nullptr : node(v.block, false);
-    if (!buf) return -1;
-    BTreeNode n = view(v.block, buf);
-    (void)readIn(v.block, buf, n, v);
+    std::vector<Step>& under = children[v.block];
+    if (const std::vector<Step>* before = known && !(*changed)[v.block] ? keptChildren(out, v) : nullptr) {
+      under = *before;
+    } else {
+      readLastSeparatorWhole(v.block, v.level);
+      BYTE* buf = damaged_ ? nullptr : node(v.block, false);
+      if (!buf) return -1;
+      BTreeNode n = view(v.block, buf);
+      (void)readIn(v.block, buf, n, v);
+      for (int e = 1; e <= n.count(); ++e)
+        under.push_back(Step{n.child(e), v.level - 1, e == 1 ? v.low : std::string(n.key(e)),
+                             e < n.count() ? std::string(n.key(e + 1)) : v.high, e < n.count() || v.bounded, v.block,
+                             e});
+    }
     inner.emplace(v.block, v);
-    for (int e = n.count(); e >= 1; --e)
-      stack.push_back(Step{n.child(e), v.level - 1, e == 1 ? v.low : std::string(n.key(e)),
-                           e < n.count() ? std::string(n.key(e + 1)) : v.high, e < n.count() || v.bounded, v.block, e});
+    stack.insert(stack.end(), under.rbegin(), under.rend());
   }
   std::sort(toRead.begin(), toRead.end(), [](const Step& a, const Step& b) { return a.block < b.block; });
   // No leaf holds more than its block.
@@ -792,6 +803,7 @@ int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen,
   for (WORD leaf : order) out.parents.push_back(parentOf[leaf]);
   out.leaves = std::move(order);
   out.inner = std::move(inner);
+  out.children = std::move(children);
   // The keys after it along the links do not go back into it, nor do
   // those before it come after its lowest.
   if (!whole && !out.entries.empty() &&
@@ -799,6 +811,15 @@ int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen,
        !keysComeBefore(at.low, head, std::string(out.entries.key(0)))))
     return 0;
   return 1;
+}
+
+const std::vector<BTree::Step>* BTree::keptChildren(const Region& reg, const Step& at) {
+  const auto was = reg.inner.find(at.block);
+  const auto under = reg.children.find(at.block);
+  if (was == reg.inner.end() || under == reg.children.end()) return nullptr;
+  const Step& w = was->second;
+  if (w.level != at.level || w.bounded != at.bounded || w.low != at.low || w.high != at.high) return nullptr;
+  return &under->second;
 }
 
 void BTree::indexRegions() {
