@@ -792,6 +792,15 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
     Landing land;
     const int found = locate(key, land);
     if (found < 0) break;
+    // A deleted entry of the key where the key's own descent does not lead
+    // (another writer's, below its leaf's bound, or a split's since) does
+    // not come back to life: the key goes where its descent leads, where
+    // every reader finds it, within bounds that tell a long key whole.
+    if (found && deletedAway(key, land)) {
+      r = insertAt(0, key, key, fixed, 0, &changing);
+      if (r != 1) break;
+      continue;
+    }
     if (found) {
       r = change(key, land, entry, replace);
       break;
@@ -827,6 +836,15 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
   if (r == 1) r = -1;
   if (changing && pool_->endChange() != 0) r = -1;
   return r;
+}
+
+bool BTree::deletedAway(std::string_view key, const Landing& land) {
+  BYTE* buf = node(land.block, true);
+  if (!buf) return false;
+  const BTreeNode n = view(land.block, buf);
+  if (land.index < 1 || land.index > n.count() || !(n.flags(land.index) & IndexEntry::kDeleted)) return false;
+  const WORD reached = descend(key, 0, nullptr, Descent::kInsert);
+  return !damaged_ && reached && reached != land.block;
 }
 
 int BTree::change(std::string_view key, const Landing& land, const IndexEntry& entry, bool replace) {

@@ -322,6 +322,9 @@ class BTree {
   // Where `key` has its first entry in key order (its live one where there
   // is one), or where it would go: -1 at damage.
   int locate(std::string_view key, Landing& out);
+  // Whether the entry the look-up found is a deleted one in a leaf the
+  // key's own descent does not reach.
+  bool deletedAway(std::string_view key, const Landing& land);
   // Changes the entry a look-up found: brought back to life, given a second
   // value, or overwritten.
   int change(std::string_view key, const Landing& land, const IndexEntry& entry, bool replace);

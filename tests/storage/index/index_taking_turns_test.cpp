@@ -235,6 +235,27 @@ TEST(IndexTakingTurns, TwoWritersTakingTurnsLoseNothing) {
   expectWhole(rows);
 }
 
+// One history of a trial recipe and four turns of this program: whole at
+// every check.
+struct History {
+  const char* recipe;
+  int blockSize;
+  unsigned seed;
+  InsertReading reading = InsertReading::kCursorLeaf;
+};
+
+void expectWholeHistory(const History& h) {
+  const auto trial = std::find_if(index_testing::allTrials().begin(), index_testing::allTrials().end(),
+                                  [&](const auto& t) { return std::string(t.recipe.name) == h.recipe; });
+  ASSERT_NE(trial, index_testing::allTrials().end()) << h.recipe;
+  Row row;
+  row.name = std::string(h.recipe) + (h.reading == InsertReading::kCursorLeaf ? ", cursor" : "");
+  row.blockSize = h.blockSize;
+  runHistory(trial->recipe, h.blockSize, h.reading, h.seed, 4, row);
+  ASSERT_EQ(row.files, 1) << row.name << ", seed " << h.seed;
+  EXPECT_EQ(row.whole, 1) << row.name << ", blocks of " << h.blockSize << ": " << row.firstFault;
+}
+
 // Histories in which this program split an inner node of the format's
 // writer whose children held keys among each other's (keys the format's
 // insert by the cursor put below their leaf's bound, which its own search
@@ -242,24 +263,19 @@ TEST(IndexTakingTurns, TwoWritersTakingTurnsLoseNothing) {
 // a look-up through the other half missed them, then and after the file
 // was opened again.
 TEST(IndexTakingTurns, SplitsOfPartsReadWholeKeepTheirKeysFound) {
-  struct History {
-    const char* recipe;
-    int blockSize;
-    unsigned seed;
-  };
   for (const History& h :
        {History{"20-120 letters, twins up to 50", 512, 25}, History{"20-120 letters, twins up to 150", 1024, 4},
-        History{"7-512 letters, insert only", 512, 36}}) {
-    const auto trial = std::find_if(index_testing::allTrials().begin(), index_testing::allTrials().end(),
-                                    [&](const auto& t) { return std::string(t.recipe.name) == h.recipe; });
-    ASSERT_NE(trial, index_testing::allTrials().end()) << h.recipe;
-    Row row;
-    row.name = std::string(h.recipe) + ", cursor";
-    row.blockSize = h.blockSize;
-    runHistory(trial->recipe, h.blockSize, InsertReading::kCursorLeaf, h.seed, 4, row);
-    ASSERT_EQ(row.files, 1) << row.name << ", seed " << h.seed;
-    EXPECT_EQ(row.whole, 1) << row.name << ", blocks of " << h.blockSize << ": " << row.firstFault;
-  }
+        History{"7-512 letters, insert only", 512, 36}})
+    expectWholeHistory(h);
+}
+
+// A history in which this program deleted a 312-letter key and added it
+// again after a split of the root had left the deleted entry's leaf under
+// a separator after the key: brought back to life there, the key lay below
+// its leaf's bound, and a reader that opened the file next read it 256
+// letters short.
+TEST(IndexTakingTurns, AKeyAddedAgainGoesWhereItsDescentLeads) {
+  expectWholeHistory(History{"7-512 letters, insert only", 1024, 35, InsertReading::kDescentLeaf});
 }
 
 }  // namespace taking_turns
