@@ -679,13 +679,16 @@ int BTree::remove() {
 int BTree::putNode(WORD block, BYTE* buf, bool leaf) {
   settled_.insert(block);
   // A region keeps the children of its inner nodes as it last read them:
-  // one this program changes is read again with the region.
-  if (!leaf)
+  // one this program changes is read again with the region. A split that
+  // wrote it forgets what its bounds gave when it ends.
+  if (!leaf) {
+    innerWritten_.push_back(block);
     for (Region& reg : regions_)
       if (reg.read && reg.inner.count(block)) {
         const auto at = std::lower_bound(reg.pending.begin(), reg.pending.end(), block);
         if (at == reg.pending.end() || *at != block) reg.pending.insert(at, block);
       }
+  }
   // A node whose keys the length bytes tell needs no key ends kept.
   const auto it = wide_.find(block);
   if (it != wide_.end() && it->second.empty()) wide_.erase(it);
@@ -749,6 +752,7 @@ int BTree::locate(std::string_view key, Landing& out) {
 
 int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
   damaged_ = false;
+  innerWritten_.clear();
   if (!pool_) return -1;
   key = cut(key);
   valid_ = chained_ = false;
@@ -1318,9 +1322,15 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     // split so that its bounds are kept, and the stamp goes.
     pool_->header().boundsKept = false;
   }
-  // A split above the leaves moves the parts regions and judgements were
-  // made of, and their bounds: they are found again as look-ups reach them.
-  if (!leaf || path.size() == 1) forgetShape();
+  // A split of the root gives the tree a new one: its parts are found
+  // again as look-ups reach them.
+  if (path.size() == 1) forgetShape();
+  // A split above the leaves moves the bounds of the parts under it: what
+  // was judged of the tree's parts is judged again as look-ups reach them.
+  // Regions are kept: those the split's nodes gave bounds to go when it
+  // ends, those that hold them are read again where they changed.
+  if (!leaf) judged_.clear();
+  size_t writtenBefore = innerWritten_.size();
   for (WORD b : path) {
     const int r = leaf && b == p ? regionOf(b) : regionAt(b);
     if (r >= 0) splitsIn(regions_[static_cast<size_t>(r)], path);
@@ -1385,5 +1395,15 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
   pool_->unlock(p);
   if (q) pool_->unlock(q);
   if (r == 0 && readTogether) r = markReadTogether(p, q, height);
+  // The inner nodes this split wrote (its halves, and the nodes above that
+  // took its separator) are the ones whose bounds it moved.
+  writtenBefore = std::min(writtenBefore, innerWritten_.size());
+  if (!leaf) {
+    std::vector<WORD> moved(innerWritten_.begin() + static_cast<std::ptrdiff_t>(writtenBefore), innerWritten_.end());
+    moved.push_back(p);
+    if (q) moved.push_back(q);
+    forgetPartsOver(moved);
+  }
+  innerWritten_.resize(writtenBefore);
   return r;
 }

@@ -220,6 +220,10 @@ class BTree {
   // the regions that hold them are brought up to date when next entered.
   // The whole shape where the tree's own header moved.
   void forgetChanged(const std::vector<WORD>& changed);
+  // The part of it that holds for this program's own changes too: the
+  // judgements made from `changed`, the regions whose bounds they gave, and
+  // the regions that hold them brought up to date when next entered.
+  void forgetPartsOver(const std::vector<WORD>& changed);
   // Brings a region read before up to date with its changed blocks: 2
   // where only its leaves changed, 1 where its nodes were walked again
   // (`seen`), or 0 where it must be read whole again, -1 at damage.
@@ -450,6 +454,9 @@ class BTree {
   std::unordered_map<WORD, int> regionOfLeaf_;  // by leaf
   // Key ends of the nodes whose length bytes do not tell them, by block.
   std::unordered_map<WORD, BTreeNode::KeyEnds> wide_;
+  // The inner nodes this program wrote, from the start of the split under
+  // way on (each split takes its own off when it ends).
+  std::vector<WORD> innerWritten_;
   // Nodes whose layout bounds have chosen in this state of the file.
   std::unordered_set<WORD> settled_;
   std::uint64_t wideEpoch_ = 0;

@@ -81,14 +81,18 @@ void BTree::forgetChanged(const std::vector<WORD>& changed) {
     forgetShape();
     return;
   }
-  lastLeaf_ = 0;
-  region_ = -1;
-  group_ = -1;
-  if (changed.empty()) return;
   for (WORD b : changed) {
     wide_.erase(b);
     settled_.erase(b);
   }
+  forgetPartsOver(changed);
+}
+
+void BTree::forgetPartsOver(const std::vector<WORD>& changed) {
+  lastLeaf_ = 0;
+  region_ = -1;
+  group_ = -1;
+  if (changed.empty()) return;
   std::vector<bool> hit(static_cast<size_t>(BlockPrints::kMostBlocks), false);
   for (WORD b : changed) hit[b] = true;
   // A region whose bounds the nodes above it give, or that met damage, is

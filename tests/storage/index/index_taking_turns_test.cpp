@@ -278,4 +278,12 @@ TEST(IndexTakingTurns, AKeyAddedAgainGoesWhereItsDescentLeads) {
   expectWholeHistory(History{"7-512 letters, insert only", 1024, 35, InsertReading::kDescentLeaf});
 }
 
+// A history in which this program split a node above the leaves, in a part
+// of another program's tree read whole (a region) that held a key below its
+// leaf's bound: the split forgot every region, and the look-ups after it,
+// judging the parts again, no longer passed one that held the key.
+TEST(IndexTakingTurns, ASplitAboveTheLeavesKeepsThePartsReadWhole) {
+  expectWholeHistory(History{"257-300 sharing 256, among short", 1024, 31, InsertReading::kDescentLeaf});
+}
+
 }  // namespace taking_turns
