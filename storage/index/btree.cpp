@@ -288,6 +288,13 @@ bool BTree::readInBounds(WORD block, BYTE* buf, BTreeNode& n) {
   // state of the file: every way to it then reads the same keys.
   if (!settled_.insert(block).second) return withinBounds(n);
   if (withinBounds(n)) return true;
+  // A node this program wrote says where its long keys end, and is read
+  // so: bounds another layout would meet do not override it (within a
+  // part read whole they need not bound its keys).
+  if (BTreeNode::markedExtra(buf, blockSize_) > 0) {
+    const auto held = wide_.find(block);
+    if (held != wide_.end() && !held->second.empty()) return false;
+  }
   if (!readWithin(block, buf)) return false;
   n = view(block, buf);
   return withinBounds(n);

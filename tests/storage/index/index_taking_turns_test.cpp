@@ -286,4 +286,14 @@ TEST(IndexTakingTurns, ASplitAboveTheLeavesKeepsThePartsReadWhole) {
   expectWholeHistory(History{"257-300 sharing 256, among short", 1024, 31, InsertReading::kDescentLeaf});
 }
 
+// A history in which a 308-letter key this program wrote, under an inner
+// node it marked, was read 256 letters short: a split of a node above them
+// marked the part to be read whole, and the region's walk reached the
+// inner node within bounds its mark's layout did not meet (a bound of the
+// key's first 255 letters, which the key passes), and read it by the
+// layout that met them.
+TEST(IndexTakingTurns, AMarkedNodeReadsAsWrittenWhateverItsBounds) {
+  expectWholeHistory(History{"20-120 letters, twins up to 50", 512, 16});
+}
+
 }  // namespace taking_turns
