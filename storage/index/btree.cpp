@@ -1347,8 +1347,6 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
   // with keys longer than its band table tells, by the bounds it had, keeps
   // them by a mark of its own.
   if (height == 1 && markLongKeysUnder(p) != 0) return -1;
-  const auto judgedP = judged_.find(p);
-  const bool soundP = !leaf && judgedP != judged_.end() && judgedP->second.sound;
   pool_->lock(p);
   WORD q = 0;
   BYTE* qb = nullptr;
@@ -1359,8 +1357,6 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     fresh(q);
     edit(q, qb).init(type);
     if (markedWhole) edit(q, qb).markRegion();
-    // The half of a node judged sound is sound.
-    if (soundP) judged_[q].sound = true;
     if (path.size() == 1) r = makeRoot(p);
   }
   std::string separator;

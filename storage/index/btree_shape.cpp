@@ -160,10 +160,8 @@ int BTree::regionOf(WORD leaf) const {
 
 bool BTree::judge(const Step& at) {
   const auto it = judged_.find(at.block);
-  // The half of a node judged sound that this program split off is sound
-  // within any bounds; a judgement read from blocks holds within its own.
-  if (it != judged_.end() && (it->second.reads.empty() || (it->second.low == at.low && it->second.high == at.high &&
-                                                           it->second.bounded == at.bounded)))
+  // A judgement holds within the bounds it was made in.
+  if (it != judged_.end() && it->second.low == at.low && it->second.high == at.high && it->second.bounded == at.bounded)
     return it->second.sound;
   std::vector<WORD> reads;
   bool sound = false;
