@@ -825,10 +825,13 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
     // In a region the key goes where the region's order puts it, beside
     // the first key not before it, where that leaf has room and the links
     // stay in order there: a reader that forms the region otherwise, or
-    // none, then still meets it in order along the links. Else it goes
-    // where the format's insert puts it.
+    // none, then still meets it in order along the links. Else, where the
+    // links lead past the leaf its descent reaches to keys before it, it
+    // goes among those (last in that leaf, it would leave them behind it
+    // along the links); else where the format's insert puts it.
     if (land.inRegion && !land.atEnd && land.block) {
-      const int direct = insertInto(land.block, land.index, key, fixed);
+      int direct = insertInto(land.block, land.index, key, fixed);
+      if (direct == 1) direct = insertAlongLinks(key, fixed, &changing);
       if (direct <= 0) {
         r = direct;
         break;
@@ -942,16 +945,19 @@ int BTree::markLongKeysUnder(WORD block) {
 }
 
 WORD BTree::parentOf(WORD child, int height) {
+  WayDown way;
+  return wayTo(child, height - 1, way) && way.path.size() >= 2 ? way.path[way.path.size() - 2] : 0;
+}
+
+bool BTree::wayTo(WORD target, int height, WayDown& out) {
   const IndexHeader& h = pool_->header();
   const int depth = h.treeRoot() ? h.depth : 0;
-  if (height < 1 || height > depth) return 0;
+  if (height < 0 || height >= depth) return false;
   struct Way {
-    WORD block;
+    WayDown down;
     int level;
-    std::string low, high;
-    bool bounded;
   };
-  std::vector<Way> todo{Way{h.treeRoot(), depth, {}, {}, false}};
+  std::vector<Way> todo{Way{WayDown{{h.treeRoot()}, {}, {}, false}, depth}};
   // A way down that comes back to a node it passed is no tree.
   size_t visits = 0;
   while (!todo.empty()) {
@@ -959,31 +965,33 @@ WORD BTree::parentOf(WORD child, int height) {
     todo.pop_back();
     if (++visits > pool_->lastBlock()) {
       damaged_ = true;
-      return 0;
+      return false;
     }
-    BYTE* buf = node(at.block, false);
-    if (!buf) return 0;
-    BTreeNode n = view(at.block, buf);
-    low_ = at.low;
-    high_ = at.high;
-    bounded_ = at.bounded;
-    readInBounds(at.block, buf, n);
-    if (at.level == height) {
-      for (int i = 1; i <= n.count(); ++i)
-        if (n.child(i) == child) return at.block;
-      continue;
-    }
+    const WORD block = at.down.path.back();
+    BYTE* buf = node(block, false);
+    if (!buf) return false;
+    BTreeNode n = view(block, buf);
+    low_ = at.down.low;
+    high_ = at.down.high;
+    bounded_ = at.down.bounded;
+    readInBounds(block, buf, n);
     for (int i = n.count(); i >= 1; --i) {
-      Way down{n.child(i), at.level - 1, at.low, at.high, at.bounded};
-      if (i > 1) down.low.assign(n.key(i));
+      Way down{at.down, at.level - 1};
+      down.down.path.push_back(n.child(i));
+      if (i > 1) down.down.low.assign(n.key(i));
       if (i < n.count()) {
-        down.high.assign(n.key(i + 1));
-        down.bounded = true;
+        down.down.high.assign(n.key(i + 1));
+        down.down.bounded = true;
+      }
+      if (down.level == height) {
+        if (n.child(i) != target) continue;
+        out = std::move(down.down);
+        return true;
       }
       todo.push_back(std::move(down));
     }
   }
-  return 0;
+  return false;
 }
 
 int BTree::markReadTogether(WORD a, WORD b, int height) {
@@ -1014,7 +1022,7 @@ WORD BTree::leafLinkingTo(WORD leaf) const {
   return reg.leaves[rank - 1];
 }
 
-int BTree::insertInto(WORD leaf, int at, std::string_view key, const BYTE* fixed) {
+int BTree::insertInto(WORD leaf, int at, std::string_view key, const BYTE* fixed, WORD linkedFrom) {
   BYTE* buf = node(leaf, true);
   if (!buf) return -1;
   BTreeNode n = edit(leaf, buf);
@@ -1027,7 +1035,7 @@ int BTree::insertInto(WORD leaf, int at, std::string_view key, const BYTE* fixed
   // leaf linking to it (unknown for the region's first); last, not after
   // the first key of the leaf it links to.
   if (at == 1 || at > n.count()) {
-    const WORD other = at == 1 ? leafLinkingTo(leaf) : n.next();
+    const WORD other = at == 1 ? (linkedFrom ? linkedFrom : leafLinkingTo(leaf)) : n.next();
     if (at == 1 && !other) return 1;
     if (other) {
       BYTE* ob = node(other, true);
@@ -1048,6 +1056,57 @@ int BTree::insertInto(WORD leaf, int at, std::string_view key, const BYTE* fixed
   const int r = putNode(leaf, buf, true);
   if (r == 0) afterLeafInsert(leaf, at, key, std::string_view());
   return r;
+}
+
+int BTree::insertAlongLinks(std::string_view key, const BYTE* fixed, bool* changing) {
+  const WORD reached = descend(key, 0, nullptr, Descent::kInsert);
+  if (!reached) return damaged_ ? -1 : 1;
+  BYTE* buf = node(reached, true);
+  if (!buf) return -1;
+  BTreeNode n = view(reached, buf);
+  if (n.count() > 0 && BTreeNode::compare(n.key(n.count()), key) >= 0) return 1;
+  // The first live key along the links, past leaves of deleted entries
+  // only; a loop of links ends it as damage.
+  WORD leaf = n.next();
+  for (WORD steps = pool_->lastBlock(); leaf && steps > 0; --steps) {
+    if (!(buf = node(leaf, true))) return -1;
+    n = view(leaf, buf);
+    for (int i = 1; i <= n.count(); ++i) {
+      if (n.flags(i) & IndexEntry::kDeleted) continue;
+      if (BTreeNode::compare(n.key(i), key) >= 0) return 1;
+      int r = insertBeside(leaf, key, fixed);
+      if (r != 1) return r;
+      // No room: the leaf is split by the way down to it, where the tree
+      // leads to it at all, and the key goes into the half its place is in.
+      WayDown way;
+      if (!wayTo(leaf, 0, way)) return damaged_ ? -1 : 1;
+      if (!*changing) {
+        pool_->beginChange();
+        *changing = true;
+      }
+      if (split(way.path, 0, key, way.low, way.high, way.bounded) != 0) return -1;
+      return insertBeside(leaf, key, fixed);
+    }
+    leaf = n.next();
+  }
+  if (leaf) damaged_ = true;
+  return leaf ? -1 : 1;
+}
+
+int BTree::insertBeside(WORD leaf, std::string_view key, const BYTE* fixed) {
+  BYTE* buf = node(leaf, true);
+  if (!buf) return -1;
+  const BTreeNode n = view(leaf, buf);
+  const int at = n.lowerBound(key);
+  const WORD next = n.next();
+  if (at <= n.count() || !next) return insertInto(leaf, at, key, fixed);
+  // Past its last key: at the start of the leaf it links to, where the
+  // key is not after that leaf's first.
+  const int r = insertInto(leaf, at, key, fixed);
+  if (r != 1) return r;
+  if (!(buf = node(next, true))) return -1;
+  const BTreeNode o = view(next, buf);
+  return insertInto(next, o.lowerBound(key), key, fixed, leaf);
 }
 
 void BTree::afterLeafInsert(WORD leaf, int at, std::string_view key, std::string_view low) {

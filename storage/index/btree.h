@@ -342,8 +342,18 @@ class BTree {
   // Puts a leaf entry of a region into `leaf` before entry `at`, where the
   // leaf has room and stays in order, with the leaves the links lead from
   // and to as well: 0, 1 where it does not, -1 where it cannot be read or
-  // written.
-  int insertInto(WORD leaf, int at, std::string_view key, const BYTE* fixed);
+  // written. `linkedFrom`, when known, is the leaf linking to it.
+  int insertInto(WORD leaf, int at, std::string_view key, const BYTE* fixed, WORD linkedFrom = 0);
+  // Puts the entry past the leaf its descent reaches where every key of
+  // that leaf is before it and the first live key the links lead to is
+  // too (another writer left it below its leaf's bound): beside that key,
+  // so that the links stay in order, splitting that leaf to make room. 0,
+  // -1, or 1 where the key's place is in its descent's leaf or cannot be
+  // kept past it.
+  int insertAlongLinks(std::string_view key, const BYTE* fixed, bool* changing);
+  // Puts the entry into `leaf` in key order, or first in the leaf it links
+  // to where its place is past the leaf's last key: as insertInto.
+  int insertBeside(WORD leaf, std::string_view key, const BYTE* fixed);
   // After a key went into `leaf` at `at` (its descent's low bound `low`):
   // forgets the tree's shape where the key leaves the links out of order.
   void afterLeafInsert(WORD leaf, int at, std::string_view key, std::string_view low);
@@ -354,6 +364,15 @@ class BTree {
   // from the root (reading each node within the bounds of the way to it);
   // 0 where none does.
   WORD parentOf(WORD child, int height);
+  // The way from the root to `target`, a node at `height` (0: a leaf): the
+  // nodes passed, the target last, and the bounds they give it. False
+  // where the tree does not lead to it.
+  struct WayDown {
+    std::vector<WORD> path;
+    std::string low, high;
+    bool bounded = false;
+  };
+  bool wayTo(WORD target, int height, WayDown& out);
   // Marks the lowest node over both `a` and `b` (nodes at `height`) to be
   // read whole.
   int markReadTogether(WORD a, WORD b, int height);

@@ -296,4 +296,16 @@ TEST(IndexTakingTurns, AMarkedNodeReadsAsWrittenWhateverItsBounds) {
   expectWholeHistory(History{"20-120 letters, twins up to 50", 512, 16});
 }
 
+// A history in which a key's place in a part of another program's tree
+// read whole (a region) could not take it (its neighbours there were not
+// neighbours along the links), and this program put it last in the leaf
+// its descent reached, after the first key of the leaf the links led to:
+// a key the format's insert had put there, below that leaf's bound. The
+// links were out of order from then on; the other writer's splits between
+// the two leaves left that key where neither its search nor a region of
+// ours found it.
+TEST(IndexTakingTurns, AKeyPastAnotherWritersStrayKeepsTheLinksInOrder) {
+  expectWholeHistory(History{"20-120 letters, twins up to 50", 1024, 1});
+}
+
 }  // namespace taking_turns
