@@ -582,7 +582,14 @@ int BTree::search(std::string_view key, int mode) {
   // Every key of this leaf is before the one asked for: the first entry not
   // before it in the leaves the links lead to.
   while (!found && !damaged_ && nextGroup()) found = seek(key);
+  const WORD landed = block_;
   found = found && stepToLive();
+  // Past deleted entries the links led to a key before the one asked for
+  // (another writer put it below its leaf's bound): the part that holds
+  // both is read whole, and the key looked for in it.
+  if (found && BTreeNode::compare(key_, key) < 0)
+    found = reshapeAroundCursor(landed) && group_ >= 0 &&
+            groupAt_ < regions_[static_cast<size_t>(group_)].entries.size() && stepToLive();
   // An exact look-up finds the key itself, read as its node gives it.
   if (!found || (mode == kExact && key_ != key)) return -1;
   valid_ = true;

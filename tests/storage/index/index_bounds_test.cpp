@@ -5,12 +5,16 @@
 // read, and never stamped again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "storage/index/btree.h"
 #include "storage/index/btree_node.h"
 #include "storage/index/index_file.h"
 #include "storage/index/index_header.h"
+#include "support/format_writer.h"
 #include "support/index_contents.h"
 #include "support/temp_dir.h"
 
@@ -120,6 +124,59 @@ TEST(IndexBounds, AKeyBeyondItsBoundsIsDamageOnlyUnderTheStamp) {
     EXPECT_EQ(all.rbegin()->first, raised);
     EXPECT_EQ(index.tree().regions(), 1u);
   }
+}
+
+// Two keys the format's insert put at the start of a leaf, below its
+// bound, where the search's cursor ended; then a key between them and that
+// bound, which a writer reading the insert by the descent put last in the
+// leaf before, and deleted. Past that deleted entry the links lead to a key
+// before the one asked for: the second key is found among the leaves read
+// whole, by look-up and walk alike.
+TEST(IndexBounds, KeysBelowTheirBoundPastADeletedEntryAreFound) {
+  index_testing::FormatWriter cursor(512, index_testing::InsertReading::kCursorLeaf);
+  std::set<std::string> stored;
+  for (int i = 0; i < 20; ++i) {
+    stored.insert(numberedKey(i * 10, 40));
+    ASSERT_TRUE(cursor.insert(numberedKey(i * 10, 40), 0, static_cast<DWORD>(i)));
+  }
+  const index_testing::FormatLeaves leaves = cursor.leaves();
+  ASSERT_GE(leaves.size(), 2u);
+  const std::string before = leaves[0].second.back().key;
+  const std::string first = before + "1", second = before + "2", deleted = before + "3";
+  ASSERT_LT(deleted, leaves[1].second.front().key);
+  for (const std::string& key : {first, second}) {
+    stored.insert(key);
+    ASSERT_TRUE(cursor.insert(key, 0, 500));
+  }
+  ASSERT_EQ(cursor.leaves()[1].second.front().key, first) << "the format's insert put them past the leaf before";
+  index_testing::FormatWriter descent(512, index_testing::InsertReading::kDescentLeaf);
+  stored.insert(deleted);
+  ASSERT_TRUE(descent.takeUp(cursor.bytes(), stored));
+  ASSERT_TRUE(descent.insert(deleted, 0, 600));
+  ASSERT_TRUE(descent.remove(deleted));
+  ASSERT_EQ(descent.leaves()[0].second.back().key, deleted);
+
+  const testing_support::TempDir dir;
+  const std::string path = dir.write("strays.idx", descent.bytes());
+  {
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+    for (const std::string& key : {second, first}) {
+      EXPECT_EQ(index.find(key, BTree::kExact), 0) << key;
+      EXPECT_EQ(index.entry().value, 500u);
+    }
+    EXPECT_EQ(index.find(deleted, BTree::kExact), -1);
+    ASSERT_EQ(index.find(first + "0", BTree::kAtOrAfter), 0);
+    EXPECT_EQ(index.key(), second);
+  }
+  IndexFile index;
+  ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+  std::vector<std::string> walked;
+  for (int rc = index.find("", BTree::kAtOrAfter); rc == 0 && walked.size() <= 30; rc = index.next(true))
+    walked.push_back(index.key());
+  EXPECT_FALSE(index.damaged());
+  EXPECT_EQ(walked.size(), 22u);
+  EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end()));
 }
 
 }  // namespace index_bounds
