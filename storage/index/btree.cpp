@@ -1279,7 +1279,9 @@ bool BTree::keyedSplitPoint(const BTreeNode& n, int height, const std::string& l
         strict = sStrict;
       }
     }
-    if (!chosen) continue;
+    // A separator the format's band table cannot tell makes the node
+    // above unreadable to the format's own program.
+    if (!chosen || chosen->size() >= kLongKey) continue;
     const int distance = std::abs(i - middle) + (strict ? 0 : 2 * count) + (chosen->size() >= kLongKey ? count : 0);
     if (best && distance >= bestDistance) continue;
     best = i;

@@ -308,4 +308,13 @@ TEST(IndexTakingTurns, AKeyPastAnotherWritersStrayKeepsTheLinksInOrder) {
   expectWholeHistory(History{"20-120 letters, twins up to 50", 1024, 1});
 }
 
+// A history in which this program split nodes above the leaves of another
+// program's tree whose children held keys among each other's, at places
+// that kept them apart by separators of 266-286 letters, which the format's
+// band table cannot tell. After the other writer's next turn a key was
+// missing at the open.
+TEST(IndexTakingTurns, ASplitAboveTheLeavesKeepsItsSeparatorsShort) {
+  expectWholeHistory(History{"257-300 sharing 256, among short", 1024, 37});
+}
+
 }  // namespace taking_turns
