@@ -1266,23 +1266,18 @@ bool BTree::keyedSplitPoint(const BTreeNode& n, int height, const std::string& l
     if (right) shortened.assign(left ? separatorBetween(*left, *right) : std::string_view(*right));
     const std::string* chosen = nullptr;
     bool strict = false;
-    const auto better = [&](const std::string& s, bool sStrict) {
-      if (!chosen) return true;
-      if (sStrict != strict) return sStrict;
-      return s.size() < kLongKey && chosen->size() >= kLongKey;
-    };
+    // Never one the format's band table cannot tell: the node above would
+    // be unreadable to the format's own program.
     for (const std::string* s : {&held, right ? static_cast<const std::string*>(&shortened) : nullptr}) {
-      if (!s || !between(*s) || !within(*s)) continue;
+      if (!s || s->size() >= kLongKey || !between(*s) || !within(*s)) continue;
       const bool sStrict = strictlyWithin(*s, low, high, bounded);
-      if (better(*s, sStrict)) {
+      if (!chosen || (sStrict && !strict)) {
         chosen = s;
         strict = sStrict;
       }
     }
-    // A separator the format's band table cannot tell makes the node
-    // above unreadable to the format's own program.
-    if (!chosen || chosen->size() >= kLongKey) continue;
-    const int distance = std::abs(i - middle) + (strict ? 0 : 2 * count) + (chosen->size() >= kLongKey ? count : 0);
+    if (!chosen) continue;
+    const int distance = std::abs(i - middle) + (strict ? 0 : 2 * count);
     if (best && distance >= bestDistance) continue;
     best = i;
     bestDistance = distance;
