@@ -1105,12 +1105,12 @@ int BTree::insertBeside(WORD leaf, std::string_view key, const BYTE* fixed) {
   if (!buf) return -1;
   const BTreeNode n = view(leaf, buf);
   const int at = n.lowerBound(key);
+  const bool last = at > n.count();
   const WORD next = n.next();
-  if (at <= n.count() || !next) return insertInto(leaf, at, key, fixed);
-  // Past its last key: at the start of the leaf it links to, where the
-  // key is not after that leaf's first.
   const int r = insertInto(leaf, at, key, fixed);
-  if (r != 1) return r;
+  // Past its last key and not there: at the start of the leaf it links
+  // to, where the key is not after that leaf's first.
+  if (r != 1 || !last || !next) return r;
   if (!(buf = node(next, true))) return -1;
   const BTreeNode o = view(next, buf);
   return insertInto(next, o.lowerBound(key), key, fixed, leaf);
