@@ -231,6 +231,12 @@ class BTree {
   // The leaves of a region that changed are read again in place; false
   // where its nodes above them or its links changed too.
   bool refreshLeaves(Region& reg);
+  // The same where the nodes above the leaves changed only by leaves that
+  // came in among their children (a leaf split, this program's or another
+  // writer's): the new leaves take their places along the links, and the
+  // directory changes in place. False where anything else changed, and the
+  // region is walked again.
+  bool refreshSplits(Region& reg);
   // The bounds of the leaf whose parent and entry there are given; false
   // where the parent no longer leads to it.
   bool leafBounds(const Region& reg, WORD leaf, const std::pair<WORD, int>& parent, Step& out);
@@ -289,6 +295,9 @@ class BTree {
   // reached within the bounds they were read in.
   int readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen, Region& out, bool known = false,
                        const std::vector<bool>* changed = nullptr);
+  // The children of the inner node `v`, read within its bounds, with the
+  // bounds it gives them; false where it cannot be read.
+  bool childSteps(const Step& v, std::vector<Step>& out);
   // The children an inner node of the region had when last read, if it
   // is reached again within the bounds it had then.
   static const std::vector<Step>* keptChildren(const Region& reg, const Step& at);

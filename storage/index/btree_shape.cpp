@@ -557,7 +557,11 @@ int BTree::refreshRegion(Region& reg, std::vector<bool>& seen) {
       return 2;
     }
   }
-  // Its nodes above the leaves changed (a split): they are walked again,
+  if (refreshSplits(reg)) {
+    reg.pending.clear();
+    return 2;
+  }
+  // Its nodes above the leaves changed otherwise: they are walked again,
   // and only the leaves that changed, or are new, are read.
   std::vector<bool> changed(static_cast<size_t>(BlockPrints::kMostBlocks), false);
   for (WORD b : reg.pending) changed[b] = true;
@@ -620,6 +624,165 @@ bool BTree::refreshLeaves(Region& reg) {
       if (!(n.flags(e) & IndexEntry::kDeleted)) reg.entries.add(n.key(e), b, e);
     reg.entries.finish({{b, rank}});
   }
+  return edgesHold(reg);
+}
+
+bool BTree::refreshSplits(Region& reg) {
+  const auto sameSteps = [](const std::vector<Step>& a, const std::vector<Step>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Step& x, const Step& y) {
+      return x.block == y.block && x.bounded == y.bounded && x.low == y.low && x.high == y.high;
+    });
+  };
+  const auto known = [&](WORD leaf) {
+    const std::uint32_t rank = reg.entries.rankOf(leaf);
+    return rank < reg.leaves.size() && reg.leaves[rank] == leaf;
+  };
+  // The nodes above the leaves that changed, with their children now, and
+  // the leaves new under them, with their bounds.
+  std::unordered_map<WORD, std::vector<Step>> grown;
+  std::unordered_map<WORD, Step> fresh;
+  for (WORD b : reg.pending) {
+    const auto it = reg.inner.find(b);
+    if (it == reg.inner.end()) continue;
+    const Step v = it->second;
+    std::vector<Step> now;
+    if (!childSteps(v, now)) {
+      damaged_ = false;
+      return false;
+    }
+    const std::vector<Step>& was = reg.children[b];
+    if (sameSteps(was, now)) continue;
+    // Only leaves that came in among those it had, in their order.
+    if (v.level != 1) return false;
+    size_t kept = 0;
+    for (const Step& c : now) {
+      if (kept < was.size() && c.block == was[kept].block) {
+        ++kept;
+        continue;
+      }
+      if (c.block == 0 || c.block > pool_->lastBlock() || known(c.block) || regionOf(c.block) >= 0 ||
+          !fresh.emplace(c.block, c).second)
+        return false;
+    }
+    if (kept != was.size()) return false;
+    grown.emplace(b, std::move(now));
+  }
+  if (grown.empty()) return refreshLeaves(reg);
+
+  // Every leaf that changed or came in, read within the bounds it has now.
+  struct LeafRead {
+    WORD next = 0;
+    std::vector<std::pair<std::string, int>> live;
+  };
+  std::unordered_map<WORD, LeafRead> read;
+  const bool whole = reg.above.empty();
+  // Where one cannot be read, the walk that follows meets it.
+  auto readLeaf = [&](WORD leaf, const Step& bounds) {
+    BYTE* buf = node(leaf, true);
+    if (!buf) {
+      damaged_ = false;
+      return false;
+    }
+    low_ = bounds.low;
+    high_ = bounds.high;
+    bounded_ = bounds.bounded;
+    BTreeNode n = view(leaf, buf);
+    (void)readInBounds(leaf, buf, n);
+    // A key beyond the region's upper bound says it is too small.
+    if (!whole && reg.at.bounded && n.count() > 0 && BTreeNode::compare(n.key(n.count()), reg.at.high) > 0)
+      return false;
+    LeafRead& r = read[leaf];
+    r.next = n.next();
+    for (int e = 1; e <= n.count(); ++e)
+      if (!(n.flags(e) & IndexEntry::kDeleted)) r.live.emplace_back(n.key(e), e);
+    return true;
+  };
+  for (const auto& [leaf, bounds] : fresh)
+    if (!readLeaf(leaf, bounds)) return false;
+  std::vector<WORD> changedLeaves;
+  for (WORD b : reg.pending) {
+    if (reg.inner.count(b) || !known(b)) continue;
+    const std::uint32_t rank = reg.entries.rankOf(b);
+    if (rank >= reg.parents.size()) return false;
+    Step bounds;
+    const auto g = grown.find(reg.parents[rank].first);
+    if (g == grown.end()) {
+      if (!leafBounds(reg, b, reg.parents[rank], bounds)) return false;
+    } else {
+      const auto c = std::find_if(g->second.begin(), g->second.end(), [&](const Step& s) { return s.block == b; });
+      if (c == g->second.end()) return false;
+      bounds = *c;
+    }
+    if (!readLeaf(b, bounds)) return false;
+    changedLeaves.push_back(b);
+  }
+  // The new leaves lie along the links between a leaf that changed and
+  // the one it led to before; each once.
+  std::vector<std::pair<std::uint32_t, std::vector<WORD>>> cameIn;
+  size_t placed = 0;
+  for (WORD b : changedLeaves) {
+    const std::uint32_t rank = reg.entries.rankOf(b);
+    const WORD before = rank + 1 < reg.leaves.size() ? reg.leaves[rank + 1] : reg.exit;
+    std::vector<WORD> run;
+    for (WORD at = read[b].next; at != before; at = read[at].next) {
+      if (!fresh.count(at) || run.size() == fresh.size()) return false;
+      run.push_back(at);
+    }
+    placed += run.size();
+    if (!run.empty()) cameIn.emplace_back(rank, std::move(run));
+  }
+  if (placed != fresh.size()) return false;
+  std::sort(cameIn.begin(), cameIn.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  // The leaves in their new places along the links.
+  std::vector<WORD> order;
+  std::vector<std::pair<WORD, int>> parents;
+  std::vector<std::uint32_t> after;
+  order.reserve(reg.leaves.size() + fresh.size());
+  parents.reserve(order.capacity());
+  size_t next = 0;
+  for (std::uint32_t rank = 0; rank < reg.leaves.size(); ++rank) {
+    order.push_back(reg.leaves[rank]);
+    parents.push_back(reg.parents[rank]);
+    if (next < cameIn.size() && cameIn[next].first == rank) {
+      for (WORD leaf : cameIn[next].second) {
+        order.push_back(leaf);
+        parents.emplace_back(0, 0);
+        after.push_back(rank);
+      }
+      ++next;
+    }
+  }
+  // The leaves it had move up past those that came in before them; a new
+  // one follows the leaf it came in after.
+  reg.entries.placesMade(after);
+  std::unordered_map<WORD, std::uint32_t> ranks;
+  for (const auto& [rank, run] : cameIn)
+    for (size_t i = 0; i < run.size(); ++i)
+      ranks.emplace(run[i], reg.entries.rankOf(reg.leaves[rank]) + 1 + static_cast<std::uint32_t>(i));
+  const auto rankNow = [&](WORD leaf) {
+    const auto it = ranks.find(leaf);
+    return it != ranks.end() ? it->second : reg.entries.rankOf(leaf);
+  };
+  for (auto& [parent, children] : grown) {
+    for (const Step& c : children) parents[rankNow(c.block)] = {parent, c.childIndex};
+    reg.children[parent] = std::move(children);
+  }
+  for (auto& [leaf, r] : read) {
+    if (!fresh.count(leaf)) reg.entries.dropLeaf(leaf);
+    for (const auto& [key, e] : r.live) reg.entries.add(key, leaf, e);
+    ranks.emplace(leaf, rankNow(leaf));
+  }
+  reg.entries.finish(ranks);
+  reg.leaves = std::move(order);
+  reg.parents = std::move(parents);
+  const int index = static_cast<int>(&reg - regions_.data());
+  for (const auto& [leaf, bounds] : fresh) {
+    reg.reads.push_back(leaf);
+    regionOfLeaf_[leaf] = index;
+  }
+  sortOnce(reg.reads);
+  lastLeaf_ = 0;
   return edgesHold(reg);
 }
 
@@ -704,19 +867,10 @@ int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen,
       continue;
     }
     std::vector<Step>& under = children[v.block];
-    if (const std::vector<Step>* before = known && !(*changed)[v.block] ? keptChildren(out, v) : nullptr) {
+    if (const std::vector<Step>* before = known && !(*changed)[v.block] ? keptChildren(out, v) : nullptr)
       under = *before;
-    } else {
-      readLastSeparatorWhole(v.block, v.level);
-      BYTE* buf = damaged_ ? nullptr : node(v.block, false);
-      if (!buf) return -1;
-      BTreeNode n = view(v.block, buf);
-      (void)readIn(v.block, buf, n, v);
-      for (int e = 1; e <= n.count(); ++e)
-        under.push_back(Step{n.child(e), v.level - 1, e == 1 ? v.low : std::string(n.key(e)),
-                             e < n.count() ? std::string(n.key(e + 1)) : v.high, e < n.count() || v.bounded, v.block,
-                             e});
-    }
+    else if (!childSteps(v, under))
+      return -1;
     inner.emplace(v.block, v);
     stack.insert(stack.end(), under.rbegin(), under.rend());
   }
@@ -813,6 +967,22 @@ int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen,
        !keysComeBefore(at.low, head, std::string(out.entries.key(0)))))
     return 0;
   return 1;
+}
+
+bool BTree::childSteps(const Step& v, std::vector<Step>& out) {
+  readLastSeparatorWhole(v.block, v.level);
+  BYTE* buf = damaged_ ? nullptr : node(v.block, false);
+  if (!buf) return false;
+  BTreeNode n = view(v.block, buf);
+  low_ = v.low;
+  high_ = v.high;
+  bounded_ = v.bounded;
+  (void)readInBounds(v.block, buf, n);
+  out.clear();
+  for (int e = 1; e <= n.count(); ++e)
+    out.push_back(Step{n.child(e), v.level - 1, e == 1 ? v.low : std::string(n.key(e)),
+                       e < n.count() ? std::string(n.key(e + 1)) : v.high, e < n.count() || v.bounded, v.block, e});
+  return true;
 }
 
 const std::vector<BTree::Step>* BTree::keptChildren(const Region& reg, const Step& at) {

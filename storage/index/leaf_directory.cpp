@@ -417,6 +417,12 @@ void LeafDirectory::rerank(const std::unordered_map<WORD, std::uint32_t>& rank) 
   }
 }
 
+void LeafDirectory::placesMade(const std::vector<std::uint32_t>& after) {
+  if (after.empty()) return;
+  for (LeafRecord& r : records_)
+    r.rank += static_cast<std::uint32_t>(std::lower_bound(after.begin(), after.end(), r.rank) - after.begin());
+}
+
 size_t LeafDirectory::bytes() const {
   size_t total = chunks_.capacity() * sizeof(Chunk) + starts_.capacity() * sizeof(size_t) +
                  records_.capacity() * sizeof(LeafRecord) + lowestKeys_.capacity() +

@@ -60,6 +60,10 @@ class LeafDirectory {
   void dropLeaf(WORD leaf);
   // The leaves' places along the links, where they moved.
   void rerank(const std::unordered_map<WORD, std::uint32_t>& rank);
+  // Leaves came in along the links, one after each place in `after`
+  // (ascending, a place once for each leaf after it): the leaves beyond
+  // them move up.
+  void placesMade(const std::vector<std::uint32_t>& after);
   // A leaf's place along the links, as last given.
   std::uint32_t rankOf(WORD leaf) const;
 
