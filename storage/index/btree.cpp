@@ -1121,8 +1121,9 @@ void BTree::afterLeafInsert(WORD leaf, int at, std::string_view key, std::string
   // or first and below its leaf's bound, leaves the links out of order
   // there: what was judged of the parts around it, and the regions
   // read, may no longer hold (a region whose keys now reach past where its
-  // links lead out is too small). They are found again as look-ups reach
-  // them.
+  // links lead out is too small). Those made from the leaf go, and are made
+  // again as look-ups reach them: each read the leaf (or, kept across a
+  // split, the leaf it split from) where it weighed the order across it.
   BYTE* buf = node(leaf, true);
   if (!buf) return;
   const BTreeNode n = view(leaf, buf);
@@ -1133,7 +1134,7 @@ void BTree::afterLeafInsert(WORD leaf, int at, std::string_view key, std::string
     outOfOrder = !keysGoOnAfter(leaf, key);
     if (damaged_) return;
   }
-  if (outOfOrder) forgetShape();
+  if (outOfOrder) forgetPartsOver({leaf});
 }
 
 int BTree::insertAt(int height, std::string_view route, std::string_view key, const BYTE* fixed, WORD expect,
@@ -1460,6 +1461,14 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
   }
   pool_->unlock(p);
   if (q) pool_->unlock(q);
+  // A judgement kept across the split that read the node weighed the keys
+  // the new one holds now: it goes when either changes.
+  if (r == 0)
+    for (auto& [block, judged] : judged_) {
+      std::vector<WORD>& reads = judged.reads;
+      if (std::binary_search(reads.begin(), reads.end(), p) && !std::binary_search(reads.begin(), reads.end(), q))
+        reads.insert(std::lower_bound(reads.begin(), reads.end(), q), q);
+    }
   if (r == 0 && readTogether) r = markReadTogether(p, q, height);
   // The inner nodes this split wrote (its halves, and the nodes above that
   // took its separator) are the ones whose bounds it moved.

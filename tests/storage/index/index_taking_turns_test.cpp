@@ -317,4 +317,13 @@ TEST(IndexTakingTurns, ASplitAboveTheLeavesKeepsItsSeparatorsShort) {
   expectWholeHistory(History{"257-300 sharing 256, among short", 1024, 37});
 }
 
+// A history in which this program split a leaf of a part whose judgement
+// it kept, and later put a key last in the new leaf, after the first key
+// the links led to (another writer's, below its leaf's bound): what was
+// made of the leaf went, but the judgement had read only the leaf it split
+// from, and a look-up that trusted it missed the other writer's key.
+TEST(IndexTakingTurns, AJudgementKeptAcrossASplitGoesWithTheNewLeaf) {
+  expectWholeHistory(History{"257-300 sharing 256, among short", 2048, 11});
+}
+
 }  // namespace taking_turns
