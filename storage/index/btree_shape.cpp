@@ -551,18 +551,13 @@ bool BTree::readRegion(int r) {
 int BTree::refreshRegion(Region& reg, std::vector<bool>& seen) {
   const bool structure =
       std::any_of(reg.pending.begin(), reg.pending.end(), [&](WORD b) { return reg.inner.count(b) > 0; });
-  if (!structure) {
-    if (refreshLeaves(reg)) {
-      reg.pending.clear();
-      return 2;
-    }
-  }
-  if (refreshSplits(reg)) {
+  if (structure ? refreshSplits(reg) : refreshLeaves(reg)) {
     reg.pending.clear();
     return 2;
   }
-  // Its nodes above the leaves changed otherwise: they are walked again,
-  // and only the leaves that changed, or are new, are read.
+  // Else (its links, or its nodes above the leaves, changed otherwise)
+  // they are walked again, and only the leaves that changed, or are new,
+  // are read.
   std::vector<bool> changed(static_cast<size_t>(BlockPrints::kMostBlocks), false);
   for (WORD b : reg.pending) changed[b] = true;
   reg.pending.clear();
@@ -650,7 +645,9 @@ bool BTree::refreshSplits(Region& reg) {
       damaged_ = false;
       return false;
     }
-    const std::vector<Step>& was = reg.children[b];
+    const auto held = reg.children.find(b);
+    if (held == reg.children.end()) return false;
+    const std::vector<Step>& was = held->second;
     if (sameSteps(was, now)) continue;
     // Only leaves that came in among those it had, in their order.
     if (v.level != 1) return false;
