@@ -295,6 +295,14 @@ class BTree {
   // reached within the bounds they were read in.
   int readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen, Region& out, bool known = false,
                        const std::vector<bool>* changed = nullptr);
+  // The node in its block, read by the layout that meets the bounds the
+  // step `v` gives its keys.
+  BTreeNode viewWithin(WORD block, BYTE* buf, const Step& v);
+  // Whether a leaf of the region under `at` (`whole`: the whole tree) holds
+  // a key past the region's upper bound, one a descent would not look for
+  // there: the region is too small. (One below its lower bound is found by
+  // the links from the part before.)
+  static bool pastRegion(const Step& at, bool whole, const BTreeNode& leaf);
   // The children of the inner node `v`, read within its bounds, with the
   // bounds it gives them; false where it cannot be read.
   bool childSteps(const Step& v, std::vector<Step>& out);

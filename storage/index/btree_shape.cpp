@@ -576,11 +576,7 @@ bool BTree::leafBounds(const Region& reg, WORD leaf, const std::pair<WORD, int>&
   const Step& p = it->second;
   BYTE* buf = node(p.block, false);
   if (!buf) return false;
-  low_ = p.low;
-  high_ = p.high;
-  bounded_ = p.bounded;
-  BTreeNode n = view(p.block, buf);
-  (void)readInBounds(p.block, buf, n);
+  const BTreeNode n = viewWithin(p.block, buf, p);
   const int e = parent.second;
   if (e < 1 || e > n.count() || n.child(e) != leaf) return false;
   out = Step{leaf,
@@ -603,15 +599,10 @@ bool BTree::refreshLeaves(Region& reg) {
     if (rank >= reg.parents.size() || !leafBounds(reg, b, reg.parents[rank], bounds)) return false;
     BYTE* buf = node(b, true);
     if (!buf) return false;
-    low_ = bounds.low;
-    high_ = bounds.high;
-    bounded_ = bounds.bounded;
-    BTreeNode n = view(b, buf);
-    (void)readInBounds(b, buf, n);
+    const BTreeNode n = viewWithin(b, buf, bounds);
     // Its keys must still stay within the region, and its link where it
     // was: else the region is walked again.
-    if (!whole && reg.at.bounded && n.count() > 0 && BTreeNode::compare(n.key(n.count()), reg.at.high) > 0)
-      return false;
+    if (pastRegion(reg.at, whole, n)) return false;
     const WORD next = rank + 1 < reg.leaves.size() ? reg.leaves[rank + 1] : reg.exit;
     if (n.next() != next) return false;
     reg.entries.dropLeaf(b);
@@ -680,14 +671,8 @@ bool BTree::refreshSplits(Region& reg) {
       damaged_ = false;
       return false;
     }
-    low_ = bounds.low;
-    high_ = bounds.high;
-    bounded_ = bounds.bounded;
-    BTreeNode n = view(leaf, buf);
-    (void)readInBounds(leaf, buf, n);
-    // A key beyond the region's upper bound says it is too small.
-    if (!whole && reg.at.bounded && n.count() > 0 && BTreeNode::compare(n.key(n.count()), reg.at.high) > 0)
-      return false;
+    const BTreeNode n = viewWithin(leaf, buf, bounds);
+    if (pastRegion(reg.at, whole, n)) return false;
     LeafRead& r = read[leaf];
     r.next = n.next();
     for (int e = 1; e <= n.count(); ++e)
@@ -838,12 +823,6 @@ int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen,
   std::unordered_map<WORD, std::vector<Step>> children;
   std::vector<WORD> leaves;
   std::vector<WORD> readAgain;  // leaves known before whose entries are read again
-  auto readIn = [&](WORD block, BYTE* buf, BTreeNode& n, const Step& v) {
-    low_ = v.low;
-    high_ = v.high;
-    bounded_ = v.bounded;
-    return readInBounds(block, buf, n);
-  };
   // The inner nodes first; the leaves to read are gathered, and read in
   // the order of their blocks, many in one read.
   std::vector<Step> toRead;
@@ -886,12 +865,8 @@ int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen,
       const Step& v = toRead[i];
       BYTE* buf = damaged_ ? nullptr : node(v.block, true);
       if (!buf) return -1;
-      BTreeNode n = view(v.block, buf);
-      (void)readIn(v.block, buf, n, v);
-      // A key beyond the region's upper bound is one a descent would not
-      // look for here: the region is too small. (One below its lower bound
-      // is found by the links from the part before.)
-      if (!whole && at.bounded && n.count() > 0 && BTreeNode::compare(n.key(n.count()), at.high) > 0) return 0;
+      const BTreeNode n = viewWithin(v.block, buf, v);
+      if (pastRegion(at, whole, n)) return 0;
       nextOf.emplace(v.block, n.next());
       leaves.push_back(v.block);
       if (known) readAgain.push_back(v.block);
@@ -966,15 +941,24 @@ int BTree::readRegionLeaves(const Step& at, bool whole, std::vector<bool>& seen,
   return 1;
 }
 
+BTreeNode BTree::viewWithin(WORD block, BYTE* buf, const Step& v) {
+  low_ = v.low;
+  high_ = v.high;
+  bounded_ = v.bounded;
+  BTreeNode n = view(block, buf);
+  (void)readInBounds(block, buf, n);
+  return n;
+}
+
+bool BTree::pastRegion(const Step& at, bool whole, const BTreeNode& leaf) {
+  return !whole && at.bounded && leaf.count() > 0 && BTreeNode::compare(leaf.key(leaf.count()), at.high) > 0;
+}
+
 bool BTree::childSteps(const Step& v, std::vector<Step>& out) {
   readLastSeparatorWhole(v.block, v.level);
   BYTE* buf = damaged_ ? nullptr : node(v.block, false);
   if (!buf) return false;
-  BTreeNode n = view(v.block, buf);
-  low_ = v.low;
-  high_ = v.high;
-  bounded_ = v.bounded;
-  (void)readInBounds(v.block, buf, n);
+  const BTreeNode n = viewWithin(v.block, buf, v);
   out.clear();
   for (int e = 1; e <= n.count(); ++e)
     out.push_back(Step{n.child(e), v.level - 1, e == 1 ? v.low : std::string(n.key(e)),
