@@ -591,9 +591,31 @@ int BTree::search(std::string_view key, int mode) {
     found = reshapeAroundCursor(landed) && group_ >= 0 &&
             groupAt_ < regions_[static_cast<size_t>(group_)].entries.size() && stepToLive();
   // An exact look-up finds the key itself, read as its node gives it.
-  if (!found || (mode == kExact && key_ != key)) return -1;
+  if (!found || (mode == kExact && key_ != key)) {
+    if (mode == kExact && !damaged_ && readWholeTree()) return search(key, mode);
+    return -1;
+  }
   valid_ = true;
   return 0;
+}
+
+bool BTree::readWholeTree() {
+  const IndexHeader& h = pool_->header();
+  if (h.boundsKept || regions_.empty() || wholeRefused_ || !h.root) return false;
+  const WORD root = h.treeRoot();
+  if (regionAt(root) >= 0) return false;
+  const int r = addRegion(Step{root, h.depth, {}, {}, false}, {});
+  if (readRegion(r)) return true;
+  // Damage somewhere in it refuses only the part where it lies, as before:
+  // the parts are judged and read again as look-ups reach them.
+  damaged_ = false;
+  const int whole = regionAt(root);
+  if (whole >= 0) {
+    regions_.erase(regions_.begin() + whole);
+    indexRegions();
+  }
+  wholeRefused_ = true;
+  return false;
 }
 
 int BTree::next(bool withinKey) {

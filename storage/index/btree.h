@@ -333,6 +333,13 @@ class BTree {
   // The region under the cursor was taken in by another since.
   bool groupGone() const;
   bool present();
+  // A key another writer left far from where the bounds above it lead
+  // (below the part before its leaf, which its descent does not reach) is
+  // met only by a region that reads its leaf. Where parts of the tree are
+  // known to break their bounds, a key an exact look-up did not find is
+  // looked for in the whole tree read as one region before it is called
+  // absent: true where that reading was made now.
+  bool readWholeTree();
   // The key's single value, or its chain read by `readChain`, to `out`.
   template <class ReadChain>
   int values(BYTE skippedKind, std::vector<DWORD>& out, ReadChain readChain);
@@ -486,6 +493,9 @@ class BTree {
   int shapeDepth_ = 0;
   bool shapeBoundsKept_ = false;
   std::vector<Region> regions_;
+  // The whole tree could not be read as one region in this shape (damage
+  // lies in a part of it): a look-up that misses does not try again.
+  bool wholeRefused_ = false;
   std::unordered_map<WORD, int> regionAt_;      // by root
   std::unordered_map<WORD, int> regionOfLeaf_;  // by leaf
   // Key ends of the nodes whose length bytes do not tell them, by block.

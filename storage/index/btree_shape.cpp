@@ -54,6 +54,7 @@ void sortOnce(std::vector<WORD>& blocks) {
 }  // namespace
 
 void BTree::forgetShape() {
+  wholeRefused_ = false;
   judged_.clear();
   regions_.clear();
   regionAt_.clear();
@@ -89,6 +90,7 @@ void BTree::forgetChanged(const std::vector<WORD>& changed) {
 }
 
 void BTree::forgetPartsOver(const std::vector<WORD>& changed) {
+  wholeRefused_ = false;
   lastLeaf_ = 0;
   region_ = -1;
   group_ = -1;

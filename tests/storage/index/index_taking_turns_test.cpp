@@ -326,4 +326,14 @@ TEST(IndexTakingTurns, AJudgementKeptAcrossASplitGoesWithTheNewLeaf) {
   expectWholeHistory(History{"257-300 sharing 256, among short", 2048, 11});
 }
 
+// A history in which the format's writer left keys under a node whose part
+// begins far after them (its own search no longer finds them), where the
+// look-ups of this program met them only because a part around them was
+// read whole. This program's split of a node above made the parts over
+// them sound again, and the look-ups of those keys, reaching the leaves
+// their descent gives, missed them.
+TEST(IndexTakingTurns, AKeyFarFromItsBoundsIsLookedForInTheWholeTree) {
+  expectWholeHistory(History{"20-120 letters, twins up to 50", 512, 41});
+}
+
 }  // namespace taking_turns
