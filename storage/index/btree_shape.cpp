@@ -388,13 +388,16 @@ void BTree::readLastSeparatorWhole(WORD block, int level) {
   size_t whole = 0;
   const WORD child = n.child(count);
   std::string under;
+  bool underRead = false;
   for (size_t extra = 256; read + extra <= std::min<size_t>(room, BTreeNode::kMaxKeyBytes); extra += 256) {
-    const std::string_view longer(reinterpret_cast<const char*>(buf + start), read + extra);
-    if (!looksLikeText(longer.substr(read))) break;
-    if (under.empty()) {
+    if (!looksLikeText(std::string_view(reinterpret_cast<const char*>(buf + start + read), extra))) break;
+    if (!underRead) {
+      underRead = true;
       under = firstKeyBytesUnder(child, level - 1, std::min<size_t>(room, BTreeNode::kMaxKeyBytes));
+      // Reading the nodes under it may have taken the node's slot.
       if (damaged_ || !(buf = node(block, false))) return;
     }
+    const std::string_view longer(reinterpret_cast<const char*>(buf + start), read + extra);
     if (under.compare(0, longer.size(), longer.data(), longer.size()) == 0) whole = read + extra;
   }
   if (!whole) return;

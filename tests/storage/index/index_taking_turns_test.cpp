@@ -336,4 +336,14 @@ TEST(IndexTakingTurns, AKeyFarFromItsBoundsIsLookedForInTheWholeTree) {
   expectWholeHistory(History{"20-120 letters, twins up to 50", 512, 41});
 }
 
+// A history in which the last separator of another program's inner node,
+// a long key its band table reads 256 letters short, was read whole only
+// where the look-up before had not taken its block's slot: the node was
+// compared, after the keys under it were read, with bytes the slot then
+// held. A look-up that came after another read the leaf under it, and the
+// key there, 256 letters short.
+TEST(IndexTakingTurns, ALastSeparatorIsReadWholeWhateverWasReadBefore) {
+  expectWholeHistory(History{"256-512 letters, twins up to 150", 1024, 133, InsertReading::kDescentLeaf});
+}
+
 }  // namespace taking_turns
