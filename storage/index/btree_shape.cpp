@@ -70,6 +70,8 @@ void BTree::forgetShape() {
 }
 
 void BTree::forgetChanged(const std::vector<WORD>& changed) {
+  // Another writer may have mended what refused the whole tree's reading.
+  wholeRefused_ = false;
   const IndexHeader& h = pool_->header();
   // A node read by a layout other than its band table's was read so within
   // the bounds of its first reading, which the change may have moved.
@@ -90,7 +92,6 @@ void BTree::forgetChanged(const std::vector<WORD>& changed) {
 }
 
 void BTree::forgetPartsOver(const std::vector<WORD>& changed) {
-  wholeRefused_ = false;
   lastLeaf_ = 0;
   region_ = -1;
   group_ = -1;
