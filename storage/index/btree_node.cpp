@@ -409,6 +409,15 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     const int end = layouts.entryStart(found.back(), n + 1);
     return end >= blockSize - n || block[end] == 0;
   };
+  auto plausibleWithoutBounds = [&] {
+    Layouts any(block, blockSize, type == kLeaf, n, bands, lastBlock, nullptr);
+    std::vector<int> placed;
+    if (any.holds(banded, false) && any.plausible(banded)) return true;
+    const int room = blockSize - any.entryStart(banded[static_cast<size_t>(n)], n + 1) - n;
+    for (int extra = 1; extra <= room / 256; ++extra)
+      if (any.find(lengths, extra, true, placed, true)) return true;
+    return false;
+  };
   // Separators read as the empty key only where nothing else reads: keys
   // that are empty.
   for (const bool emptySeparators : {false, true}) {
@@ -436,6 +445,11 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // table's reading stands, else the fewest longer keys that hold.
     for (int extra = 1; extra <= room / 256; ++extra)
       if (layouts.find(lengths, extra, true, found, true)) return take();
+    // Bounds choose among plausible readings only: where one holds without
+    // them, a reading of entries from inside a long key's text does not win
+    // by meeting them (another program's key past its leaf's bound is no
+    // reason to read the leaf from the wrong bytes).
+    if (bounds && type == kLeaf && plausibleWithoutBounds()) return false;
     // A mark whose every placing reads an entry from inside a long key's
     // text is most likely one another program's change left behind (its
     // check can fit by chance): it counts only after every plausible

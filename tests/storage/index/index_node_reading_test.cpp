@@ -175,4 +175,37 @@ TEST(IndexNodeReading, TheMarkToReadAPartWholeHoldsWhileTheNodeIsAsWritten) {
   EXPECT_FALSE(BTreeNode::markedRegion(block.data(), kBlock));
 }
 
+// A leaf of another program with a long key before a long last key that
+// lies past the leaf's bound (where the format's insert by the cursor and
+// its splits can leave it). The band table's reading is well formed, but
+// its third entry comes from inside the long key's text; the reading of the
+// long key whole is the one taken without bounds. Bounds the true last key
+// does not meet, and the entry read from inside the text does, do not
+// choose that reading: none is read within them, and the leaf is read as
+// without them.
+TEST(IndexNodeReading, BoundsDoNotChooseEntriesReadFromInsideALongKey) {
+  std::string longB = letters('B', 300);
+  // The byte the band table's reading takes for the third entry's flags: a
+  // live entry's, with no chain.
+  longB[44] = 'd';
+  const std::string lastKey = letters('z', 300);
+  std::vector<BYTE> block(kBlock, 0xA1);
+  index_testing::writeFormatNode(block, BTreeNode::kLeaf, 0, leafOf({"AAAAAAAAAA", longB, lastKey}));
+  // The band table tells none of the long keys: it reads the second 44
+  // bytes long, and the third entry's fixed part and key from its text.
+  const std::string fromInside = longB.substr(44 + BTreeNode::kLeafFixed, 44);
+  ASSERT_LT(fromInside, lastKey);
+  EXPECT_EQ(read(block).keys, (std::vector<std::string>{"AAAAAAAAAA", longB, lastKey.substr(0, 44)}));
+
+  const BTreeNode::Bounds bounds{"", fromInside, true};
+  BTreeNode::KeyEnds ends;
+  EXPECT_FALSE(BTreeNode::decode(block.data(), kBlock, ends, 0xFFFF, &bounds));
+  // Where the true keys meet the bounds, they choose as before.
+  const BTreeNode::Bounds wide{"", "zz", true};
+  ASSERT_TRUE(BTreeNode::decode(block.data(), kBlock, ends, 0xFFFF, &wide));
+  std::vector<BYTE> copy = block;
+  const BTreeNode node(copy.data(), kBlock, &ends);
+  EXPECT_EQ(node.key(2), longB);
+}
+
 }  // namespace node_reading

@@ -346,4 +346,14 @@ TEST(IndexTakingTurns, ALastSeparatorIsReadWholeWhateverWasReadBefore) {
   expectWholeHistory(History{"256-512 letters, twins up to 150", 1024, 133, InsertReading::kDescentLeaf});
 }
 
+// A history whose first file already held a leaf of the format's writer
+// with a 292-letter key before a 433-letter one past the leaf's bound (its
+// insert by the cursor, then its splits): read within the bounds its
+// parent gives, the leaf took the band table's reading, whose third entry
+// came from inside the long key's text. The long key read 256 letters
+// short, and the last key was neither walked nor found.
+TEST(IndexTakingTurns, BoundsDoNotChooseALeafReadFromInsideAKey) {
+  expectWholeHistory(History{"7-512 letters, insert only", 1024, 217});
+}
+
 }  // namespace taking_turns
