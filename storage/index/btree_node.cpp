@@ -409,11 +409,13 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     const int end = layouts.entryStart(found.back(), n + 1);
     return end >= blockSize - n || block[end] == 0;
   };
+  // The bytes a layout may take beyond the band table's: up to the length
+  // bytes.
+  const int room = blockSize - layouts.entryStart(banded[static_cast<size_t>(n)], n + 1) - n;
   auto plausibleWithoutBounds = [&] {
     Layouts any(block, blockSize, type == kLeaf, n, bands, lastBlock, nullptr);
     std::vector<int> placed;
     if (any.holds(banded, false) && any.plausible(banded)) return true;
-    const int room = blockSize - any.entryStart(banded[static_cast<size_t>(n)], n + 1) - n;
     for (int extra = 1; extra <= room / 256; ++extra)
       if (any.find(lengths, extra, true, placed, true)) return true;
     return false;
@@ -438,7 +440,6 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     const bool bandHolds = layouts.holds(banded, false);
     if (bandHolds && layouts.plausible(banded)) return true;
     if (marked > 0 && layouts.find(lengths, marked, false, found, true) && clearedAfter()) return take();
-    const int room = blockSize - layouts.entryStart(banded[static_cast<size_t>(n)], n + 1) - n;
     // A reading whose leaf entries after a long key come from inside its
     // text gives way to one of longer keys whose entries do not: the band
     // table's, then the fewest longer keys; where none is, the band
