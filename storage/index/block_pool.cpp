@@ -888,11 +888,15 @@ void BlockPool::forgetLooks() {
 
 const std::vector<WORD>* BlockPool::printChanges(std::uint64_t now, std::vector<WORD>& changed) {
   BlockPrints fresh;
-  FileStamp after;
-  // The prints are of state `now` only when the file did not change while
-  // they were taken.
-  const bool whole = looked_ && lookedState_ == now && fresh.take(file_, blockSize_, lookedStamp_.length) &&
-                     FileStamp::of(file_, after) && after == lookedStamp_;
+  // A block the writer changed while the prints were taken is printed
+  // with that change or without it. With it, it is named now; without it,
+  // the file's stamp has moved past the state looked at, so the next look
+  // is another state, and names it then. Either way each block's print is
+  // of bytes the file held, which is all a comparison needs: the prints
+  // stand, and the next change is told block by block too. (Dropping them
+  // forgot all that was read of the file twice over, for a writer that
+  // wrote during the few milliseconds a large file takes to print.)
+  const bool whole = looked_ && lookedState_ == now && fresh.take(file_, blockSize_, lookedStamp_.length);
   const bool compared = whole && !prints_.empty() && printedState_ == changesSeen_.seen();
   if (compared) changed = fresh.changedSince(prints_);
   if (whole) {

@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Histories, IndexBesideForeignWriter,
 // The pool of a reader beside such a writer: each change of the file is a
 // state of its own, also one within the tick of the one before that leaves
 // the length alone; a block read before a change that wrote it is told as
-// not of the state held, and only the blocks the change wrote are dropped.
+// not of the state held, and only the blocks the change wrote are dropped,
+// also where the writer wrote again while the reader printed the file.
 TEST(ForeignChangesInThePool, EveryChangeIsANewStateAndOnlyItsBlocksAreDropped) {
   testing_support::TempDir dir;
   const int size = 1024;
@@ -214,6 +215,14 @@ TEST(ForeignChangesInThePool, EveryChangeIsANewStateAndOnlyItsBlocksAreDropped) 
     ASSERT_EQ(now & 1, 0u);
     for (std::uint64_t before : states) ASSERT_NE(now, before) << "change " << i << " went unseen";
     states.push_back(now);
+    // Now and then the writer writes again while the reader prints the
+    // file for the state it looked at: its prints stand, with or without
+    // that write, and the blocks changed are still told one by one.
+    const bool duringPrint = i % 3 == 1;
+    const char sixth = static_cast<char>('a' + i % 26);
+    if (duringPrint)
+      ASSERT_EQ(pwrite(fd, std::string(static_cast<size_t>(size), sixth).data(), static_cast<size_t>(size), 6 * size),
+                size);
     if (i == 0) {
       // The block read may be of the change: what was made of it goes.
       pool.lookAt(now);
@@ -227,6 +236,11 @@ TEST(ForeignChangesInThePool, EveryChangeIsANewStateAndOnlyItsBlocksAreDropped) 
     const BYTE* five = pool.get(5, 1);
     ASSERT_NE(five, nullptr);
     EXPECT_EQ(five[0], static_cast<BYTE>(fill));
+    if (duringPrint) {
+      const BYTE* six = pool.get(6, 1);
+      ASSERT_NE(six, nullptr);
+      EXPECT_EQ(six[0], static_cast<BYTE>(sixth));
+    }
     pool.readsChecked();
   }
   // Without a change the state stays.
