@@ -36,6 +36,28 @@ void LeafDirectory::add(std::string_view key, WORD leaf, int entry) {
   gatheredKeys_.append(key);
 }
 
+std::string_view LeafDirectory::keyOf(const Gathered& g) const {
+  return std::string_view(gatheredKeys_).substr(g.keyAt, g.keyLength);
+}
+
+bool LeafDirectory::keyBefore(const Gathered& a, const Gathered& b) const {
+  return BTreeNode::compare(keyOf(a), keyOf(b)) < 0;
+}
+
+void LeafDirectory::noteGatheredLeaves() {
+  for (size_t from = 0; from < gathered_.size();) {
+    const WORD leaf = gathered_[from].leaf;
+    size_t lowest = from, to = from + 1;
+    for (; to < gathered_.size() && gathered_[to].leaf == leaf; ++to)
+      if (keyBefore(gathered_[to], gathered_[lowest])) lowest = to;
+    LeafRecord& r = *record(leaf);
+    const std::string_view k = keyOf(gathered_[lowest]);
+    if (r.live == 0 || BTreeNode::compare(k, lowestOf(r)) < 0) setLowest(r, k);
+    r.live = static_cast<WORD>(r.live + (to - from));
+    from = to;
+  }
+}
+
 void LeafDirectory::finish(const std::unordered_map<WORD, std::uint32_t>& rank) {
   // A leaf of deleted entries only has its place along the links too: a
   // region read again asks it of every leaf it knew.
@@ -59,11 +81,13 @@ void LeafDirectory::finish(const std::unordered_map<WORD, std::uint32_t>& rank) 
     std::sort(records_.begin() + static_cast<std::ptrdiff_t>(known), records_.end(), byLeaf);
     std::inplace_merge(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(known), records_.end(), byLeaf);
   }
-  for (const Gathered& g : gathered_) {
-    const auto it = rank.find(g.leaf);
-    recordMade(g.leaf).rank = it == rank.end() ? 0u : it->second;
+  for (size_t i = 0; i < gathered_.size(); ++i) {
+    const WORD leaf = gathered_[i].leaf;
+    if (i > 0 && leaf == gathered_[i - 1].leaf) continue;
+    const auto it = rank.find(leaf);
+    recordMade(leaf).rank = it == rank.end() ? 0u : it->second;
   }
-  auto keyOf = [this](const Gathered& g) { return std::string_view(gatheredKeys_).substr(g.keyAt, g.keyLength); };
+  noteGatheredLeaves();
   if (empty())
     sortAlongLinks(rank);
   else
@@ -106,12 +130,6 @@ void LeafDirectory::finish(const std::unordered_map<WORD, std::uint32_t>& rank) 
       insertAt(at, k, g.leaf, g.entry);
     }
   }
-  // Each leaf's lowest key: the first of its entries met in key order.
-  for (const Gathered& g : gathered_) {
-    LeafRecord& r = *record(g.leaf);
-    ++r.live;
-    if (r.live == 1 || BTreeNode::compare(keyOf(g), lowestOf(r)) < 0) setLowest(r, keyOf(g));
-  }
   std::vector<Gathered>().swap(gathered_);
   std::string().swap(gatheredKeys_);
   compactLowest();
@@ -125,53 +143,86 @@ void LeafDirectory::expect(size_t entries, size_t keyBytes) {
 void LeafDirectory::sortAlongLinks(const std::unordered_map<WORD, std::uint32_t>& rank) {
   // In the order of the links first (by leaf, then place): the keys then
   // mostly rise already, and runs that rise are merged, twins keeping the
-  // order of the links.
-  std::vector<std::uint32_t> rankOfGathered(gathered_.size());
-  std::uint32_t most = 0;
-  for (size_t i = 0; i < gathered_.size(); ++i) {
-    if (i == 0 || gathered_[i].leaf != gathered_[i - 1].leaf) {
-      const auto it = rank.find(gathered_[i].leaf);
-      rankOfGathered[i] = it == rank.end() ? 0u : it->second;
-    } else {
-      rankOfGathered[i] = rankOfGathered[i - 1];
-    }
-    most = std::max(most, rankOfGathered[i]);
+  // order of the links. Each leaf's entries were gathered together.
+  struct Span {
+    std::uint32_t rank;
+    size_t from, to;
+  };
+  std::vector<Span> spans;
+  for (size_t from = 0; from < gathered_.size();) {
+    const WORD leaf = gathered_[from].leaf;
+    size_t to = from + 1;
+    while (to < gathered_.size() && gathered_[to].leaf == leaf) ++to;
+    const auto it = rank.find(leaf);
+    spans.push_back(Span{it == rank.end() ? 0u : it->second, from, to});
+    from = to;
   }
-  std::vector<size_t> starts(static_cast<size_t>(most) + 2, 0);
-  for (std::uint32_t r : rankOfGathered) ++starts[r + 1];
-  for (size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
-  std::vector<Gathered> linked(gathered_.size());
-  for (size_t i = 0; i < gathered_.size(); ++i) linked[starts[rankOfGathered[i]]++] = gathered_[i];
+  std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.rank < b.rank; });
+  std::vector<Gathered> linked;
+  linked.reserve(gathered_.size());
+  for (const Span& span : spans)
+    linked.insert(linked.end(), gathered_.begin() + static_cast<std::ptrdiff_t>(span.from),
+                  gathered_.begin() + static_cast<std::ptrdiff_t>(span.to));
   // Within a leaf, by place.
+  const auto byPlace = [](const Gathered& a, const Gathered& b) { return a.entry < b.entry; };
   for (size_t from = 0; from < linked.size();) {
     size_t to = from + 1;
     while (to < linked.size() && linked[to].leaf == linked[from].leaf) ++to;
-    std::sort(linked.begin() + static_cast<std::ptrdiff_t>(from), linked.begin() + static_cast<std::ptrdiff_t>(to),
-              [](const Gathered& a, const Gathered& b) { return a.entry < b.entry; });
+    const auto first = linked.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto last = linked.begin() + static_cast<std::ptrdiff_t>(to);
+    if (!std::is_sorted(first, last, byPlace)) std::sort(first, last, byPlace);
     from = to;
   }
-  std::vector<Gathered>().swap(gathered_);
-  auto keyOf = [this](const Gathered& g) { return std::string_view(gatheredKeys_).substr(g.keyAt, g.keyLength); };
-  auto before = [&](const Gathered& a, const Gathered& b) { return BTreeNode::compare(keyOf(a), keyOf(b)) < 0; };
-  // The rising runs, merged two by two until one is left.
-  std::vector<size_t> runs{0};
-  for (size_t i = 1; i < linked.size(); ++i)
-    if (before(linked[i], linked[i - 1])) runs.push_back(i);
-  runs.push_back(linked.size());
-  std::vector<Gathered> merged(linked.size());
-  while (runs.size() > 2) {
-    std::vector<size_t> next{0};
-    for (size_t r = 0; r + 1 < runs.size(); r += 2) {
-      const auto a = linked.begin() + static_cast<std::ptrdiff_t>(runs[r]);
-      const auto b = linked.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]);
-      const auto c = linked.begin() + static_cast<std::ptrdiff_t>(r + 2 < runs.size() ? runs[r + 2] : runs[r + 1]);
-      std::merge(a, b, b, c, merged.begin() + static_cast<std::ptrdiff_t>(runs[r]), before);
-      next.push_back(r + 2 < runs.size() ? runs[r + 2] : runs[r + 1]);
+  // The merge writes into the memory the entries were gathered in.
+  gathered_.clear();
+  auto before = [this](const Gathered& a, const Gathered& b) { return keyBefore(a, b); };
+  // The rising runs, merged at once: the run whose next entry comes first
+  // gives entries until the first of another run comes before its next.
+  // The runs are long, so that most entries cost one comparison; twins
+  // keep the order of their runs, which is that of the links.
+  struct Run {
+    size_t at, end;
+  };
+  std::vector<Run> runs;
+  for (size_t from = 0, i = 1; i <= linked.size(); ++i)
+    if (i == linked.size() || before(linked[i], linked[i - 1])) {
+      runs.push_back(Run{from, i});
+      from = i;
     }
-    linked.swap(merged);
-    runs = std::move(next);
+  if (runs.size() <= 1) {
+    gathered_ = std::move(linked);
+    return;
   }
-  gathered_ = std::move(linked);
+  // A heap of the runs by their next entries, the first on top.
+  auto later = [&](size_t a, size_t b) {
+    const Gathered& x = linked[runs[a].at];
+    const Gathered& y = linked[runs[b].at];
+    if (before(x, y)) return false;
+    if (before(y, x)) return true;
+    return a > b;
+  };
+  std::vector<size_t> heap(runs.size());
+  for (size_t r = 0; r < runs.size(); ++r) heap[r] = r;
+  std::make_heap(heap.begin(), heap.end(), later);
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    const size_t r = heap.back();
+    heap.pop_back();
+    Run& run = runs[r];
+    if (heap.empty()) {
+      gathered_.insert(gathered_.end(), linked.begin() + static_cast<std::ptrdiff_t>(run.at),
+                       linked.begin() + static_cast<std::ptrdiff_t>(run.end));
+      break;
+    }
+    const size_t other = heap.front();
+    do {
+      gathered_.push_back(linked[run.at++]);
+    } while (run.at < run.end && !later(r, other));
+    if (run.at < run.end) {
+      heap.push_back(r);
+      std::push_heap(heap.begin(), heap.end(), later);
+    }
+  }
 }
 
 void LeafDirectory::clear() {

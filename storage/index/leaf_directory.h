@@ -106,6 +106,12 @@ class LeafDirectory {
 
   // Sorts what was gathered into an empty directory.
   void sortAlongLinks(const std::unordered_map<WORD, std::uint32_t>& rank);
+  std::string_view keyOf(const Gathered& g) const;
+  // Whether `a`'s key comes before `b`'s.
+  bool keyBefore(const Gathered& a, const Gathered& b) const;
+  // Counts each gathered leaf's live entries and keeps its lowest key,
+  // one look-up of its record for each leaf rather than each entry.
+  void noteGatheredLeaves();
   // The chunk that holds entry `i`, and its place there.
   size_t chunkOf(size_t i) const;
   void insertAt(size_t at, std::string_view key, WORD leaf, int entry);
