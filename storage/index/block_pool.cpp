@@ -268,7 +268,7 @@ int BlockPool::load(WORD block, int weight) {
     // Whether another process changed it meanwhile (it may then be part
     // old, part new, or of a newer state) is asked once the operation that
     // reads it is over.
-    noteFileRead(block);
+    noteFileRead(block, s.buffer.get());
     assign(i, block);
     setLocked(s, false);
     s.dirty = s.checked = false;
@@ -310,9 +310,10 @@ void BlockPool::readAhead(const std::vector<WORD>& blocks) {
     if (!block_io::readAt(file_, static_cast<LONG>(first) * blockSize_, ahead_.data() + at, static_cast<UINT>(bytes)))
       continue;
     aheadRuns_.push_back(AheadRun{first, count, at});
+    // Printed and checked as every block read from the file is.
+    for (WORD b = first; b - first < count; ++b)
+      noteFileRead(b, ahead_.data() + at + static_cast<size_t>(b - first) * size);
     at += bytes;
-    // Checked as every block read from the file is.
-    for (WORD b = first; b - first < count; ++b) noteFileRead(b);
   }
 }
 
@@ -362,7 +363,7 @@ const BYTE* BlockPool::peek(WORD block) {
   }
   // Checked against a writer in another process as a block read into a
   // slot is.
-  noteFileRead(block);
+  noteFileRead(block, into);
   return into;
 }
 
@@ -693,7 +694,8 @@ void BlockPool::expectSequence(std::uint64_t expected) {
   changesSeen_.hold(expected);
 }
 
-void BlockPool::noteFileRead(WORD block) {
+void BlockPool::noteFileRead(WORD block, const BYTE* bytes) {
+  prints_.note(block, bytes, static_cast<size_t>(blockSize_));
   if (!verifyReads_) return;
   unverified_ = true;
   fileReads_.push_back(block);
@@ -887,6 +889,18 @@ void BlockPool::forgetLooks() {
 }
 
 const std::vector<WORD>* BlockPool::printChanges(std::uint64_t now, std::vector<WORD>& changed) {
+  if (!looked_ || lookedState_ != now) {
+    prints_.clear();
+    return nullptr;
+  }
+  // The first look names nothing, so nothing read before it is kept: the
+  // blocks are printed as they are read from then on.
+  if (prints_.empty()) {
+    const auto size = static_cast<std::uint64_t>(blockSize_);
+    prints_.startUnread((lookedStamp_.length + size - 1) / size);
+    printedState_ = now;
+    return nullptr;
+  }
   BlockPrints fresh;
   // A block the writer changed while the prints were taken is printed
   // with that change or without it. With it, it is named now; without it,
@@ -896,8 +910,8 @@ const std::vector<WORD>* BlockPool::printChanges(std::uint64_t now, std::vector<
   // stand, and the next change is told block by block too. (Dropping them
   // forgot all that was read of the file twice over, for a writer that
   // wrote during the few milliseconds a large file takes to print.)
-  const bool whole = looked_ && lookedState_ == now && fresh.take(file_, blockSize_, lookedStamp_.length);
-  const bool compared = whole && !prints_.empty() && printedState_ == changesSeen_.seen();
+  const bool whole = fresh.take(file_, blockSize_, lookedStamp_.length);
+  const bool compared = whole && printedState_ == changesSeen_.seen();
   if (compared) changed = fresh.changedSince(prints_);
   if (whole) {
     prints_ = std::move(fresh);

@@ -319,8 +319,9 @@ class BlockPool {
   // Reads the header and length again; drops `changed`, or every block
   // when it is null (or the file grew shorter).
   int reread(const std::vector<WORD>* changed);
-  // A block read from the file, to be checked once the operation is over.
-  void noteFileRead(WORD block);
+  // A block read from the file: printed where the file's blocks are, and
+  // checked once the operation is over.
+  void noteFileRead(WORD block, const BYTE* bytes);
   void dropBlocks(const std::vector<WORD>& blocks);
   void noteChanges(const std::vector<WORD>& blocks);
   [[nodiscard]] bool startChanging();
@@ -424,7 +425,8 @@ class BlockPool {
   FileStamp lookedStamp_;
   std::uint64_t lookedState_ = 0;
   std::uint64_t foreignStates_ = 0;  // states given for changes that moved no sequence
-  // The prints of the file's blocks in state printedState_ (empty: none).
+  // The prints of the file's blocks as of state printedState_, and of those
+  // read from the file since (empty: none).
   BlockPrints prints_;
   std::uint64_t printedState_ = 0;
 };

@@ -27,11 +27,11 @@ std::uint64_t BlockPrints::of(const BYTE* bytes, size_t length) {
     h = (h ^ l) * kMul;
     h ^= h >> 32;
   }
-  return h;
+  return h ? h : 1;
 }
 
 bool BlockPrints::take(HFILE file, int blockSize, std::uint64_t length) {
-  prints_.clear();
+  clear();
   if (blockSize <= 0 || static_cast<size_t>(blockSize) > kReadBytes) return false;
   const size_t size = static_cast<size_t>(blockSize);
   const std::uint64_t blocks = std::min<std::uint64_t>((length + size - 1) / size, kMostBlocks);
@@ -49,14 +49,32 @@ bool BlockPrints::take(HFILE file, int blockSize, std::uint64_t length) {
     for (size_t at = 0; at < want && b < blocks; at += size, ++b)
       prints_.push_back(of(buffer.data() + at, std::min(size, want - at)));
   }
+  blocks_ = blocks;
+  started_ = true;
   return true;
+}
+
+void BlockPrints::startUnread(std::uint64_t blocks) {
+  clear();
+  blocks_ = std::min(blocks, kMostBlocks);
+  started_ = true;
+}
+
+void BlockPrints::note(WORD block, const BYTE* bytes, size_t length) {
+  if (!started_) return;
+  if (block >= prints_.size()) prints_.resize(static_cast<size_t>(block) + 1, 0);
+  prints_[block] = of(bytes, length);
 }
 
 std::vector<WORD> BlockPrints::changedSince(const BlockPrints& before) const {
   std::vector<WORD> changed;
   const size_t most = std::max(prints_.size(), before.prints_.size());
-  for (size_t b = 1; b < most; ++b)
-    if (b >= prints_.size() || b >= before.prints_.size() || prints_[b] != before.prints_[b])
-      changed.push_back(static_cast<WORD>(b));
+  for (size_t b = 1; b < most; ++b) {
+    const std::uint64_t was = b < before.prints_.size() ? before.prints_[b] : 0;
+    // A block never read was not printed: nothing was made of it. One the
+    // file did not have then is new.
+    const bool named = was == 0 ? b >= before.blocks_ : b >= prints_.size() || prints_[b] != was;
+    if (named) changed.push_back(static_cast<WORD>(b));
+  }
   return changed;
 }

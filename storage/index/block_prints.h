@@ -6,10 +6,12 @@
 // holds and all it derived from them. Taking the prints reads the whole
 // file, which costs far less than reading the tree's shape again.
 //
-// What is left: a block changed and changed back between two looks counts
-// as unchanged, so a read of it made between them, while it held the
-// other bytes, is taken for the state held. A writer of the format writes
-// a block once a change, so that takes two changes within one look-up.
+// A block read from the file between two looks is printed as it was read:
+// the prints are then of the bytes the reader holds, also where it read a
+// block of a change it had not looked at yet, or one changed and changed
+// back. The first look at a file prints nothing: nothing is held yet, and
+// each block is printed as it is first read, so that opening a large file
+// does not read all of it.
 #pragma once
 
 #include <cstdint>
@@ -23,12 +25,24 @@ class BlockPrints {
   // (a last block cut short is printed as far as it goes); false, with no
   // prints, when they cannot be read.
   [[nodiscard]] bool take(HFILE file, int blockSize, std::uint64_t length);
-  // The blocks, block 0 aside, whose prints differ from `before`'s, and
-  // those only one of them has; ascending.
+  // Prints of a file of `blocks` blocks, none taken yet: each is noted as
+  // it is read.
+  void startUnread(std::uint64_t blocks);
+  // The block's print, of the bytes just read from the file.
+  void note(WORD block, const BYTE* bytes, size_t length);
+  // The blocks, block 0 aside, whose prints differ from `before`'s, those
+  // `before` printed that this lacks, and those past the blocks the file
+  // had when `before` began; ascending. `before` may lack blocks it never
+  // read; this is whole.
   std::vector<WORD> changedSince(const BlockPrints& before) const;
-  bool empty() const { return prints_.empty(); }
-  void clear() { prints_.clear(); }
+  bool empty() const { return !started_; }
+  void clear() {
+    prints_.clear();
+    blocks_ = 0;
+    started_ = false;
+  }
 
+  // Never 0, which stands for a block not printed.
   static std::uint64_t of(const BYTE* bytes, size_t length);
 
   // Block numbers are 16 bits.
@@ -38,4 +52,7 @@ class BlockPrints {
 
  private:
   std::vector<std::uint64_t> prints_;
+  // The file's blocks when the prints began.
+  std::uint64_t blocks_ = 0;
+  bool started_ = false;
 };

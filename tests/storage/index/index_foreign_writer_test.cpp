@@ -168,35 +168,57 @@ INSTANTIATE_TEST_SUITE_P(Histories, IndexBesideForeignWriter,
                                            History{512, 4, 300}),
                          historyName);
 
-// The pool of a reader beside such a writer: each change of the file is a
-// state of its own, also one within the tick of the one before that leaves
-// the length alone; a block read before a change that wrote it is told as
-// not of the state held, and only the blocks the change wrote are dropped,
-// also where the writer wrote again while the reader printed the file.
-TEST(ForeignChangesInThePool, EveryChangeIsANewStateAndOnlyItsBlocksAreDropped) {
+// A read-only pool beside another program's writer, on a file of 8 blocks
+// of 1,024 bytes, block b filled with the letter 'a' + b; `fd` writes it.
+class ForeignPool : public ::testing::Test {
+ protected:
+  static constexpr int kSize = 1024;
+
+  void SetUp() override {
+    std::string bytes(static_cast<size_t>(kSize) * 8, '\0');
+    const std::string head = FormatWriter(kSize).bytes();
+    bytes.replace(0, head.size(), head);
+    for (int b = 1; b < 8; ++b)
+      bytes.replace(static_cast<size_t>(b * kSize), static_cast<size_t>(kSize),
+                    std::string(static_cast<size_t>(kSize), static_cast<char>('a' + b)));
+    const std::string path = dir.write("foreign.idx", bytes);
+    fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    file = _lopen(path.c_str(), OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    ASSERT_EQ(pool.readHeader(file), 0);
+    ASSERT_EQ(pool.init(file, 16, kSize, false, false), 0);
+    pool.setReadOnly(true);
+    pool.expectSequence(~std::uint64_t{0});
+    ASSERT_TRUE(pool.readSequence(state));
+    ASSERT_EQ(pool.resync(state), 0);
+    pool.expectSequence(state);
+  }
+  void TearDown() override {
+    pool.release();
+    if (file != HFILE_ERROR) _lclose(file);
+    if (fd >= 0) ::close(fd);
+  }
+  // The other writer fills block `b` with `fill`.
+  void write(int b, char fill) {
+    ASSERT_EQ(pwrite(fd, std::string(static_cast<size_t>(kSize), fill).data(), static_cast<size_t>(kSize),
+                     static_cast<off_t>(b) * kSize),
+              kSize);
+  }
+
   testing_support::TempDir dir;
-  const int size = 1024;
-  std::string bytes(static_cast<size_t>(size) * 8, '\0');
-  FormatWriter empty(size);
-  const std::string head = empty.bytes();
-  bytes.replace(0, head.size(), head);
-  for (int b = 1; b < 8; ++b)
-    bytes.replace(static_cast<size_t>(b * size), static_cast<size_t>(size),
-                  std::string(static_cast<size_t>(size), static_cast<char>('a' + b)));
-  const std::string path = dir.write("foreign.idx", bytes);
-  const int fd = ::open(path.c_str(), O_RDWR);
-  ASSERT_GE(fd, 0);
-  const HFILE file = _lopen(path.c_str(), OF_READ);
-  ASSERT_NE(file, HFILE_ERROR);
+  int fd = -1;
+  HFILE file = HFILE_ERROR;
   BlockPool pool;
-  ASSERT_EQ(pool.readHeader(file), 0);
-  ASSERT_EQ(pool.init(file, 16, size, false, false), 0);
-  pool.setReadOnly(true);
-  pool.expectSequence(~std::uint64_t{0});
   std::uint64_t state = 0;
-  ASSERT_TRUE(pool.readSequence(state));
-  ASSERT_EQ(pool.resync(state), 0);
-  pool.expectSequence(state);
+};
+
+// Each change of the file is a state of its own, also one within the tick
+// of the one before that leaves the length alone; a block read before a
+// change that wrote it is told as not of the state held, and only the
+// blocks the change wrote are dropped, also where the writer wrote again
+// while the reader printed the file.
+TEST_F(ForeignPool, EveryChangeIsANewStateAndOnlyItsBlocksAreDropped) {
   ASSERT_NE(pool.get(2, 1), nullptr);
   // Locked, its slot is never taken for another block: only a drop loses it.
   ASSERT_EQ(pool.lock(2), 1);
@@ -208,8 +230,7 @@ TEST(ForeignChangesInThePool, EveryChangeIsANewStateAndOnlyItsBlocksAreDropped) 
     if (i == 0) ASSERT_NE(pool.get(5, 1), nullptr);
     // Block 5 changes, of the same length, right after the last look.
     const char fill = static_cast<char>('A' + i % 26);
-    ASSERT_EQ(pwrite(fd, std::string(static_cast<size_t>(size), fill).data(), static_cast<size_t>(size), 5 * size),
-              size);
+    write(5, fill);
     std::uint64_t now = 0;
     ASSERT_TRUE(pool.readSequence(now));
     ASSERT_EQ(now & 1, 0u);
@@ -220,9 +241,7 @@ TEST(ForeignChangesInThePool, EveryChangeIsANewStateAndOnlyItsBlocksAreDropped) 
     // that write, and the blocks changed are still told one by one.
     const bool duringPrint = i % 3 == 1;
     const char sixth = static_cast<char>('a' + i % 26);
-    if (duringPrint)
-      ASSERT_EQ(pwrite(fd, std::string(static_cast<size_t>(size), sixth).data(), static_cast<size_t>(size), 6 * size),
-                size);
+    if (duringPrint) write(6, sixth);
     if (i == 0) {
       // The block read may be of the change: what was made of it goes.
       pool.lookAt(now);
@@ -247,9 +266,37 @@ TEST(ForeignChangesInThePool, EveryChangeIsANewStateAndOnlyItsBlocksAreDropped) 
   std::uint64_t again = 0;
   ASSERT_TRUE(pool.readSequence(again));
   EXPECT_EQ(again, states.back());
-  pool.release();
-  _lclose(file);
-  ::close(fd);
+}
+
+// A block read while it held a change the reader had not looked at yet,
+// then changed back before the reader looked: what the reader read is not
+// the file's, and the look names the block, though its bytes are as they
+// were at the look before.
+TEST_F(ForeignPool, ABlockChangedAndChangedBackIsToldChanged) {
+  // A look with the file printed whole.
+  write(3, 'X');
+  std::uint64_t now = 0;
+  ASSERT_TRUE(pool.readSequence(now));
+  ASSERT_NE(now, state);
+  ASSERT_EQ(pool.resync(now), 0);
+  pool.expectSequence(now);
+  // Block 6 is read while the writer's next change holds it.
+  write(6, 'Y');
+  const BYTE* six = pool.get(6, 1);
+  ASSERT_NE(six, nullptr);
+  EXPECT_EQ(six[0], static_cast<BYTE>('Y'));
+  write(6, 'g');
+  std::uint64_t later = 0;
+  ASSERT_TRUE(pool.readSequence(later));
+  ASSERT_NE(later, now);
+  pool.lookAt(later);
+  EXPECT_FALSE(pool.readsOfHeldState()) << "a block read in a state never looked at was taken for the state held";
+  pool.dropNewer();
+  ASSERT_EQ(pool.resync(later), 0);
+  pool.expectSequence(later);
+  six = pool.get(6, 1);
+  ASSERT_NE(six, nullptr);
+  EXPECT_EQ(six[0], static_cast<BYTE>('g'));
 }
 
 // A reader that keeps what it read of a file with broken bounds across
