@@ -44,18 +44,26 @@ bool LeafDirectory::keyBefore(const Gathered& a, const Gathered& b) const {
   return BTreeNode::compare(keyOf(a), keyOf(b)) < 0;
 }
 
+template <class Visit>
+void LeafDirectory::eachLeafRun(const std::vector<Gathered>& entries, Visit visit) {
+  for (size_t from = 0; from < entries.size();) {
+    size_t to = from + 1;
+    while (to < entries.size() && entries[to].leaf == entries[from].leaf) ++to;
+    visit(entries[from].leaf, from, to);
+    from = to;
+  }
+}
+
 void LeafDirectory::noteGatheredLeaves() {
-  for (size_t from = 0; from < gathered_.size();) {
-    const WORD leaf = gathered_[from].leaf;
-    size_t lowest = from, to = from + 1;
-    for (; to < gathered_.size() && gathered_[to].leaf == leaf; ++to)
-      if (keyBefore(gathered_[to], gathered_[lowest])) lowest = to;
+  eachLeafRun(gathered_, [&](WORD leaf, size_t from, size_t to) {
+    size_t lowest = from;
+    for (size_t i = from + 1; i < to; ++i)
+      if (keyBefore(gathered_[i], gathered_[lowest])) lowest = i;
     LeafRecord& r = *record(leaf);
     const std::string_view k = keyOf(gathered_[lowest]);
     if (r.live == 0 || BTreeNode::compare(k, lowestOf(r)) < 0) setLowest(r, k);
     r.live = static_cast<WORD>(r.live + (to - from));
-    from = to;
-  }
+  });
 }
 
 void LeafDirectory::finish(const std::unordered_map<WORD, std::uint32_t>& rank) {
@@ -81,15 +89,13 @@ void LeafDirectory::finish(const std::unordered_map<WORD, std::uint32_t>& rank) 
     std::sort(records_.begin() + static_cast<std::ptrdiff_t>(known), records_.end(), byLeaf);
     std::inplace_merge(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(known), records_.end(), byLeaf);
   }
-  for (size_t i = 0; i < gathered_.size(); ++i) {
-    const WORD leaf = gathered_[i].leaf;
-    if (i > 0 && leaf == gathered_[i - 1].leaf) continue;
+  eachLeafRun(gathered_, [&](WORD leaf, size_t, size_t) {
     const auto it = rank.find(leaf);
     recordMade(leaf).rank = it == rank.end() ? 0u : it->second;
-  }
+  });
   noteGatheredLeaves();
   if (empty())
-    sortAlongLinks(rank);
+    sortAlongLinks();
   else
     std::sort(gathered_.begin(), gathered_.end(), [&](const Gathered& a, const Gathered& b) {
       const int c = BTreeNode::compare(keyOf(a), keyOf(b));
@@ -140,7 +146,7 @@ void LeafDirectory::expect(size_t entries, size_t keyBytes) {
   gatheredKeys_.reserve(gatheredKeys_.size() + keyBytes);
 }
 
-void LeafDirectory::sortAlongLinks(const std::unordered_map<WORD, std::uint32_t>& rank) {
+void LeafDirectory::sortAlongLinks() {
   // In the order of the links first (by leaf, then place): the keys then
   // mostly rise already, and runs that rise are merged, twins keeping the
   // order of the links. Each leaf's entries were gathered together.
@@ -149,14 +155,7 @@ void LeafDirectory::sortAlongLinks(const std::unordered_map<WORD, std::uint32_t>
     size_t from, to;
   };
   std::vector<Span> spans;
-  for (size_t from = 0; from < gathered_.size();) {
-    const WORD leaf = gathered_[from].leaf;
-    size_t to = from + 1;
-    while (to < gathered_.size() && gathered_[to].leaf == leaf) ++to;
-    const auto it = rank.find(leaf);
-    spans.push_back(Span{it == rank.end() ? 0u : it->second, from, to});
-    from = to;
-  }
+  eachLeafRun(gathered_, [&](WORD leaf, size_t from, size_t to) { spans.push_back(Span{rankOf(leaf), from, to}); });
   std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.rank < b.rank; });
   std::vector<Gathered> linked;
   linked.reserve(gathered_.size());
@@ -165,14 +164,11 @@ void LeafDirectory::sortAlongLinks(const std::unordered_map<WORD, std::uint32_t>
                   gathered_.begin() + static_cast<std::ptrdiff_t>(span.to));
   // Within a leaf, by place.
   const auto byPlace = [](const Gathered& a, const Gathered& b) { return a.entry < b.entry; };
-  for (size_t from = 0; from < linked.size();) {
-    size_t to = from + 1;
-    while (to < linked.size() && linked[to].leaf == linked[from].leaf) ++to;
+  eachLeafRun(linked, [&](WORD, size_t from, size_t to) {
     const auto first = linked.begin() + static_cast<std::ptrdiff_t>(from);
     const auto last = linked.begin() + static_cast<std::ptrdiff_t>(to);
     if (!std::is_sorted(first, last, byPlace)) std::sort(first, last, byPlace);
-    from = to;
-  }
+  });
   // The merge writes into the memory the entries were gathered in.
   gathered_.clear();
   auto before = [this](const Gathered& a, const Gathered& b) { return keyBefore(a, b); };

@@ -104,8 +104,12 @@ class LeafDirectory {
     BYTE entry;
   };
 
-  // Sorts what was gathered into an empty directory.
-  void sortAlongLinks(const std::unordered_map<WORD, std::uint32_t>& rank);
+  // Sorts what was gathered into an empty directory, by the leaves' places
+  // in their records.
+  void sortAlongLinks();
+  // Calls `visit(leaf, from, to)` for each run of `entries` of one leaf.
+  template <class Visit>
+  static void eachLeafRun(const std::vector<Gathered>& entries, Visit visit);
   std::string_view keyOf(const Gathered& g) const;
   // Whether `a`'s key comes before `b`'s.
   bool keyBefore(const Gathered& a, const Gathered& b) const;
