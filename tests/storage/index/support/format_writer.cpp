@@ -20,12 +20,14 @@ void put16(std::vector<BYTE>& b, size_t at, unsigned v) {
 }
 
 // The entries of a node by the layout whose keys are all `stored` (a
-// separator: the start of one): each
-// key as long as its length bytes say, or 256 or 512 bytes longer, the band
-// table's reading tried first. False where no layout is, or where finding
-// one would take out of all proportion.
-bool readByStoredKeys(const BYTE* b, int blockSize, const std::set<std::string>& stored, std::vector<FormatEntry>& out,
-                      bool shortReadings) {
+// separator: the start of one) and whose children lie in the file (up to
+// `lastBlock`): each key as long as its length bytes say, or 256 or 512
+// bytes longer, the band table's reading tried first. Short separators are
+// the start of some stored key almost whatever bytes they are read from,
+// so the children decide between layouts of an inner node. False where no
+// layout is, or where finding one would take out of all proportion.
+bool readByStoredKeys(const BYTE* b, int blockSize, const std::set<std::string>& stored, WORD lastBlock,
+                      std::vector<FormatEntry>& out, bool shortReadings) {
   const WORD type = static_cast<WORD>(readU16(b));
   if (type != kInner && type != kLeaf) return false;
   const int n = static_cast<int>(readU16(b + 6));
@@ -49,10 +51,12 @@ bool readByStoredKeys(const BYTE* b, int blockSize, const std::set<std::string>&
     const auto it = stored.lower_bound(key);
     return it != stored.end() && it->compare(0, key.size(), key) == 0;
   };
+  const auto inFile = [&](DWORD child) { return !inner || (child != 0 && child <= lastBlock); };
   const FormatNode byBands = readFormatNode(b, blockSize);
   if (byBands.wellFormed && byBands.entries.size() == static_cast<size_t>(n)) {
     bool all = true;
-    for (size_t i = 0; i < byBands.entries.size() && all; ++i) all = known(i, byBands.entries[i].key);
+    for (size_t i = 0; i < byBands.entries.size() && all; ++i)
+      all = known(i, byBands.entries[i].key) && inFile(byBands.entries[i].value);
     if (all) {
       out = byBands.entries;
       return true;
@@ -79,6 +83,7 @@ bool readByStoredKeys(const BYTE* b, int blockSize, const std::set<std::string>&
       if (index > (inner ? 1u : 0u) && e.key < out[index - 1].key) continue;
       if (inner) {
         e.value = readU16(b + at);
+        if (!inFile(e.value)) continue;
       } else {
         e.flags = b[at];
         e.high = b[at + 1];
@@ -374,6 +379,7 @@ bool FormatWriter::takeUp(const std::string& bytes, const std::set<std::string>&
   const size_t size = static_cast<size_t>(blockSize);
   const size_t blocks = std::max(bytes.size() / size, static_cast<size_t>(last_) + 1);
   nodes_.assign(blocks, Node{});
+  const WORD lastBlock = static_cast<WORD>(std::min<size_t>(blocks, 0x10000) - 1);
   for (size_t block = 1; block < blocks; ++block) {
     Node& n = nodes_[block];
     n.understood = false;
@@ -392,8 +398,8 @@ bool FormatWriter::takeUp(const std::string& bytes, const std::set<std::string>&
     if (n.type != type) return false;
     if (block < before.size() && before[block].understood && before[block].image == n.image) {
       n.entries = before[block].entries;
-    } else if (!readByStoredKeys(n.image.data(), blockSize_, stored, n.entries, false) &&
-               !readByStoredKeys(n.image.data(), blockSize_, stored, n.entries, true)) {
+    } else if (!readByStoredKeys(n.image.data(), blockSize_, stored, lastBlock, n.entries, false) &&
+               !readByStoredKeys(n.image.data(), blockSize_, stored, lastBlock, n.entries, true)) {
       return false;
     }
     n.understood = true;
