@@ -960,17 +960,33 @@ int BTree::markLongKeysUnder(WORD block) {
     const BTreeNode n = view(block, buf);
     for (int i = 1; i <= n.count(); ++i) children.push_back(n.child(i));
   }
-  for (const WORD child : children) {
-    const auto it = wide_.find(child);
-    if (it == wide_.end() || it->second.empty()) continue;
-    BYTE* buf = node(child, true);
+  for (const WORD child : children)
+    if (markIfReadLong(child, true) != 0) return -1;
+  return 0;
+}
+
+int BTree::markLongKeysDownFrom(WORD block, int height) {
+  for (; height >= 0; --height) {
+    if (markIfReadLong(block, height == 0) != 0) return -1;
+    if (height == 0) break;
+    BYTE* buf = node(block, false);
     if (!buf) return -1;
-    if (BTreeNode::markedExtra(buf, blockSize_) > 0) continue;
-    pool_->aboutToChange(child);
-    edit(child, buf).markWide();
-    if (putNode(child, buf, true) != 0) return -1;
+    block = view(block, buf).child(1);
   }
   return 0;
+}
+
+int BTree::markIfReadLong(WORD block, bool leaf) {
+  // Only a node this tree already read: one read now would be read without
+  // the bounds a descent gives it.
+  const auto it = wide_.find(block);
+  if (it == wide_.end() || it->second.empty()) return 0;
+  BYTE* buf = node(block, leaf);
+  if (!buf) return -1;
+  if (BTreeNode::markedExtra(buf, blockSize_) > 0) return 0;
+  pool_->aboutToChange(block);
+  edit(block, buf).markWide();
+  return putNode(block, buf, leaf);
 }
 
 WORD BTree::parentOf(WORD child, int height) {
@@ -1433,6 +1449,13 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
   // with keys longer than its band table tells, by the bounds it had, keeps
   // them by a mark of its own.
   if (height == 1 && markLongKeysUnder(p) != 0) return -1;
+  // Higher up, the part under the new separator is bounded from below by
+  // it instead of by the entry that goes up, which it may cut shorter: the
+  // nodes down that part's first children keep their readings by marks.
+  if (height >= 2) {
+    BYTE* pb = node(p, false);
+    if (!pb || markLongKeysDownFrom(view(p, pb).child(m), height - 1) != 0) return -1;
+  }
   pool_->lock(p);
   WORD q = 0;
   BYTE* qb = nullptr;

@@ -384,6 +384,12 @@ class BTree {
   // Marks each leaf under the inner node at `block` whose keys were read
   // longer than its band table tells, where no mark says so yet.
   int markLongKeysUnder(WORD block);
+  // The same for the nodes from `block` (`height` levels above the leaves)
+  // down its first children.
+  int markLongKeysDownFrom(WORD block, int height);
+  // Marks the node at `block` where this tree read its keys longer than its
+  // band table tells and no mark says so yet.
+  int markIfReadLong(WORD block, bool leaf);
   // The node at `height` holding an entry that leads to `child`, found
   // from the root (reading each node within the bounds of the way to it);
   // 0 where none does.

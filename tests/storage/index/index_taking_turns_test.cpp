@@ -356,4 +356,24 @@ TEST(IndexTakingTurns, BoundsDoNotChooseALeafReadFromInsideAKey) {
   expectWholeHistory(History{"7-512 letters, insert only", 1024, 217});
 }
 
+// Histories in which this program split a node two or more levels above
+// the leaves of another program's tree, sending up the first 255 letters
+// of a 512-letter separator: the leaf down the new part's first children
+// held that key alone, which its band table reads as no letters, and which
+// only the old bound had read whole. A reader that opened the file next
+// read it 256 letters short.
+TEST(IndexTakingTurns, ASplitHigherUpKeepsTheReadingsItsSeparatorLoosens) {
+  for (const History& h :
+       {History{"7-512 letters, insert only", 1024, 155}, History{"7-512 letters, insert only", 1024, 94}})
+    expectWholeHistory(h);
+}
+
+// A history in which this program's inner node held two separators of 256
+// letters (twins of one key), which the band table reads as empty keys:
+// the format's writer, taking the file up, must read the node by the
+// layout whose children lie in the file.
+TEST(IndexTakingTurns, TheOtherWriterTakesUpInnerNodesOfLongSeparators) {
+  expectWholeHistory(History{"256-512 letters, twins up to 150", 1024, 100, InsertReading::kDescentLeaf});
+}
+
 }  // namespace taking_turns
