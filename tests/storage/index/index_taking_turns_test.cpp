@@ -376,4 +376,12 @@ TEST(IndexTakingTurns, TheOtherWriterTakesUpInnerNodesOfLongSeparators) {
   expectWholeHistory(History{"256-512 letters, twins up to 150", 1024, 100, InsertReading::kDescentLeaf});
 }
 
+// A history in which this program added a value to a key it had given a
+// chain, whose entry (another writer's leaf, the key its last) then read
+// 256 letters short: the value got an entry of its own, which reads whole
+// beside the chain read short.
+TEST(IndexTakingTurns, AKeyWhoseChainReadsShortGetsAnEntryOfItsOwn) {
+  expectWholeHistory(History{"20-120 letters, twins up to 600", 1024, 106, InsertReading::kDescentLeaf});
+}
+
 }  // namespace taking_turns

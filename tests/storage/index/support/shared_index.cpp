@@ -123,8 +123,11 @@ DWORD SharedIndex::ourInsert(const std::string& fullKey) {
     if (std::find(values.begin(), values.end(), joined) == values.end())
       besideChain_.insert(values.begin(), values.end());
   }
-  // The entries it has besides read short: they did before.
+  // The entries it has besides read short: they did before. Where one of
+  // them is a chain this program gave the key, the new entry stands beside
+  // it.
   if (!readWhole) readShort_.insert(values.begin(), values.end());
+  if (!readWhole && chained_.count(key)) besideChain_.insert(value);
   values.push_back(value);
   stored_.insert(key);
   mustBeWhole_.found.insert(key);
@@ -252,8 +255,11 @@ SharedIndex::Reading SharedIndex::check(const char* when) {
     const std::string& key = held.first;
     const std::vector<DWORD>& values = held.second;
     const bool twins = values.size() > 1 && !chained_.count(key);
+    // A key with a chain is found at the chain's first value, or at an
+    // entry of its own beside it.
     const auto valueFits = [&](DWORD v) {
-      return twins ? std::find(values.begin(), values.end(), v) != values.end() : v == values.front();
+      const bool held = std::find(values.begin(), values.end(), v) != values.end();
+      return twins ? held : v == values.front() || (held && besideChain_.count(v) > 0);
     };
     bool found = false;
     bool otherValue = false;
