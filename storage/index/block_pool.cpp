@@ -19,9 +19,14 @@ int BlockPool::readHeader(HFILE file) {
   if (got < IndexHeader::kSize) return -1;
   IndexHeader h = IndexHeader::decode(bytes);
   if (!validBlockSize(h.blockSize)) return -1;
-  h.boundsKept = got == IndexHeader::kStampedSize && h.stampMatches(bytes + IndexHeader::kStampAt);
-  const BYTE* mark = bytes + IndexHeader::kStampAt;
-  staleStamp_ = !h.boundsKept && got == IndexHeader::kStampedSize && getLongLE(mark) == IndexHeader::kStampMark;
+  const bool stamped = got == IndexHeader::kStampedSize;
+  const BYTE* stamp = bytes + IndexHeader::kStampAt;
+  h.boundsKept = stamped && h.stampMatches(stamp);
+  h.boundsBroken = stamped && !h.boundsKept && h.stampMatches(stamp, IndexHeader::kBrokenMark);
+  const BYTE* mark = stamp;
+  const DWORD marked = getLongLE(mark);
+  staleStamp_ = stamped && !h.boundsKept && !h.boundsBroken &&
+                (marked == IndexHeader::kStampMark || marked == IndexHeader::kBrokenMark);
   header_ = h;
   written_ = h;
   return 0;

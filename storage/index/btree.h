@@ -502,6 +502,10 @@ class BTree {
   // The whole tree could not be read as one region in this shape (damage
   // lies in a part of it): a look-up that misses does not try again.
   bool wholeRefused_ = false;
+  // A part of the tree was found to hold keys beyond its bounds (a region
+  // was made), or the file's stamp says so: a look-up that misses reads the
+  // whole tree.
+  bool boundsBroken_ = false;
   std::unordered_map<WORD, int> regionAt_;      // by root
   std::unordered_map<WORD, int> regionOfLeaf_;  // by leaf
   // Key ends of the nodes whose length bytes do not tell them, by block.

@@ -46,20 +46,21 @@ IndexHeader IndexHeader::decode(const BYTE in[kSize]) {
 
 void IndexHeader::encodeStamp(BYTE out[kStampSize]) const {
   BYTE* p = out;
-  if (!boundsKept) {
+  if (!boundsKept && !boundsBroken) {
     for (int i = 0; i < kStampSize; ++i) putByte(p, 0);
     return;
   }
-  putLongLE(p, kStampMark);
+  putLongLE(p, boundsKept ? kStampMark : kBrokenMark);
   putShortLE(p, lastAllocated);
   putShortLE(p, root);
   putShortLE(p, firstLeaf);
   putShortLE(p, depth);
 }
 
-bool IndexHeader::stampMatches(const BYTE in[kStampSize]) const {
+bool IndexHeader::stampMatches(const BYTE in[kStampSize], DWORD mark) const {
   IndexHeader kept = *this;
-  kept.boundsKept = true;
+  kept.boundsKept = mark == kStampMark;
+  kept.boundsBroken = mark == kBrokenMark;
   BYTE expected[kStampSize];
   kept.encodeStamp(expected);
   return std::memcmp(expected, in, kStampSize) == 0;

@@ -182,54 +182,67 @@ TEST(IndexBounds, KeysBelowTheirBoundPastADeletedEntryAreFound) {
 // A tree of three levels as this program writes it, without its stamp (as
 // another program's split leaves it). The first leaf's last key is raised
 // past its bound, so that the part over it is read whole; the first key of
-// the last leaf is changed to one that belongs in the first leaf, where no
-// descent leads (nor the format's own search): a writer's splits after its
-// insert by the cursor leave such keys. Once a part is known to break its
-// bounds, a look-up that misses reads the whole tree; where that meets
-// damage in a leaf, the miss is told as before, and the parts around the
-// damage are still served.
+// the last leaf is changed to one that belongs after key `farAfter` (in the
+// first leaf where it is 0), where no descent leads (nor the format's own
+// search): a writer's splits after its insert by the cursor leave such
+// keys.
+struct FarKeyFile {
+  std::string far;  // the key moved far from its bounds
+  DWORD farValue = 0;
+  std::string replaced;  // the key it took the place of
+  std::string inBroken;  // the first key of the leaf damaged, with `damage`
+};
+
+void makeFarKeyFile(const std::string& path, bool damage, FarKeyFile& out, int farAfter = 0) {
+  {
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kCreateReadWrite), 0);
+    for (int i = 0; i < 400; ++i)
+      ASSERT_EQ(index.insert(numberedKey(i, 120), IndexEntry{0x10, 0, static_cast<DWORD>(i)}, false), 0);
+    ASSERT_EQ(index.close(), 0);
+  }
+  index_testing::patchFile(path, IndexHeader::kStampAt, std::string(4, '\0'));
+  std::string bytes = index_testing::fileBytes(path);
+  const IndexHeader header = IndexHeader::decode(reinterpret_cast<BYTE*>(bytes.data()));
+  ASSERT_GE(header.depth, 3);
+  std::vector<WORD> leaves;
+  for (WORD b = static_cast<WORD>(header.firstLeaf); b && leaves.size() < 1000;
+       b = BTreeNode(reinterpret_cast<BYTE*>(bytes.data()) + 1024L * b, 1024).next())
+    leaves.push_back(b);
+  ASSERT_GE(leaves.size(), 40u);
+  const auto leafAt = [&](WORD b) { return BTreeNode(reinterpret_cast<BYTE*>(bytes.data()) + 1024L * b, 1024); };
+  const auto keyOffset = [](WORD b, const BTreeNode& n, int i) {
+    return 1024L * b + n.entryOffset(i) + BTreeNode::kLeafFixed;
+  };
+  BTreeNode first = leafAt(leaves.front());
+  const int last = first.count();
+  ASSERT_GE(last, 3) << "keys 0 to " << last - 1 << " in the first leaf";
+  const std::string next = numberedKey(last, 120);
+  ASSERT_EQ(leafAt(leaves[1]).key(1), next);
+  std::string raised = next;
+  raised.back() = '{';
+  index_testing::patchFile(path, keyOffset(leaves.front(), first, last), raised);
+  out.far = numberedKey(farAfter, 120);
+  out.far.back() = '{';
+  const BTreeNode end = leafAt(leaves.back());
+  out.replaced.assign(end.key(1));
+  out.farValue = end.value(1);
+  index_testing::patchFile(path, keyOffset(leaves.back(), end, 1), out.far);
+  const WORD broken = leaves[leaves.size() / 2];
+  out.inBroken.assign(leafAt(broken).key(1));
+  if (damage) index_testing::patchFile(path, 1024L * broken, index_testing::le16(0x7777));
+}
+
+// Once a part is known to break its bounds, a look-up that misses reads
+// the whole tree; where that meets damage in a leaf, the miss is told as
+// before, and the parts around the damage are still served.
 TEST(IndexBounds, AKeyFarFromItsBoundsIsFoundWhereTheBoundsAreKnownBroken) {
   for (const bool damage : {false, true}) {
     SCOPED_TRACE(damage ? "a leaf damaged" : "no damage");
     const testing_support::TempDir dir;
     const std::string path = dir.file("far.bof");
-    {
-      IndexFile index;
-      ASSERT_EQ(index.open(path.c_str(), IndexFile::kCreateReadWrite), 0);
-      for (int i = 0; i < 400; ++i)
-        ASSERT_EQ(index.insert(numberedKey(i, 120), IndexEntry{0x10, 0, static_cast<DWORD>(i)}, false), 0);
-      ASSERT_EQ(index.close(), 0);
-    }
-    index_testing::patchFile(path, IndexHeader::kStampAt, std::string(4, '\0'));
-    std::string bytes = index_testing::fileBytes(path);
-    const IndexHeader header = IndexHeader::decode(reinterpret_cast<BYTE*>(bytes.data()));
-    ASSERT_GE(header.depth, 3);
-    std::vector<WORD> leaves;
-    for (WORD b = static_cast<WORD>(header.firstLeaf); b && leaves.size() < 1000;
-         b = BTreeNode(reinterpret_cast<BYTE*>(bytes.data()) + 1024L * b, 1024).next())
-      leaves.push_back(b);
-    ASSERT_GE(leaves.size(), 40u);
-    const auto leafAt = [&](WORD b) { return BTreeNode(reinterpret_cast<BYTE*>(bytes.data()) + 1024L * b, 1024); };
-    const auto keyOffset = [](WORD b, const BTreeNode& n, int i) {
-      return 1024L * b + n.entryOffset(i) + BTreeNode::kLeafFixed;
-    };
-    BTreeNode first = leafAt(leaves.front());
-    const int last = first.count();
-    ASSERT_GE(last, 3) << "keys 0 to " << last - 1 << " in the first leaf";
-    const std::string next = numberedKey(last, 120);
-    ASSERT_EQ(leafAt(leaves[1]).key(1), next);
-    std::string raised = next;
-    raised.back() = '{';
-    index_testing::patchFile(path, keyOffset(leaves.front(), first, last), raised);
-    std::string far = numberedKey(0, 120);
-    far.back() = '{';
-    const BTreeNode end = leafAt(leaves.back());
-    const std::string replaced(end.key(1));
-    const DWORD farValue = end.value(1);
-    index_testing::patchFile(path, keyOffset(leaves.back(), end, 1), far);
-    const WORD broken = leaves[leaves.size() / 2];
-    const std::string inBroken(leafAt(broken).key(1));
-    if (damage) index_testing::patchFile(path, 1024L * broken, index_testing::le16(0x7777));
+    FarKeyFile file;
+    ASSERT_NO_FATAL_FAILURE(makeFarKeyFile(path, damage, file));
 
     IndexFile index;
     ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
@@ -240,17 +253,53 @@ TEST(IndexBounds, AKeyFarFromItsBoundsIsFoundWhereTheBoundsAreKnownBroken) {
     EXPECT_EQ(index.find(absent, BTree::kExact), -1);
     EXPECT_FALSE(index.damaged());
     if (!damage) {
-      ASSERT_EQ(index.find(far, BTree::kExact), 0);
-      EXPECT_EQ(index.key(), far);
-      EXPECT_EQ(index.entry().value, farValue);
-      EXPECT_EQ(index.find(replaced, BTree::kExact), -1);
+      ASSERT_EQ(index.find(file.far, BTree::kExact), 0);
+      EXPECT_EQ(index.key(), file.far);
+      EXPECT_EQ(index.entry().value, file.farValue);
+      EXPECT_EQ(index.find(file.replaced, BTree::kExact), -1);
       EXPECT_FALSE(index.damaged());
       continue;
     }
     EXPECT_EQ(index.find(numberedKey(1, 120), BTree::kExact), 0);
     EXPECT_EQ(index.find(numberedKey(100, 120), BTree::kExact), 0);
-    EXPECT_EQ(index.find(inBroken, BTree::kExact), -1);
+    EXPECT_EQ(index.find(file.inBroken, BTree::kExact), -1);
     EXPECT_TRUE(index.damaged());
+  }
+}
+
+// What this program's writer found of such keys is left in the file's
+// stamp with its next change: a reader that opens the file then finds a
+// far key at its first question, whose descent passes no part that breaks
+// its bounds. A split by another program (the header's block allocated last
+// moved) leaves a stamp that says nothing.
+TEST(IndexBounds, AWriterLeavesWhatItFoundOfBrokenBoundsInTheStamp) {
+  const testing_support::TempDir dir;
+  const std::string path = dir.file("far.bof");
+  FarKeyFile file;
+  ASSERT_NO_FATAL_FAILURE(makeFarKeyFile(path, false, file, 200));
+  {
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+    ASSERT_EQ(index.find(numberedKey(0, 120), BTree::kExact), 0);
+    ASSERT_GE(index.tree().regions(), 1u);
+    ASSERT_EQ(index.insert(numberedKey(1000, 120), IndexEntry{0x10, 0, 1000}, false), 0);
+    ASSERT_EQ(index.close(), 0);
+  }
+  const std::string stamp = index_testing::fileBytes(path, IndexHeader::kStampAt, IndexHeader::kStampSize);
+  DWORD mark = 0;
+  for (int i = 3; i >= 0; --i) mark = mark << 8 | static_cast<BYTE>(stamp[static_cast<size_t>(i)]);
+  EXPECT_EQ(mark, IndexHeader::kBrokenMark);
+  for (const bool theirSplit : {false, true}) {
+    SCOPED_TRACE(theirSplit ? "after another program's split" : "as this program left it");
+    // The stamp's copy of the block allocated last, as a header another
+    // program's split wrote no longer matches it.
+    if (theirSplit)
+      index_testing::patchFile(path, IndexHeader::kStampAt + 4, index_testing::le16(static_cast<BYTE>(stamp[4]) + 1));
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+    EXPECT_EQ(index.find(file.far, BTree::kExact), theirSplit ? -1 : 0);
+    EXPECT_FALSE(index.damaged());
+    EXPECT_EQ(index.find(numberedKey(1000, 120), BTree::kExact), 0);
   }
 }
 

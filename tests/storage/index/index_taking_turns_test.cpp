@@ -384,4 +384,13 @@ TEST(IndexTakingTurns, AKeyWhoseChainReadsShortGetsAnEntryOfItsOwn) {
   expectWholeHistory(History{"20-120 letters, twins up to 600", 1024, 106, InsertReading::kDescentLeaf});
 }
 
+// A history in which the format's writer had left a key far from its
+// bounds, which this program found by reading the whole tree once a part
+// was known to break its bounds. A split of the root by this program then
+// forgot that, and a reader that opened the file next had never known it:
+// both missed the key, as the format's own search does.
+TEST(IndexTakingTurns, WhatIsKnownOfBrokenBoundsOutlivesASplitAndTheClose) {
+  expectWholeHistory(History{"20-120 letters, twins up to 50", 512, 32});
+}
+
 }  // namespace taking_turns
