@@ -971,6 +971,8 @@ int BTree::markLongKeysUnder(WORD block) {
 }
 
 int BTree::markLongKeysDownFrom(WORD block, int height) {
+  // Nothing read with longer keys (this program's own trees): no walk down.
+  if (std::none_of(wide_.begin(), wide_.end(), [](const auto& held) { return !held.second.empty(); })) return 0;
   for (; height >= 0; --height) {
     if (markIfReadLong(block, height == 0) != 0) return -1;
     if (height == 0) break;
