@@ -393,4 +393,15 @@ TEST(IndexTakingTurns, WhatIsKnownOfBrokenBoundsOutlivesASplitAndTheClose) {
   expectWholeHistory(History{"20-120 letters, twins up to 50", 512, 32});
 }
 
+// Histories with a 512-letter key last in its leaf, which the format's
+// band table reads with no letters and this program 256 letters short:
+// moved by this program's split, it is written as it reads, and the
+// format's writer then holds it as the empty key. Either reading of it
+// finds the one entry.
+TEST(IndexTakingTurns, AKeyBothWritersReadShortIsFoundByEitherReading) {
+  for (const History& h : {History{"20-120 letters, twins up to 600", 1024, 85},
+                           History{"7-512 letters, insert only", 1024, 160, InsertReading::kDescentLeaf}})
+    expectWholeHistory(h);
+}
+
 }  // namespace taking_turns

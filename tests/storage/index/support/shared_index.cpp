@@ -83,9 +83,14 @@ bool SharedIndex::readingsOfOneKey(const std::string& a, const std::string& b) c
   const std::string& shorter = a.size() < b.size() ? a : b;
   const std::string& longer = a.size() < b.size() ? b : a;
   const size_t by = longer.size() - shorter.size();
-  // The longer one must be a key some writer stored whole.
-  return (by == 256 || by == 512) && longer.compare(0, shorter.size(), shorter) == 0 &&
-         (longer == a || stored_.count(longer) > 0);
+  if ((by != 256 && by != 512) || longer.compare(0, shorter.size(), shorter) != 0) return false;
+  // The longer one must be a key some writer stored whole, or a reading of
+  // one 256 bytes short: a long key last in its node, which the format
+  // reads with no letters, reads so to this program.
+  if (longer == a || stored_.count(longer) > 0) return true;
+  for (auto it = stored_.lower_bound(longer); it != stored_.end() && it->compare(0, longer.size(), longer) == 0; ++it)
+    if (it->size() == longer.size() + 256 && it->size() - shorter.size() <= 512) return true;
+  return false;
 }
 
 bool SharedIndex::told() { return ours_->damaged() || ours_->failure() != IndexFile::Failure::kNone; }
@@ -281,10 +286,14 @@ SharedIndex::Reading SharedIndex::check(const char* when) {
       if (told()) faults_.add(kTurnDamage, "look-up of " + shown(key) + at);
     }
     // A key the format's writer took up as a long key's shorter reading,
-    // which this program still reads whole.
+    // which this program still reads whole, or 256 bytes short of whole
+    // where the format's reading has 512 fewer.
     for (auto it = stored_.lower_bound(key); !found && it != stored_.end() && it->compare(0, key.size(), key) == 0;
-         ++it)
-      if (it->size() > key.size() && readingsOfOneKey(key, *it)) found = foundWith(*it, valueFits);
+         ++it) {
+      if (it->size() <= key.size() || !readingsOfOneKey(key, *it)) continue;
+      found = foundWith(*it, valueFits);
+      if (!found && it->size() == key.size() + 512) found = foundWith(it->substr(0, key.size() + 256), valueFits);
+    }
     if (!found && otherValue) {
       faults_.add(kTurnValue, shown(key) + at);
     } else if (!found && !told()) {
