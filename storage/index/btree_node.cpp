@@ -1,7 +1,9 @@
 #include "storage/index/btree_node.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "core/services/le_numbers.h"
 #include "storage/index/block_bytes.h"
@@ -154,6 +156,41 @@ void BTreeNode::keepFirst(int n) {
   markWide();
 }
 
+namespace {
+
+// A mark's check of where its keys end: the count and L(1)..L(n) as the
+// mark reads them, kept with its complement in the last three bytes of the
+// band table behind a tag, where the table ends before them. The format
+// keeps the bytes after the table's end as they were, so another program's
+// change that keeps the spare field leaves the check behind, most likely no
+// longer fitting. A table that reaches into them, a byte of them changed
+// (the check and its complement disagree), and marks written before there
+// was one leave no check: the nibble's check alone stands then.
+constexpr int kEndsCheckBytes = 3;
+constexpr BYTE kEndsCheckTag = 0xFE;
+
+// Where the check lies in the block, or 0 where the band table leaves no
+// room for one before it.
+int endsCheckAt(const BYTE* block, int blockSize) {
+  const int bands = blockSize / 256 + 1;
+  for (int i = 0; i + kEndsCheckBytes < bands; ++i)
+    if (block[BTreeNode::kBandsAt + i] == BTreeNode::kBandEnd) return BTreeNode::kBandsAt + bands - kEndsCheckBytes;
+  return 0;
+}
+
+// `ends`: L(0)..L(n).
+template <class Ends>
+BYTE endsCheckOf(const Ends& ends) {
+  std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(ends.size());
+  for (size_t i = 1; i < ends.size(); ++i) {
+    h = (h ^ (static_cast<unsigned>(ends[i]) & 0xFF)) * 16777619u;
+    h = (h ^ static_cast<unsigned>(ends[i]) >> 8) * 16777619u;
+  }
+  return static_cast<BYTE>(h ^ h >> 8 ^ h >> 16 ^ h >> 24);
+}
+
+}  // namespace
+
 void BTreeNode::markWide() {
   if (!ends_) return;
   const int extra = wide() ? (keyEnd(count()) - bandedEnd(count())) / 256 : 0;
@@ -166,6 +203,12 @@ void BTreeNode::markWide() {
     const int end = entryOffset(count() + 1);
     const int lengths = size_ - count();
     if (end < lengths) std::memset(p_ + end, 0, static_cast<size_t>(lengths - end));
+  }
+  if (const int at = extra > 0 ? endsCheckAt(p_, size_) : 0) {
+    const BYTE check = endsCheckOf(*ends_);
+    p_[at] = kEndsCheckTag;
+    p_[at + 1] = check;
+    p_[at + 2] = static_cast<BYTE>(~check);
   }
 }
 
@@ -237,14 +280,19 @@ class Layouts {
     return true;
   }
 
+  // Whether a whole layout is the one sought (of key ends L(0)..L(n)).
+  using Accept = std::function<bool(const std::vector<int>&)>;
+
   // A layout with `extra` multiples of 256 added to key lengths that holds
-  // (with `texts`, whose long keys are texts); false when none does, or the
-  // search grew too long.
-  bool find(const std::vector<int>& lengths, int extra, bool texts, std::vector<int>& ends, bool plausible = false) {
+  // (with `texts`, whose long keys are texts) and that `accept` takes, where
+  // given; false when none does, or the search grew too long.
+  bool find(const std::vector<int>& lengths, int extra, bool texts, std::vector<int>& ends, bool plausible = false,
+            const Accept* accept = nullptr) {
     ends.assign(static_cast<size_t>(n_) + 1, 0);
     steps_ = 0;
     texts_ = texts;
     plausible_ = plausible;
+    accept_ = accept;
     return place(lengths, 1, extra, ends);
   }
 
@@ -341,7 +389,7 @@ class Layouts {
 
   bool place(const std::vector<int>& lengths, int i, int extra, std::vector<int>& ends) {
     if (++steps_ > kMostSteps) return false;
-    if (i > n_) return extra == 0;
+    if (i > n_) return extra == 0 && (!accept_ || (*accept_)(ends));
     for (int more = 0; more <= std::min(extra, 2); ++more) {
       ends[static_cast<size_t>(i)] = ends[static_cast<size_t>(i) - 1] + lengths[static_cast<size_t>(i)] + 256 * more;
       if (!entryHolds(ends, i, texts_) || (plausible_ && leaf_ && !fixedPartPlausible(ends, i))) continue;
@@ -360,6 +408,7 @@ class Layouts {
   long steps_ = 0;
   bool texts_ = true;
   bool plausible_ = false;
+  const Accept* accept_ = nullptr;
   bool emptySeparators_ = false;
 };
 
@@ -401,12 +450,19 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   // A mark with a check is written with the bytes after the node's entries
   // cleared: a reading by it that leaves other bytes right after its last
   // entry reads a key on into bytes an old entry left (the mark's check
-  // fitting another program's change by chance).
+  // fitting another program's change by chance). Where the mark keeps a
+  // check of its key ends, a reading by it must end its keys there.
   const bool checkedMark =
       marked > 0 && blockSize <= kCheckedMarkBlocks && ((wordAt(block, kSpareAt) >> 4) & 0x0F) != 0;
-  auto clearedAfter = [&] {
+  const int checkAt = marked > 0 ? endsCheckAt(block, blockSize) : 0;
+  const bool endsChecked =
+      checkAt > 0 && block[checkAt] == kEndsCheckTag && block[checkAt + 1] == static_cast<BYTE>(~block[checkAt + 2]);
+  // A reading by the mark: its placings are tried until one ends its keys
+  // where the check says.
+  const Layouts::Accept markHolds = [&](const std::vector<int>& e) {
+    if (endsChecked && endsCheckOf(e) != block[checkAt + 1]) return false;
     if (!checkedMark) return true;
-    const int end = layouts.entryStart(found.back(), n + 1);
+    const int end = layouts.entryStart(e.back(), n + 1);
     return end >= blockSize - n || block[end] == 0;
   };
   // The bytes a layout may take beyond the band table's: up to the length
@@ -427,7 +483,11 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // The mark tells how many keys are long, not which: the placing whose
     // leaf entries after a long key are not read from inside its text
     // first.
-    if (marked > 0 && layouts.find(lengths, marked, true, found, true) && clearedAfter()) return take();
+    if (marked > 0 && layouts.find(lengths, marked, true, found, true, &markHolds)) return take();
+    // A mark whose count no longer gives the ends its check keeps (a byte of
+    // the spare field changed) is read by the count that does.
+    for (int extra = 1; endsChecked && extra <= room / 256; ++extra)
+      if (extra != marked && layouts.find(lengths, extra, true, found, true, &markHolds)) return take();
     // Otherwise as the band table gives it, whenever that reading is well
     // formed, as any reader of the format reads it: so is every node of keys
     // shorter than 256 bytes, and one whose long key is its last (read short
@@ -439,7 +499,7 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // taken.
     const bool bandHolds = layouts.holds(banded, false);
     if (bandHolds && layouts.plausible(banded)) return true;
-    if (marked > 0 && layouts.find(lengths, marked, false, found, true) && clearedAfter()) return take();
+    if (marked > 0 && layouts.find(lengths, marked, false, found, true, &markHolds)) return take();
     // A reading whose leaf entries after a long key come from inside its
     // text gives way to one of longer keys whose entries do not: the band
     // table's, then the fewest longer keys; where none is, the band
@@ -455,8 +515,8 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // text is most likely one another program's change left behind (its
     // check can fit by chance): it counts only after every plausible
     // reading.
-    if (marked > 0 && (layouts.find(lengths, marked, true, found) || layouts.find(lengths, marked, false, found)) &&
-        clearedAfter())
+    if (marked > 0 && (layouts.find(lengths, marked, true, found, false, &markHolds) ||
+                       layouts.find(lengths, marked, false, found, false, &markHolds)))
       return take();
     if (bandHolds) return true;
     for (int extra = 1; extra <= room / 256; ++extra)

@@ -50,7 +50,9 @@ class BTreeNode {
     // high nibble holds a check of the band table's reading (1-15; 0 in
     // marks written before there was one). Another program may keep the
     // spare field as it changes the node: the check then most likely no
-    // longer fits (14 in 15), and the mark is not believed.
+    // longer fits (14 in 15), and the mark is not believed. Where the band
+    // table leaves room after its end, a check of where the mark's keys end
+    // is kept there too.
     kCheckedMarkBlocks = 2048,
     // The high byte of the spare field of an inner node whose part this
     // program split where its halves hold keys among each other's (another

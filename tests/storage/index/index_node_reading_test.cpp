@@ -208,4 +208,54 @@ TEST(IndexNodeReading, BoundsDoNotChooseEntriesReadFromInsideALongKey) {
   EXPECT_EQ(node.key(2), longB);
 }
 
+// A leaf this program wrote with a long key keeps, beside its mark, a check
+// of where its keys end. Another program's change that keeps the spare
+// field (its long key gone, two shorter keys in the place of the last two,
+// the last one's text running on into the long key's up to where it ended)
+// can leave the mark's own check fitting by chance (1 in 15), and the
+// mark's count then reads the last key on into the old text. The check of
+// the ends no longer fits: the leaf reads as the other program wrote it.
+// This program's own changes keep the check, and a byte of it changed
+// leaves the mark's own check to decide, as in a leaf marked before there
+// was one.
+TEST(IndexNodeReading, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten) {
+  const std::string longX = letters('X', 446);
+  std::vector<BYTE> ours(kBlock, 0);
+  BTreeNode::KeyEnds ends;
+  BTreeNode node(ours.data(), kBlock, &ends);
+  node.init(BTreeNode::kLeaf);
+  const BYTE fixed[BTreeNode::kLeafFixed] = {0x10, 0, 1, 0, 0, 0};
+  node.insertEntry(1, fixed, "AAAAAAAAAAAAAAAAAAAA");
+  node.insertEntry(2, fixed, longX);
+  node.insertEntry(2, fixed, "BBBBBBBBBBBBBBBBBBBB");
+  const std::vector<std::string> written{"AAAAAAAAAAAAAAAAAAAA", "BBBBBBBBBBBBBBBBBBBB", longX};
+  ASSERT_EQ(BTreeNode::markedExtra(ours.data(), kBlock), 1);
+  EXPECT_EQ(read(ours).keys, written);
+  // The first change for which the mark's own check still fits, and the
+  // mark's count reads the last key on to where the long key ended.
+  const int checkAt = BTreeNode::kBandsAt + kBlock / 256 + 1 - 3;
+  bool found = false;
+  for (size_t more = 1; more < 150 && !found; ++more) {
+    std::vector<BYTE> theirs = ours;
+    const std::vector<std::string> keys{written[0], std::string(20 + more, 'B'), letters('C', 190 - more)};
+    index_testing::writeFormatNode(theirs, BTreeNode::kLeaf, 0, leafOf(keys), false);
+    if (BTreeNode::markedExtra(theirs.data(), kBlock) == 0) continue;
+    std::vector<BYTE> unchecked = theirs;
+    unchecked[static_cast<size_t>(checkAt)] = 0;
+    if (read(unchecked).keys == keys) continue;
+    found = true;
+    SCOPED_TRACE(more);
+    EXPECT_EQ(read(theirs).keys, keys);
+  }
+  ASSERT_TRUE(found) << "no change of the other program's that the mark's own check fits";
+  // This program's own changes, and any one byte of the check changed.
+  node.insertEntry(3, fixed, "CCCC");
+  node.keepFirst(3);
+  for (int at = checkAt; at < checkAt + 3; ++at) {
+    std::vector<BYTE> changed = ours;
+    changed[static_cast<size_t>(at)] ^= 0x21;
+    EXPECT_EQ(read(changed).keys, (std::vector<std::string>{written[0], written[1], "CCCC"})) << "byte " << at;
+  }
+}
+
 }  // namespace node_reading

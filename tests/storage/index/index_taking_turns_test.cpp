@@ -404,4 +404,15 @@ TEST(IndexTakingTurns, AKeyBothWritersReadShortIsFoundByEitherReading) {
     expectWholeHistory(h);
 }
 
+// Histories in which the format's writer changed a leaf this program had
+// marked, keeping the spare field, and the mark's check fitted its change
+// by chance: read by the mark's count, a key ran 256 letters on into bytes
+// this program's long key had left (seed 81: a 190-letter key walked as
+// 446), or a key was missed.
+TEST(IndexTakingTurns, AMarkTheOtherWriterKeptIsNotBelievedWhereItsKeysMoved) {
+  for (const History& h : {History{"257-300 sharing 256, among short", 2048, 81, InsertReading::kDescentLeaf},
+                           History{"20-120 letters, twins up to 150", 1024, 71, InsertReading::kDescentLeaf}})
+    expectWholeHistory(h);
+}
+
 }  // namespace taking_turns
