@@ -415,4 +415,13 @@ TEST(IndexTakingTurns, AMarkTheOtherWriterKeptIsNotBelievedWhereItsKeysMoved) {
     expectWholeHistory(h);
 }
 
+// A history in which this program deleted the value of a 104-letter key
+// that read whole. The one value it had left, which the format's writer had
+// taken up as that key, reads whole as the 360-letter key it was stored
+// as; another key's entry, a long key last in its leaf, read as the 104
+// letters. The key reads whole no more, as before that value read so.
+TEST(IndexTakingTurns, AKeyReadOnlyAsAnotherKeysEntryIsNoLongerWhole) {
+  expectWholeHistory(History{"256-512 letters, twins up to 150", 1024, 22, InsertReading::kDescentLeaf});
+}
+
 }  // namespace taking_turns

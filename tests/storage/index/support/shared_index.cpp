@@ -172,9 +172,12 @@ void SharedIndex::ourRemove(const std::string& key) {
   // With its last value that read whole gone, the key reads as before: its
   // values left are ones this program reads short, or ones the format's
   // writer took up as this key, which this program reads whole as the
-  // longer key it was stored as (the checks still find each).
+  // longer key it was stored as (the checks still find each). Another
+  // key's entry may read as this one (a long key last in its node, read
+  // short): only the key's own values count.
   const bool allShort = std::all_of(values.begin(), values.end(), [&](DWORD v) { return readShort_.count(v) > 0; });
-  if (values.empty() || allShort || ours_->find(key, BTree::kExact) != 0) {
+  const auto own = [&](DWORD v) { return std::count(values.begin(), values.end(), v) > 0; };
+  if (values.empty() || allShort || !foundWith(key, own)) {
     mustBeWhole_.found.erase(key);
     mustBeWhole_.walked.erase(key);
   }
