@@ -22,11 +22,9 @@ int BlockPool::readHeader(HFILE file) {
   const bool stamped = got == IndexHeader::kStampedSize;
   const BYTE* stamp = bytes + IndexHeader::kStampAt;
   h.boundsKept = stamped && h.stampMatches(stamp);
-  h.boundsBroken = stamped && !h.boundsKept && h.stampMatches(stamp, IndexHeader::kBrokenMark);
   const BYTE* mark = stamp;
   const DWORD marked = getLongLE(mark);
-  staleStamp_ = stamped && !h.boundsKept && !h.boundsBroken &&
-                (marked == IndexHeader::kStampMark || marked == IndexHeader::kBrokenMark);
+  staleStamp_ = stamped && !h.boundsKept && (marked == IndexHeader::kStampMark || marked == IndexHeader::kBrokenMark);
   header_ = h;
   written_ = h;
   return 0;

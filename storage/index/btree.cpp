@@ -601,7 +601,10 @@ int BTree::search(std::string_view key, int mode) {
 
 bool BTree::readWholeTree() {
   const IndexHeader& h = pool_->header();
-  if (h.boundsKept || !boundsBroken_ || wholeRefused_ || !h.root) return false;
+  // Without the stamp nothing says where another writer's keys lie: its
+  // insert by the cursor and its splits can leave a key where no descent
+  // leads, nor the format's own search.
+  if (h.boundsKept || wholeRefused_ || !h.root) return false;
   const WORD root = h.treeRoot();
   if (regionAt(root) >= 0) return false;
   const int r = addRegion(Step{root, h.depth, {}, {}, false}, {});
@@ -714,10 +717,6 @@ int BTree::remove() {
 
 int BTree::putNode(WORD block, BYTE* buf, bool leaf) {
   settled_.insert(block);
-  // The change leaves in the file's stamp what this tree found of keys
-  // beyond their bounds, for the readers that open it next.
-  IndexHeader& h = pool_->header();
-  if (boundsBroken_ && !h.boundsKept) h.boundsBroken = true;
   // A region keeps the children of its inner nodes as it last read them:
   // one this program changes is read again with the region. A split that
   // wrote it forgets what its bounds gave when it ends.
@@ -820,7 +819,6 @@ int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {
       n.insertEntry(1, fixed, key);
       pool_->header().firstLeaf = block;
       // A tree this writer makes from empty keeps its bounds, and says so.
-      pool_->header().boundsBroken = false;
       forgetShape();
       pool_->header().boundsKept = true;
       r = putNode(block, buf, true);
@@ -1439,13 +1437,8 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     pool_->header().boundsKept = false;
   }
   // A split of the root gives the tree a new one: its parts are found
-  // again as look-ups reach them. Keys another writer left beyond their
-  // bounds are still there: a look-up that misses still reads the whole.
-  if (path.size() == 1) {
-    const bool broken = boundsBroken_;
-    forgetShape();
-    boundsBroken_ = boundsBroken_ || broken;
-  }
+  // again as look-ups reach them.
+  if (path.size() == 1) forgetShape();
   // A split above the leaves moves the bounds of the parts under it: what
   // was judged of the tree's parts is judged again as look-ups reach them.
   // Regions are kept: those the split's nodes gave bounds to go when it

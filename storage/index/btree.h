@@ -335,8 +335,8 @@ class BTree {
   bool present();
   // A key another writer left far from where the bounds above it lead
   // (below the part before its leaf, which its descent does not reach) is
-  // met only by a region that reads its leaf. Where parts of the tree are
-  // known to break their bounds, a key an exact look-up did not find is
+  // met only by a region that reads its leaf. In a tree without the stamp
+  // that says its bounds are kept, a key an exact look-up did not find is
   // looked for in the whole tree read as one region before it is called
   // absent: true where that reading was made now.
   bool readWholeTree();
@@ -502,10 +502,6 @@ class BTree {
   // The whole tree could not be read as one region in this shape (damage
   // lies in a part of it): a look-up that misses does not try again.
   bool wholeRefused_ = false;
-  // A part of the tree was found to hold keys beyond its bounds (a region
-  // was made), or the file's stamp says so: a look-up that misses reads the
-  // whole tree.
-  bool boundsBroken_ = false;
   std::unordered_map<WORD, int> regionAt_;      // by root
   std::unordered_map<WORD, int> regionOfLeaf_;  // by leaf
   // Key ends of the nodes whose length bytes do not tell them, by block.

@@ -67,9 +67,6 @@ void BTree::forgetShape() {
   shapeFirstLeaf_ = h.firstLeaf;
   shapeDepth_ = h.depth;
   shapeBoundsKept_ = h.boundsKept;
-  // What the file's stamp says of keys beyond their bounds, from a writer
-  // that found them before.
-  boundsBroken_ = h.boundsBroken && !h.boundsKept;
 }
 
 void BTree::forgetChanged(const std::vector<WORD>& changed) {
@@ -460,7 +457,6 @@ int BTree::addRegion(const Step& at, std::vector<Step> above) {
   r.at = at;
   r.above = std::move(above);
   regions_.push_back(std::move(r));
-  boundsBroken_ = true;
   // Its leaves are indexed when it is read.
   regionAt_[at.block] = static_cast<int>(regions_.size()) - 1;
   lastLeaf_ = 0;

@@ -46,21 +46,20 @@ IndexHeader IndexHeader::decode(const BYTE in[kSize]) {
 
 void IndexHeader::encodeStamp(BYTE out[kStampSize]) const {
   BYTE* p = out;
-  if (!boundsKept && !boundsBroken) {
+  if (!boundsKept) {
     for (int i = 0; i < kStampSize; ++i) putByte(p, 0);
     return;
   }
-  putLongLE(p, boundsKept ? kStampMark : kBrokenMark);
+  putLongLE(p, kStampMark);
   putShortLE(p, lastAllocated);
   putShortLE(p, root);
   putShortLE(p, firstLeaf);
   putShortLE(p, depth);
 }
 
-bool IndexHeader::stampMatches(const BYTE in[kStampSize], DWORD mark) const {
+bool IndexHeader::stampMatches(const BYTE in[kStampSize]) const {
   IndexHeader kept = *this;
-  kept.boundsKept = mark == kStampMark;
-  kept.boundsBroken = mark == kBrokenMark;
+  kept.boundsKept = true;
   BYTE expected[kStampSize];
   kept.encodeStamp(expected);
   return std::memcmp(expected, in, kStampSize) == 0;

@@ -13,14 +13,10 @@
 //
 // After the header this program's writer keeps a stamp that says the tree's
 // separators bound the keys under them, as its own splits keep them: a
-// reader may then find every key by descent alone. Or, under a mark of its
-// own, that parts of the tree were found to hold keys beyond their bounds
-// (another writer's, which that writer's changes do not take back): a
-// reader then looks for a key it does not find in the whole tree. The
-// stamp holds copies of the fields every split changes (above all the
-// block allocated last), so a split by another program, which writes the
-// 34 bytes of the header alone, leaves a stamp that no longer matches and
-// says nothing.
+// reader may then find every key by descent alone. The stamp holds copies
+// of the fields every split changes (above all the block allocated last),
+// so a split by another program, which writes the 34 bytes of the header
+// alone, leaves a stamp that no longer matches and says nothing.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +49,9 @@ struct IndexHeader {
     kStampedSize = kStampAt + kStampSize,
   };
   static constexpr DWORD kStampMark = 0x4B54425A;
+  // A stamp under this mark said parts of the tree break their bounds: a
+  // reader now takes that of every tree without the first mark, and none
+  // is written. One still in a file is cleared as a stale stamp.
   static constexpr DWORD kBrokenMark = 0x4B58425A;
   static constexpr WORD kCreationBlockSize = 1024;
 
@@ -71,18 +70,15 @@ struct IndexHeader {
   WORD spare28 = 0;
   WORD spare30 = 100;
   WORD depth = 0;  // inner levels above the leaves
-  // Whether the stamp after the header says the separators bound the keys;
-  // whether it says instead that parts of the tree do not.
+  // Whether the stamp after the header says the separators bound the keys.
   bool boundsKept = false;
-  bool boundsBroken = false;
 
   void encode(BYTE out[kSize]) const;
   static IndexHeader decode(const BYTE in[kSize]);
-  // The stamp as it goes after the header (zeros when nothing is known of
-  // the bounds); and whether `in` is a stamp under `mark` that matches the
-  // header.
+  // The stamp as it goes after the header (zeros when the bounds are not
+  // known to be kept); and whether `in` is a stamp that matches the header.
   void encodeStamp(BYTE out[kStampSize]) const;
-  bool stampMatches(const BYTE in[kStampSize], DWORD mark = kStampMark) const;
+  bool stampMatches(const BYTE in[kStampSize]) const;
 
   // The root of the tree: the inner root once there is one, else the leaf.
   WORD treeRoot() const { return root ? root : firstLeaf; }

@@ -233,9 +233,9 @@ void makeFarKeyFile(const std::string& path, bool damage, FarKeyFile& out, int f
   if (damage) index_testing::patchFile(path, 1024L * broken, index_testing::le16(0x7777));
 }
 
-// Once a part is known to break its bounds, a look-up that misses reads
-// the whole tree; where that meets damage in a leaf, the miss is told as
-// before, and the parts around the damage are still served.
+// Without the stamp, a look-up that misses reads the whole tree; where that
+// meets damage in a leaf, the miss is told as before, and the parts around
+// the damage are still served.
 TEST(IndexBounds, AKeyFarFromItsBoundsIsFoundWhereTheBoundsAreKnownBroken) {
   for (const bool damage : {false, true}) {
     SCOPED_TRACE(damage ? "a leaf damaged" : "no damage");
@@ -267,40 +267,38 @@ TEST(IndexBounds, AKeyFarFromItsBoundsIsFoundWhereTheBoundsAreKnownBroken) {
   }
 }
 
-// What this program's writer found of such keys is left in the file's
-// stamp with its next change: a reader that opens the file then finds a
-// far key at its first question, whose descent passes no part that breaks
-// its bounds. A split by another program (the header's block allocated last
-// moved) leaves a stamp that says nothing.
-TEST(IndexBounds, AWriterLeavesWhatItFoundOfBrokenBoundsInTheStamp) {
+// A key another writer left far from its bounds, whose descent passes no
+// part that breaks them, is found at a reader's first question wherever the
+// file has no stamp that says its bounds are kept: as the other writer left
+// it, and after this program's change. A stamp under the mark that once
+// said parts of the tree break their bounds is cleared by that change.
+TEST(IndexBounds, AKeyFarFromItsBoundsIsFoundAtTheFirstQuestionWithoutTheStamp) {
   const testing_support::TempDir dir;
   const std::string path = dir.file("far.bof");
   FarKeyFile file;
   ASSERT_NO_FATAL_FAILURE(makeFarKeyFile(path, false, file, 200));
+  const auto firstQuestion = [&](const char* when) {
+    SCOPED_TRACE(when);
+    IndexFile index;
+    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+    ASSERT_EQ(index.find(file.far, BTree::kExact), 0);
+    EXPECT_EQ(index.entry().value, file.farValue);
+    EXPECT_FALSE(index.damaged());
+  };
+  firstQuestion("as the other writer left it");
+  // The copies of the header's fields are still there: under that mark the
+  // stamp matches the header.
+  index_testing::patchFile(path, IndexHeader::kStampAt, index_testing::le32(IndexHeader::kBrokenMark));
+  firstQuestion("under the other mark");
   {
     IndexFile index;
     ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
-    ASSERT_EQ(index.find(numberedKey(0, 120), BTree::kExact), 0);
-    ASSERT_GE(index.tree().regions(), 1u);
     ASSERT_EQ(index.insert(numberedKey(1000, 120), IndexEntry{0x10, 0, 1000}, false), 0);
     ASSERT_EQ(index.close(), 0);
   }
-  const std::string stamp = index_testing::fileBytes(path, IndexHeader::kStampAt, IndexHeader::kStampSize);
-  DWORD mark = 0;
-  for (int i = 3; i >= 0; --i) mark = mark << 8 | static_cast<BYTE>(stamp[static_cast<size_t>(i)]);
-  EXPECT_EQ(mark, IndexHeader::kBrokenMark);
-  for (const bool theirSplit : {false, true}) {
-    SCOPED_TRACE(theirSplit ? "after another program's split" : "as this program left it");
-    // The stamp's copy of the block allocated last, as a header another
-    // program's split wrote no longer matches it.
-    if (theirSplit)
-      index_testing::patchFile(path, IndexHeader::kStampAt + 4, index_testing::le16(static_cast<BYTE>(stamp[4]) + 1));
-    IndexFile index;
-    ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
-    EXPECT_EQ(index.find(file.far, BTree::kExact), theirSplit ? -1 : 0);
-    EXPECT_FALSE(index.damaged());
-    EXPECT_EQ(index.find(numberedKey(1000, 120), BTree::kExact), 0);
-  }
+  EXPECT_EQ(index_testing::fileBytes(path, IndexHeader::kStampAt, IndexHeader::kStampSize),
+            std::string(IndexHeader::kStampSize, '\0'));
+  firstQuestion("after this program's change");
 }
 
 }  // namespace index_bounds

@@ -384,13 +384,17 @@ TEST(IndexTakingTurns, AKeyWhoseChainReadsShortGetsAnEntryOfItsOwn) {
   expectWholeHistory(History{"20-120 letters, twins up to 600", 1024, 106, InsertReading::kDescentLeaf});
 }
 
-// A history in which the format's writer had left a key far from its
-// bounds, which this program found by reading the whole tree once a part
-// was known to break its bounds. A split of the root by this program then
-// forgot that, and a reader that opened the file next had never known it:
-// both missed the key, as the format's own search does.
-TEST(IndexTakingTurns, WhatIsKnownOfBrokenBoundsOutlivesASplitAndTheClose) {
-  expectWholeHistory(History{"20-120 letters, twins up to 50", 512, 32});
+// Histories in which the format's writer had left a key far from its
+// bounds, where no descent leads (its own search misses it too). Seed 32:
+// this program found it by reading the whole tree once a part was known to
+// break its bounds; a split of the root by this program then forgot that,
+// and a reader that opened the file next had never known it. Seed 101:
+// the file was opened after the other writer's split, and no part read
+// before the key was asked broke its bounds. Each missed the key.
+TEST(IndexTakingTurns, AKeyFarFromItsBoundsIsFoundWhateverWasReadBefore) {
+  for (const History& h :
+       {History{"20-120 letters, twins up to 50", 512, 32}, History{"257-300 sharing 256, among short", 1024, 101}})
+    expectWholeHistory(h);
 }
 
 // Histories with a 512-letter key last in its leaf, which the format's
