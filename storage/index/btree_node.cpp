@@ -457,13 +457,18 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   const int checkAt = marked > 0 ? endsCheckAt(block, blockSize) : 0;
   const bool endsChecked =
       checkAt > 0 && block[checkAt] == kEndsCheckTag && block[checkAt + 1] == static_cast<BYTE>(~block[checkAt + 2]);
+  // The entries end where the count puts them, whichever keys are long.
+  auto clearedAfter = [&](int extra) {
+    if (!checkedMark) return true;
+    const int end = layouts.entryStart(banded[static_cast<size_t>(n)] + 256 * extra, n + 1);
+    return end >= blockSize - n || block[end] == 0;
+  };
   // A reading by the mark: its placings are tried until one ends its keys
   // where the check says.
-  const Layouts::Accept markHolds = [&](const std::vector<int>& e) {
-    if (endsChecked && endsCheckOf(e) != block[checkAt + 1]) return false;
-    if (!checkedMark) return true;
-    const int end = layouts.entryStart(e.back(), n + 1);
-    return end >= blockSize - n || block[end] == 0;
+  const Layouts::Accept endsFit = [&](const std::vector<int>& e) { return endsCheckOf(e) == block[checkAt + 1]; };
+  auto byMark = [&](int extra, bool texts, bool plausible) {
+    return clearedAfter(extra) &&
+           layouts.find(lengths, extra, texts, found, plausible, endsChecked ? &endsFit : nullptr);
   };
   // The bytes a layout may take beyond the band table's: up to the length
   // bytes.
@@ -483,11 +488,11 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // The mark tells how many keys are long, not which: the placing whose
     // leaf entries after a long key are not read from inside its text
     // first.
-    if (marked > 0 && layouts.find(lengths, marked, true, found, true, &markHolds)) return take();
+    if (marked > 0 && byMark(marked, true, true)) return take();
     // A mark whose count no longer gives the ends its check keeps (a byte of
     // the spare field changed) is read by the count that does.
     for (int extra = 1; endsChecked && extra <= room / 256; ++extra)
-      if (extra != marked && layouts.find(lengths, extra, true, found, true, &markHolds)) return take();
+      if (extra != marked && byMark(extra, true, true)) return take();
     // Otherwise as the band table gives it, whenever that reading is well
     // formed, as any reader of the format reads it: so is every node of keys
     // shorter than 256 bytes, and one whose long key is its last (read short
@@ -499,7 +504,7 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // taken.
     const bool bandHolds = layouts.holds(banded, false);
     if (bandHolds && layouts.plausible(banded)) return true;
-    if (marked > 0 && layouts.find(lengths, marked, false, found, true, &markHolds)) return take();
+    if (marked > 0 && byMark(marked, false, true)) return take();
     // A reading whose leaf entries after a long key come from inside its
     // text gives way to one of longer keys whose entries do not: the band
     // table's, then the fewest longer keys; where none is, the band
@@ -515,9 +520,7 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // text is most likely one another program's change left behind (its
     // check can fit by chance): it counts only after every plausible
     // reading.
-    if (marked > 0 && (layouts.find(lengths, marked, true, found, false, &markHolds) ||
-                       layouts.find(lengths, marked, false, found, false, &markHolds)))
-      return take();
+    if (marked > 0 && (byMark(marked, true, false) || byMark(marked, false, false))) return take();
     if (bandHolds) return true;
     for (int extra = 1; extra <= room / 256; ++extra)
       if (layouts.find(lengths, extra, true, found)) return take();
