@@ -13,10 +13,10 @@
 //
 // After the header this program's writer keeps a stamp that says the tree's
 // separators bound the keys under them, as its own splits keep them: a
-// reader may then find every key by descent alone. The stamp holds copies
-// of the fields every split changes (above all the block allocated last),
-// so a split by another program, which writes the 34 bytes of the header
-// alone, leaves a stamp that no longer matches and says nothing.
+// reader may then find every key by descent alone. The stamp holds copies of
+// the fields every split changes (above all the block allocated last), so a
+// split by another program, which writes the 34 bytes of the header alone,
+// leaves a stamp that no longer matches and says nothing.
 #pragma once
 
 #include <cstdint>
