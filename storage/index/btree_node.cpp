@@ -159,15 +159,15 @@ void BTreeNode::keepFirst(int n) {
 namespace {
 
 // A mark's check of where its keys end: the count and L(1)..L(n) as the
-// mark reads them, kept with its complement in the last three bytes of the
-// band table behind a tag, where the table ends before them. The format
-// keeps the bytes after the table's end as they were, so another program's
-// change that keeps the spare field leaves the check behind, most likely no
-// longer fitting. A table that reaches into them, a byte of them changed
-// (the check and its complement disagree), and marks written before there
-// was one leave no check: the nibble's check alone stands then.
+// mark reads them, 16 bits in the last three bytes of the band table with a
+// parity byte, where the table ends before them. The format keeps the bytes
+// after the table's end as they were, so another program's change that
+// keeps the spare field leaves the check behind, no longer fitting but by a
+// chance of 1 in 65,536 a placing (8 bits let a few histories in thousands
+// through). A table that reaches into them, a byte of them changed (the
+// parity does not hold), and marks written before there was one leave no
+// check: the nibble's check alone stands then.
 constexpr int kEndsCheckBytes = 3;
-constexpr BYTE kEndsCheckTag = 0xFE;
 
 // Where the check lies in the block, or 0 where the band table leaves no
 // room for one before it.
@@ -178,15 +178,17 @@ int endsCheckAt(const BYTE* block, int blockSize) {
   return 0;
 }
 
+BYTE endsParityOf(BYTE low, BYTE high) { return static_cast<BYTE>(~(low ^ high)); }
+
 // `ends`: L(0)..L(n).
 template <class Ends>
-BYTE endsCheckOf(const Ends& ends) {
+WORD endsCheckOf(const Ends& ends) {
   std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(ends.size());
   for (size_t i = 1; i < ends.size(); ++i) {
     h = (h ^ (static_cast<unsigned>(ends[i]) & 0xFF)) * 16777619u;
     h = (h ^ static_cast<unsigned>(ends[i]) >> 8) * 16777619u;
   }
-  return static_cast<BYTE>(h ^ h >> 8 ^ h >> 16 ^ h >> 24);
+  return static_cast<WORD>(h ^ h >> 16);
 }
 
 }  // namespace
@@ -205,10 +207,8 @@ void BTreeNode::markWide() {
     if (end < lengths) std::memset(p_ + end, 0, static_cast<size_t>(lengths - end));
   }
   if (const int at = extra > 0 ? endsCheckAt(p_, size_) : 0) {
-    const BYTE check = endsCheckOf(*ends_);
-    p_[at] = kEndsCheckTag;
-    p_[at + 1] = check;
-    p_[at + 2] = static_cast<BYTE>(~check);
+    setWordAt(p_, at, endsCheckOf(*ends_));
+    p_[at + 2] = endsParityOf(p_[at], p_[at + 1]);
   }
 }
 
@@ -455,8 +455,7 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   const bool checkedMark =
       marked > 0 && blockSize <= kCheckedMarkBlocks && ((wordAt(block, kSpareAt) >> 4) & 0x0F) != 0;
   const int checkAt = marked > 0 ? endsCheckAt(block, blockSize) : 0;
-  const bool endsChecked =
-      checkAt > 0 && block[checkAt] == kEndsCheckTag && block[checkAt + 1] == static_cast<BYTE>(~block[checkAt + 2]);
+  const bool endsChecked = checkAt > 0 && block[checkAt + 2] == endsParityOf(block[checkAt], block[checkAt + 1]);
   // The entries end where the count puts them, whichever keys are long.
   auto clearedAfter = [&](int extra) {
     if (!checkedMark) return true;
@@ -465,7 +464,7 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   };
   // A reading by the mark: its placings are tried until one ends its keys
   // where the check says.
-  const Layouts::Accept endsFit = [&](const std::vector<int>& e) { return endsCheckOf(e) == block[checkAt + 1]; };
+  const Layouts::Accept endsFit = [&](const std::vector<int>& e) { return endsCheckOf(e) == wordAt(block, checkAt); };
   auto byMark = [&](int extra, bool texts, bool plausible) {
     return clearedAfter(extra) &&
            layouts.find(lengths, extra, texts, found, plausible, endsChecked ? &endsFit : nullptr);

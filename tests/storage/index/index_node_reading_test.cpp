@@ -241,7 +241,7 @@ TEST(IndexNodeReading, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten
     index_testing::writeFormatNode(theirs, BTreeNode::kLeaf, 0, leafOf(keys), false);
     if (BTreeNode::markedExtra(theirs.data(), kBlock) == 0) continue;
     std::vector<BYTE> unchecked = theirs;
-    unchecked[static_cast<size_t>(checkAt)] = 0;
+    unchecked[static_cast<size_t>(checkAt)] ^= 0xFF;
     if (read(unchecked).keys == keys) continue;
     found = true;
     SCOPED_TRACE(more);

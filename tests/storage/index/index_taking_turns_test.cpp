@@ -412,10 +412,12 @@ TEST(IndexTakingTurns, AKeyBothWritersReadShortIsFoundByEitherReading) {
 // marked, keeping the spare field, and the mark's check fitted its change
 // by chance: read by the mark's count, a key ran 256 letters on into bytes
 // this program's long key had left (seed 81: a 190-letter key walked as
-// 446), or a key was missed.
+// 446), or a key was missed. In seed 177 the check of the key ends fitted
+// too while it had 8 bits (a 107-letter key walked as 363).
 TEST(IndexTakingTurns, AMarkTheOtherWriterKeptIsNotBelievedWhereItsKeysMoved) {
   for (const History& h : {History{"257-300 sharing 256, among short", 2048, 81, InsertReading::kDescentLeaf},
-                           History{"20-120 letters, twins up to 150", 1024, 71, InsertReading::kDescentLeaf}})
+                           History{"20-120 letters, twins up to 150", 1024, 71, InsertReading::kDescentLeaf},
+                           History{"7-512 letters, insert only", 2048, 177}})
     expectWholeHistory(h);
 }
 
