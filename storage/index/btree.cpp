@@ -302,7 +302,11 @@ bool BTree::readInBounds(WORD block, BYTE* buf, BTreeNode& n) {
 
 bool BTree::readWithin(WORD block, const BYTE* buf) {
   BTreeNode::KeyEnds ends;
-  const BTreeNode::Bounds bounds{low_, high_, bounded_};
+  BTreeNode::Bounds bounds{low_, high_, bounded_};
+  // Bounds another program's tree crossed (the low one above the high one)
+  // hold no key: the low one alone, the separator just before the node,
+  // chooses its layout.
+  if (bounded_ && BTreeNode::compare(low_, high_) > 0) bounds.bounded = false;
   if (!BTreeNode::decode(buf, blockSize_, ends, pool_->lastBlock(), &bounds)) return false;
   // Kept even when empty (the band table's reading): a node read again
   // from the file is then read so, not as it would be without bounds.

@@ -408,6 +408,19 @@ TEST(IndexTakingTurns, AKeyBothWritersReadShortIsFoundByEitherReading) {
     expectWholeHistory(h);
 }
 
+// Histories in which this program's split left a part of another writer's
+// tree with crossed bounds (the separator after it below the one before
+// it, as that writer's splits leave them) over a leaf whose one long key
+// reads short by its band table: read within bounds that hold no key, the
+// leaf lost the layout the separator before it had chosen, and the key
+// read whole before the change was found only by its first letters after
+// it (seed 165: 289 letters read as 33).
+TEST(IndexTakingTurns, ALeafUnderCrossedBoundsIsReadByTheSeparatorBeforeIt) {
+  for (const History& h : {History{"256-512 letters, twins up to 150", 1024, 165, InsertReading::kDescentLeaf},
+                           History{"257-300 sharing 256, among short", 1024, 85}})
+    expectWholeHistory(h);
+}
+
 // Histories in which the format's writer changed a leaf this program had
 // marked, keeping the spare field, and the mark's check fitted its change
 // by chance: read by the mark's count, a key ran 256 letters on into bytes
