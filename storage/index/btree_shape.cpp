@@ -406,6 +406,10 @@ void BTree::readLastSeparatorWhole(WORD block, int level) {
   for (int i = 0; i <= count; ++i) ends.push_back(static_cast<WORD>(view(block, buf).keyEnd(i)));
   ends.back() = static_cast<WORD>(ends.back() + (whole - read));
   wide_[block] = std::move(ends);
+  // The keys under it settle its layout: bounds another program's splits
+  // broke would read it short again, and the nodes under it then within
+  // other bounds than another way to them reads them.
+  settled_.insert(block);
 }
 
 std::string BTree::firstKeyBytesUnder(WORD block, int level, size_t length) {

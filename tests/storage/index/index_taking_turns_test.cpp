@@ -421,6 +421,20 @@ TEST(IndexTakingTurns, ALeafUnderCrossedBoundsIsReadByTheSeparatorBeforeIt) {
     expectWholeHistory(h);
 }
 
+// Histories in which another writer's last separator of an inner node, read
+// whole by the first key under it, lies past the bound the node's parent
+// gives: read again within those bounds it read short, and the leaf under it
+// then read its one long key short too. Whether a look-up found the key
+// depended on what had been read before (the walk, or other look-ups); a
+// fresh reader missed it (seed 195: 273 letters found only as 17). Seeds
+// 145 and 191 lost a key so once crossed bounds gave way to the separator.
+TEST(IndexTakingTurns, ALastSeparatorReadWholeStaysWholeWhateverReadItFirst) {
+  for (const History& h :
+       {History{"257-300 sharing 256, among short", 1024, 195}, History{"256-512 letters, twins up to 150", 1024, 145},
+        History{"256-512 letters, twins up to 150", 1024, 191}})
+    expectWholeHistory(h);
+}
+
 // Histories in which the format's writer changed a leaf this program had
 // marked, keeping the spare field, and the mark's check fitted its change
 // by chance: read by the mark's count, a key ran 256 letters on into bytes
