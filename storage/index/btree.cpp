@@ -590,10 +590,14 @@ int BTree::search(std::string_view key, int mode) {
   found = found && stepToLive();
   // Past deleted entries the links led to a key before the one asked for
   // (another writer put it below its leaf's bound): the part that holds
-  // both is read whole, and the key looked for in it.
-  if (found && BTreeNode::compare(key_, key) < 0)
+  // both is read whole, and the key looked for in it. The entry landed on
+  // was not given: the part is searched from the key, not after that entry
+  // (keys between the two would be passed over).
+  if (found && BTreeNode::compare(key_, key) < 0) {
+    givenBlock_ = 0;
     found = reshapeAroundCursor(landed) && group_ >= 0 &&
             groupAt_ < regions_[static_cast<size_t>(group_)].entries.size() && stepToLive();
+  }
   // An exact look-up finds the key itself, read as its node gives it.
   if (!found || (mode == kExact && key_ != key)) {
     if (mode == kExact && !damaged_ && readWholeTree()) return search(key, mode);

@@ -435,6 +435,15 @@ TEST(IndexTakingTurns, ALastSeparatorReadWholeStaysWholeWhateverReadItFirst) {
     expectWholeHistory(h);
 }
 
+// A history in which a look-up went on past a deleted entry to a key
+// another writer had put below its leaf's bound, before the key asked for:
+// the part read whole was then searched after that key's entry, as a walk
+// goes on after the key it gave, and passed over the keys between them
+// (seed 24: a key this program had put there, asked first after the open).
+TEST(IndexTakingTurns, ALookUpPastAKeyBelowItsBoundSearchesFromTheKeyAsked) {
+  expectWholeHistory(History{"257-300 sharing 256, among short", 1024, 24});
+}
+
 // Histories in which the format's writer changed a leaf this program had
 // marked, keeping the spare field, and the mark's check fitted its change
 // by chance: read by the mark's count, a key ran 256 letters on into bytes

@@ -194,10 +194,23 @@ void SharedIndex::closeOurs() {
   ours_->close();
   // And as a reader that opens it next reads it.
   ours_ = std::make_unique<IndexFile>();
-  if (ours_->open(path_.c_str(), IndexFile::kReadOnly) != 0)
+  if (ours_->open(path_.c_str(), IndexFile::kReadOnly) != 0) {
     faults_.add(kTurnRefused, "opened again after this program's change");
-  else
-    check("opened again after this program's change");
+  } else {
+    const Reading reopened = check("opened again after this program's change");
+    // What a reader finds does not hang on what it was asked before: one
+    // that opens the file afresh and asks the same keys the other way round
+    // finds each of them whole.
+    IndexFile fresh;
+    if (fresh.open(path_.c_str(), IndexFile::kReadOnly) != 0) {
+      faults_.add(kTurnRefused, "opened afresh after this program's change");
+    } else {
+      for (auto it = reopened.found.rbegin(); it != reopened.found.rend(); ++it)
+        if (fresh.find(*it, BTree::kExact) != 0 || fresh.key() != *it)
+          faults_.add(fresh.damaged() ? kTurnDamage : kTurnNotWhole,
+                      "look-up of " + shown(*it) + " asked the other way round by a fresh reader");
+    }
+  }
   ours_.reset();
 }
 
