@@ -407,8 +407,8 @@ void BTree::readLastSeparatorWhole(WORD block, int level) {
   ends.back() = static_cast<WORD>(ends.back() + (whole - read));
   wide_[block] = std::move(ends);
   // The keys under it settle its layout: bounds another program's splits
-  // broke would read it short again, and the nodes under it then within
-  // other bounds than another way to them reads them.
+  // broke would read it short again, and the nodes under it would then be
+  // read within other bounds than another way to them gives.
   settled_.insert(block);
 }
 
