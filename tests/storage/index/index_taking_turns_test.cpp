@@ -466,4 +466,17 @@ TEST(IndexTakingTurns, AKeyReadOnlyAsAnotherKeysEntryIsNoLongerWhole) {
   expectWholeHistory(History{"256-512 letters, twins up to 150", 1024, 22, InsertReading::kDescentLeaf});
 }
 
+// Histories in which the format's writer took up a long key this program
+// had stored as its shorter reading and then stored the long key anew,
+// which this program reads short (its node's last). Adding the long key
+// again, this program joins the entry it still reads whole, its own: the
+// key's chain begins at a value the format's writer holds as the shorter
+// key, and, once that entry is deleted, at this program's value after it
+// (seed 158: a 429-letter key; seed 196: 287 letters, deleted again).
+TEST(IndexTakingTurns, AChainBegunAtALongerReadingOfAnotherKeyIsFoundThere) {
+  for (const History& h :
+       {History{"256-512 letters, twins up to 150", 1024, 158}, History{"256-512 letters, twins up to 150", 1024, 196}})
+    expectWholeHistory(h);
+}
+
 }  // namespace taking_turns

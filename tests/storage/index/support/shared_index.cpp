@@ -117,6 +117,18 @@ DWORD SharedIndex::ourInsert(const std::string& fullKey) {
   // The entry the value joins: the first that reads as the key, which may
   // be a longer key's, read short.
   const DWORD joined = readWhole ? ours_->entry().value : 0;
+  // Where that is another key's entry, and the key's chain does not begin
+  // there already, the key's own values that no entry reading whole holds
+  // read short: they did before.
+  const auto begun = chainBegunAt_.find(key);
+  const bool joinsAnother = readWhole && !std::count(live_[key].begin(), live_[key].end(), joined) &&
+                            (begun == chainBegunAt_.end() || begun->second != joined);
+  if (joinsAnother) {
+    std::set<DWORD> whole;
+    for (int rc = 0; rc == 0 && ours_->key() == key; rc = ours_->next(true)) whole.insert(ours_->entry().value);
+    for (const DWORD v : live_[key])
+      if (!whole.count(v)) readShort_.insert(v);
+  }
   if (ours_->insert(key, IndexEntry{0x10, 0, value}, false) != 0) {
     faults_.add(told() ? kTurnDamage : kTurnOpFailed, "insert of " + shown(key));
     return 0;
@@ -124,9 +136,14 @@ DWORD SharedIndex::ourInsert(const std::string& fullKey) {
   std::vector<DWORD>& values = live_[key];
   if (!values.empty() && readWhole) {
     chained_.insert(key);
-    // The key's own entries then stand beside that chain.
-    if (std::find(values.begin(), values.end(), joined) == values.end())
+    // The key's own entries then stand beside that chain, which begins at
+    // another key's entry: a long key of this program's that the format's
+    // writer took up as its shorter reading, which this program still
+    // reads whole.
+    if (joinsAnother) {
       besideChain_.insert(values.begin(), values.end());
+      chainBegunAt_[key] = joined;
+    }
   }
   // The entries it has besides read short: they did before. Where one of
   // them is a chain this program gave the key, the new entry stands beside
@@ -265,6 +282,19 @@ void SharedIndex::theirRemove(const std::string& key) {
 
 void SharedIndex::putBackTheirs() { writeFile(path_, theirs_->bytes()); }
 
+DWORD SharedIndex::chainFirstValue(const std::string& key, const std::vector<DWORD>& values) const {
+  const auto begun = chainBegunAt_.find(key);
+  if (begun == chainBegunAt_.end()) return values.front();
+  // A chain begun at another key's entry holds that entry's value first
+  // while it lives; with it deleted, the first of the key's own values in
+  // the chain takes its place.
+  for (const auto& held : live_)
+    if (std::count(held.second.begin(), held.second.end(), begun->second) > 0) return begun->second;
+  for (const DWORD v : values)
+    if (!besideChain_.count(v)) return v;
+  return values.front();
+}
+
 SharedIndex::Reading SharedIndex::check(const char* when) {
   Reading reading;
   // The format's own reading of the file as it stands, taken up when a key
@@ -276,11 +306,12 @@ SharedIndex::Reading SharedIndex::check(const char* when) {
     const std::string& key = held.first;
     const std::vector<DWORD>& values = held.second;
     const bool twins = values.size() > 1 && !chained_.count(key);
+    const DWORD chainFirst = chainFirstValue(key, values);
     // A key with a chain is found at the chain's first value, or at an
     // entry of its own beside it.
     const auto valueFits = [&](DWORD v) {
       const bool held = std::find(values.begin(), values.end(), v) != values.end();
-      return twins ? held : v == values.front() || (held && besideChain_.count(v) > 0);
+      return twins ? held : v == chainFirst || (held && besideChain_.count(v) > 0);
     };
     bool found = false;
     bool otherValue = false;

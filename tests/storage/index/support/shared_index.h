@@ -133,6 +133,8 @@ class SharedIndex {
   // shorter than the other and beginning it (the format's reading of a long
   // key last in its node), the longer a key stored whole.
   bool readingsOfOneKey(const std::string& a, const std::string& b) const;
+  // The value a look-up of a key with a chain finds first.
+  DWORD chainFirstValue(const std::string& key, const std::vector<DWORD>& values) const;
   // Whether `key` is found with a value `fits` takes, among the entries
   // that read as it (twins the format's reading of long keys may make).
   template <class Fits>
@@ -157,6 +159,9 @@ class SharedIndex {
   // longer key read short, as this program's reader or the format's writer
   // reads it): not the chain's.
   std::set<DWORD> besideChain_;
+  // Keys whose chain this program began at another key's entry (a longer
+  // reading of that key's), and the value of that entry.
+  std::map<std::string, DWORD> chainBegunAt_;
   DWORD nextValue_ = 0x10000;
   TurnFaults faults_;
 };
