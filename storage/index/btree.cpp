@@ -780,21 +780,39 @@ int BTree::locate(std::string_view key, Landing& out) {
     return damaged_ ? -1 : 0;
   }
   // Of the key's entries, its live one when it has one: a deleted twin
-  // before it must not come back to life beside it.
+  // before it must not come back to life beside it. Another writer may
+  // have put the key below its leaf's bound, past deleted entries of keys
+  // after it, where a look-up finds it too: a twin before it would hide
+  // it. Where none is met, the key goes where the look-up landed.
   while (at && !damaged_) {
     BYTE* buf = node(block_, true);
     if (!buf) break;
     const BTreeNode n = view(block_, buf);
-    if (n.key(entry_) != key) break;
-    if (!out.found || !(n.flags(entry_) & IndexEntry::kDeleted)) {
+    const bool gone = !holdsLiveValue(n, entry_);
+    if (n.key(entry_) != key) {
+      if (!gone) break;
+      at = advance();
+      continue;
+    }
+    if (!out.found || !gone) {
       out.block = block_;
       out.index = entry_;
     }
     out.found = true;
-    if (!(n.flags(entry_) & IndexEntry::kDeleted)) break;
+    if (!gone) break;
     at = advance();
   }
   return damaged_ ? -1 : out.found ? 1 : 0;
+}
+
+bool BTree::holdsLiveValue(const BTreeNode& n, int at) {
+  const BYTE f = n.flags(at);
+  if (f & IndexEntry::kDeleted) return false;
+  if (!(f & IndexEntry::kChained)) return true;
+  // A chain whose values are all deleted is passed over as look-ups pass
+  // it; one that cannot be walked is left to the change to tell.
+  IndexEntry newest;
+  return chain_.newest(n.value(at), newest) == 0 || chain_.broken();
 }
 
 int BTree::insert(std::string_view key, IndexEntry entry, bool replace) {

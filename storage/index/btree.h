@@ -350,6 +350,9 @@ class BTree {
   // Where `key` has its first entry in key order (its live one where there
   // is one), or where it would go: -1 at damage.
   int locate(std::string_view key, Landing& out);
+  // Whether entry `at` of the leaf `n` holds a live value: not deleted,
+  // and, where it holds a chain, one of the chain's values not deleted.
+  bool holdsLiveValue(const BTreeNode& n, int at);
   // Whether the entry the look-up found is a deleted one in a leaf the
   // key's own descent does not reach.
   bool deletedAway(std::string_view key, const Landing& land);

@@ -479,4 +479,18 @@ TEST(IndexTakingTurns, AChainBegunAtALongerReadingOfAnotherKeyIsFoundThere) {
     expectWholeHistory(h);
 }
 
+// Histories in which a key had a live entry past deleted entries of keys
+// after it (another writer's key below its leaf's bound), where a look-up
+// found it: adding a second value made a twin where the key's descent
+// led, before the live entry, instead of joining it, and the key's values
+// were read in another order than they were added. In seed 323 the entry
+// past them held a chain whose values were all deleted, which look-ups
+// pass over: the value went into that chain, before the key's live entry.
+TEST(IndexTakingTurns, ASecondValueJoinsTheEntryALookUpFinds) {
+  for (const History& h : {History{"20-120 letters, twins up to 50", 512, 664},
+                           History{"20-120 letters, twins up to 50", 2048, 553, InsertReading::kDescentLeaf},
+                           History{"256-512 letters, twins up to 150", 1024, 323, InsertReading::kDescentLeaf}})
+    expectWholeHistory(h);
+}
+
 }  // namespace taking_turns
