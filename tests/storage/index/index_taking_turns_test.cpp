@@ -466,16 +466,21 @@ TEST(IndexTakingTurns, AKeyReadOnlyAsAnotherKeysEntryIsNoLongerWhole) {
   expectWholeHistory(History{"256-512 letters, twins up to 150", 1024, 22, InsertReading::kDescentLeaf});
 }
 
-// Histories in which the format's writer took up a long key this program
-// had stored as its shorter reading and then stored the long key anew,
-// which this program reads short (its node's last). Adding the long key
-// again, this program joins the entry it still reads whole, its own: the
-// key's chain begins at a value the format's writer holds as the shorter
-// key, and, once that entry is deleted, at this program's value after it
-// (seed 158: a 429-letter key; seed 196: 287 letters, deleted again).
-TEST(IndexTakingTurns, AChainBegunAtALongerReadingOfAnotherKeyIsFoundThere) {
+// Histories in which the format's writer reads a long key of this
+// program's (its node's last) as its shorter reading. Adding the long key
+// again, this program joins the entry it still reads whole: the key's
+// chain begins at a value the format's writer holds as the shorter key,
+// and, once that entry is deleted, at this program's value after it (seed
+// 158: a 429-letter key, which the format's writer had also stored anew;
+// seed 196: 287 letters, deleted again; seed 632: 484 letters, no longer
+// live as itself). In seed 811 the format's writer reads a chain of a
+// 289-letter key so, as a 33-letter key it holds; it leaves such an entry
+// alone, as it leaves every chain.
+TEST(IndexTakingTurns, AChainAtAnEntryTheFormatsWriterReadsShortIsFoundWhole) {
   for (const History& h :
-       {History{"256-512 letters, twins up to 150", 1024, 158}, History{"256-512 letters, twins up to 150", 1024, 196}})
+       {History{"256-512 letters, twins up to 150", 1024, 158}, History{"256-512 letters, twins up to 150", 1024, 196},
+        History{"7-512 letters, insert only", 1024, 632},
+        History{"256-512 letters, twins up to 150", 1024, 811, InsertReading::kDescentLeaf}})
     expectWholeHistory(h);
 }
 

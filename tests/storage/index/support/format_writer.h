@@ -80,6 +80,13 @@ class FormatWriter {
     size_t index = 0;
     return search(key, block, index);
   }
+  // Whether the live entry Search(key, 1) finds holds a chain (flag 2):
+  // another program's, which this writer does not read.
+  bool findsChain(const std::string& key) const {
+    WORD block = 0;
+    size_t index = 0;
+    return search(key, block, index) && (nodes_.at(block).entries[index].flags & 2);
+  }
 
   // Takes up the file `bytes` as the format's own program would hold it
   // after another writer changed it: each node of the tree, and each leaf

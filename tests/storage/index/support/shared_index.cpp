@@ -112,8 +112,11 @@ DWORD SharedIndex::ourInsert(const std::string& fullKey) {
   const DWORD value = nextValue_++;
   // A live key this program's reader reads only 256 or 512 bytes short (a
   // long key last in its node, as the format reads it) is another key to
-  // it: the value gets an entry of its own beside that one.
-  const bool readWhole = live_.count(key) && ours_->find(key, BTree::kExact) == 0;
+  // it: the value gets an entry of its own beside that one. A key that is
+  // not live may read whole all the same, as the entry of a shorter key
+  // the format's writer took up so.
+  const bool mayBeRead = live_.count(key) || (key.size() > 256 && live_.count(key.substr(0, key.size() - 256)));
+  const bool readWhole = mayBeRead && ours_->find(key, BTree::kExact) == 0;
   // The entry the value joins: the first that reads as the key, which may
   // be a longer key's, read short.
   const DWORD joined = readWhole ? ours_->entry().value : 0;
@@ -121,12 +124,13 @@ DWORD SharedIndex::ourInsert(const std::string& fullKey) {
   // there already, the key's own values that no entry reading whole holds
   // read short: they did before.
   const auto begun = chainBegunAt_.find(key);
-  const bool joinsAnother = readWhole && !std::count(live_[key].begin(), live_[key].end(), joined) &&
+  const std::vector<DWORD> before = live_.count(key) ? live_.at(key) : std::vector<DWORD>{};
+  const bool joinsAnother = readWhole && !std::count(before.begin(), before.end(), joined) &&
                             (begun == chainBegunAt_.end() || begun->second != joined);
   if (joinsAnother) {
     std::set<DWORD> whole;
     for (int rc = 0; rc == 0 && ours_->key() == key; rc = ours_->next(true)) whole.insert(ours_->entry().value);
-    for (const DWORD v : live_[key])
+    for (const DWORD v : before)
       if (!whole.count(v)) readShort_.insert(v);
   }
   if (ours_->insert(key, IndexEntry{0x10, 0, value}, false) != 0) {
@@ -134,7 +138,7 @@ DWORD SharedIndex::ourInsert(const std::string& fullKey) {
     return 0;
   }
   std::vector<DWORD>& values = live_[key];
-  if (!values.empty() && readWhole) {
+  if (readWhole && (!values.empty() || joinsAnother)) {
     chained_.insert(key);
     // The key's own entries then stand beside that chain, which begins at
     // another key's entry: a long key of this program's that the format's
@@ -272,7 +276,9 @@ void SharedIndex::theirInsert(const std::string& fullKey) {
 
 void SharedIndex::theirRemove(const std::string& key) {
   DWORD value = 0;
-  if (!theirs_->remove(key, &value)) return;
+  // Not where its reading of the key is an entry holding a chain (a long
+  // key of this program's, last in its node, that it reads short).
+  if (theirs_->findsChain(key) || !theirs_->remove(key, &value)) return;
   const auto it = live_.find(key);
   if (it == live_.end()) return;
   const auto at = std::find(it->second.begin(), it->second.end(), value);
