@@ -788,8 +788,11 @@ int BTree::locate(std::string_view key, Landing& out) {
     BYTE* buf = node(block_, true);
     if (!buf) break;
     const BTreeNode n = view(block_, buf);
+    const bool isKey = n.key(entry_) == key;
+    // Reading a chain may take the leaf's slot in the pool: `n` is not
+    // read after it.
     const bool gone = !holdsLiveValue(n, entry_);
-    if (n.key(entry_) != key) {
+    if (!isKey) {
       if (!gone) break;
       at = advance();
       continue;
