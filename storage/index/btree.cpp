@@ -779,24 +779,27 @@ int BTree::locate(std::string_view key, Landing& out) {
     out.index = buf ? view(block_, buf).count() + 1 : 0;
     return damaged_ ? -1 : 0;
   }
-  // Of the key's entries, its live one when it has one: a deleted twin
-  // before it must not come back to life beside it. Another writer may
-  // have put the key below its leaf's bound, past deleted entries of keys
-  // after it, where a look-up finds it too: a twin before it would hide
-  // it. Where none is met, the key goes where the look-up landed.
+  // Of the key's entries, its live one when it has one: a deleted twin, or
+  // one whose chain holds no live value, must not come back to life before
+  // it. Another writer may have put the key below its leaf's bound, past
+  // deleted entries of keys after it, where a look-up finds it too: a twin
+  // before it would hide it. Where none is met, the key goes where the
+  // look-up landed.
   while (at && !damaged_) {
     BYTE* buf = node(block_, true);
     if (!buf) break;
     const BTreeNode n = view(block_, buf);
-    const bool isKey = n.key(entry_) == key;
-    // Reading a chain may take the leaf's slot in the pool: `n` is not
-    // read after it.
-    const bool gone = !holdsLiveValue(n, entry_);
-    if (!isKey) {
-      if (!gone) break;
+    // Another key's entry is passed over only where it is deleted: the
+    // insert of a new key lands on other keys' entries, and reads no chain
+    // of theirs.
+    if (n.key(entry_) != key) {
+      if (!(n.flags(entry_) & IndexEntry::kDeleted)) break;
       at = advance();
       continue;
     }
+    // Reading a chain may take the leaf's slot in the pool: `n` is not
+    // read after it.
+    const bool gone = !holdsLiveValue(n, entry_);
     if (!out.found || !gone) {
       out.block = block_;
       out.index = entry_;
