@@ -158,16 +158,21 @@ void BTreeNode::keepFirst(int n) {
 
 namespace {
 
-// A mark's check of where its keys end: the count and L(1)..L(n) as the
-// mark reads them, 16 bits in the last three bytes of the band table with a
-// parity byte, where the table ends before them. The format keeps the bytes
-// after the table's end as they were, so another program's change that
-// keeps the spare field leaves the check behind, no longer fitting but by a
-// chance of 1 in 65,536 a placing (8 bits let a few histories in thousands
-// through). A table that reaches into them, a byte of them changed (the
-// parity does not hold), and marks written before there was one leave no
-// check: the nibble's check alone stands then.
+// A mark's check of its keys: the count, L(1)..L(n) and the first and last
+// bytes of each key as the mark reads them, 16 bits in the last three bytes
+// of the band table with a parity byte, where the table ends before them.
+// The format keeps the bytes after the table's end as they were, so another
+// program's change that keeps the spare field leaves the check behind, no
+// longer fitting but by a chance of 1 in 65,536 a placing (8 bits let a few
+// histories in thousands through). The key bytes count because such a
+// change can keep the count and every length byte (a key 256 letters
+// shorter in the place of a long one, whose tail it leaves after it). A
+// table that reaches into them, a byte of them changed (no parity holds),
+// and marks written before there was one leave no check: the nibble's
+// check alone stands then. A check of the ends alone, written before the
+// key bytes counted, has a parity of its own and is read as it was meant.
 constexpr int kEndsCheckBytes = 3;
+constexpr int kCheckedKeyBytes = 8;  // at each end of a key
 
 // Where the check lies in the block, or 0 where the band table leaves no
 // room for one before it.
@@ -178,15 +183,35 @@ int endsCheckAt(const BYTE* block, int blockSize) {
   return 0;
 }
 
-BYTE endsParityOf(BYTE low, BYTE high) { return static_cast<BYTE>(~(low ^ high)); }
+enum class CheckKind { kNone, kEndsOnly, kKeys };
 
-// `ends`: L(0)..L(n).
-template <class Ends>
-WORD endsCheckOf(const Ends& ends) {
+BYTE parityOf(CheckKind kind, BYTE low, BYTE high) {
+  const BYTE parity = static_cast<BYTE>(~(low ^ high));
+  return kind == CheckKind::kKeys ? static_cast<BYTE>(parity ^ 0x5A) : parity;
+}
+
+CheckKind checkKindAt(const BYTE* block, int at) {
+  if (at == 0) return CheckKind::kNone;
+  for (const CheckKind kind : {CheckKind::kKeys, CheckKind::kEndsOnly})
+    if (block[at + 2] == parityOf(kind, block[at], block[at + 1])) return kind;
+  return CheckKind::kNone;
+}
+
+// `ends`: L(0)..L(n); `keyOf(i)`: key i as they place it (unused for a
+// check of the ends only).
+template <class Ends, class KeyOf>
+WORD checkOf(CheckKind kind, const Ends& ends, const KeyOf& keyOf) {
   std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(ends.size());
+  auto add = [&h](unsigned byte) { h = (h ^ (byte & 0xFF)) * 16777619u; };
   for (size_t i = 1; i < ends.size(); ++i) {
-    h = (h ^ (static_cast<unsigned>(ends[i]) & 0xFF)) * 16777619u;
-    h = (h ^ static_cast<unsigned>(ends[i]) >> 8) * 16777619u;
+    add(static_cast<unsigned>(ends[i]));
+    add(static_cast<unsigned>(ends[i]) >> 8);
+    if (kind != CheckKind::kKeys) continue;
+    const std::string_view key = keyOf(static_cast<int>(i));
+    const size_t head = std::min(key.size(), static_cast<size_t>(kCheckedKeyBytes));
+    const size_t tail = std::min(key.size() - head, static_cast<size_t>(kCheckedKeyBytes));
+    for (size_t b = 0; b < head; ++b) add(static_cast<BYTE>(key[b]));
+    for (size_t b = key.size() - tail; b < key.size(); ++b) add(static_cast<BYTE>(key[b]));
   }
   return static_cast<WORD>(h ^ h >> 16);
 }
@@ -207,8 +232,8 @@ void BTreeNode::markWide() {
     if (end < lengths) std::memset(p_ + end, 0, static_cast<size_t>(lengths - end));
   }
   if (const int at = extra > 0 ? endsCheckAt(p_, size_) : 0) {
-    setWordAt(p_, at, endsCheckOf(*ends_));
-    p_[at + 2] = endsParityOf(p_[at], p_[at + 1]);
+    setWordAt(p_, at, checkOf(CheckKind::kKeys, *ends_, [this](int i) { return key(i); }));
+    p_[at + 2] = parityOf(CheckKind::kKeys, p_[at], p_[at + 1]);
   }
 }
 
@@ -313,6 +338,12 @@ class Layouts {
   int fixed() const { return leaf_ ? BTreeNode::kLeafFixed : BTreeNode::kInnerFixed; }
   // Where the fixed part of entry i begins when L(i - 1) is `before`.
   int entryStart(int before, int i) const { return BTreeNode::kBandsAt + bands_ + before + fixed() * (i - 1); }
+  // Key i of the layout of key ends `ends`, which lies within the block.
+  std::string_view keyOf(const std::vector<int>& ends, int i) const {
+    const int at = entryStart(ends[static_cast<size_t>(i) - 1], i) + fixed();
+    return std::string_view(reinterpret_cast<const char*>(p_ + at),
+                            static_cast<size_t>(ends[static_cast<size_t>(i)] - ends[static_cast<size_t>(i) - 1]));
+  }
 
  private:
   static constexpr long kMostSteps = 100000;
@@ -327,12 +358,6 @@ class Layouts {
     for (size_t i = from; i < key.size(); ++i)
       if ((run = static_cast<BYTE>(key[i]) == kUnused ? run + 1 : 0) >= kUnusedRun) return true;
     return false;
-  }
-
-  std::string_view keyOf(const std::vector<int>& ends, int i) const {
-    const int at = entryStart(ends[static_cast<size_t>(i) - 1], i) + fixed();
-    return std::string_view(reinterpret_cast<const char*>(p_ + at),
-                            static_cast<size_t>(ends[static_cast<size_t>(i)] - ends[static_cast<size_t>(i) - 1]));
   }
 
   bool fixedPartPlausible(const std::vector<int>& ends, int i) const {
@@ -455,7 +480,8 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   const bool checkedMark =
       marked > 0 && blockSize <= kCheckedMarkBlocks && ((wordAt(block, kSpareAt) >> 4) & 0x0F) != 0;
   const int checkAt = marked > 0 ? endsCheckAt(block, blockSize) : 0;
-  const bool endsChecked = checkAt > 0 && block[checkAt + 2] == endsParityOf(block[checkAt], block[checkAt + 1]);
+  const CheckKind checkKind = checkKindAt(block, checkAt);
+  const bool endsChecked = checkKind != CheckKind::kNone;
   // The entries end where the count puts them, whichever keys are long.
   auto clearedAfter = [&](int extra) {
     if (!checkedMark) return true;
@@ -464,7 +490,9 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   };
   // A reading by the mark: its placings are tried until one ends its keys
   // where the check says.
-  const Layouts::Accept endsFit = [&](const std::vector<int>& e) { return endsCheckOf(e) == wordAt(block, checkAt); };
+  const Layouts::Accept endsFit = [&](const std::vector<int>& e) {
+    return checkOf(checkKind, e, [&](int i) { return layouts.keyOf(e, i); }) == wordAt(block, checkAt);
+  };
   auto byMark = [&](int extra, bool texts, bool plausible) {
     return clearedAfter(extra) &&
            layouts.find(lengths, extra, texts, found, plausible, endsChecked ? &endsFit : nullptr);

@@ -5,6 +5,7 @@
 // entry (a split leaves old entries there).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -217,8 +218,28 @@ TEST(IndexNodeReading, BoundsDoNotChooseEntriesReadFromInsideALongKey) {
 // the ends no longer fits: the leaf reads as the other program wrote it.
 // This program's own changes keep the check, and a byte of it changed
 // leaves the mark's own check to decide, as in a leaf marked before there
-// was one.
-TEST(IndexNodeReading, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten) {
+// was one. A check written before key bytes counted in it (of the ends
+// alone) holds as it did.
+constexpr int kCheckAt = BTreeNode::kBandsAt + kBlock / 256 + 1 - 3;
+
+// Writes the check as it was written before key bytes counted in it: of
+// L(0)..L(n) alone, with a parity of its own.
+void writeEndsOnlyCheck(std::vector<BYTE>& block, const BTreeNode::KeyEnds& ends) {
+  std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(ends.size());
+  for (size_t i = 1; i < ends.size(); ++i) {
+    h = (h ^ (ends[i] & 0xFFu)) * 16777619u;
+    h = (h ^ static_cast<unsigned>(ends[i] >> 8)) * 16777619u;
+  }
+  const WORD check = static_cast<WORD>(h ^ h >> 16);
+  block[kCheckAt] = static_cast<BYTE>(check & 0xFF);
+  block[kCheckAt + 1] = static_cast<BYTE>(check >> 8);
+  block[kCheckAt + 2] = static_cast<BYTE>(~(block[kCheckAt] ^ block[kCheckAt + 1]));
+}
+
+class MarkCheck : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MarkCheck, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten) {
+  const bool endsOnly = GetParam();
   const std::string longX = letters('X', 446);
   std::vector<BYTE> ours(kBlock, 0);
   BTreeNode::KeyEnds ends;
@@ -228,12 +249,13 @@ TEST(IndexNodeReading, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten
   node.insertEntry(1, fixed, "AAAAAAAAAAAAAAAAAAAA");
   node.insertEntry(2, fixed, longX);
   node.insertEntry(2, fixed, "BBBBBBBBBBBBBBBBBBBB");
+  if (endsOnly) writeEndsOnlyCheck(ours, ends);
   const std::vector<std::string> written{"AAAAAAAAAAAAAAAAAAAA", "BBBBBBBBBBBBBBBBBBBB", longX};
   ASSERT_EQ(BTreeNode::markedExtra(ours.data(), kBlock), 1);
   EXPECT_EQ(read(ours).keys, written);
   // The first change for which the mark's own check still fits, and the
   // mark's count reads the last key on to where the long key ended.
-  const int checkAt = BTreeNode::kBandsAt + kBlock / 256 + 1 - 3;
+  const int checkAt = kCheckAt;
   bool found = false;
   for (size_t more = 1; more < 150 && !found; ++more) {
     std::vector<BYTE> theirs = ours;
@@ -256,6 +278,31 @@ TEST(IndexNodeReading, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten
     changed[static_cast<size_t>(at)] ^= 0x21;
     EXPECT_EQ(read(changed).keys, (std::vector<std::string>{written[0], written[1], "CCCC"})) << "byte " << at;
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(IndexNodeReading, MarkCheck, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "OfTheEndsAlone" : "OfTheKeys"; });
+
+// Another program's change can keep the spare field, the count and every
+// length byte: here its key in the place of this program's long one is
+// 256 letters shorter, and the long key's tail is left after it. Both of
+// the mark's checks fit; the key texts the mark reads do not, and the leaf
+// reads as the other program wrote it.
+TEST(IndexNodeReading, AMarkIsNotBelievedWhereAnotherProgramChangedTheKeysItReads) {
+  const std::string first(20, 'A');
+  std::vector<BYTE> ours(kBlock, 0);
+  BTreeNode::KeyEnds ends;
+  BTreeNode node(ours.data(), kBlock, &ends);
+  node.init(BTreeNode::kLeaf);
+  const BYTE fixed[BTreeNode::kLeafFixed] = {0x10, 0, 1, 0, 0, 0};
+  node.insertEntry(1, fixed, first);
+  node.insertEntry(2, fixed, letters('X', 446));
+  ASSERT_EQ(BTreeNode::markedExtra(ours.data(), kBlock), 1);
+  std::vector<BYTE> theirs = ours;
+  const std::vector<std::string> keys{first, letters('Y', 190)};
+  index_testing::writeFormatNode(theirs, BTreeNode::kLeaf, 0, leafOf(keys), false);
+  ASSERT_EQ(BTreeNode::markedExtra(theirs.data(), kBlock), 1);
+  EXPECT_EQ(read(theirs).keys, keys);
 }
 
 }  // namespace node_reading

@@ -449,11 +449,15 @@ TEST(IndexTakingTurns, ALookUpPastAKeyBelowItsBoundSearchesFromTheKeyAsked) {
 // by chance: read by the mark's count, a key ran 256 letters on into bytes
 // this program's long key had left (seed 81: a 190-letter key walked as
 // 446), or a key was missed. In seed 177 the check of the key ends fitted
-// too while it had 8 bits (a 107-letter key walked as 363).
+// too while it had 8 bits (a 107-letter key walked as 363). In seed 2095 the
+// other writer's split left the count and every length byte as they were
+// (its key in the place of a 508-letter one was 252 letters long), so both
+// checks fitted; the key was read as 508 letters and missed at the open.
 TEST(IndexTakingTurns, AMarkTheOtherWriterKeptIsNotBelievedWhereItsKeysMoved) {
   for (const History& h : {History{"257-300 sharing 256, among short", 2048, 81, InsertReading::kDescentLeaf},
                            History{"20-120 letters, twins up to 150", 1024, 71, InsertReading::kDescentLeaf},
-                           History{"7-512 letters, insert only", 2048, 177}})
+                           History{"7-512 letters, insert only", 2048, 177},
+                           History{"20-120 letters, twins up to 600", 1024, 2095, InsertReading::kDescentLeaf}})
     expectWholeHistory(h);
 }
 
