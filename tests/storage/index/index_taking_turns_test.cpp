@@ -16,9 +16,9 @@
 //
 // Each turn reads every key three times over, and a file of the format's
 // writer costs this program's reader a reading of its whole tree after each
-// change: CI runs 6 seeds a recipe and block size of the one insert, and 2
-// histories of 2 turns. ZEMRA_INDEX_TURN_SEEDS=1000 runs the full trial of
-// both, ZEMRA_INDEX_TURNS the turns of each history
+// change: CI runs 24 seeds of each recipe, block size and reading, of the
+// one insert and of histories of 2 turns. ZEMRA_INDEX_TURN_SEEDS=1000 runs
+// the full trial of both, ZEMRA_INDEX_TURNS the turns of each history
 // (ZEMRA_INDEX_TURN_FIRST_SEED=N starts at seed N; ZEMRA_INDEX_TURN_KEEP=path
 // keeps a file the format's writer could not take up).
 // A table of the histories that failed, by kind, is printed with the first
@@ -221,14 +221,14 @@ void expectWhole(const std::vector<Row>& rows) {
 }
 
 TEST(IndexTakingTurns, OneInsertIntoAnotherProgramsFileLosesNothing) {
-  const int seeds = testing_support::TrialSize("ZEMRA_INDEX_TURN_SEEDS", 6);
+  const int seeds = testing_support::TrialSize("ZEMRA_INDEX_TURN_SEEDS", 24);
   const std::vector<Row> rows = runTrials(seeds, 0);
   print("One insert by this program", rows, seeds);
   expectWhole(rows);
 }
 
 TEST(IndexTakingTurns, TwoWritersTakingTurnsLoseNothing) {
-  const int seeds = testing_support::TrialSize("ZEMRA_INDEX_TURN_SEEDS", 2);
+  const int seeds = testing_support::TrialSize("ZEMRA_INDEX_TURN_SEEDS", 24);
   const int turns = testing_support::TrialSize("ZEMRA_INDEX_TURNS", 2);
   const std::vector<Row> rows = runTrials(seeds, turns);
   print(("Taking turns, " + std::to_string(turns) + " of this program's").c_str(), rows, seeds);
