@@ -737,8 +737,22 @@ void BlockPool::lookAt(std::uint64_t now) {
     }
   }
   // Another program's writer names no blocks: the file's prints tell them.
+  // A block read since the last look was printed as it was read, so its
+  // print cannot tell a read before the change from one after it: it is
+  // named too (a block of the newer state read beside the held state's
+  // blocks would be taken for one of theirs).
   std::vector<WORD> changed;
-  changesSeen_.see(now, printChanges(now, changed));
+  const std::vector<WORD>* printed = printChanges(now, changed);
+  if (printed && !fileReads_.empty()) {
+    std::vector<WORD> read = fileReads_;
+    std::sort(read.begin(), read.end());
+    read.erase(std::unique(read.begin(), read.end()), read.end());
+    std::vector<WORD> joined;
+    joined.reserve(changed.size() + read.size());
+    std::set_union(changed.begin(), changed.end(), read.begin(), read.end(), std::back_inserter(joined));
+    changed = std::move(joined);
+  }
+  changesSeen_.see(now, printed ? &changed : nullptr);
 }
 
 void BlockPool::readsChecked() {

@@ -186,7 +186,8 @@ class BlockPool {
   std::uint64_t expectedSequence() const { return expected_; }
   // The file was looked at in state `now`, whole (even): the blocks changed
   // since the state held are known from the writer's log, when it reaches
-  // back to the state looked at before.
+  // back to the state looked at before, or else from the file's prints,
+  // which count every block read since the last look as changed.
   void lookAt(std::uint64_t now);
   // Whether blocks were read from the file since the last check.
   bool readFromFile() const { return unverified_ && verifyReads_; }

@@ -299,6 +299,43 @@ TEST_F(ForeignPool, ABlockChangedAndChangedBackIsToldChanged) {
   EXPECT_EQ(six[0], static_cast<BYTE>('g'));
 }
 
+// A block read after a change the reader had not looked at yet, and left
+// so: printed as it was read, its print is the one the look takes, so the
+// prints alone cannot tell that the read came after the change. The look
+// names it all the same, and what was made of it goes. (A reader beside a
+// writer of ours whose file's time moved after its count did took such a
+// read for the state held, and told a sound file damaged.)
+TEST_F(ForeignPool, ABlockReadAfterAChangeNotLookedAtIsToldChanged) {
+  write(3, 'X');
+  std::uint64_t now = 0;
+  ASSERT_TRUE(pool.readSequence(now));
+  ASSERT_NE(now, state);
+  ASSERT_EQ(pool.resync(now), 0);
+  pool.expectSequence(now);
+  ASSERT_NE(pool.get(2, 1), nullptr);
+  pool.readsChecked();
+  // The writer's next change writes blocks 2 and 6; the reader reads block
+  // 6 before it looks, and holds block 2 as it was.
+  write(2, 'Q');
+  write(6, 'Y');
+  const BYTE* six = pool.get(6, 1);
+  ASSERT_NE(six, nullptr);
+  EXPECT_EQ(six[0], static_cast<BYTE>('Y'));
+  std::uint64_t later = 0;
+  ASSERT_TRUE(pool.readSequence(later));
+  ASSERT_NE(later, now);
+  pool.lookAt(later);
+  EXPECT_FALSE(pool.readsOfHeldState()) << "a block read after a change not looked at was taken for the state held";
+  pool.dropNewer();
+  ASSERT_EQ(pool.resync(later), 0);
+  pool.expectSequence(later);
+  for (const auto& [block, fill] : {std::pair{2, 'Q'}, std::pair{6, 'Y'}}) {
+    const BYTE* bytes = pool.get(static_cast<WORD>(block), 1);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes[0], static_cast<BYTE>(fill)) << "block " << block;
+  }
+}
+
 // A reader that keeps what it read of a file with broken bounds across
 // the other writer's changes, bringing its regions up to date from the
 // blocks each change wrote, answers as one that reads the file afresh:
