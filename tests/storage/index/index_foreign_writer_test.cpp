@@ -268,44 +268,25 @@ TEST_F(ForeignPool, EveryChangeIsANewStateAndOnlyItsBlocksAreDropped) {
   EXPECT_EQ(again, states.back());
 }
 
-// A block read while it held a change the reader had not looked at yet,
-// then changed back before the reader looked: what the reader read is not
-// the file's, and the look names the block, though its bytes are as they
-// were at the look before.
-TEST_F(ForeignPool, ABlockChangedAndChangedBackIsToldChanged) {
-  // A look with the file printed whole.
-  write(3, 'X');
-  std::uint64_t now = 0;
-  ASSERT_TRUE(pool.readSequence(now));
-  ASSERT_NE(now, state);
-  ASSERT_EQ(pool.resync(now), 0);
-  pool.expectSequence(now);
-  // Block 6 is read while the writer's next change holds it.
-  write(6, 'Y');
-  const BYTE* six = pool.get(6, 1);
-  ASSERT_NE(six, nullptr);
-  EXPECT_EQ(six[0], static_cast<BYTE>('Y'));
-  write(6, 'g');
-  std::uint64_t later = 0;
-  ASSERT_TRUE(pool.readSequence(later));
-  ASSERT_NE(later, now);
-  pool.lookAt(later);
-  EXPECT_FALSE(pool.readsOfHeldState()) << "a block read in a state never looked at was taken for the state held";
-  pool.dropNewer();
-  ASSERT_EQ(pool.resync(later), 0);
-  pool.expectSequence(later);
-  six = pool.get(6, 1);
-  ASSERT_NE(six, nullptr);
-  EXPECT_EQ(six[0], static_cast<BYTE>('g'));
-}
+// A block read while a change the reader had not looked at yet held it:
+// what the reader read is not of the state held, and the look names the
+// block, whether the writer then changed it back (its bytes are as they
+// were at the look before) or left it so (it was printed as it was read,
+// so its print is the one the look takes: a reader beside a writer of ours
+// whose file's time moved after its count took such a read for the state
+// held, and told a sound file damaged). What was made of it goes, and a
+// block held as it was that the change wrote goes too.
+struct ReadInAChange {
+  const char* name;
+  char read;   // what block 6 holds when the reader reads it
+  char after;  // what the writer leaves in it before the reader looks
+};
 
-// A block read after a change the reader had not looked at yet, and left
-// so: printed as it was read, its print is the one the look takes, so the
-// prints alone cannot tell that the read came after the change. The look
-// names it all the same, and what was made of it goes. (A reader beside a
-// writer of ours whose file's time moved after its count did took such a
-// read for the state held, and told a sound file damaged.)
-TEST_F(ForeignPool, ABlockReadAfterAChangeNotLookedAtIsToldChanged) {
+class ForeignPoolRead : public ForeignPool, public ::testing::WithParamInterface<ReadInAChange> {};
+
+TEST_P(ForeignPoolRead, ABlockReadInAChangeNotLookedAtIsToldChanged) {
+  const ReadInAChange& c = GetParam();
+  // A look with the file printed whole.
   write(3, 'X');
   std::uint64_t now = 0;
   ASSERT_TRUE(pool.readSequence(now));
@@ -317,24 +298,29 @@ TEST_F(ForeignPool, ABlockReadAfterAChangeNotLookedAtIsToldChanged) {
   // The writer's next change writes blocks 2 and 6; the reader reads block
   // 6 before it looks, and holds block 2 as it was.
   write(2, 'Q');
-  write(6, 'Y');
+  write(6, c.read);
   const BYTE* six = pool.get(6, 1);
   ASSERT_NE(six, nullptr);
-  EXPECT_EQ(six[0], static_cast<BYTE>('Y'));
+  EXPECT_EQ(six[0], static_cast<BYTE>(c.read));
+  if (c.after != c.read) write(6, c.after);
   std::uint64_t later = 0;
   ASSERT_TRUE(pool.readSequence(later));
   ASSERT_NE(later, now);
   pool.lookAt(later);
-  EXPECT_FALSE(pool.readsOfHeldState()) << "a block read after a change not looked at was taken for the state held";
+  EXPECT_FALSE(pool.readsOfHeldState()) << "a block read in a change not looked at was taken for the state held";
   pool.dropNewer();
   ASSERT_EQ(pool.resync(later), 0);
   pool.expectSequence(later);
-  for (const auto& [block, fill] : {std::pair{2, 'Q'}, std::pair{6, 'Y'}}) {
+  for (const auto& [block, fill] : {std::pair{2, 'Q'}, std::pair{6, c.after}}) {
     const BYTE* bytes = pool.get(static_cast<WORD>(block), 1);
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(bytes[0], static_cast<BYTE>(fill)) << "block " << block;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ForeignPool, ForeignPoolRead,
+                         ::testing::Values(ReadInAChange{"ChangedBack", 'Y', 'g'}, ReadInAChange{"LeftSo", 'Y', 'Y'}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A reader that keeps what it read of a file with broken bounds across
 // the other writer's changes, bringing its regions up to date from the
