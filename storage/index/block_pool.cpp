@@ -84,6 +84,7 @@ void BlockPool::unbind() {
   file_ = HFILE_ERROR;
   sequenced_ = changing_ = verifyReads_ = unverified_ = false;
   fileReads_.clear();
+  readsUnlikePrints_.clear();
   forgetLooks();
   journal_ = nullptr;
   changes_ = nullptr;
@@ -687,6 +688,7 @@ int BlockPool::resync() { return reread(nullptr); }
 int BlockPool::resync(std::uint64_t now) {
   lookAt(now);
   fileReads_.clear();
+  readsUnlikePrints_.clear();
   unverified_ = false;
   return reread(changesSeen_.known() ? &changesSeen_.blocks() : nullptr);
 }
@@ -698,10 +700,11 @@ void BlockPool::expectSequence(std::uint64_t expected) {
 }
 
 void BlockPool::noteFileRead(WORD block, const BYTE* bytes) {
-  prints_.note(block, bytes, static_cast<size_t>(blockSize_));
+  const bool asPrinted = prints_.note(block, bytes, static_cast<size_t>(blockSize_));
   if (!verifyReads_) return;
   unverified_ = true;
   fileReads_.push_back(block);
+  if (!asPrinted) readsUnlikePrints_.push_back(block);
 }
 
 std::optional<ChangeLog> BlockPool::readLog() const {
@@ -738,13 +741,14 @@ void BlockPool::lookAt(std::uint64_t now) {
   }
   // Another program's writer names no blocks: the file's prints tell them.
   // A block read since the last look was printed as it was read, so its
-  // print cannot tell a read before the change from one after it: it is
-  // named too (a block of the newer state read beside the held state's
-  // blocks would be taken for one of theirs).
+  // print cannot tell a read before the change from one after it: one whose
+  // bytes were not those printed before is named too (a block of the newer
+  // state read beside the held state's blocks would be taken for one of
+  // theirs).
   std::vector<WORD> changed;
   const std::vector<WORD>* printed = printChanges(now, changed);
-  if (printed && !fileReads_.empty()) {
-    std::vector<WORD> read = fileReads_;
+  if (printed && !readsUnlikePrints_.empty()) {
+    std::vector<WORD> read = readsUnlikePrints_;
     std::sort(read.begin(), read.end());
     read.erase(std::unique(read.begin(), read.end()), read.end());
     std::vector<WORD> joined;
@@ -758,6 +762,7 @@ void BlockPool::lookAt(std::uint64_t now) {
 void BlockPool::readsChecked() {
   unverified_ = false;
   fileReads_.clear();
+  readsUnlikePrints_.clear();
 }
 
 void BlockPool::dropNewer(bool everything) {

@@ -187,7 +187,8 @@ class BlockPool {
   // The file was looked at in state `now`, whole (even): the blocks changed
   // since the state held are known from the writer's log, when it reaches
   // back to the state looked at before, or else from the file's prints,
-  // which count every block read since the last look as changed.
+  // which count a block read since the last look as changed where its bytes
+  // were not as printed before.
   void lookAt(std::uint64_t now);
   // Whether blocks were read from the file since the last check.
   bool readFromFile() const { return unverified_ && verifyReads_; }
@@ -419,6 +420,8 @@ class BlockPool {
   // and the blocks read from the file since the last check.
   ChangesSeen changesSeen_;
   std::vector<WORD> fileReads_;
+  // Those of them whose bytes were not as the file's prints had them.
+  std::vector<WORD> readsUnlikePrints_;
   // What the reader's last look at the file saw: the sequence, the file's
   // stamp, and the state it gave for them.
   bool looked_ = false;

@@ -60,10 +60,13 @@ void BlockPrints::startUnread(std::uint64_t blocks) {
   started_ = true;
 }
 
-void BlockPrints::note(WORD block, const BYTE* bytes, size_t length) {
-  if (!started_) return;
+bool BlockPrints::note(WORD block, const BYTE* bytes, size_t length) {
+  if (!started_) return false;
   if (block >= prints_.size()) prints_.resize(static_cast<size_t>(block) + 1, 0);
-  prints_[block] = of(bytes, length);
+  const std::uint64_t print = of(bytes, length);
+  const bool same = prints_[block] == print;
+  prints_[block] = print;
+  return same;
 }
 
 std::vector<WORD> BlockPrints::changedSince(const BlockPrints& before) const {

@@ -28,8 +28,9 @@ class BlockPrints {
   // Prints of a file of `blocks` blocks, none taken yet: each is noted as
   // it is read.
   void startUnread(std::uint64_t blocks);
-  // The block's print, of the bytes just read from the file.
-  void note(WORD block, const BYTE* bytes, size_t length);
+  // The block's print, of the bytes just read from the file; whether it
+  // was printed so before.
+  bool note(WORD block, const BYTE* bytes, size_t length);
   // The blocks, block 0 aside, whose prints differ from `before`'s, those
   // `before` printed that this lacks, and those past the blocks the file
   // had when `before` began; ascending. `before` may lack blocks it never
