@@ -167,10 +167,12 @@ namespace {
 // histories in thousands through). The key bytes count because such a
 // change can keep the count and every length byte (a key 256 letters
 // shorter in the place of a long one, whose tail it leaves after it). A
-// table that reaches into them, a byte of them changed (no parity holds),
-// and marks written before there was one leave no check: the nibble's
-// check alone stands then. A check of the ends alone, written before the
-// key bytes counted, has a parity of its own and is read as it was meant.
+// table that reaches into them, a byte of them changed (the parity does
+// not hold), and marks written before there was one leave no check: the
+// nibble's check alone stands then. So does a check of the ends alone,
+// written before the key bytes counted, whose parity is not this one's (a
+// parity of each kind would let one changed byte turn a check into one of
+// the other kind, which no reading fits).
 constexpr int kEndsCheckBytes = 3;
 constexpr int kCheckedKeyBytes = 8;  // at each end of a key
 
@@ -183,30 +185,16 @@ int endsCheckAt(const BYTE* block, int blockSize) {
   return 0;
 }
 
-enum class CheckKind { kNone, kEndsOnly, kKeys };
+BYTE parityOf(BYTE low, BYTE high) { return static_cast<BYTE>(~(low ^ high) ^ 0x5A); }
 
-BYTE parityOf(CheckKind kind, BYTE low, BYTE high) {
-  const BYTE parity = static_cast<BYTE>(~(low ^ high));
-  return kind == CheckKind::kKeys ? static_cast<BYTE>(parity ^ 0x5A) : parity;
-}
-
-CheckKind checkKindAt(const BYTE* block, int at) {
-  if (at == 0) return CheckKind::kNone;
-  for (const CheckKind kind : {CheckKind::kKeys, CheckKind::kEndsOnly})
-    if (block[at + 2] == parityOf(kind, block[at], block[at + 1])) return kind;
-  return CheckKind::kNone;
-}
-
-// `ends`: L(0)..L(n); `keyOf(i)`: key i as they place it (unused for a
-// check of the ends only).
+// `ends`: L(0)..L(n); `keyOf(i)`: key i as they place it.
 template <class Ends, class KeyOf>
-WORD checkOf(CheckKind kind, const Ends& ends, const KeyOf& keyOf) {
+WORD checkOf(const Ends& ends, const KeyOf& keyOf) {
   std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(ends.size());
   auto add = [&h](unsigned byte) { h = (h ^ (byte & 0xFF)) * 16777619u; };
   for (size_t i = 1; i < ends.size(); ++i) {
     add(static_cast<unsigned>(ends[i]));
     add(static_cast<unsigned>(ends[i]) >> 8);
-    if (kind != CheckKind::kKeys) continue;
     const std::string_view key = keyOf(static_cast<int>(i));
     const size_t head = std::min(key.size(), static_cast<size_t>(kCheckedKeyBytes));
     const size_t tail = std::min(key.size() - head, static_cast<size_t>(kCheckedKeyBytes));
@@ -232,8 +220,8 @@ void BTreeNode::markWide() {
     if (end < lengths) std::memset(p_ + end, 0, static_cast<size_t>(lengths - end));
   }
   if (const int at = extra > 0 ? endsCheckAt(p_, size_) : 0) {
-    setWordAt(p_, at, checkOf(CheckKind::kKeys, *ends_, [this](int i) { return key(i); }));
-    p_[at + 2] = parityOf(CheckKind::kKeys, p_[at], p_[at + 1]);
+    setWordAt(p_, at, checkOf(*ends_, [this](int i) { return key(i); }));
+    p_[at + 2] = parityOf(p_[at], p_[at + 1]);
   }
 }
 
@@ -480,8 +468,7 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   const bool checkedMark =
       marked > 0 && blockSize <= kCheckedMarkBlocks && ((wordAt(block, kSpareAt) >> 4) & 0x0F) != 0;
   const int checkAt = marked > 0 ? endsCheckAt(block, blockSize) : 0;
-  const CheckKind checkKind = checkKindAt(block, checkAt);
-  const bool endsChecked = checkKind != CheckKind::kNone;
+  const bool endsChecked = checkAt > 0 && block[checkAt + 2] == parityOf(block[checkAt], block[checkAt + 1]);
   // The entries end where the count puts them, whichever keys are long.
   auto clearedAfter = [&](int extra) {
     if (!checkedMark) return true;
@@ -491,7 +478,7 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   // A reading by the mark: its placings are tried until one ends its keys
   // where the check says.
   const Layouts::Accept endsFit = [&](const std::vector<int>& e) {
-    return checkOf(checkKind, e, [&](int i) { return layouts.keyOf(e, i); }) == wordAt(block, checkAt);
+    return checkOf(e, [&](int i) { return layouts.keyOf(e, i); }) == wordAt(block, checkAt);
   };
   auto byMark = [&](int extra, bool texts, bool plausible) {
     return clearedAfter(extra) &&

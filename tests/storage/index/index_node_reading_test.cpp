@@ -218,8 +218,8 @@ TEST(IndexNodeReading, BoundsDoNotChooseEntriesReadFromInsideALongKey) {
 // the ends no longer fits: the leaf reads as the other program wrote it.
 // This program's own changes keep the check, and a byte of it changed
 // leaves the mark's own check to decide, as in a leaf marked before there
-// was one. A check written before key bytes counted in it (of the ends
-// alone) holds as it did.
+// was one, or with a check of its key ends alone (written before key bytes
+// counted in it).
 constexpr int kCheckAt = BTreeNode::kBandsAt + kBlock / 256 + 1 - 3;
 
 // Writes the check as it was written before key bytes counted in it: of
@@ -236,10 +236,7 @@ void writeEndsOnlyCheck(std::vector<BYTE>& block, const BTreeNode::KeyEnds& ends
   block[kCheckAt + 2] = static_cast<BYTE>(~(block[kCheckAt] ^ block[kCheckAt + 1]));
 }
 
-class MarkCheck : public ::testing::TestWithParam<bool> {};
-
-TEST_P(MarkCheck, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten) {
-  const bool endsOnly = GetParam();
+TEST(IndexNodeReading, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten) {
   const std::string longX = letters('X', 446);
   std::vector<BYTE> ours(kBlock, 0);
   BTreeNode::KeyEnds ends;
@@ -249,10 +246,12 @@ TEST_P(MarkCheck, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten) {
   node.insertEntry(1, fixed, "AAAAAAAAAAAAAAAAAAAA");
   node.insertEntry(2, fixed, longX);
   node.insertEntry(2, fixed, "BBBBBBBBBBBBBBBBBBBB");
-  if (endsOnly) writeEndsOnlyCheck(ours, ends);
   const std::vector<std::string> written{"AAAAAAAAAAAAAAAAAAAA", "BBBBBBBBBBBBBBBBBBBB", longX};
   ASSERT_EQ(BTreeNode::markedExtra(ours.data(), kBlock), 1);
   EXPECT_EQ(read(ours).keys, written);
+  std::vector<BYTE> endsOnly = ours;
+  writeEndsOnlyCheck(endsOnly, ends);
+  EXPECT_EQ(read(endsOnly).keys, written) << "with a check of the key ends alone";
   // The first change for which the mark's own check still fits, and the
   // mark's count reads the last key on to where the long key ended.
   const int checkAt = kCheckAt;
@@ -279,9 +278,6 @@ TEST_P(MarkCheck, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten) {
     EXPECT_EQ(read(changed).keys, (std::vector<std::string>{written[0], written[1], "CCCC"})) << "byte " << at;
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(IndexNodeReading, MarkCheck, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "OfTheEndsAlone" : "OfTheKeys"; });
 
 // Another program's change can keep the spare field, the count and every
 // length byte: here its key in the place of this program's long one is
