@@ -748,13 +748,9 @@ void BlockPool::lookAt(std::uint64_t now) {
   std::vector<WORD> changed;
   const std::vector<WORD>* printed = printChanges(now, changed);
   if (printed && !readsUnlikePrints_.empty()) {
-    std::vector<WORD> read = readsUnlikePrints_;
-    std::sort(read.begin(), read.end());
-    read.erase(std::unique(read.begin(), read.end()), read.end());
-    std::vector<WORD> joined;
-    joined.reserve(changed.size() + read.size());
-    std::set_union(changed.begin(), changed.end(), read.begin(), read.end(), std::back_inserter(joined));
-    changed = std::move(joined);
+    changed.insert(changed.end(), readsUnlikePrints_.begin(), readsUnlikePrints_.end());
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
   }
   changesSeen_.see(now, printed ? &changed : nullptr);
 }

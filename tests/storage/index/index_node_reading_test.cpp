@@ -254,7 +254,6 @@ TEST(IndexNodeReading, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten
   EXPECT_EQ(read(endsOnly).keys, written) << "with a check of the key ends alone";
   // The first change for which the mark's own check still fits, and the
   // mark's count reads the last key on to where the long key ended.
-  const int checkAt = kCheckAt;
   bool found = false;
   for (size_t more = 1; more < 150 && !found; ++more) {
     std::vector<BYTE> theirs = ours;
@@ -262,7 +261,7 @@ TEST(IndexNodeReading, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten
     index_testing::writeFormatNode(theirs, BTreeNode::kLeaf, 0, leafOf(keys), false);
     if (BTreeNode::markedExtra(theirs.data(), kBlock) == 0) continue;
     std::vector<BYTE> unchecked = theirs;
-    unchecked[static_cast<size_t>(checkAt)] ^= 0xFF;
+    unchecked[static_cast<size_t>(kCheckAt)] ^= 0xFF;
     if (read(unchecked).keys == keys) continue;
     found = true;
     SCOPED_TRACE(more);
@@ -272,7 +271,7 @@ TEST(IndexNodeReading, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten
   // This program's own changes, and any one byte of the check changed.
   node.insertEntry(3, fixed, "CCCC");
   node.keepFirst(3);
-  for (int at = checkAt; at < checkAt + 3; ++at) {
+  for (int at = kCheckAt; at < kCheckAt + 3; ++at) {
     std::vector<BYTE> changed = ours;
     changed[static_cast<size_t>(at)] ^= 0x21;
     EXPECT_EQ(read(changed).keys, (std::vector<std::string>{written[0], written[1], "CCCC"})) << "byte " << at;
