@@ -132,40 +132,41 @@ Serving serveFormatFile(const std::string& bytes, const FormatLeaves& leaves, co
     const auto it = longs.find(value);
     return it != longs.end() && (it->second.eitherReading || !it->second.asTheFormatReads.empty());
   };
-  // Two long keys sharing their first bytes, each last in its leaf, may
-  // both read short as the same key: a look-up of that reading then finds
-  // either's value (the first in link order).
-  const auto readsAs = [&](DWORD value, const std::string& reading) {
+  // A long key last in its leaf is found as its leaf reads it: 256 bytes
+  // short where the format's own reader reads it so, or, where the leaf is
+  // read in another layout, as that layout ends it.
+  const auto shortReadings = [&](DWORD value) {
+    std::vector<std::string> readings;
     const auto it = longs.find(value);
-    if (it == longs.end()) return false;
-    if (it->second.asTheFormatReads == reading) return true;
-    const std::string& key = whole.at(value);
+    const auto live = whole.find(value);  // a value no live entry holds has no readings
+    if (it == longs.end() || live == whole.end()) return readings;
+    if (!it->second.asTheFormatReads.empty()) readings.push_back(it->second.asTheFormatReads);
+    const std::string& key = live->second;
     for (size_t cut = 256; it->second.eitherReading && cut <= key.size(); cut += 256)
-      if (key.size() - cut == reading.size() && key.compare(0, reading.size(), reading) == 0) return true;
-    return false;
+      readings.push_back(key.substr(0, key.size() - cut));
+    return readings;
   };
   for (const auto& [key, value] : first) {
     int rc = index.find(key, BTree::kExact);
     heard();
     std::optional<std::string> foundAs;  // the reading the key was found by, when not whole
-    // A long key last in its leaf is found as its leaf reads it: 256
-    // bytes short where the format's own reader reads it so, or, where the
-    // leaf is read in another layout, as that layout ends it.
-    const auto shortly = longs.find(value);
-    if (rc != 0 && index.failure() == IndexFile::Failure::kNone && shortly != longs.end()) {
-      std::vector<std::string> readings;
-      if (!shortly->second.asTheFormatReads.empty()) readings.push_back(shortly->second.asTheFormatReads);
-      for (size_t cut = 256; shortly->second.eitherReading && cut <= key.size(); cut += 256)
-        readings.push_back(key.substr(0, key.size() - cut));
+    if (rc != 0 && index.failure() == IndexFile::Failure::kNone) {
+      const std::vector<std::string> readings = shortReadings(value);
       for (size_t i = 0; rc != 0 && i < readings.size(); ++i) {
         rc = index.find(readings[i], BTree::kExact);
         heard();
         if (rc == 0) foundAs = readings[i];
       }
     }
+    // Two long keys sharing their first bytes, each last in its leaf, may
+    // both read short as the same key: a look-up of that reading then
+    // finds either's value (the first in link order).
+    const auto readsAsFound = [&](DWORD other) {
+      const std::vector<std::string> readings = shortReadings(other);
+      return foundAs && std::find(readings.begin(), readings.end(), *foundAs) != readings.end();
+    };
     const DWORD got = rc == 0 ? index.entry().value : 0;
-    if (rc == 0 && got != value && !(readOtherwise(value) && twins.at(key).count(got)) &&
-        !(foundAs && readsAs(got, *foundAs)))
+    if (rc == 0 && got != value && !(readOtherwise(value) && twins.at(key).count(got)) && !readsAsFound(got))
       v.faults[kOtherValue] = true;
     if (rc != 0 && index.failure() == IndexFile::Failure::kNone) {
       v.faults[kKeyMissing] = true;
