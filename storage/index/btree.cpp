@@ -1260,6 +1260,85 @@ int BTree::insertAt(int height, std::string_view route, std::string_view key, co
   return r;
 }
 
+int BTree::insertSeparator(std::vector<WORD> above, int height, std::string_view separator, const BYTE* fixed,
+                           WORD child) {
+  // Where the node above has no place for it that keeps its keys in order,
+  // it goes where a descent by it leads, as in a tree that keeps its bounds.
+  const auto byDescent = [&] { return insertAt(height, separator, separator, fixed, 0, nullptr); };
+  for (int splits = 0; splits <= kMaxSplitsPerInsert; ++splits) {
+    if (!wayAfterSplits(above, child)) return damaged_ ? -1 : byDescent();
+    BYTE* buf = node(above.back(), false);
+    if (!buf) return -1;
+    BTreeNode n = edit(above.back(), buf);
+    const int at = entryLeadingTo(n, child) + 1;
+    if (BTreeNode::compare(n.key(at - 1), separator) > 0 ||
+        (at <= n.count() && BTreeNode::compare(separator, n.key(at)) > 0))
+      return byDescent();
+    if (n.fits(static_cast<int>(separator.size()))) {
+      pool_->aboutToChange(above.back());
+      n.insertEntry(at, fixed, separator);
+      return putNode(above.back(), buf, false);
+    }
+    if (!boundsAlong(above)) return damaged_ ? -1 : byDescent();
+    const std::string low = low_, high = high_;
+    if (split(above, height, separator, low, high, bounded_) != 0) return -1;
+  }
+  return -1;
+}
+
+int BTree::entryLeadingTo(const BTreeNode& n, WORD child) {
+  for (int i = 1; i <= n.count(); ++i)
+    if (n.child(i) == child) return i;
+  return 0;
+}
+
+bool BTree::wayAfterSplits(std::vector<WORD>& way, WORD child) {
+  // From the bottom: each node of the way, or the half its split made
+  // (the node it links to), whichever leads to the one below.
+  WORD below = child;
+  for (size_t k = way.size(); k-- > 0;) {
+    WORD holder = 0;
+    for (WORD b = way[k], half = 0; b && !holder && half < 2; ++half) {
+      BYTE* buf = node(b, false);
+      if (!buf) return false;
+      const BTreeNode n = view(b, buf);
+      if (entryLeadingTo(n, below) > 0)
+        holder = b;
+      else
+        b = n.next();
+    }
+    if (!holder) return false;
+    way[k] = below = holder;
+  }
+  // A split of the root put a new one over it.
+  const WORD root = pool_->header().treeRoot();
+  if (root != way.front()) {
+    BYTE* buf = node(root, false);
+    if (!buf || entryLeadingTo(view(root, buf), way.front()) == 0) return false;
+    way.insert(way.begin(), root);
+  }
+  return true;
+}
+
+bool BTree::boundsAlong(const std::vector<WORD>& path) {
+  low_.clear();
+  high_.clear();
+  bounded_ = false;
+  for (size_t k = 0; k + 1 < path.size(); ++k) {
+    BYTE* buf = node(path[k], false);
+    if (!buf) return false;
+    const BTreeNode n = view(path[k], buf);
+    const int i = entryLeadingTo(n, path[k + 1]);
+    if (i == 0) return false;
+    if (i > 1) low_.assign(n.key(i));
+    if (i < n.count()) {
+      high_.assign(n.key(i + 1));
+      bounded_ = true;
+    }
+  }
+  return true;
+}
+
 bool BTree::keyRange(WORD block, int level, KeyRange& out) {
   std::vector<std::pair<WORD, int>> todo{{block, level}};
   // A way down that comes back to a node it passed is no tree.
@@ -1515,7 +1594,9 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     if (separator.size() >= 256) pool_->header().boundsKept = false;
     BYTE fixed[BTreeNode::kInnerFixed];
     innerFixed(fixed, q);
-    r = insertAt(height + 1, separator, separator, fixed, 0, nullptr);
+    std::vector<WORD> above(path.begin(), path.end() - 1);
+    if (above.empty()) above.push_back(pool_->header().root);
+    r = insertSeparator(std::move(above), height + 1, separator, fixed, p);
   }
   if (r == 0) {
     BYTE* pb = node(p, leaf);

@@ -366,6 +366,23 @@ class BTree {
   // (within the change `outerChange` holds open, when given).
   int insertAt(int height, std::string_view route, std::string_view key, const BYTE* fixed, WORD expect,
                bool* outerChange);
+  // Puts the separator of a split of the node `child` into the node above
+  // it (the last of `above`, the way down to it) right after the entry
+  // that leads to `child`, splitting that node in turn where it has no
+  // room. A descent by the separator may lead elsewhere in a tree whose
+  // keys break their bounds, where the new half would stand after another
+  // node and cut that one's bound.
+  int insertSeparator(std::vector<WORD> above, int height, std::string_view separator, const BYTE* fixed, WORD child);
+  // The entry of the inner node `n` that leads to `child`, or 0.
+  static int entryLeadingTo(const BTreeNode& n, WORD child);
+  // Brings `way`, the way down to the node holding an entry that leads to
+  // `child`, up to date after splits of its nodes (and of the root) moved
+  // that entry and the ones above it into new halves. False where it does
+  // not lead there.
+  bool wayAfterSplits(std::vector<WORD>& way, WORD child);
+  // The bounds the way down `path` gives its last node, into low_, high_
+  // and bounded_; false where a node of it does not lead to the next.
+  bool boundsAlong(const std::vector<WORD>& path);
   // Puts a leaf entry of a region into `leaf` before entry `at`, where the
   // leaf has room and stays in order, with the leaves the links lead from
   // and to as well: 0, 1 where it does not, -1 where it cannot be read or

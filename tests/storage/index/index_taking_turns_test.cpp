@@ -502,4 +502,14 @@ TEST(IndexTakingTurns, ASecondValueJoinsTheEntryALookUpFinds) {
     expectWholeHistory(h);
 }
 
+// A history in which this program split a leaf of another writer's tree
+// whose parent held a key below the bound the node above gave it: the new
+// leaf's separator, put where a descent by it led, went into another node,
+// after a leaf whose one 265-letter key lay past it. Bounded by it, that
+// leaf read by its band table, and a reader that opened the file next
+// found the key only by its first 9 letters.
+TEST(IndexTakingTurns, ASplitsSeparatorGoesBesideTheNodeThatSplit) {
+  expectWholeHistory(History{"257-300 sharing 256, among short", 1024, 3538});
+}
+
 }  // namespace taking_turns
