@@ -169,10 +169,11 @@ namespace {
 // shorter in the place of a long one, whose tail it leaves after it). A
 // table that reaches into them, a byte of them changed (the parity does
 // not hold), and marks written before there was one leave no check: the
-// nibble's check alone stands then. So does a check of the ends alone,
-// written before the key bytes counted, whose parity is not this one's (a
-// parity of each kind would let one changed byte turn a check into one of
-// the other kind, which no reading fits).
+// nibble's check alone stands then, with the bytes after the entries (see
+// decode). So does a check of the ends alone, written before the key bytes
+// counted, whose parity is not this one's (a parity of each kind would let
+// one changed byte turn a check into one of the other kind, which no
+// reading fits).
 constexpr int kEndsCheckBytes = 3;
 constexpr int kCheckedKeyBytes = 8;  // at each end of a key
 
@@ -464,16 +465,25 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   // cleared: a reading by it that leaves other bytes right after its last
   // entry reads a key on into bytes an old entry left (the mark's check
   // fitting another program's change by chance). Where the mark keeps a
-  // check of its key ends, a reading by it must end its keys there.
+  // check of its key ends, a reading by it must end its keys there. Where
+  // the table leaves room for that check and none is there, the mark was
+  // written while the table reached there and the table changed since
+  // (another program's change made room, leaving its old bytes), or a byte
+  // of the check changed: every byte after the reading's entries must be
+  // as the mark left them, cleared (one zero byte may be an old entry's).
   const bool checkedMark =
       marked > 0 && blockSize <= kCheckedMarkBlocks && ((wordAt(block, kSpareAt) >> 4) & 0x0F) != 0;
   const int checkAt = marked > 0 ? endsCheckAt(block, blockSize) : 0;
   const bool endsChecked = checkAt > 0 && block[checkAt + 2] == parityOf(block[checkAt], block[checkAt + 1]);
+  const bool checkMissing = checkedMark && checkAt > 0 && !endsChecked;
   // The entries end where the count puts them, whichever keys are long.
   auto clearedAfter = [&](int extra) {
     if (!checkedMark) return true;
     const int end = layouts.entryStart(banded[static_cast<size_t>(n)] + 256 * extra, n + 1);
-    return end >= blockSize - n || block[end] == 0;
+    if (!checkMissing) return end >= blockSize - n || block[end] == 0;
+    for (int at = end; at < blockSize - n; ++at)
+      if (block[at] != 0) return false;
+    return true;
   };
   // A reading by the mark: its placings are tried until one ends its keys
   // where the check says.

@@ -216,10 +216,10 @@ TEST(IndexNodeReading, BoundsDoNotChooseEntriesReadFromInsideALongKey) {
 // can leave the mark's own check fitting by chance (1 in 15), and the
 // mark's count then reads the last key on into the old text. The check of
 // the ends no longer fits: the leaf reads as the other program wrote it.
-// This program's own changes keep the check, and a byte of it changed
-// leaves the mark's own check to decide, as in a leaf marked before there
-// was one, or with a check of its key ends alone (written before key bytes
-// counted in it).
+// This program's own changes keep the check, and a check of its key ends
+// alone (written before key bytes counted in it) holds as it did. A byte of
+// the check changed leaves none: the mark's own check decides, with the
+// bytes after the entries cleared as the mark left them.
 constexpr int kCheckAt = BTreeNode::kBandsAt + kBlock / 256 + 1 - 3;
 
 // Writes the check as it was written before key bytes counted in it: of
@@ -252,22 +252,23 @@ TEST(IndexNodeReading, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten
   std::vector<BYTE> endsOnly = ours;
   writeEndsOnlyCheck(endsOnly, ends);
   EXPECT_EQ(read(endsOnly).keys, written) << "with a check of the key ends alone";
-  // The first change for which the mark's own check still fits, and the
+  // The changes for which the mark's own check still fits, where the
   // mark's count reads the last key on to where the long key ended.
-  bool found = false;
-  for (size_t more = 1; more < 150 && !found; ++more) {
+  int fitted = 0;
+  for (size_t more = 1; more < 150; ++more) {
     std::vector<BYTE> theirs = ours;
     const std::vector<std::string> keys{written[0], std::string(20 + more, 'B'), letters('C', 190 - more)};
     index_testing::writeFormatNode(theirs, BTreeNode::kLeaf, 0, leafOf(keys), false);
     if (BTreeNode::markedExtra(theirs.data(), kBlock) == 0) continue;
-    std::vector<BYTE> unchecked = theirs;
-    unchecked[static_cast<size_t>(kCheckAt)] ^= 0xFF;
-    if (read(unchecked).keys == keys) continue;
-    found = true;
-    SCOPED_TRACE(more);
-    EXPECT_EQ(read(theirs).keys, keys);
+    ++fitted;
+    EXPECT_EQ(read(theirs).keys, keys) << more;
   }
-  ASSERT_TRUE(found) << "no change of the other program's that the mark's own check fits";
+  ASSERT_GT(fitted, 0) << "no change of the other program's that the mark's own check fits";
+  for (int at = kCheckAt; at < kCheckAt + 3; ++at) {
+    std::vector<BYTE> changed = ours;
+    changed[static_cast<size_t>(at)] ^= 0x21;
+    EXPECT_EQ(read(changed).keys, written) << "byte " << at;
+  }
   // This program's own changes, and any one byte of the check changed.
   node.insertEntry(3, fixed, "CCCC");
   node.keepFirst(3);
@@ -298,6 +299,48 @@ TEST(IndexNodeReading, AMarkIsNotBelievedWhereAnotherProgramChangedTheKeysItRead
   index_testing::writeFormatNode(theirs, BTreeNode::kLeaf, 0, leafOf(keys), false);
   ASSERT_EQ(BTreeNode::markedExtra(theirs.data(), kBlock), 1);
   EXPECT_EQ(read(theirs).keys, keys);
+}
+
+// A leaf this program marked while its band table reached into the place
+// of the check (so it kept none), changed by another program that kept the
+// spare field and wrote ten keys whose table leaves room: the place holds
+// what the old table left there. The mark's count reads the last key on
+// 256 letters into the old keys' text, to a zero byte of an old entry's
+// fixed part. Wherever the mark's own check fits, the leaf reads as the
+// other program wrote it.
+TEST(IndexNodeReading, AMarkWrittenWithoutRoomForItsCheckIsNotBelievedOnceThereIsRoom) {
+  std::vector<BYTE> ours(kBlock, 0);
+  BTreeNode::KeyEnds ends;
+  BTreeNode node(ours.data(), kBlock, &ends);
+  node.init(BTreeNode::kLeaf);
+  const BYTE fixed[BTreeNode::kLeafFixed] = {0x10, 0, 1, 0, 0, 0};
+  const std::vector<std::string> written{letters('A', 250), letters('B', 250), letters('C', 300), letters('D', 20)};
+  for (const std::string& key : written) node.insertEntry(node.count() + 1, fixed, key);
+  ASSERT_EQ(BTreeNode::markedExtra(ours.data(), kBlock), 1);
+  ASSERT_NE(ours[BTreeNode::kBandsAt + 1], BTreeNode::kBandEnd) << "the table leaves room for a check";
+  ASSERT_EQ(read(ours).keys, written);
+  int fitted = 0;
+  for (size_t more = 0; more < 400; ++more) {
+    std::vector<BYTE> theirs = ours;
+    // Ten keys of 503 letters in all: their last one, 256 letters longer,
+    // ends where the third key's text did, before its flags byte.
+    std::vector<size_t> lengths(10, 50);
+    lengths[0] += more % 20;
+    lengths[1] += more / 20 - more % 20;
+    lengths[2] -= more / 20;
+    lengths[9] = 53;
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < lengths.size(); ++i) keys.push_back(letters(static_cast<char>('A' + i), lengths[i]));
+    index_testing::writeFormatNode(theirs, BTreeNode::kLeaf, 0, leafOf(keys), false);
+    // Where the mark's own check fits, a check of the keys in its place
+    // would have it believed.
+    std::vector<BYTE> checked = theirs;
+    checked[kCheckAt + 2] = static_cast<BYTE>(~(checked[kCheckAt] ^ checked[kCheckAt + 1]) ^ 0x5A);
+    if (BTreeNode::markedExtra(checked.data(), kBlock) == 0) continue;
+    ++fitted;
+    EXPECT_EQ(read(theirs).keys, keys) << more;
+  }
+  ASSERT_GT(fitted, 0) << "no change of the other program's that the mark's own check fits";
 }
 
 }  // namespace node_reading

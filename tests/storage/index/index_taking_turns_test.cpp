@@ -512,4 +512,14 @@ TEST(IndexTakingTurns, ASplitsSeparatorGoesBesideTheNodeThatSplit) {
   expectWholeHistory(History{"257-300 sharing 256, among short", 1024, 3538});
 }
 
+// A history in which leaves this program had marked while their band
+// tables left no room for the check of their keys were split by the format's
+// writer, which kept the spare field: the tables left room then, holding
+// the old tables' end. The mark's own check fitted one of them by chance,
+// its count read the leaf's keys on into old text, and keys were missing
+// at the open.
+TEST(IndexTakingTurns, AMarkWithoutItsCheckIsNotBelievedWhereATableLeavesRoom) {
+  expectWholeHistory(History{"257-300 sharing 256, among short", 1024, 3545});
+}
+
 }  // namespace taking_turns
