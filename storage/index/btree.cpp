@@ -1594,9 +1594,12 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
     if (separator.size() >= 256) pool_->header().boundsKept = false;
     BYTE fixed[BTreeNode::kInnerFixed];
     innerFixed(fixed, q);
+    // A separator outside the node's bounds would break those of the node
+    // above it: it goes where a descent by it leads.
     std::vector<WORD> above(path.begin(), path.end() - 1);
     if (above.empty()) above.push_back(pool_->header().root);
-    r = insertSeparator(std::move(above), height + 1, separator, fixed, p);
+    r = keepsBounds ? insertSeparator(std::move(above), height + 1, separator, fixed, p)
+                    : insertAt(height + 1, separator, separator, fixed, 0, nullptr);
   }
   if (r == 0) {
     BYTE* pb = node(p, leaf);

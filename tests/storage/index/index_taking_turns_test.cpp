@@ -522,4 +522,16 @@ TEST(IndexTakingTurns, AMarkWithoutItsCheckIsNotBelievedWhereATableLeavesRoom) {
   expectWholeHistory(History{"257-300 sharing 256, among short", 1024, 3545});
 }
 
+// A history in which this program split a leaf of another writer's tree
+// at a separator outside the leaf's bounds (a 392-letter key past the bound
+// after it, where the leaf was last in its parent), and put it beside the
+// leaf in the parent: past the parent's own bound then, it had the nodes
+// above split on past their bounds, and a reading of one of them chosen by
+// its bounds took a key on into the entry its split had left after it.
+// The format's writer, reading that node by its band table, met a leaf
+// twice.
+TEST(IndexTakingTurns, ASeparatorPastTheNodesBoundsGoesWhereItsDescentLeads) {
+  expectWholeHistory(History{"256-512 letters, twins up to 150", 1024, 3144, InsertReading::kDescentLeaf});
+}
+
 }  // namespace taking_turns
