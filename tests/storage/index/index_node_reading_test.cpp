@@ -264,19 +264,19 @@ TEST(IndexNodeReading, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten
     EXPECT_EQ(read(theirs).keys, keys) << more;
   }
   ASSERT_GT(fitted, 0) << "no change of the other program's that the mark's own check fits";
-  for (int at = kCheckAt; at < kCheckAt + 3; ++at) {
-    std::vector<BYTE> changed = ours;
-    changed[static_cast<size_t>(at)] ^= 0x21;
-    EXPECT_EQ(read(changed).keys, written) << "byte " << at;
-  }
-  // This program's own changes, and any one byte of the check changed.
+  // Any one byte of the check changed, before and after this program's own
+  // changes.
+  const auto expectReadWithAnyCheckByteChanged = [&](const std::vector<std::string>& keys) {
+    for (int at = kCheckAt; at < kCheckAt + 3; ++at) {
+      std::vector<BYTE> changed = ours;
+      changed[static_cast<size_t>(at)] ^= 0x21;
+      EXPECT_EQ(read(changed).keys, keys) << "byte " << at;
+    }
+  };
+  expectReadWithAnyCheckByteChanged(written);
   node.insertEntry(3, fixed, "CCCC");
   node.keepFirst(3);
-  for (int at = kCheckAt; at < kCheckAt + 3; ++at) {
-    std::vector<BYTE> changed = ours;
-    changed[static_cast<size_t>(at)] ^= 0x21;
-    EXPECT_EQ(read(changed).keys, (std::vector<std::string>{written[0], written[1], "CCCC"})) << "byte " << at;
-  }
+  expectReadWithAnyCheckByteChanged({written[0], written[1], "CCCC"});
 }
 
 // Another program's change can keep the spare field, the count and every
@@ -335,7 +335,8 @@ TEST(IndexNodeReading, AMarkWrittenWithoutRoomForItsCheckIsNotBelievedOnceThereI
     // Where the mark's own check fits, a check of the keys in its place
     // would have it believed.
     std::vector<BYTE> checked = theirs;
-    checked[kCheckAt + 2] = static_cast<BYTE>(~(checked[kCheckAt] ^ checked[kCheckAt + 1]) ^ 0x5A);
+    const auto at = static_cast<size_t>(kCheckAt);
+    checked[at + 2] = static_cast<BYTE>(~(checked[at] ^ checked[at + 1]) ^ 0x5A);
     if (BTreeNode::markedExtra(checked.data(), kBlock) == 0) continue;
     ++fitted;
     EXPECT_EQ(read(theirs).keys, keys) << more;
