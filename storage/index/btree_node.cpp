@@ -158,24 +158,24 @@ void BTreeNode::keepFirst(int n) {
 
 namespace {
 
-// A mark's check of its keys: the count, L(1)..L(n) and the first and last
-// bytes of each key as the mark reads them, 16 bits in the last three bytes
-// of the band table with a parity byte, where the table ends before them.
-// The format keeps the bytes after the table's end as they were, so another
-// program's change that keeps the spare field leaves the check behind, no
-// longer fitting but by a chance of 1 in 65,536 a placing (8 bits let a few
+// A mark's check of its keys: the count, L(1)..L(n) and every byte of each
+// key as the mark reads them, 16 bits in the last three bytes of the band
+// table with a parity byte, where the table ends before them. The format
+// keeps the bytes after the table's end as they were, so another program's
+// change that keeps the spare field leaves the check behind, no longer
+// fitting but by a chance of 1 in 65,536 a placing (8 bits let a few
 // histories in thousands through). The key bytes count because such a
-// change can keep the count and every length byte (a key 256 letters
-// shorter in the place of a long one, whose tail it leaves after it). A
-// table that reaches into them, a byte of them changed (the parity does
-// not hold), and marks written before there was one leave no check: the
-// nibble's check alone stands then, with the bytes after the entries (see
-// decode). So does a check of the ends alone, written before the key bytes
-// counted, whose parity is not this one's (a parity of each kind would let
-// one changed byte turn a check into one of the other kind, which no
-// reading fits).
+// change can keep the count and every length byte: a key 256 letters
+// shorter in the place of a long one, whose tail it leaves after it, or an
+// entry it put after its reading of a long key and moved on again, left
+// inside the key's tail. A table that reaches into them, a byte of them
+// changed (the parity does not hold), and marks written before there was
+// one leave no check: the nibble's check alone stands then, with the bytes
+// after the entries (see decode). So do checks of an older kind (of the
+// ends alone, or of the first and last eight bytes of each key), whose
+// parities are not this one's (a parity of each kind would let one changed
+// byte turn a check into one of another kind, which no reading fits).
 constexpr int kEndsCheckBytes = 3;
-constexpr int kCheckedKeyBytes = 8;  // at each end of a key
 
 // Where the check lies in the block, or 0 where the band table leaves no
 // room for one before it.
@@ -186,7 +186,7 @@ int endsCheckAt(const BYTE* block, int blockSize) {
   return 0;
 }
 
-BYTE parityOf(BYTE low, BYTE high) { return static_cast<BYTE>(~(low ^ high) ^ 0x5A); }
+BYTE parityOf(BYTE low, BYTE high) { return static_cast<BYTE>(~(low ^ high) ^ 0xC6); }
 
 // `ends`: L(0)..L(n); `keyOf(i)`: key i as they place it.
 template <class Ends, class KeyOf>
@@ -196,11 +196,7 @@ WORD checkOf(const Ends& ends, const KeyOf& keyOf) {
   for (size_t i = 1; i < ends.size(); ++i) {
     add(static_cast<unsigned>(ends[i]));
     add(static_cast<unsigned>(ends[i]) >> 8);
-    const std::string_view key = keyOf(static_cast<int>(i));
-    const size_t head = std::min(key.size(), static_cast<size_t>(kCheckedKeyBytes));
-    const size_t tail = std::min(key.size() - head, static_cast<size_t>(kCheckedKeyBytes));
-    for (size_t b = 0; b < head; ++b) add(static_cast<BYTE>(key[b]));
-    for (size_t b = key.size() - tail; b < key.size(); ++b) add(static_cast<BYTE>(key[b]));
+    for (const char byte : keyOf(static_cast<int>(i))) add(static_cast<BYTE>(byte));
   }
   return static_cast<WORD>(h ^ h >> 16);
 }

@@ -5,6 +5,7 @@
 // entry (a split leaves old entries there).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -216,24 +217,33 @@ TEST(IndexNodeReading, BoundsDoNotChooseEntriesReadFromInsideALongKey) {
 // can leave the mark's own check fitting by chance (1 in 15), and the
 // mark's count then reads the last key on into the old text. The check of
 // the ends no longer fits: the leaf reads as the other program wrote it.
-// This program's own changes keep the check, and a check of its key ends
-// alone (written before key bytes counted in it) holds as it did. A byte of
+// This program's own changes keep the check, and checks of older kinds
+// (written before every key byte counted in it) hold as they did. A byte of
 // the check changed leaves none: the mark's own check decides, with the
 // bytes after the entries cleared as the mark left them.
 constexpr int kCheckAt = BTreeNode::kBandsAt + kBlock / 256 + 1 - 3;
 
-// Writes the check as it was written before key bytes counted in it: of
-// L(0)..L(n) alone, with a parity of its own.
-void writeEndsOnlyCheck(std::vector<BYTE>& block, const BTreeNode::KeyEnds& ends) {
+// Writes the check as older builds wrote it, each kind with a parity of its
+// own: of L(0)..L(n) alone, or of them and the first and last eight bytes
+// of each key (`keys`, where given).
+void writeOlderCheck(std::vector<BYTE>& block, const BTreeNode::KeyEnds& ends,
+                     const std::vector<std::string>* keys = nullptr) {
   std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(ends.size());
+  auto add = [&h](unsigned byte) { h = (h ^ (byte & 0xFFu)) * 16777619u; };
   for (size_t i = 1; i < ends.size(); ++i) {
-    h = (h ^ (ends[i] & 0xFFu)) * 16777619u;
-    h = (h ^ static_cast<unsigned>(ends[i] >> 8)) * 16777619u;
+    add(ends[i]);
+    add(static_cast<unsigned>(ends[i] >> 8));
+    if (!keys) continue;
+    const std::string& key = (*keys)[i - 1];
+    const size_t head = std::min<size_t>(key.size(), 8);
+    const size_t tail = std::min<size_t>(key.size() - head, 8);
+    for (size_t b = 0; b < head; ++b) add(static_cast<BYTE>(key[b]));
+    for (size_t b = key.size() - tail; b < key.size(); ++b) add(static_cast<BYTE>(key[b]));
   }
   const WORD check = static_cast<WORD>(h ^ h >> 16);
   block[kCheckAt] = static_cast<BYTE>(check & 0xFF);
   block[kCheckAt + 1] = static_cast<BYTE>(check >> 8);
-  block[kCheckAt + 2] = static_cast<BYTE>(~(block[kCheckAt] ^ block[kCheckAt + 1]));
+  block[kCheckAt + 2] = static_cast<BYTE>(~(block[kCheckAt] ^ block[kCheckAt + 1]) ^ (keys ? 0x5A : 0));
 }
 
 TEST(IndexNodeReading, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten) {
@@ -250,8 +260,11 @@ TEST(IndexNodeReading, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten
   ASSERT_EQ(BTreeNode::markedExtra(ours.data(), kBlock), 1);
   EXPECT_EQ(read(ours).keys, written);
   std::vector<BYTE> endsOnly = ours;
-  writeEndsOnlyCheck(endsOnly, ends);
+  writeOlderCheck(endsOnly, ends);
   EXPECT_EQ(read(endsOnly).keys, written) << "with a check of the key ends alone";
+  std::vector<BYTE> keyEnds = ours;
+  writeOlderCheck(keyEnds, ends, &written);
+  EXPECT_EQ(read(keyEnds).keys, written) << "with a check of the first and last bytes of the keys";
   // The changes for which the mark's own check still fits, where the
   // mark's count reads the last key on to where the long key ended.
   int fitted = 0;
@@ -336,12 +349,42 @@ TEST(IndexNodeReading, AMarkWrittenWithoutRoomForItsCheckIsNotBelievedOnceThereI
     // would have it believed.
     std::vector<BYTE> checked = theirs;
     const auto at = static_cast<size_t>(kCheckAt);
-    checked[at + 2] = static_cast<BYTE>(~(checked[at] ^ checked[at + 1]) ^ 0x5A);
+    checked[at + 2] = static_cast<BYTE>(~(checked[at] ^ checked[at + 1]) ^ 0xC6);
     if (BTreeNode::markedExtra(checked.data(), kBlock) == 0) continue;
     ++fitted;
     EXPECT_EQ(read(theirs).keys, keys) << more;
   }
   ASSERT_GT(fitted, 0) << "no change of the other program's that the mark's own check fits";
+}
+
+// Another program's change can also leave a long key's first and last
+// bytes, the count, every length byte and the band table as they were, and
+// write inside the key's text: here it read this program's last key 256
+// letters short, put a key after it, and split that one off again, leaving
+// its entry inside the long key's tail. The band table's reading takes an
+// entry from inside the first long key's text; the mark's count reads the
+// last key on through the other program's old entry. The leaf reads as the
+// other program wrote it.
+TEST(IndexNodeReading, AMarkIsNotBelievedWhereAnotherProgramWroteInsideALongKeysText) {
+  const std::vector<std::string> written{letters('B', 312), letters('D', 492)};
+  std::vector<BYTE> ours(kBlock, 0);
+  BTreeNode::KeyEnds ends;
+  BTreeNode node(ours.data(), kBlock, &ends);
+  node.init(BTreeNode::kLeaf);
+  const BYTE fixed[BTreeNode::kLeafFixed] = {0x10, 0, 1, 0, 0, 0};
+  for (const std::string& key : written) node.insertEntry(node.count() + 1, fixed, key);
+  ASSERT_EQ(BTreeNode::markedExtra(ours.data(), kBlock), 2);
+  ASSERT_EQ(read(ours).keys, written);
+  const std::vector<std::string> keys{written[0], written[1].substr(0, 236)};
+  for (const size_t length : {1, 40, 200, 242}) {
+    std::vector<BYTE> theirs = ours;
+    std::vector<std::string> withNext = keys;
+    withNext.push_back(letters('E', length));
+    index_testing::writeFormatNode(theirs, BTreeNode::kLeaf, 0, leafOf(withNext), false);
+    index_testing::writeFormatNode(theirs, BTreeNode::kLeaf, 0, leafOf(keys), false);
+    ASSERT_EQ(BTreeNode::markedExtra(theirs.data(), kBlock), 2);
+    EXPECT_EQ(read(theirs).keys, keys) << length;
+  }
 }
 
 }  // namespace node_reading

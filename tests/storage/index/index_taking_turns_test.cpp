@@ -534,4 +534,14 @@ TEST(IndexTakingTurns, ASeparatorPastTheNodesBoundsGoesWhereItsDescentLeads) {
   expectWholeHistory(History{"256-512 letters, twins up to 150", 1024, 3144, InsertReading::kDescentLeaf});
 }
 
+// A history in which the format's writer read a leaf this program had
+// marked (two keys longer than its band table tells) by the band table,
+// its last key 256 letters short, put an entry after that key and moved it
+// on again: the entry stayed inside the long key's tail, whose first and
+// last bytes it left. The mark's check fitted, and its count read the key
+// on through the old entry.
+TEST(IndexTakingTurns, AMarkIsNotBelievedWhereAnotherWriterWroteInsideALongKey) {
+  expectWholeHistory(History{"256-512 letters, twins up to 150", 1024, 3387, InsertReading::kDescentLeaf});
+}
+
 }  // namespace taking_turns
