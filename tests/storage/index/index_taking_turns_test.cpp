@@ -544,4 +544,15 @@ TEST(IndexTakingTurns, AMarkIsNotBelievedWhereAnotherWriterWroteInsideALongKey) 
   expectWholeHistory(History{"256-512 letters, twins up to 150", 1024, 3387, InsertReading::kDescentLeaf});
 }
 
+// A history in which this program read the format's leaf of one deleted
+// 512-letter key, which the band table reads as no letters, by its first
+// 256 (the fewest that make a key), added the key again after it and wrote
+// the first one with the reading's length, as the format's own writer
+// would. The format's writer, knowing no stored key of 256 letters there,
+// read the leaf by the band table (its second entry from inside the first
+// one's text) and its insert wrote over the key this program had added.
+TEST(IndexTakingTurns, AKeyWrittenAsItsShortReadingIsOneThisProgramStored) {
+  expectWholeHistory(History{"20-120 letters, twins up to 600", 1024, 3873, InsertReading::kDescentLeaf});
+}
+
 }  // namespace taking_turns

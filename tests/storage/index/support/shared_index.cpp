@@ -11,6 +11,7 @@
 #include "format_trials.h"
 #include "index_walk.h"
 #include "storage/index/btree.h"
+#include "storage/index/btree_node.h"
 #include "storage/index/index_file.h"
 
 namespace index_testing {
@@ -25,6 +26,25 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The keys of the leaves that differ between two images of a file, as this
+// program reads them.
+std::set<std::string> keysOfChangedLeaves(const std::string& before, const std::string& after, int blockSize) {
+  std::set<std::string> keys;
+  const size_t size = static_cast<size_t>(blockSize);
+  const WORD lastBlock = static_cast<WORD>(std::min<size_t>(after.size() / size - 1, 0xFFFF));
+  for (size_t at = size; at + size <= after.size(); at += size) {
+    if (at + size <= before.size() && before.compare(at, size, after, at, size) == 0) continue;
+    std::vector<BYTE> block(after.begin() + static_cast<std::ptrdiff_t>(at),
+                            after.begin() + static_cast<std::ptrdiff_t>(at + size));
+    BTreeNode::KeyEnds ends;
+    if (block[0] != BTreeNode::kLeaf || block[1] != 0 || !BTreeNode::decode(block.data(), blockSize, ends, lastBlock))
+      continue;
+    const BTreeNode node(block.data(), blockSize, &ends);
+    for (int i = 1; i <= node.count(); ++i) keys.emplace(node.key(i));
+  }
+  return keys;
 }
 
 std::string shown(const std::string& key) {
@@ -96,6 +116,7 @@ bool SharedIndex::readingsOfOneKey(const std::string& a, const std::string& b) c
 bool SharedIndex::told() { return ours_->damaged() || ours_->failure() != IndexFile::Failure::kNone; }
 
 bool SharedIndex::openOurs() {
+  atOpen_ = readFile(path_);
   ours_ = std::make_unique<IndexFile>();
   if (ours_->open(path_.c_str(), IndexFile::kReadWrite) != 0) {
     faults_.add(kTurnRefused, "open");
@@ -213,6 +234,19 @@ void SharedIndex::closeOurs() {
   if (!ours_) return;
   check("after this program's change");
   ours_->close();
+  // A stored key it wrote 256 or 512 bytes short is a key it stored: where
+  // it reads another writer's long key last in its node so (as the format's
+  // reader does, the band table telling no more) and puts an entry after
+  // it, it writes the key with the reading's length, as the format's own
+  // writer would.
+  for (const std::string& key : keysOfChangedLeaves(atOpen_, readFile(path_), blockSize_)) {
+    if (stored_.count(key)) continue;
+    for (auto it = stored_.lower_bound(key); it != stored_.end() && it->compare(0, key.size(), key) == 0; ++it)
+      if (it->size() == key.size() + 256 || it->size() == key.size() + 512) {
+        stored_.insert(key);
+        break;
+      }
+  }
   // And as a reader that opens it next reads it.
   ours_ = std::make_unique<IndexFile>();
   if (ours_->open(path_.c_str(), IndexFile::kReadOnly) != 0) {

@@ -145,6 +145,7 @@ class SharedIndex {
   InsertReading reading_;
   SpareField spare_;
   std::unique_ptr<IndexFile> ours_;
+  std::string atOpen_;  // the file as this program's turn opened it
   std::unique_ptr<FormatWriter> theirs_;
   std::map<std::string, std::vector<DWORD>> live_;
   std::set<std::string> chained_;  // keys this program gave a chain
