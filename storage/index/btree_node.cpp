@@ -275,7 +275,8 @@ namespace {
 // block, its keys are in order, an inner node's first key is empty and its
 // children lie within the file, and a leaf's flags and chain ids are ones
 // the format writes. Keys longer than the length bytes tell are taken only
-// where they hold no NUL (keys are texts), and no more of them than needed.
+// where they are texts (no byte below a space, as an entry's fixed part
+// holds), and no more of them than needed.
 class Layouts {
  public:
   Layouts(const BYTE* block, int blockSize, bool leaf, int count, int bands, WORD lastBlock,
@@ -337,6 +338,12 @@ class Layouts {
   // key was read past its end.
   static constexpr int kUnusedRun = 4;
 
+  // Whether `key` holds a byte below a space: a flags byte, a value's or a
+  // child number's high byte, read past the key's end into an entry.
+  static bool holdsControlByte(std::string_view key) {
+    return std::any_of(key.begin(), key.end(), [](char c) { return static_cast<BYTE>(c) < 0x20; });
+  }
+
   // Whether the bytes of `key` from `from` on hold a run of unused bytes.
   static bool holdsUnusedRun(std::string_view key, size_t from) {
     int run = 0;
@@ -360,8 +367,10 @@ class Layouts {
     if (entryStart(ends[static_cast<size_t>(i)], i + 1) + (n_ - i) * fixed() + n_ > size_) return false;
     const std::string_view key = keyOf(ends, i);
     // A key longer than the band table tells is taken to be a text, not a
-    // run of other bytes read past its end.
-    if (texts && length > 255 && (key.find('\0') != std::string_view::npos || holdsUnusedRun(key, 0))) return false;
+    // run of other bytes read past its end: of a fresh block, or of an
+    // entry a split left after the last one (an inner node's child number
+    // holds no NUL where it is above 255).
+    if (texts && length > 255 && (holdsControlByte(key) || holdsUnusedRun(key, 0))) return false;
     if (leaf_) {
       const BYTE flags = p_[start];
       // A deleted entry has its chain and its two other flags cleared; a

@@ -210,6 +210,39 @@ TEST(IndexNodeReading, BoundsDoNotChooseEntriesReadFromInsideALongKey) {
   EXPECT_EQ(node.key(2), longB);
 }
 
+// An inner node of another program's split: its last entry went to the new
+// node, and stays after the node's last separator. A node above read the
+// separator whole, 256 bytes longer than this node's band table reads it,
+// and bounds this node below it. The separator's reading on into the old
+// entry (a child's number, then the old separator's text) would meet those
+// bounds, but a key past where the table ends is read as a text, and the
+// child's number is none: no reading meets the bounds, as where the split
+// had cleared what it left.
+TEST(IndexNodeReading, BoundsDoNotReadASeparatorOnIntoTheEntryASplitLeftAfterIt) {
+  const std::string separator = letters('F', 136);
+  std::vector<FormatEntry> before = innerOf({"", separator, letters('K', 326)});
+  before[1].value = 397;
+  before[2].value = 416;
+  std::vector<BYTE> block(kBlock, 0);
+  index_testing::writeFormatNode(block, BTreeNode::kInner, 0, before);
+  before.pop_back();
+  index_testing::writeFormatNode(block, BTreeNode::kInner, 0, before);
+  ASSERT_EQ(read(block).keys, (std::vector<std::string>{"", separator}));
+  const size_t keyAt = entriesEnd(BTreeNode::kInner, before) - separator.size();
+  const std::string runOn(reinterpret_cast<const char*>(block.data() + keyAt), separator.size() + 256);
+  BTreeNode::KeyEnds ends;
+  const BTreeNode::Bounds bounds{runOn, "Z", true};
+  EXPECT_FALSE(BTreeNode::decode(block.data(), kBlock, ends, 0xFFFF, &bounds));
+  // A separator whose tail is text is read whole where bounds call for it.
+  std::vector<BYTE> whole(kBlock, 0);
+  const std::string longSeparator = letters('F', 392);
+  index_testing::writeFormatNode(whole, BTreeNode::kInner, 0, innerOf({"", longSeparator}));
+  const BTreeNode::Bounds wholeBounds{longSeparator, "Z", true};
+  ASSERT_TRUE(BTreeNode::decode(whole.data(), kBlock, ends, 0xFFFF, &wholeBounds));
+  const BTreeNode node(whole.data(), kBlock, &ends);
+  EXPECT_EQ(node.key(2), longSeparator);
+}
+
 // A leaf this program wrote with a long key keeps, beside its mark, a check
 // of where its keys end. Another program's change that keeps the spare
 // field (its long key gone, two shorter keys in the place of the last two,
