@@ -149,7 +149,9 @@ class SharedIndex {
   std::unique_ptr<FormatWriter> theirs_;
   std::map<std::string, std::vector<DWORD>> live_;
   std::set<std::string> chained_;  // keys this program gave a chain
-  std::set<std::string> stored_;   // every key either writer ever stored
+  // Every key either writer ever stored (among them long keys this program
+  // wrote 256 or 512 bytes short, as it read them).
+  std::set<std::string> stored_;
   // Keys that read whole at the open of this program's turn, or that it
   // stored: they read whole at its end.
   Reading mustBeWhole_;
