@@ -33,6 +33,7 @@ void writeFile(const std::string& path, const std::string& bytes) {
 std::set<std::string> keysOfChangedLeaves(const std::string& before, const std::string& after, int blockSize) {
   std::set<std::string> keys;
   const size_t size = static_cast<size_t>(blockSize);
+  if (after.size() < 2 * size) return keys;
   const WORD lastBlock = static_cast<WORD>(std::min<size_t>(after.size() / size - 1, 0xFFFF));
   for (size_t at = size; at + size <= after.size(); at += size) {
     if (at + size <= before.size() && before.compare(at, size, after, at, size) == 0) continue;
