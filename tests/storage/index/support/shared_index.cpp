@@ -243,7 +243,7 @@ void SharedIndex::closeOurs() {
   for (const std::string& key : keysOfChangedLeaves(atOpen_, readFile(path_), blockSize_)) {
     if (stored_.count(key)) continue;
     for (auto it = stored_.lower_bound(key); it != stored_.end() && it->compare(0, key.size(), key) == 0; ++it)
-      if (it->size() == key.size() + 256 || it->size() == key.size() + 512) {
+      if (readingsOfOneKey(key, *it)) {
         stored_.insert(key);
         break;
       }
