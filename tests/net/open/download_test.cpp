@@ -164,15 +164,19 @@ TEST_F(DownloadTest, ContentAlreadyInAFileIsThatFile) {
 }
 
 TEST_F(DownloadTest, LocalFileNames) {
-  const std::string file = tmp_.write("local/page.html", "<html>");
+  tmp_.write("local/page.html", "<html>");
+  // Names relative to the test's folder: the folder's random name may hold
+  // "0x", which makes a name an object's reference.
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(tmp_.path());
   struct Case {
     std::string reference;
     int result;
   };
   const Case cases[] = {
-      {file, 1},
-      {tmp_.file("local/missing.html"), 0},
-      {tmp_.file("local"), 0},  // a directory is no file
+      {"local/page.html", 1},
+      {"local/missing.html", 0},
+      {"local", 0},  // a directory is no file
       {"", 0},
   };
   for (const Case& c : cases) {
@@ -180,6 +184,7 @@ TEST_F(DownloadTest, LocalFileNames) {
     EXPECT_EQ(DownloadToFile(c.reference.c_str(), name), c.result) << c.reference;
     EXPECT_EQ(name, c.result ? c.reference.c_str() : "before") << c.reference;
   }
+  std::filesystem::current_path(old);
   EXPECT_EQ(store_->asked.size(), 0u);
 }
 
