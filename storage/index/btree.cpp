@@ -62,6 +62,7 @@ void BTree::forgetCursor() {
   entry_ = 0;
   group_ = -1;
   stayOnNext_ = false;
+  peeked_ = false;
 }
 
 void BTree::bind(BlockPool* pool) {
@@ -174,8 +175,8 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
   // equal to a first key that is live, where the tree keeps its bounds (its
   // splits leave no twins of a separator before it, unless a leaf holds
   // nothing but them).
-  if (height == 0 && how == Descent::kLookUp && lastLeaf_ && leafEpoch_ == pool_->epoch() &&
-      lastLeaf_ <= pool_->lastBlock()) {
+  const bool lookUp = how == Descent::kLookUp || how == Descent::kPeek;
+  if (height == 0 && lookUp && lastLeaf_ && leafEpoch_ == pool_->epoch() && lastLeaf_ <= pool_->lastBlock()) {
     if (BYTE* buf = node(lastLeaf_, true)) {
       BTreeNode n = view(lastLeaf_, buf);
       const int first = n.count() > 0 ? BTreeNode::compare(key, n.key(1)) : -1;
@@ -211,9 +212,12 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
   // Without the stamp, each inner node is judged the first time a look-up
   // passes it in this state of the file.
   const bool judging = byShape && !h.boundsKept;
+  // Within a region not read yet, a peek goes on by its nodes as its
+  // reading would read them, judging none.
+  bool peeking = false;
   WORD block = h.treeRoot();
   for (;;) {
-    if (byShape && level > 0) {
+    if (byShape && level > 0 && !peeking) {
       int r = regionAt(block);
       if (r < 0 && judging) {
         const Step at{block, level, low_, high_, bounded_};
@@ -227,7 +231,9 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
           if (broken) regions_[static_cast<size_t>(r)].read = regions_[static_cast<size_t>(r)].damaged = true;
         }
       }
-      if (r >= 0) {
+      if (r >= 0 && how == Descent::kPeek && height == 0 && !regions_[static_cast<size_t>(r)].read) {
+        peeking = peeked_ = true;
+      } else if (r >= 0) {
         if (!readRegion(r)) return 0;
         r = regionAt(block);
         if (r < 0) return 0;  // the region became its parent's: widened_
@@ -240,7 +246,10 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
         return block;
       }
     }
-    BYTE* buf = node(block, level == 0);
+    // A region's reading reads an inner node's last separator whole where
+    // the keys under it say so: so does a peek, for the same bounds below.
+    if (peeking && level > 0) readLastSeparatorWhole(block, level);
+    BYTE* buf = peeking && damaged_ ? nullptr : node(block, level == 0);
     if (!buf) return 0;
     BTreeNode n = view(block, buf);
     // Bounds choose between the layouts a node's bytes allow; a node
@@ -260,7 +269,7 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
     if (level == 0) {
       // An insert goes through regions as through any other part: a leaf
       // of one is not where a look-up may start.
-      if (byShape) {
+      if (byShape && !peeking) {
         lastLeaf_ = block;
         leafLow_ = low_;
         leafHigh_ = high_;
@@ -271,7 +280,7 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
       return block;
     }
     if (level == height) return block;
-    const int i = how == Descent::kLookUp ? n.childIndexBefore(key) : n.childIndex(key);
+    const int i = lookUp ? n.childIndexBefore(key) : n.childIndex(key);
     trail_.emplace_back(block, i);
     if (i > 1) low_.assign(n.key(i));
     if (i < n.count()) {
@@ -567,7 +576,7 @@ bool BTree::stepToLive() {
 }
 
 int BTree::search(std::string_view key, int mode) {
-  valid_ = chained_ = damaged_ = lost_ = false;
+  valid_ = chained_ = damaged_ = lost_ = peeked_ = false;
   givenBlock_ = 0;
   sought_.assign(key);
   walked_.clear();
@@ -575,7 +584,27 @@ int BTree::search(std::string_view key, int mode) {
   // No stored key is longer than a node holds: a key that begins such a
   // key is another key.
   if (mode == kExact && key.size() > static_cast<size_t>(maxKey_)) return -1;
-  const WORD reached = descend(key, 0, nullptr, Descent::kLookUp);
+  WORD reached = 0;
+  // A part read as a region is read whole when a look-up first enters it
+  // (a thousand leaves and more in a large tree). A key live in the leaf
+  // its nodes lead to needs none of them: that entry is the one a writer's
+  // look-up finds and adds to, whatever else the part holds.
+  if (mode == kExact && !pool_->header().boundsKept) {
+    reached = descend(key, 0, nullptr, Descent::kPeek);
+    if (peeked_) {
+      if (reached && liveInLeaf(reached, key)) {
+        valid_ = true;
+        return 0;
+      }
+      // Not there, or not readable as that leaf: the region answers.
+      peeked_ = damaged_ = chained_ = false;
+      givenBlock_ = 0;
+      walked_.clear();
+      reached = descend(key, 0, nullptr, Descent::kLookUp);
+    }
+  } else {
+    reached = descend(key, 0, nullptr, Descent::kLookUp);
+  }
   if (!reached || !enterGroup(reached)) return -1;
   bool found = seek(key);
   if (mode == kAtOrAfterInLeaf && found && (group_ >= 0 ? groupAt_ == 0 : entry_ == 1)) {
@@ -605,6 +634,49 @@ int BTree::search(std::string_view key, int mode) {
   }
   valid_ = true;
   return 0;
+}
+
+bool BTree::leavePeek() {
+  // The look-up found its key in a leaf of a part whose leaves the links
+  // do not keep in key order: the part is read as the look-up would have
+  // read it, and the cursor put on the entry it gave there (or, deleted
+  // since, before the first after it).
+  peeked_ = false;
+  const WORD block = givenBlock_;
+  const int entry = givenEntry_;
+  const std::string key = key_;
+  walked_.clear();
+  const WORD reached = descend(key, 0, nullptr, Descent::kLookUp);
+  if (!reached || !enterGroup(reached)) return false;
+  if (group_ < 0) {
+    block_ = block;
+    entry_ = entry;
+    return true;
+  }
+  const LeafDirectory& d = regions_[static_cast<size_t>(group_)].entries;
+  size_t at = d.find(block, entry);
+  if (at == d.size()) {
+    at = d.upperBound(key);
+    stayOnNext_ = true;
+  }
+  groupAt_ = at;
+  if (at < d.size()) atRegionEntry(at);
+  return true;
+}
+
+bool BTree::liveInLeaf(WORD reached, std::string_view key) {
+  if (!enterGroup(reached)) return false;
+  entry_ = 0;
+  for (;;) {
+    // A chain's reading may take the leaf's slot: read again each turn.
+    BYTE* buf = node(block_, true);
+    if (!buf) return false;
+    const BTreeNode n = view(block_, buf);
+    entry_ = entry_ ? entry_ + 1 : n.lowerBound(key);
+    if (entry_ > n.count() || n.key(entry_) != key) return false;
+    if (present()) return true;
+    if (damaged_) return false;
+  }
 }
 
 bool BTree::readWholeTree() {
@@ -647,6 +719,10 @@ int BTree::next(bool withinKey) {
     }
   }
   chained_ = false;
+  if (peeked_ && !leavePeek()) {
+    valid_ = false;
+    return -1;
+  }
   previousKey_.swap(key_);
   const WORD givenBlock = givenBlock_;
   const int givenEntry = givenEntry_;

@@ -126,8 +126,10 @@ class BTree {
   // equal to its key (the leaf before it may end with twins of it); an
   // insert goes where the format's insert does, to the last separator not
   // after the key, through regions as through any other part; a walk from
-  // one leaf to the next asks for the part the next bound leads to.
-  enum class Descent { kLookUp, kInsert, kNextLeaf };
+  // one leaf to the next asks for the part the next bound leads to. A peek
+  // is a look-up that goes on through a region not read yet to the leaf
+  // its nodes lead to, leaving the region unread (peeked_).
+  enum class Descent { kLookUp, kInsert, kNextLeaf, kPeek };
   // An inner node with the bounds the nodes above it give its keys.
   struct Step {
     WORD block = 0;
@@ -190,6 +192,13 @@ class BTree {
     std::string beforeRoute;
   };
 
+  // An exact look-up peeks first: a live entry of the key in the leaf a
+  // region's nodes lead to is its answer, and the region is read only when
+  // the cursor moves on from it.
+  // The live entry of `key` in the leaf `reached`, the cursor on it.
+  bool liveInLeaf(WORD reached, std::string_view key);
+  // Puts the cursor of a peek into the region around it; false at damage.
+  bool leavePeek();
   // The cursor, the chain reader and the keys of chains, as a fresh bind
   // leaves them.
   void forgetCursor();
@@ -510,6 +519,9 @@ class BTree {
   bool lost_ = false;
   // The region the last descent reached, -1 for none.
   int region_ = -1;
+  // A descent peeked through a region not read yet; the cursor lies in a
+  // leaf of it, which the walk reads as a region before it moves on.
+  bool peeked_ = false;
   // Inner nodes judged in this state of the file (without the stamp):
   // whether the part under each is served by descent and the links.
   std::unordered_map<WORD, Judgement> judged_;

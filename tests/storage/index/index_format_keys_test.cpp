@@ -645,4 +645,67 @@ TEST(IndexFormatKeys, OurWriterAddsToAKeyInARunOutOfLinkOrderWithoutASecondEntry
   EXPECT_TRUE(shape.verify());
 }
 
+// A fresh reader's first exact look-up in files the format wrote with runs
+// of twins (their parts read as regions): a key live in the leaf the nodes
+// lead to is answered from that leaf, the part's other leaves left unread;
+// a walk on from it, or from the entry it deleted there, still meets every
+// live key after it once, in key order.
+TEST(IndexFormatKeys, AFirstLookUpAnswersFromItsLeafAndAWalkOnFromItKeepsKeyOrder) {
+  struct File {
+    int blockSize;
+    index_testing::InsertReading reading;
+    unsigned seed;
+  };
+  for (const File& file : {File{512, index_testing::InsertReading::kDescentLeaf, 36},
+                           File{1024, index_testing::InsertReading::kCursorLeaf, 155}}) {
+    SCOPED_TRACE("blocks of " + std::to_string(file.blockSize) + ", seed " + std::to_string(file.seed));
+    std::mt19937 rng(file.seed);
+    FormatWriter w(file.blockSize, file.reading);
+    std::vector<int> order(400);
+    for (int i = 0; i < 400; ++i) order[static_cast<size_t>(i)] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    for (int i : order) ASSERT_TRUE(w.insert("A" + numberedKey(i * 2, 40), 0x10, static_cast<DWORD>(i)));
+    const std::string twins[] = {"A" + numberedKey(101, 40), "A" + numberedKey(401, 40)};
+    for (int op = 0; op < 600; ++op) {
+      const std::string& key = twins[op % 2];
+      w.remove(key);
+      ASSERT_TRUE(w.insert(key, 0x10, 200000 + static_cast<DWORD>(op)));
+    }
+    Live live = w.liveEntries();
+    std::sort(live.begin(), live.end());
+    testing_support::TempDir dir;
+    const std::string bytes = w.bytes();
+    const size_t blocks = bytes.size() / static_cast<size_t>(file.blockSize);
+    size_t asked = 0, fromLeaf = 0;
+    for (size_t k = 0; k < live.size(); k += 3) {
+      const auto& [key, value] = live[k];
+      SCOPED_TRACE(key.substr(0, 12));
+      const std::string path = dir.write("format.bof", bytes);
+      IndexFile index;
+      ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadWrite), 0);
+      std::vector<WORD> reads;
+      index.pool().recordReads(&reads);
+      ASSERT_EQ(index.find(key, BTree::kExact), 0);
+      index.pool().recordReads(nullptr);
+      std::sort(reads.begin(), reads.end());
+      reads.erase(std::unique(reads.begin(), reads.end()), reads.end());
+      EXPECT_EQ(index.entry().value, value);
+      ++asked;
+      if (index.tree().regions() > 0 && reads.size() * 4 < blocks) ++fromLeaf;
+      const bool removing = k % 2 == 1;
+      if (removing) ASSERT_EQ(index.remove(), 0);
+      Live walked;
+      if (!removing) walked.emplace_back(index.key(), index.entry().value);
+      while (index.next(true) == 0) walked.emplace_back(index.key(), index.entry().value);
+      EXPECT_EQ(index.failure(), IndexFile::Failure::kNone);
+      EXPECT_EQ(walked, Live(live.begin() + static_cast<long>(k + (removing ? 1 : 0)), live.end()));
+      if (removing) EXPECT_NE(index.find(key, BTree::kExact), 0);
+      EXPECT_FALSE(index.damaged());
+    }
+    // Most keys lie in the leaf their descent reaches: their first answer
+    // reads a few blocks of the file, not the part around them.
+    EXPECT_GT(fromLeaf, asked / 2);
+  }
+}
+
 }  // namespace format_keys
