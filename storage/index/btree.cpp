@@ -636,47 +636,98 @@ int BTree::search(std::string_view key, int mode) {
   return 0;
 }
 
-bool BTree::leavePeek() {
+int BTree::leavePeek() {
   // The look-up found its key in a leaf of a part whose leaves the links
-  // do not keep in key order: the part is read as the look-up would have
-  // read it, and the cursor put on the entry it gave there (or, deleted
-  // since, before the first after it).
+  // do not keep in key order: the walk goes on from where a look-up that
+  // reads the part puts it (on the entry given, or, where that was deleted
+  // since, on the first key after it).
   peeked_ = false;
-  const WORD block = givenBlock_;
-  const int entry = givenEntry_;
   const std::string key = key_;
-  walked_.clear();
-  const WORD reached = descend(key, 0, nullptr, Descent::kLookUp);
-  if (!reached || !enterGroup(reached)) return false;
-  if (group_ < 0) {
-    block_ = block;
-    entry_ = entry;
-    return true;
-  }
-  const LeafDirectory& d = regions_[static_cast<size_t>(group_)].entries;
-  size_t at = d.find(block, entry);
-  if (at == d.size()) {
-    at = d.upperBound(key);
-    stayOnNext_ = true;
-  }
-  groupAt_ = at;
-  if (at < d.size()) atRegionEntry(at);
-  return true;
+  if (search(key, kAtOrAfter) != 0) return -1;
+  return key_ == key ? 0 : 1;
 }
 
 bool BTree::liveInLeaf(WORD reached, std::string_view key) {
   if (!enterGroup(reached)) return false;
-  entry_ = 0;
-  for (;;) {
-    // A chain's reading may take the leaf's slot: read again each turn.
-    BYTE* buf = node(block_, true);
+  // A key the format's insert put where its search's cursor ended, or that
+  // a split among twins moved on, lies a leaf or two further along the
+  // links: the next two are looked in too, where their parent is the node
+  // above the leaf before or the next one of its level, each read within
+  // the bounds that parent gives it, as the part's reading would read it.
+  constexpr int kLeaves = 3;
+  std::vector<Step> way;
+  for (int leaf = 0; leaf < kLeaves; ++leaf) {
+    WORD next = 0;
+    entry_ = 0;
+    for (;;) {
+      // A chain's reading may take the leaf's slot: read again each turn.
+      BYTE* buf = node(block_, true);
+      if (!buf) return false;
+      const BTreeNode n = view(block_, buf);
+      next = n.next();
+      entry_ = entry_ ? entry_ + 1 : n.lowerBound(key);
+      if (entry_ > n.count() || n.key(entry_) != key) break;
+      if (present()) return true;
+      if (damaged_) return false;
+    }
+    if (!next || leaf + 1 == kLeaves) return false;
+    if (way.empty() && (!stepsOf(trail_, way) || way.empty())) return false;
+    Step v;
+    if (!leafAfter(way, next, v)) return false;
+    BYTE* buf = node(next, true);
     if (!buf) return false;
-    const BTreeNode n = view(block_, buf);
-    entry_ = entry_ ? entry_ + 1 : n.lowerBound(key);
-    if (entry_ > n.count() || n.key(entry_) != key) return false;
-    if (present()) return true;
-    if (damaged_) return false;
+    (void)viewWithin(next, buf, v);
+    block_ = next;
   }
+  return false;
+}
+
+bool BTree::leafAfter(std::vector<Step>& way, WORD next, Step& out) {
+  // The node at `at`, read as the part's reading reads it within the bounds
+  // it is given, and its child at entry `e` with the bounds it gives that.
+  auto readNode = [&](const Step& at) {
+    readLastSeparatorWhole(at.block, at.level);
+    BYTE* buf = damaged_ ? nullptr : node(at.block, false);
+    if (buf) (void)viewWithin(at.block, buf, at);
+    return buf != nullptr;
+  };
+  auto childOf = [&](const Step& at, int e, Step& child) {
+    BYTE* buf = node(at.block, false);
+    if (!buf) return false;
+    const BTreeNode n = view(at.block, buf);
+    if (e < 1 || e > n.count()) return false;
+    child = Step{n.child(e),
+                 at.level - 1,
+                 e == 1 ? at.low : std::string(n.key(e)),
+                 e < n.count() ? std::string(n.key(e + 1)) : at.high,
+                 e < n.count() || at.bounded,
+                 at.block,
+                 e};
+    return true;
+  };
+  auto entryOf = [&](const Step& parent, WORD child) {
+    BYTE* buf = node(parent.block, false);
+    return buf ? entryLeadingTo(view(parent.block, buf), child) : 0;
+  };
+  if (const int e = entryOf(way.back(), next)) return childOf(way.back(), e, out);
+  // Up to the lowest node with a child after the way's, then down the
+  // first children of that one to the level above the leaves.
+  for (size_t up = way.size() - 1; up-- > 0;) {
+    const int at = entryOf(way[up], way[up + 1].block);
+    Step child;
+    if (!at || damaged_) return false;
+    if (!childOf(way[up], at + 1, child)) continue;
+    way.resize(up + 1);
+    way.push_back(std::move(child));
+    for (;;) {
+      if (!readNode(way.back())) return false;
+      if (way.back().level == 1) break;
+      if (!childOf(way.back(), 1, child)) return false;
+      way.push_back(std::move(child));
+    }
+    return entryOf(way.back(), next) == 1 && childOf(way.back(), 1, out);
+  }
+  return false;
 }
 
 bool BTree::readWholeTree() {
@@ -719,14 +770,15 @@ int BTree::next(bool withinKey) {
     }
   }
   chained_ = false;
-  if (peeked_ && !leavePeek()) {
+  const int left = peeked_ ? leavePeek() : 0;
+  if (left < 0) {
     valid_ = false;
     return -1;
   }
   previousKey_.swap(key_);
   const WORD givenBlock = givenBlock_;
   const int givenEntry = givenEntry_;
-  if (!advance() || !stepToLive()) {
+  if ((left == 0 && !advance()) || !stepToLive()) {
     valid_ = false;
     return -1;
   }

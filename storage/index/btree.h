@@ -197,8 +197,15 @@ class BTree {
   // the cursor moves on from it.
   // The live entry of `key` in the leaf `reached`, the cursor on it.
   bool liveInLeaf(WORD reached, std::string_view key);
-  // Puts the cursor of a peek into the region around it; false at damage.
-  bool leavePeek();
+  // The leaf `next` (the one the links lead to) with the bounds its parent
+  // gives it, where that is the last node of `way` (the nodes down to the
+  // leaf before it, with their bounds) or the next node of its level,
+  // which then ends `way`; false where it is neither.
+  bool leafAfter(std::vector<Step>& way, WORD next, Step& out);
+  // Puts the cursor of a peek where a look-up that reads the region around
+  // it puts it: 0 on the entry it gave, 1 on the first key after that
+  // (deleted since), -1 at damage or with no key after it.
+  int leavePeek();
   // The cursor, the chain reader and the keys of chains, as a fresh bind
   // leaves them.
   void forgetCursor();

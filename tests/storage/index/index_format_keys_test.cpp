@@ -647,9 +647,9 @@ TEST(IndexFormatKeys, OurWriterAddsToAKeyInARunOutOfLinkOrderWithoutASecondEntry
 
 // A fresh reader's first exact look-up in files the format wrote with runs
 // of twins (their parts read as regions): a key live in the leaf the nodes
-// lead to is answered from that leaf, the part's other leaves left unread;
-// a walk on from it, or from the entry it deleted there, still meets every
-// live key after it once, in key order.
+// lead to, or a leaf or two on along the links, is answered from there, the
+// part's other leaves left unread; a walk on from it, or from the entry it
+// deleted there, still meets every live key after it once, in key order.
 TEST(IndexFormatKeys, AFirstLookUpAnswersFromItsLeafAndAWalkOnFromItKeepsKeyOrder) {
   struct File {
     int blockSize;
@@ -702,9 +702,10 @@ TEST(IndexFormatKeys, AFirstLookUpAnswersFromItsLeafAndAWalkOnFromItKeepsKeyOrde
       if (removing) EXPECT_NE(index.find(key, BTree::kExact), 0);
       EXPECT_FALSE(index.damaged());
     }
-    // Most keys lie in the leaf their descent reaches: their first answer
-    // reads a few blocks of the file, not the part around them.
-    EXPECT_GT(fromLeaf, asked / 2);
+    // Nearly every key lies in the leaf its descent reaches or in one of
+    // the two the links lead to after it: its first answer reads a few
+    // blocks of the file, not the part around it.
+    EXPECT_GE(fromLeaf * 8, asked * 7) << fromLeaf << " of " << asked;
   }
 }
 
