@@ -555,4 +555,13 @@ TEST(IndexTakingTurns, AKeyWrittenAsItsShortReadingIsOneThisProgramStored) {
   expectWholeHistory(History{"20-120 letters, twins up to 600", 1024, 3873, InsertReading::kDescentLeaf});
 }
 
+// A history in which every value of a key's chain (this program's) was
+// deleted, and the format's writer then inserted the key with a fresh
+// value that was, by chance, the number of the chain the entry holds: its
+// writer took the entry for one already holding that value, and the trial
+// counted the key as live where no value of it is.
+TEST(IndexTakingTurns, AChainsNumberIsNotTheValueOfItsKey) {
+  expectWholeHistory(History{"256-512 letters, twins up to 150", 2048, 4543, InsertReading::kDescentLeaf});
+}
+
 }  // namespace taking_turns

@@ -215,7 +215,10 @@ bool FormatWriter::insert(const std::string& fullKey, BYTE flags, DWORD value) {
   }
   WORD block = 0;
   size_t index = 0;
-  if (search(key, block, index)) return nodes_[block].entries[index].value == value;
+  // A live entry holding a chain (another program's) holds a chain id,
+  // not a value: the same number as a value is not that value.
+  if (search(key, block, index))
+    return !(nodes_[block].entries[index].flags & 2) && nodes_[block].entries[index].value == value;
   insertAt(leafPathFor(key), entry, key, 0, 0);
   return true;
 }

@@ -64,7 +64,7 @@ class FormatWriter {
   explicit FormatWriter(int blockSize = 1024, InsertReading reading = InsertReading::kDescentLeaf);
 
   // Insert(key, flags, value) with replace 0; false for a key whose live
-  // entry holds another value (a chain, which this writer does not make).
+  // entry holds another value or a chain (which this writer does not make).
   // Throws std::logic_error where the format's split never makes room for
   // the entry (the format's writer would split for ever): the writer is
   // then of no further use.
