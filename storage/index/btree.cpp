@@ -667,6 +667,13 @@ bool BTree::liveInLeaf(WORD reached, std::string_view key) {
       next = n.next();
       entry_ = entry_ ? entry_ + 1 : n.lowerBound(key);
       if (entry_ > n.count() || n.key(entry_) != key) break;
+      // A long key last in its leaf, with room after it, reads as its
+      // first 256 or 512 bytes fewer, and may so read as the key asked
+      // for: only the region's order tells which entry is the key's.
+      const bool mayBeShort =
+          entry_ == n.count() && key.size() <= 256 &&
+          n.entryOffset(entry_) + n.fixedSize() + static_cast<int>(key.size()) + 256 <= blockSize_ - n.count();
+      if (mayBeShort) return false;
       if (present()) return true;
       if (damaged_) return false;
     }

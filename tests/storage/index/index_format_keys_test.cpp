@@ -705,7 +705,7 @@ TEST(IndexFormatKeys, AFirstLookUpAnswersFromItsLeafAndAWalkOnFromItKeepsKeyOrde
     // Nearly every key lies in the leaf its descent reaches or in one of
     // the two the links lead to after it: its first answer reads a few
     // blocks of the file, not the part around it.
-    EXPECT_GE(fromLeaf * 8, asked * 7) << fromLeaf << " of " << asked;
+    EXPECT_GE(fromLeaf * 6, asked * 5) << fromLeaf << " of " << asked;
   }
 }
 

@@ -564,4 +564,13 @@ TEST(IndexTakingTurns, AChainsNumberIsNotTheValueOfItsKey) {
   expectWholeHistory(History{"256-512 letters, twins up to 150", 2048, 4543, InsertReading::kDescentLeaf});
 }
 
+// A history in which an exact look-up of a 43-letter key, looking in the
+// leaf its descent reached before it read the part around it, met there a
+// 299-letter key alone in its leaf, which reads 256 letters short, as the
+// key asked for: it answered with that entry's value, where the part's
+// order gives the key's own entry (in another leaf) first.
+TEST(IndexTakingTurns, ALongKeyReadShortIsNotTakenForTheKeyALookUpPeeksAt) {
+  expectWholeHistory(History{"257-300 sharing 256, among short", 1024, 4583});
+}
+
 }  // namespace taking_turns
