@@ -690,26 +690,13 @@ bool BTree::liveInLeaf(WORD reached, std::string_view key) {
 }
 
 bool BTree::leafAfter(std::vector<Step>& way, WORD next, Step& out) {
-  // The node at `at`, read as the part's reading reads it within the bounds
-  // it is given, and its child at entry `e` with the bounds it gives that.
-  auto readNode = [&](const Step& at) {
-    readLastSeparatorWhole(at.block, at.level);
-    BYTE* buf = damaged_ ? nullptr : node(at.block, false);
-    if (buf) (void)viewWithin(at.block, buf, at);
-    return buf != nullptr;
-  };
+  // The child of the node at `at` (read before) at entry `e`.
   auto childOf = [&](const Step& at, int e, Step& child) {
     BYTE* buf = node(at.block, false);
     if (!buf) return false;
     const BTreeNode n = view(at.block, buf);
     if (e < 1 || e > n.count()) return false;
-    child = Step{n.child(e),
-                 at.level - 1,
-                 e == 1 ? at.low : std::string(n.key(e)),
-                 e < n.count() ? std::string(n.key(e + 1)) : at.high,
-                 e < n.count() || at.bounded,
-                 at.block,
-                 e};
+    child = childStep(at, n, e);
     return true;
   };
   auto entryOf = [&](const Step& parent, WORD child) {
@@ -727,7 +714,7 @@ bool BTree::leafAfter(std::vector<Step>& way, WORD next, Step& out) {
     way.resize(up + 1);
     way.push_back(std::move(child));
     for (;;) {
-      if (!readNode(way.back())) return false;
+      if (!innerWithin(way.back())) return false;
       if (way.back().level == 1) break;
       if (!childOf(way.back(), 1, child)) return false;
       way.push_back(std::move(child));

@@ -322,6 +322,13 @@ class BTree {
   // The children of the inner node `v`, read within its bounds, with the
   // bounds it gives them; false where it cannot be read.
   bool childSteps(const Step& v, std::vector<Step>& out);
+  // The inner node `v` read as a region's reading reads it (its last
+  // separator whole where the keys under it say so, within the bounds `v`
+  // gives): its block, or null at damage.
+  BYTE* innerWithin(const Step& v);
+  // The child entry `e` of `n` (the node of `v`) leads to, with the bounds
+  // `v` gives it there.
+  static Step childStep(const Step& v, const BTreeNode& n, int e);
   // The children an inner node of the region had when last read, if it
   // is reached again within the bounds it had then.
   static const std::vector<Step>* keptChildren(const Region& reg, const Step& at);

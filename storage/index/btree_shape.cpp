@@ -589,13 +589,7 @@ bool BTree::leafBounds(const Region& reg, WORD leaf, const std::pair<WORD, int>&
   const BTreeNode n = viewWithin(p.block, buf, p);
   const int e = parent.second;
   if (e < 1 || e > n.count() || n.child(e) != leaf) return false;
-  out = Step{leaf,
-             0,
-             e == 1 ? p.low : std::string(n.key(e)),
-             e < n.count() ? std::string(n.key(e + 1)) : p.high,
-             e < n.count() || p.bounded,
-             p.block,
-             e};
+  out = childStep(p, n, e);
   return true;
 }
 
@@ -965,15 +959,29 @@ bool BTree::pastRegion(const Step& at, bool whole, const BTreeNode& leaf) {
 }
 
 bool BTree::childSteps(const Step& v, std::vector<Step>& out) {
+  BYTE* buf = innerWithin(v);
+  if (!buf) return false;
+  const BTreeNode n = view(v.block, buf);
+  out.clear();
+  for (int e = 1; e <= n.count(); ++e) out.push_back(childStep(v, n, e));
+  return true;
+}
+
+BYTE* BTree::innerWithin(const Step& v) {
   readLastSeparatorWhole(v.block, v.level);
   BYTE* buf = damaged_ ? nullptr : node(v.block, false);
-  if (!buf) return false;
-  const BTreeNode n = viewWithin(v.block, buf, v);
-  out.clear();
-  for (int e = 1; e <= n.count(); ++e)
-    out.push_back(Step{n.child(e), v.level - 1, e == 1 ? v.low : std::string(n.key(e)),
-                       e < n.count() ? std::string(n.key(e + 1)) : v.high, e < n.count() || v.bounded, v.block, e});
-  return true;
+  if (buf) (void)viewWithin(v.block, buf, v);
+  return buf;
+}
+
+BTree::Step BTree::childStep(const Step& v, const BTreeNode& n, int e) {
+  return Step{n.child(e),
+              v.level - 1,
+              e == 1 ? v.low : std::string(n.key(e)),
+              e < n.count() ? std::string(n.key(e + 1)) : v.high,
+              e < n.count() || v.bounded,
+              v.block,
+              e};
 }
 
 const std::vector<BTree::Step>* BTree::keptChildren(const Region& reg, const Step& at) {
