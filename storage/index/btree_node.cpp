@@ -502,10 +502,12 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   // The bytes a layout may take beyond the band table's: up to the length
   // bytes.
   const int room = blockSize - layouts.entryStart(banded[static_cast<size_t>(n)], n + 1) - n;
+  const Layouts unbounded(block, blockSize, type == kLeaf, n, bands, lastBlock, nullptr);
+  auto bandHoldsWithoutBounds = [&] { return unbounded.holds(banded, false); };
   auto plausibleWithoutBounds = [&] {
-    Layouts any(block, blockSize, type == kLeaf, n, bands, lastBlock, nullptr);
+    Layouts any = unbounded;
     std::vector<int> placed;
-    if (any.holds(banded, false) && any.plausible(banded)) return true;
+    if (bandHoldsWithoutBounds() && any.plausible(banded)) return true;
     for (int extra = 1; extra <= room / 256; ++extra)
       if (any.find(lengths, extra, true, placed, true)) return true;
     return false;
@@ -534,6 +536,18 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     const bool bandHolds = layouts.holds(banded, false);
     if (bandHolds && layouts.plausible(banded)) return true;
     if (marked > 0 && byMark(marked, false, true)) return take();
+    // An inner node the band table reads well but for its bounds may end
+    // with a long separator read short, or with one the bytes a split left
+    // after the entries (text too) would read on. Read on, it is taken only
+    // where it is then the separator above, read whole there: any other
+    // reading on would be chosen by bytes no entry holds, and the format's
+    // own search goes by the short one.
+    if (bounds && type == kInner && bandHoldsWithoutBounds()) {
+      const Layouts::Accept isLow = [&](const std::vector<int>& e) { return layouts.keyOf(e, n) == bounds->low; };
+      for (int extra = 1; n == 2 && extra <= room / 256; ++extra)
+        if (layouts.find(lengths, extra, true, found, true, &isLow)) return take();
+      return false;
+    }
     // A reading whose leaf entries after a long key come from inside its
     // text gives way to one of longer keys whose entries do not: the band
     // table's, then the fewest longer keys; where none is, the band

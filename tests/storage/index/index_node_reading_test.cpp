@@ -243,6 +243,25 @@ TEST(IndexNodeReading, BoundsDoNotReadASeparatorOnIntoTheEntryASplitLeftAfterIt)
   EXPECT_EQ(node.key(2), longSeparator);
 }
 
+// Another writer read a long separator last in its node 256 bytes short, and
+// a split of its own wrote that reading into a node whose block still held
+// an old key's text after it; the node above keeps the separator whole and
+// bounds the node below it. Read on into the old text, the separator would
+// meet the bound by chance, and a writer changing the node would write that
+// text into it as the separator's: it is read as the band table gives it,
+// outside the bound, as the format's search reads it.
+TEST(IndexNodeReading, BoundsDoNotReadASeparatorOnIntoAnOldKeysTextAfterIt) {
+  const std::string shortReading = letters('I', 72);
+  const std::string above = shortReading + letters('b', 256);
+  std::vector<BYTE> block(kBlock, 0);
+  index_testing::writeFormatNode(block, BTreeNode::kInner, 0, innerOf({"", shortReading + letters('q', 300)}));
+  index_testing::writeFormatNode(block, BTreeNode::kInner, 0, innerOf({"", shortReading}));
+  ASSERT_EQ(read(block).keys, (std::vector<std::string>{"", shortReading}));
+  BTreeNode::KeyEnds ends;
+  const BTreeNode::Bounds bounds{above, "Z", true};
+  EXPECT_FALSE(BTreeNode::decode(block.data(), kBlock, ends, 0xFFFF, &bounds));
+}
+
 // A leaf this program wrote with a long key keeps, beside its mark, a check
 // of where its keys end. Another program's change that keeps the spare
 // field (its long key gone, two shorter keys in the place of the last two,
