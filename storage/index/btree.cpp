@@ -219,8 +219,12 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
   for (;;) {
     if (byShape && level > 0 && !peeking) {
       int r = regionAt(block);
-      if (r < 0 && judging) {
-        const Step at{block, level, low_, high_, bounded_};
+      const Step at{block, level, low_, high_, bounded_};
+      if (r < 0 && judging && how == Descent::kPeek && height == 0 && !judged(at)) {
+        // Judging a node reads each of its children: a peek goes on by its
+        // nodes without, as through a region not read yet.
+        peeking = peeked_ = true;
+      } else if (r < 0 && judging) {
         if (!judge(at)) {
           // Damage there refuses the part under it; the rest is served.
           const bool broken = damaged_;
@@ -586,9 +590,10 @@ int BTree::search(std::string_view key, int mode) {
   if (mode == kExact && key.size() > static_cast<size_t>(maxKey_)) return -1;
   WORD reached = 0;
   // A part read as a region is read whole when a look-up first enters it
-  // (a thousand leaves and more in a large tree). A key live in the leaf
-  // its nodes lead to needs none of them: that entry is the one a writer's
-  // look-up finds and adds to, whatever else the part holds.
+  // (a thousand leaves and more in a large tree), and a node is judged by
+  // reading each of its children. A key live in the leaf its nodes lead to
+  // needs neither: that entry is the one a writer's look-up finds and adds
+  // to, whatever else the part holds.
   if (mode == kExact && !pool_->header().boundsKept) {
     reached = descend(key, 0, nullptr, Descent::kPeek);
     if (peeked_) {

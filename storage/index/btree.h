@@ -268,6 +268,8 @@ class BTree {
   // Judges an inner node a descent reached without the stamp: false when
   // a region begins there (or at damage, with damaged_).
   bool judge(const Step& at);
+  // Whether the node was judged within these bounds already.
+  bool judged(const Step& at) const;
   // Whether an inner node, read within its bounds, bounds the keys under
   // it: separators rising strictly within the node's bounds.
   bool boundsKeys(WORD block, const Step& at);

@@ -161,11 +161,15 @@ int BTree::regionOf(WORD leaf) const {
   return it == regionOfLeaf_.end() ? -1 : it->second;
 }
 
-bool BTree::judge(const Step& at) {
+bool BTree::judged(const Step& at) const {
   const auto it = judged_.find(at.block);
   // A judgement holds within the bounds it was made in.
-  if (it != judged_.end() && it->second.low == at.low && it->second.high == at.high && it->second.bounded == at.bounded)
-    return it->second.sound;
+  return it != judged_.end() && it->second.low == at.low && it->second.high == at.high &&
+         it->second.bounded == at.bounded;
+}
+
+bool BTree::judge(const Step& at) {
+  if (judged(at)) return judged_.at(at.block).sound;
   std::vector<WORD> reads;
   bool sound = false;
   {

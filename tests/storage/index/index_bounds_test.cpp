@@ -246,7 +246,8 @@ TEST(IndexBounds, AKeyFarFromItsBoundsIsFoundWhereTheBoundsAreKnownBroken) {
 
     IndexFile index;
     ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
-    ASSERT_EQ(index.find(numberedKey(0, 120), BTree::kExact), 0);
+    // A look-up that is not a peek judges the parts it passes.
+    ASSERT_EQ(index.find(numberedKey(0, 120), BTree::kAtOrAfter), 0);
     ASSERT_GE(index.tree().regions(), 1u);
     std::string absent = numberedKey(1, 120);
     absent.back() = '{';

@@ -648,7 +648,7 @@ TEST(IndexFormatKeys, OurWriterAddsToAKeyInARunOutOfLinkOrderWithoutASecondEntry
 // A fresh reader's first exact look-up in files the format wrote with runs
 // of twins (their parts read as regions): a key live in the leaf the nodes
 // lead to, or a leaf or two on along the links, is answered from there, the
-// part's other leaves left unread; a walk on from it, or from the entry it
+// other blocks left unread; a walk on from it, or from the entry it
 // deleted there, still meets every live key after it once, in key order.
 TEST(IndexFormatKeys, AFirstLookUpAnswersFromItsLeafAndAWalkOnFromItKeepsKeyOrder) {
   struct File {
@@ -675,7 +675,14 @@ TEST(IndexFormatKeys, AFirstLookUpAnswersFromItsLeafAndAWalkOnFromItKeepsKeyOrde
     std::sort(live.begin(), live.end());
     testing_support::TempDir dir;
     const std::string bytes = w.bytes();
-    const size_t blocks = bytes.size() / static_cast<size_t>(file.blockSize);
+    {
+      // Parts of the file break their bounds: a walk reads them as regions.
+      const std::string path = dir.write("format.bof", bytes);
+      IndexFile index;
+      ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+      for (int rc = index.find("", BTree::kAtOrAfter); rc == 0;) rc = index.next(true);
+      ASSERT_GT(index.tree().regions(), 0u);
+    }
     size_t asked = 0, fromLeaf = 0;
     for (size_t k = 0; k < live.size(); k += 3) {
       const auto& [key, value] = live[k];
@@ -691,7 +698,8 @@ TEST(IndexFormatKeys, AFirstLookUpAnswersFromItsLeafAndAWalkOnFromItKeepsKeyOrde
       reads.erase(std::unique(reads.begin(), reads.end()), reads.end());
       EXPECT_EQ(index.entry().value, value);
       ++asked;
-      if (index.tree().regions() > 0 && reads.size() * 4 < blocks) ++fromLeaf;
+      // The nodes on its way down, and the leaves it looked in.
+      if (reads.size() <= static_cast<size_t>(index.pool().header().depth) + 3) ++fromLeaf;
       const bool removing = k % 2 == 1;
       if (removing) ASSERT_EQ(index.remove(), 0);
       Live walked;
@@ -703,8 +711,9 @@ TEST(IndexFormatKeys, AFirstLookUpAnswersFromItsLeafAndAWalkOnFromItKeepsKeyOrde
       EXPECT_FALSE(index.damaged());
     }
     // Nearly every key lies in the leaf its descent reaches or in one of
-    // the two the links lead to after it: its first answer reads a few
-    // blocks of the file, not the part around it.
+    // the two the links lead to after it: its first answer reads the nodes
+    // on its way and those leaves, not the part around it, nor each child
+    // of a node to judge it.
     EXPECT_GE(fromLeaf * 6, asked * 5) << fromLeaf << " of " << asked;
   }
 }
