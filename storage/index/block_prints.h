@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "win/types.h"
@@ -38,7 +40,8 @@ class BlockPrints {
   std::vector<WORD> changedSince(const BlockPrints& before) const;
   bool empty() const { return !started_; }
   void clear() {
-    prints_.clear();
+    prints_.reset();
+    count_ = room_ = 0;
     blocks_ = 0;
     started_ = false;
   }
@@ -52,7 +55,18 @@ class BlockPrints {
   static constexpr size_t kReadBytes = 64 * 1024;
 
  private:
-  std::vector<std::uint64_t> prints_;
+  // Of blocks 0 .. count_ - 1 (0 for one not printed), in room for
+  // room_. Zeroed by the system as it is first touched: a first look-up
+  // that reads a few blocks of a large file writes only their pages.
+  struct Free {
+    void operator()(std::uint64_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<std::uint64_t[], Free> prints_;
+  size_t count_ = 0;
+  size_t room_ = 0;
+  // Room for block `block`; false when there is no memory for it.
+  bool makeRoom(size_t block);
+  std::uint64_t at(size_t block) const { return block < count_ ? prints_[block] : 0; }
   // The file's blocks when the prints began.
   std::uint64_t blocks_ = 0;
   bool started_ = false;
