@@ -219,13 +219,13 @@ WORD BTree::descendOnce(std::string_view key, int height, std::vector<WORD>* pat
   for (;;) {
     if (byShape && level > 0 && !peeking) {
       int r = regionAt(block);
-      const Step at{block, level, low_, high_, bounded_};
-      if (r < 0 && judging && how == Descent::kPeek && height == 0 && !judged(at)) {
-        // Judging a node reads each of its children: a peek goes on by its
-        // nodes without, as through a region not read yet.
-        peeking = peeked_ = true;
-      } else if (r < 0 && judging) {
-        if (!judge(at)) {
+      if (r < 0 && judging) {
+        const Step at{block, level, low_, high_, bounded_};
+        if (how == Descent::kPeek && height == 0 && !judged(at)) {
+          // Judging a node reads each of its children: a peek goes on by
+          // its nodes without, as through a region not read yet.
+          peeking = peeked_ = true;
+        } else if (!judge(at)) {
           // Damage there refuses the part under it; the rest is served.
           const bool broken = damaged_;
           damaged_ = false;

@@ -544,8 +544,9 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     // own search goes by the short one.
     if (bounds && type == kInner && bandHoldsWithoutBounds()) {
       const Layouts::Accept isLow = [&](const std::vector<int>& e) { return layouts.keyOf(e, n) == bounds->low; };
-      for (int extra = 1; n == 2 && extra <= room / 256; ++extra)
-        if (layouts.find(lengths, extra, true, found, true, &isLow)) return take();
+      if (n == 2)
+        for (int extra = 1; extra <= room / 256; ++extra)
+          if (layouts.find(lengths, extra, true, found, true, &isLow)) return take();
       return false;
     }
     // A reading whose leaf entries after a long key come from inside its
