@@ -1495,6 +1495,32 @@ bool BTree::keyRange(WORD block, int level, KeyRange& out) {
   return true;
 }
 
+std::vector<size_t> BTree::chainPlaces(const std::vector<WORD>& leaves) {
+  std::unordered_map<WORD, size_t> index;
+  for (size_t i = 0; i < leaves.size(); ++i)
+    if (!index.emplace(leaves[i], i).second) return {};
+  std::vector<size_t> next(leaves.size(), leaves.size());
+  std::vector<bool> linkedTo(leaves.size(), false);
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    BYTE* buf = node(leaves[i], true);
+    if (!buf) return {};
+    const auto it = index.find(view(leaves[i], buf).next());
+    if (it == index.end()) continue;
+    next[i] = it->second;
+    linkedTo[it->second] = true;
+  }
+  const auto head = std::find(linkedTo.begin(), linkedTo.end(), false);
+  if (head == linkedTo.end() || std::find(head + 1, linkedTo.end(), false) != linkedTo.end()) return {};
+  std::vector<size_t> places(leaves.size(), leaves.size());
+  size_t place = 0;
+  for (size_t at = static_cast<size_t>(head - linkedTo.begin()); at < leaves.size(); at = next[at]) {
+    if (places[at] != leaves.size()) return {};
+    places[at] = place++;
+  }
+  if (place != leaves.size()) return {};
+  return places;
+}
+
 bool BTree::keyedSplitPoint(const BTreeNode& n, int height, const std::string& low, const std::string& high,
                             bool bounded, int& m, std::string& separator) {
   const int count = n.count();
@@ -1523,6 +1549,14 @@ bool BTree::keyedSplitPoint(const BTreeNode& n, int height, const std::string& l
     lowestFrom[static_cast<size_t>(i)] =
         r.any && (!after || BTreeNode::compare(r.lowest, *after) < 0) ? &r.lowest : after;
   }
+  // Over leaves that make one chain of links, each half should hold one
+  // stretch of it, the first half first: a part its own reading can read
+  // again (one cut elsewhere is read with the whole part over both).
+  const std::vector<size_t> places = height == 1 ? chainPlaces(children) : std::vector<size_t>();
+  std::vector<size_t> lastPlaceBefore(static_cast<size_t>(count) + 1, 0);
+  std::vector<size_t> firstPlaceFrom(static_cast<size_t>(count) + 2, places.size());
+  for (size_t i = 0; i < places.size(); ++i) lastPlaceBefore[i + 1] = std::max(lastPlaceBefore[i], places[i]);
+  for (size_t i = places.size(); i-- > 0;) firstPlaceFrom[i + 1] = std::min(firstPlaceFrom[i + 2], places[i]);
   const int middle = count / 2 + 1;
   int best = 0, bestDistance = 0;
   std::string bestSeparator;
@@ -1530,6 +1564,8 @@ bool BTree::keyedSplitPoint(const BTreeNode& n, int height, const std::string& l
     const std::string* left = highestBefore[static_cast<size_t>(i) - 1];
     const std::string* right = lowestFrom[static_cast<size_t>(i)];
     if (left && right && BTreeNode::compare(*left, *right) > 0) continue;
+    const bool cutsLinks =
+        !places.empty() && lastPlaceBefore[static_cast<size_t>(i) - 1] > firstPlaceFrom[static_cast<size_t>(i)];
     // The separator the node holds there where it lies between the two
     // halves' keys, else the right half's lowest key.
     const std::string& held = keys[static_cast<size_t>(i) - 1];
@@ -1559,7 +1595,7 @@ bool BTree::keyedSplitPoint(const BTreeNode& n, int height, const std::string& l
       }
     }
     if (!chosen) continue;
-    const int distance = std::abs(i - middle) + (strict ? 0 : 2 * count);
+    const int distance = std::abs(i - middle) + (strict ? 0 : 2 * count) + (cutsLinks ? count : 0);
     if (best && distance >= bestDistance) continue;
     best = i;
     bestDistance = distance;
@@ -1677,11 +1713,12 @@ int BTree::split(const std::vector<WORD>& path, int height, std::string_view key
   // A split of the root gives the tree a new one: its parts are found
   // again as look-ups reach them.
   if (path.size() == 1) forgetShape();
-  // A split above the leaves moves the bounds of the parts under it: what
-  // was judged of the tree's parts is judged again as look-ups reach them.
+  // A split above the leaves moves the bounds of the parts under it. A
+  // judgement holds only within the bounds it was made in, and those that
+  // read the nodes the split writes go when it ends: the rest stand (judging
+  // all again cost the inserts after each such split a node's leaves each).
   // Regions are kept: those the split's nodes gave bounds to go when it
   // ends, those that hold them are read again where they changed.
-  if (!leaf) judged_.clear();
   size_t writtenBefore = innerWritten_.size();
   for (WORD b : path) {
     const int r = leaf && b == p ? regionOf(b) : regionAt(b);

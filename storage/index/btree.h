@@ -466,6 +466,9 @@ class BTree {
     bool any = false;
   };
   bool keyRange(WORD block, int level, KeyRange& out);
+  // The place of each leaf of `leaves` along the links among them, where
+  // they make one chain; empty where they do not (or one cannot be read).
+  std::vector<size_t> chainPlaces(const std::vector<WORD>& leaves);
   // Where an inner node whose separators may not bound its keys divides:
   // the entry that starts the new node and the separator above it, chosen
   // so that no key under either half lies among the other's. False where
