@@ -188,6 +188,23 @@ int endsCheckAt(const BYTE* block, int blockSize) {
 
 BYTE parityOf(BYTE low, BYTE high) { return static_cast<BYTE>(~(low ^ high) ^ 0xC6); }
 
+// In 512-byte blocks the band table's three bytes never leave room for
+// that check, and another program's change that keeps the count and every
+// length byte there (a key of the same banded length in a long key's
+// place, its tail left after it) fits the nibble's check for certain. Where
+// the table ends at its first byte, the two after it keep 8 bits of the
+// check and a parity byte: such a change fits them by a chance of 1 in 256.
+// The parity's high bit is set, which no stale band table entry of such a
+// block has (it holds fewer than 128 entries but for inner nodes of short
+// keys), so that marks written before there was one keep none.
+int shortCheckAt(const BYTE* block, int blockSize) {
+  return blockSize / 256 + 1 == 3 && block[BTreeNode::kBandsAt] == BTreeNode::kBandEnd ? BTreeNode::kBandsAt + 1 : 0;
+}
+
+BYTE shortCheckOf(WORD check) { return static_cast<BYTE>(check ^ check >> 8); }
+
+BYTE shortParityOf(BYTE check) { return static_cast<BYTE>((check ^ 0x5B) | 0x80); }
+
 // `ends`: L(0)..L(n); `keyOf(i)`: key i as they place it.
 template <class Ends, class KeyOf>
 WORD checkOf(const Ends& ends, const KeyOf& keyOf) {
@@ -219,6 +236,9 @@ void BTreeNode::markWide() {
   if (const int at = extra > 0 ? endsCheckAt(p_, size_) : 0) {
     setWordAt(p_, at, checkOf(*ends_, [this](int i) { return key(i); }));
     p_[at + 2] = parityOf(p_[at], p_[at + 1]);
+  } else if (const int shortAt = extra > 0 ? shortCheckAt(p_, size_) : 0) {
+    p_[shortAt] = shortCheckOf(checkOf(*ends_, [this](int i) { return key(i); }));
+    p_[shortAt + 1] = shortParityOf(p_[shortAt]);
   }
 }
 
@@ -480,7 +500,9 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
       marked > 0 && blockSize <= kCheckedMarkBlocks && ((wordAt(block, kSpareAt) >> 4) & 0x0F) != 0;
   const int checkAt = marked > 0 ? endsCheckAt(block, blockSize) : 0;
   const bool endsChecked = checkAt > 0 && block[checkAt + 2] == parityOf(block[checkAt], block[checkAt + 1]);
-  const bool checkMissing = checkedMark && checkAt > 0 && !endsChecked;
+  const int shortAt = marked > 0 && checkAt == 0 ? shortCheckAt(block, blockSize) : 0;
+  const bool shortChecked = shortAt > 0 && block[shortAt + 1] == shortParityOf(block[shortAt]);
+  const bool checkMissing = checkedMark && (checkAt > 0 ? !endsChecked : shortAt > 0 && !shortChecked);
   // The entries end where the count puts them, whichever keys are long.
   auto clearedAfter = [&](int extra) {
     if (!checkedMark) return true;
@@ -493,11 +515,12 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
   // A reading by the mark: its placings are tried until one ends its keys
   // where the check says.
   const Layouts::Accept endsFit = [&](const std::vector<int>& e) {
-    return checkOf(e, [&](int i) { return layouts.keyOf(e, i); }) == wordAt(block, checkAt);
+    const WORD check = checkOf(e, [&](int i) { return layouts.keyOf(e, i); });
+    return endsChecked ? check == wordAt(block, checkAt) : shortCheckOf(check) == block[shortAt];
   };
   auto byMark = [&](int extra, bool texts, bool plausible) {
     return clearedAfter(extra) &&
-           layouts.find(lengths, extra, texts, found, plausible, endsChecked ? &endsFit : nullptr);
+           layouts.find(lengths, extra, texts, found, plausible, endsChecked || shortChecked ? &endsFit : nullptr);
   };
   // The bytes a layout may take beyond the band table's: up to the length
   // bytes.

@@ -28,10 +28,11 @@ struct Reading {
 Reading read(const std::vector<BYTE>& block) {
   Reading out;
   BTreeNode::KeyEnds ends;
-  out.wellFormed = BTreeNode::decode(block.data(), kBlock, ends);
+  const int size = static_cast<int>(block.size());
+  out.wellFormed = BTreeNode::decode(block.data(), size, ends);
   if (!out.wellFormed) return out;
   std::vector<BYTE> copy = block;
-  const BTreeNode node(copy.data(), kBlock, &ends);
+  const BTreeNode node(copy.data(), size, &ends);
   for (int i = 1; i <= node.count(); ++i) out.keys.emplace_back(node.key(i));
   return out;
 }
@@ -363,6 +364,39 @@ TEST(IndexNodeReading, AMarkIsNotBelievedWhereAnotherProgramChangedTheKeysItRead
   const std::vector<std::string> keys{first, letters('Y', 190)};
   index_testing::writeFormatNode(theirs, BTreeNode::kLeaf, 0, leafOf(keys), false);
   ASSERT_EQ(BTreeNode::markedExtra(theirs.data(), kBlock), 1);
+  EXPECT_EQ(read(theirs).keys, keys);
+}
+
+// In 512-byte blocks the band table leaves no room for that check; where
+// it ends at its first byte, a shorter one is kept after it. Another
+// program's key of the same banded length in the place of this program's
+// long one, its tail left after it, fits the mark's own check for certain:
+// the shorter check does not, and the leaf reads as the other program
+// wrote it, where the mark read its key on into the old tail. A byte of
+// the shorter check changed leaves none: the mark's own check decides.
+TEST(IndexNodeReading, AMarkInASmallBlockIsNotBelievedWhereAnotherProgramChangedTheKeysItReads) {
+  constexpr int kSmall = 512;
+  const std::string first(20, 'A');
+  const std::string longX = letters('X', 300);
+  std::vector<BYTE> ours(kSmall, 0);
+  BTreeNode::KeyEnds ends;
+  BTreeNode node(ours.data(), kSmall, &ends);
+  node.init(BTreeNode::kLeaf);
+  const BYTE fixed[BTreeNode::kLeafFixed] = {0x10, 0, 1, 0, 0, 0};
+  node.insertEntry(1, fixed, first);
+  node.insertEntry(2, fixed, longX);
+  ASSERT_EQ(BTreeNode::markedExtra(ours.data(), kSmall), 1);
+  ASSERT_EQ(ours[BTreeNode::kBandsAt], BTreeNode::kBandEnd);
+  EXPECT_EQ(read(ours).keys, (std::vector<std::string>{first, longX}));
+  for (const int at : {BTreeNode::kBandsAt + 1, BTreeNode::kBandsAt + 2}) {
+    std::vector<BYTE> changed = ours;
+    changed[static_cast<size_t>(at)] ^= 0x21;
+    EXPECT_EQ(read(changed).keys, (std::vector<std::string>{first, longX})) << "byte " << at;
+  }
+  std::vector<BYTE> theirs = ours;
+  const std::vector<std::string> keys{first, letters('Y', 44)};
+  index_testing::writeFormatNode(theirs, BTreeNode::kLeaf, 0, leafOf(keys), false);
+  ASSERT_EQ(BTreeNode::markedExtra(theirs.data(), kSmall), 1) << "the mark's own check no longer fits";
   EXPECT_EQ(read(theirs).keys, keys);
 }
 
