@@ -12,8 +12,11 @@
 // key), every answer checked against the value it must give. Measured in
 // processor time, inside the process: the open and the first answer; the
 // look-ups after it, a look-up's share; and beside them the whole process,
-// start-up included. Each turn runs both sides once, which goes first
-// alternating, the first key another each turn; the ratios are ours over
+// start-up included. Each turn runs both sides five times (--runs=5),
+// which goes first alternating, the first key another each run, and adds
+// up each side's figures: a single open takes a millisecond or two, and on
+// a busy machine another process on the same core stretches one of them
+// several times over, whichever side it is. The ratios are ours over
 // SQLite's, the median of the turns (--turns=11) with its spread, printed
 // "ratio (low-high)". Goal: the open and first answer within 5 times
 // SQLite's; the look-ups after it no worse than they were.
@@ -21,7 +24,7 @@
 // Before any run, both sides are asked every live key in this process and
 // must give its value.
 //
-//   index_foreign_open_bench [--sizes=50000,400000] [--turns=11] [--benchmark_out=FILE ...]
+//   index_foreign_open_bench [--sizes=50000,400000] [--turns=11] [--runs=5] [--benchmark_out=FILE ...]
 // The exit status is 1 when a side answered wrong or a run failed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -223,20 +226,22 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], kChild) == 0) return Child(argc, argv);
   const bool report = bench_support::TakeBenchmarkFlags(argc, argv);
   std::vector<size_t> sizes = {50000, 400000};
-  int turns = 11;
+  int turns = 11, runs = 5;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (const std::string list = bench_support::OptionValue(arg, "--sizes"); !list.empty()) {
       sizes = foreign_index::SizesFrom(list);
     } else if (const std::string n = bench_support::OptionValue(arg, "--turns"); !n.empty()) {
       turns = std::atoi(n.c_str());
+    } else if (const std::string r = bench_support::OptionValue(arg, "--runs"); !r.empty()) {
+      runs = std::atoi(r.c_str());
     } else {
       sizes.clear();
     }
-    if (sizes.empty() || turns < 1 || turns > 101)
+    if (sizes.empty() || turns < 1 || turns > 101 || runs < 1 || runs > 20)
       return bench_support::BadOption(argv[0], arg,
-                                      "[--sizes=50000,400000] [--turns=11] [--benchmark_out=FILE] (sizes of "
-                                      "1000-800000 keys, 1-101 turns)");
+                                      "[--sizes=50000,400000] [--turns=11] [--runs=5] [--benchmark_out=FILE] (sizes "
+                                      "of 1000-800000 keys, 1-101 turns of 1-20 runs a side)");
   }
   const fs::path dir = fs::temp_directory_path() / ("zemra_index_foreign_open_" + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -251,25 +256,33 @@ int main(int argc, char** argv) {
     }
     std::vector<double> first, after, whole, oursFirst, sqliteFirst, oursAfter, sqliteAfter;
     for (int t = 0; t < turns && !failed; ++t) {
-      const size_t key = static_cast<size_t>(t) * 97 % kAsked;
-      double ours[3], sqlite[3];
-      const bool oursFirstInTurn = t % 2 == 0;
-      const bool ran = oursFirstInTurn ? RunSide("ours", f, key, ours) && RunSide("sqlite", f, key, sqlite)
-                                       : RunSide("sqlite", f, key, sqlite) && RunSide("ours", f, key, ours);
-      if (!ran) {
-        std::printf("  turn %d: a run failed or answered wrong\n", t + 1);
-        failed = true;
-        break;
+      // Each side's figures added up over the turn's runs.
+      double ours[3] = {0, 0, 0}, sqlite[3] = {0, 0, 0};
+      for (int r = 0; r < runs && !failed; ++r) {
+        const int run = t * runs + r;
+        const size_t key = static_cast<size_t>(run) * 97 % kAsked;
+        double o[3], s[3];
+        const bool ran = run % 2 == 0 ? RunSide("ours", f, key, o) && RunSide("sqlite", f, key, s)
+                                      : RunSide("sqlite", f, key, s) && RunSide("ours", f, key, o);
+        if (!ran) {
+          std::printf("  turn %d: a run failed or answered wrong\n", t + 1);
+          failed = true;
+        }
+        for (int i = 0; i < 3 && ran; ++i) {
+          ours[i] += o[i];
+          sqlite[i] += s[i];
+        }
       }
-      std::printf("  turn %d: open and first answer, ours %.2f ms, SQLite %.2f ms\n", t + 1, ours[1] * 1e3,
-                  sqlite[1] * 1e3);
+      if (failed) break;
+      std::printf("  turn %d: open and first answer, ours %.2f ms, SQLite %.2f ms a run\n", t + 1, ours[1] / runs * 1e3,
+                  sqlite[1] / runs * 1e3);
       whole.push_back(ours[0] / sqlite[0]);
       first.push_back(ours[1] / sqlite[1]);
       after.push_back(ours[2] / sqlite[2]);
-      oursFirst.push_back(ours[1]);
-      sqliteFirst.push_back(sqlite[1]);
-      oursAfter.push_back(ours[2]);
-      sqliteAfter.push_back(sqlite[2]);
+      oursFirst.push_back(ours[1] / runs);
+      sqliteFirst.push_back(sqlite[1] / runs);
+      oursAfter.push_back(ours[2] / runs);
+      sqliteAfter.push_back(sqlite[2] / runs);
     }
     if (failed) break;
     const bench_support::Spread r = bench_support::SpreadOf(first), a = bench_support::SpreadOf(after),
