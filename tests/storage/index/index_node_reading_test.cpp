@@ -58,6 +58,18 @@ std::vector<FormatEntry> leafOf(const std::vector<std::string>& keys) {
   return out;
 }
 
+// A leaf this program's writer makes of `keys`, in order: marked where
+// the band table cannot tell its long keys.
+std::vector<BYTE> ourLeaf(const std::vector<std::string>& keys, int blockSize = kBlock) {
+  std::vector<BYTE> block(static_cast<size_t>(blockSize), 0);
+  BTreeNode::KeyEnds ends;
+  BTreeNode node(block.data(), blockSize, &ends);
+  node.init(BTreeNode::kLeaf);
+  const BYTE fixed[BTreeNode::kLeafFixed] = {0x10, 0, 1, 0, 0, 0};
+  for (const std::string& key : keys) node.insertEntry(node.count() + 1, fixed, key);
+  return block;
+}
+
 std::vector<FormatEntry> innerOf(const std::vector<std::string>& keys) {
   std::vector<FormatEntry> out;
   WORD child = 2;
@@ -347,57 +359,38 @@ TEST(IndexNodeReading, AMarkAnotherProgramKeptIsReadOnlyWhereItsKeysEndAsWritten
 
 // Another program's change can keep the spare field, the count and every
 // length byte: here its key in the place of this program's long one is
-// 256 letters shorter, and the long key's tail is left after it. Both of
-// the mark's checks fit; the key texts the mark reads do not, and the leaf
-// reads as the other program wrote it.
+// 256 letters shorter, and the long key's tail is left after it. The
+// mark's own check fits (for certain: the same count and length bytes);
+// the key texts the mark reads do not fit the check of the keys, and the
+// leaf reads as the other program wrote it. In 512-byte blocks the band
+// table leaves no room for that check; where it ends at its first byte, a
+// shorter one is kept after it, which such a change fits by a chance of 1
+// in 256. A byte of either check changed leaves none: the mark's own check
+// decides, and this program's leaf reads whole.
 TEST(IndexNodeReading, AMarkIsNotBelievedWhereAnotherProgramChangedTheKeysItReads) {
+  struct Case {
+    int blockSize;
+    size_t longLength;
+  };
   const std::string first(20, 'A');
-  std::vector<BYTE> ours(kBlock, 0);
-  BTreeNode::KeyEnds ends;
-  BTreeNode node(ours.data(), kBlock, &ends);
-  node.init(BTreeNode::kLeaf);
-  const BYTE fixed[BTreeNode::kLeafFixed] = {0x10, 0, 1, 0, 0, 0};
-  node.insertEntry(1, fixed, first);
-  node.insertEntry(2, fixed, letters('X', 446));
-  ASSERT_EQ(BTreeNode::markedExtra(ours.data(), kBlock), 1);
-  std::vector<BYTE> theirs = ours;
-  const std::vector<std::string> keys{first, letters('Y', 190)};
-  index_testing::writeFormatNode(theirs, BTreeNode::kLeaf, 0, leafOf(keys), false);
-  ASSERT_EQ(BTreeNode::markedExtra(theirs.data(), kBlock), 1);
-  EXPECT_EQ(read(theirs).keys, keys);
-}
-
-// In 512-byte blocks the band table leaves no room for that check; where
-// it ends at its first byte, a shorter one is kept after it. Another
-// program's key of the same banded length in the place of this program's
-// long one, its tail left after it, fits the mark's own check for certain:
-// the shorter check does not, and the leaf reads as the other program
-// wrote it, where the mark read its key on into the old tail. A byte of
-// the shorter check changed leaves none: the mark's own check decides.
-TEST(IndexNodeReading, AMarkInASmallBlockIsNotBelievedWhereAnotherProgramChangedTheKeysItReads) {
-  constexpr int kSmall = 512;
-  const std::string first(20, 'A');
-  const std::string longX = letters('X', 300);
-  std::vector<BYTE> ours(kSmall, 0);
-  BTreeNode::KeyEnds ends;
-  BTreeNode node(ours.data(), kSmall, &ends);
-  node.init(BTreeNode::kLeaf);
-  const BYTE fixed[BTreeNode::kLeafFixed] = {0x10, 0, 1, 0, 0, 0};
-  node.insertEntry(1, fixed, first);
-  node.insertEntry(2, fixed, longX);
-  ASSERT_EQ(BTreeNode::markedExtra(ours.data(), kSmall), 1);
-  ASSERT_EQ(ours[BTreeNode::kBandsAt], BTreeNode::kBandEnd);
-  EXPECT_EQ(read(ours).keys, (std::vector<std::string>{first, longX}));
-  for (const int at : {BTreeNode::kBandsAt + 1, BTreeNode::kBandsAt + 2}) {
-    std::vector<BYTE> changed = ours;
-    changed[static_cast<size_t>(at)] ^= 0x21;
-    EXPECT_EQ(read(changed).keys, (std::vector<std::string>{first, longX})) << "byte " << at;
+  for (const Case c : {Case{kBlock, 446}, Case{512, 300}}) {
+    SCOPED_TRACE(c.blockSize);
+    const std::vector<std::string> written{first, letters('X', c.longLength)};
+    const std::vector<BYTE> ours = ourLeaf(written, c.blockSize);
+    ASSERT_EQ(BTreeNode::markedExtra(ours.data(), c.blockSize), 1);
+    ASSERT_EQ(ours[BTreeNode::kBandsAt], BTreeNode::kBandEnd) << "the table leaves room for a check";
+    EXPECT_EQ(read(ours).keys, written);
+    for (int at = BTreeNode::kBandsAt + 1; at < BTreeNode::kBandsAt + c.blockSize / 256 + 1; ++at) {
+      std::vector<BYTE> changed = ours;
+      changed[static_cast<size_t>(at)] ^= 0x21;
+      EXPECT_EQ(read(changed).keys, written) << "byte " << at;
+    }
+    std::vector<BYTE> theirs = ours;
+    const std::vector<std::string> keys{first, letters('Y', c.longLength - 256)};
+    index_testing::writeFormatNode(theirs, BTreeNode::kLeaf, 0, leafOf(keys), false);
+    ASSERT_EQ(BTreeNode::markedExtra(theirs.data(), c.blockSize), 1);
+    EXPECT_EQ(read(theirs).keys, keys);
   }
-  std::vector<BYTE> theirs = ours;
-  const std::vector<std::string> keys{first, letters('Y', 44)};
-  index_testing::writeFormatNode(theirs, BTreeNode::kLeaf, 0, leafOf(keys), false);
-  ASSERT_EQ(BTreeNode::markedExtra(theirs.data(), kSmall), 1) << "the mark's own check no longer fits";
-  EXPECT_EQ(read(theirs).keys, keys);
 }
 
 // A leaf this program marked while its band table reached into the place
@@ -408,13 +401,8 @@ TEST(IndexNodeReading, AMarkInASmallBlockIsNotBelievedWhereAnotherProgramChanged
 // fixed part. Wherever the mark's own check fits, the leaf reads as the
 // other program wrote it.
 TEST(IndexNodeReading, AMarkWrittenWithoutRoomForItsCheckIsNotBelievedOnceThereIsRoom) {
-  std::vector<BYTE> ours(kBlock, 0);
-  BTreeNode::KeyEnds ends;
-  BTreeNode node(ours.data(), kBlock, &ends);
-  node.init(BTreeNode::kLeaf);
-  const BYTE fixed[BTreeNode::kLeafFixed] = {0x10, 0, 1, 0, 0, 0};
   const std::vector<std::string> written{letters('A', 250), letters('B', 250), letters('C', 300), letters('D', 20)};
-  for (const std::string& key : written) node.insertEntry(node.count() + 1, fixed, key);
+  const std::vector<BYTE> ours = ourLeaf(written);
   ASSERT_EQ(BTreeNode::markedExtra(ours.data(), kBlock), 1);
   ASSERT_NE(ours[BTreeNode::kBandsAt + 1], BTreeNode::kBandEnd) << "the table leaves room for a check";
   ASSERT_EQ(read(ours).keys, written);
@@ -453,12 +441,7 @@ TEST(IndexNodeReading, AMarkWrittenWithoutRoomForItsCheckIsNotBelievedOnceThereI
 // other program wrote it.
 TEST(IndexNodeReading, AMarkIsNotBelievedWhereAnotherProgramWroteInsideALongKeysText) {
   const std::vector<std::string> written{letters('B', 312), letters('D', 492)};
-  std::vector<BYTE> ours(kBlock, 0);
-  BTreeNode::KeyEnds ends;
-  BTreeNode node(ours.data(), kBlock, &ends);
-  node.init(BTreeNode::kLeaf);
-  const BYTE fixed[BTreeNode::kLeafFixed] = {0x10, 0, 1, 0, 0, 0};
-  for (const std::string& key : written) node.insertEntry(node.count() + 1, fixed, key);
+  const std::vector<BYTE> ours = ourLeaf(written);
   ASSERT_EQ(BTreeNode::markedExtra(ours.data(), kBlock), 2);
   ASSERT_EQ(read(ours).keys, written);
   const std::vector<std::string> keys{written[0], written[1].substr(0, 236)};
