@@ -17,6 +17,19 @@ int BTreeNode::compare(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+bool BTreeNode::mayBeLongKeyText(std::string_view bytes) {
+  // A new block's fill, this many bytes in a row, was never written.
+  constexpr BYTE kUnused = 0xA1;
+  constexpr int kUnusedRun = 4;
+  int run = 0;
+  for (const char c : bytes) {
+    // A flags byte, a value's or a child number's high byte, a cleared byte.
+    if (static_cast<BYTE>(c) < 0x20) return false;
+    if ((run = static_cast<BYTE>(c) == kUnused ? run + 1 : 0) >= kUnusedRun) return false;
+  }
+  return true;
+}
+
 int BTreeNode::maxKeyLength(int blockSize) {
   int bands = blockSize / 256 + 1;
   // One leaf entry of k bytes fits an empty leaf while k + 7 < blockSize -
@@ -227,11 +240,19 @@ void BTreeNode::markWide() {
   const bool region = wordAt(p_, kSpareAt) >> 8 == kRegionMark;
   setWordAt(p_, kSpareAt, static_cast<WORD>(region ? kRegionMark << 8 | low : extra > 0 ? kWideMark << 8 | low : 0));
   // What the entries left behind goes, so that no reading by the mark can
-  // take a key on into it.
+  // take a key on into it. Without a mark, a NUL after the last entry does
+  // as much where what follows could be read as the rest of a longer key
+  // (a reader takes a long last key whole by the text after it): a key
+  // this program wrote short in a leaf that once held a longer one, whose
+  // tail is still there, would read as that key (and bound the part above
+  // it so). A fresh block's fill is left as the format's writer leaves it.
+  const int end = entryOffset(count() + 1);
+  const int lengths = size_ - count();
   if (extra > 0 && size_ <= kCheckedMarkBlocks) {
-    const int end = entryOffset(count() + 1);
-    const int lengths = size_ - count();
     if (end < lengths) std::memset(p_ + end, 0, static_cast<size_t>(lengths - end));
+  } else if (count() > 0 && end + 256 <= lengths &&
+             mayBeLongKeyText(std::string_view(reinterpret_cast<const char*>(p_ + end), 256))) {
+    p_[end] = 0;
   }
   if (const int at = extra > 0 ? endsCheckAt(p_, size_) : 0) {
     setWordAt(p_, at, checkOf(*ends_, [this](int i) { return key(i); }));
@@ -353,24 +374,6 @@ class Layouts {
 
  private:
   static constexpr long kMostSteps = 100000;
-  static constexpr BYTE kUnused = 0xA1;
-  // A run of unused bytes this long in a key of 256 bytes or more says the
-  // key was read past its end.
-  static constexpr int kUnusedRun = 4;
-
-  // Whether `key` holds a byte below a space: a flags byte, a value's or a
-  // child number's high byte, read past the key's end into an entry.
-  static bool holdsControlByte(std::string_view key) {
-    return std::any_of(key.begin(), key.end(), [](char c) { return static_cast<BYTE>(c) < 0x20; });
-  }
-
-  // Whether the bytes of `key` from `from` on hold a run of unused bytes.
-  static bool holdsUnusedRun(std::string_view key, size_t from) {
-    int run = 0;
-    for (size_t i = from; i < key.size(); ++i)
-      if ((run = static_cast<BYTE>(key[i]) == kUnused ? run + 1 : 0) >= kUnusedRun) return true;
-    return false;
-  }
 
   bool fixedPartPlausible(const std::vector<int>& ends, int i) const {
     const int start = entryStart(ends[static_cast<size_t>(i) - 1], i);
@@ -390,7 +393,7 @@ class Layouts {
     // run of other bytes read past its end: of a fresh block, or of an
     // entry a split left after the last one (an inner node's child number
     // holds no NUL where it is above 255).
-    if (texts && length > 255 && (holdsControlByte(key) || holdsUnusedRun(key, 0))) return false;
+    if (texts && length > 255 && !BTreeNode::mayBeLongKeyText(key)) return false;
     if (leaf_) {
       const BYTE flags = p_[start];
       // A deleted entry has its chain and its two other flags cleared; a

@@ -69,6 +69,10 @@ class BTreeNode {
   // The longest key a node of this block size takes: 512 bytes, or less
   // where a node could not hold one such key alone.
   static int maxKeyLength(int blockSize);
+  // Whether bytes may belong to a key read longer than the band table
+  // tells: such a key is taken to be a text, not a run of other bytes read
+  // past its end (an entry's fixed part, a fresh block's fill).
+  static bool mayBeLongKeyText(std::string_view bytes);
   // Reads the layout of the block: whether it is a well-formed node (a
   // known type, entries that lie within the block, a band table that
   // matches the length bytes, keys in order, an inner node's first key

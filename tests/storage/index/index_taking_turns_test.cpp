@@ -278,6 +278,16 @@ TEST(IndexTakingTurns, AKeyAddedAgainGoesWhereItsDescentLeads) {
   expectWholeHistory(History{"7-512 letters, insert only", 1024, 35, InsertReading::kDescentLeaf});
 }
 
+// A history in which this program put a 238-letter key into a leaf another
+// program had emptied, where a 494-letter key beginning with it had stood
+// alone: the rest of that key's text was still there after the new entry,
+// and a reader that opened the file next took it as the first key under
+// the separator above (the same letters), so read that separator whole,
+// and the new key beyond its leaf's bound, as the long key.
+TEST(IndexTakingTurns, AKeyWrittenOverALongerOnesTextReadsAsWritten) {
+  expectWholeHistory(History{"7-512 letters, insert only", 1024, 6368, InsertReading::kDescentLeaf});
+}
+
 // A history in which this program split a node above the leaves, in a part
 // of another program's tree read whole (a region) that held a key below its
 // leaf's bound: the split forgot every region, and the look-ups after it,
