@@ -674,10 +674,12 @@ bool BTree::liveInLeaf(WORD reached, std::string_view key) {
       if (entry_ > n.count() || n.key(entry_) != key) break;
       // A long key last in its leaf, with room after it, reads as its
       // first 256 or 512 bytes fewer, and may so read as the key asked
-      // for: only the region's order tells which entry is the key's.
+      // for: only the region's order tells which entry is the key's. Where
+      // the bytes after it could be no part of a longer key, it is this one.
+      const int keyEnd = n.entryOffset(entry_) + n.fixedSize() + static_cast<int>(key.size());
       const bool mayBeShort =
-          entry_ == n.count() && key.size() <= 256 &&
-          n.entryOffset(entry_) + n.fixedSize() + static_cast<int>(key.size()) + 256 <= blockSize_ - n.count();
+          entry_ == n.count() && key.size() <= 256 && keyEnd + 256 <= blockSize_ - n.count() &&
+          BTreeNode::mayBeLongKeyText(std::string_view(reinterpret_cast<const char*>(buf + keyEnd), 256));
       if (mayBeShort) return false;
       if (present()) return true;
       if (damaged_) return false;
@@ -724,7 +726,8 @@ bool BTree::leafAfter(std::vector<Step>& way, WORD next, Step& out) {
       if (!childOf(way.back(), 1, child)) return false;
       way.push_back(std::move(child));
     }
-    return entryOf(way.back(), next) == 1 && childOf(way.back(), 1, out);
+    const int e = entryOf(way.back(), next);
+    return e > 0 && childOf(way.back(), e, out);
   }
   return false;
 }

@@ -200,7 +200,9 @@ class BTree {
   // The leaf `next` (the one the links lead to) with the bounds its parent
   // gives it, where that is the last node of `way` (the nodes down to the
   // leaf before it, with their bounds) or the next node of its level,
-  // which then ends `way`; false where it is neither.
+  // which then ends `way`; false where it is neither. Any child of that
+  // node: the format's splits among twins link a leaf elsewhere than its
+  // place among its parent's children.
   bool leafAfter(std::vector<Step>& way, WORD next, Step& out);
   // Puts the cursor of a peek where a look-up that reads the region around
   // it puts it: 0 on the entry it gave, 1 on the first key after that

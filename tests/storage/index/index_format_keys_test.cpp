@@ -650,21 +650,31 @@ TEST(IndexFormatKeys, OurWriterAddsToAKeyInARunOutOfLinkOrderWithoutASecondEntry
 // lead to, or a leaf or two on along the links, is answered from there, the
 // other blocks left unread; a walk on from it, or from the entry it
 // deleted there, still meets every live key after it once, in key order.
+// A file of the format's writer: its block size, the reading of its insert,
+// the seed of the order its keys go in.
+struct WriterFile {
+  int blockSize;
+  index_testing::InsertReading reading;
+  unsigned seed;
+};
+
+// Keys 0..count - 1 (key i made by `keyOf`, with value i), inserted in an
+// order drawn from `rng`.
+template <class KeyOf>
+void insertShuffled(FormatWriter& w, std::mt19937& rng, int count, KeyOf keyOf) {
+  std::vector<int> order(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
+  std::shuffle(order.begin(), order.end(), rng);
+  for (int i : order) ASSERT_TRUE(w.insert(keyOf(i), 0x10, static_cast<DWORD>(i)));
+}
+
 TEST(IndexFormatKeys, AFirstLookUpAnswersFromItsLeafAndAWalkOnFromItKeepsKeyOrder) {
-  struct File {
-    int blockSize;
-    index_testing::InsertReading reading;
-    unsigned seed;
-  };
-  for (const File& file : {File{512, index_testing::InsertReading::kDescentLeaf, 36},
-                           File{1024, index_testing::InsertReading::kCursorLeaf, 155}}) {
+  for (const WriterFile& file : {WriterFile{512, index_testing::InsertReading::kDescentLeaf, 36},
+                                 WriterFile{1024, index_testing::InsertReading::kCursorLeaf, 155}}) {
     SCOPED_TRACE("blocks of " + std::to_string(file.blockSize) + ", seed " + std::to_string(file.seed));
     std::mt19937 rng(file.seed);
     FormatWriter w(file.blockSize, file.reading);
-    std::vector<int> order(400);
-    for (int i = 0; i < 400; ++i) order[static_cast<size_t>(i)] = i;
-    std::shuffle(order.begin(), order.end(), rng);
-    for (int i : order) ASSERT_TRUE(w.insert("A" + numberedKey(i * 2, 40), 0x10, static_cast<DWORD>(i)));
+    insertShuffled(w, rng, 400, [](int i) { return "A" + numberedKey(i * 2, 40); });
     const std::string twins[] = {"A" + numberedKey(101, 40), "A" + numberedKey(401, 40)};
     for (int op = 0; op < 600; ++op) {
       const std::string& key = twins[op % 2];
@@ -715,6 +725,50 @@ TEST(IndexFormatKeys, AFirstLookUpAnswersFromItsLeafAndAWalkOnFromItKeepsKeyOrde
     // on its way and those leaves, not the part around it, nor each child
     // of a node to judge it.
     EXPECT_GE(fromLeaf * 6, asked * 5) << fromLeaf << " of " << asked;
+  }
+}
+
+// A fresh reader's first exact look-up of a key the format's writer deleted
+// and added again many times over: runs of its deleted twins end leaves,
+// the last of them followed by an old entry or a new block's fill (no
+// longer key could read on into them), and that writer's splits among
+// them link a leaf elsewhere than its place among its parent's children.
+// The live entry a leaf or two on along the links answers, each leaf read
+// within the bounds its parent gives it, without reading the part around
+// them; every key gives a value it holds.
+TEST(IndexFormatKeys, AFirstLookUpPassesRunsOfDeletedTwinsAlongTheLinks) {
+  for (const WriterFile& file : {WriterFile{512, index_testing::InsertReading::kDescentLeaf, 3},
+                                 WriterFile{1024, index_testing::InsertReading::kCursorLeaf, 4},
+                                 WriterFile{2048, index_testing::InsertReading::kDescentLeaf, 5}}) {
+    SCOPED_TRACE("blocks of " + std::to_string(file.blockSize) + ", seed " + std::to_string(file.seed));
+    std::mt19937 rng(file.seed);
+    FormatWriter w(file.blockSize, file.reading);
+    const auto keyOf = [](int i) { return "A" + numberedKey(i * 2, 12 + i % 29); };
+    insertShuffled(w, rng, 600, keyOf);
+    std::set<std::string> twins;
+    for (int i = 7; i < 600; i += 20) twins.insert(keyOf(i));
+    const std::vector<std::string> readded(twins.begin(), twins.end());
+    for (int op = 0; op < 40 * static_cast<int>(readded.size()); ++op) {
+      const std::string& key = readded[rng() % readded.size()];
+      w.remove(key);
+      ASSERT_TRUE(w.insert(key, 0x10, 200000 + static_cast<DWORD>(op)));
+    }
+    // Where the format's search missed a twin it deleted, the key holds
+    // more than one live value: the look-up gives one of them.
+    std::map<std::string, std::set<DWORD>> live;
+    for (const auto& [key, value] : w.liveEntries()) live[key].insert(value);
+    testing_support::TempDir dir;
+    const std::string path = dir.write("format.bof", w.bytes());
+    size_t twinsFromLeaves = 0;
+    for (const auto& [key, values] : live) {
+      SCOPED_TRACE(key);
+      IndexFile index;
+      ASSERT_EQ(index.open(path.c_str(), IndexFile::kReadOnly), 0);
+      ASSERT_EQ(index.find(key, BTree::kExact), 0);
+      EXPECT_EQ(values.count(index.entry().value), 1u);
+      if (twins.count(key) && index.tree().regions() == 0) ++twinsFromLeaves;
+    }
+    EXPECT_GE(twinsFromLeaves + 1, twins.size()) << twinsFromLeaves << " of " << twins.size();
   }
 }
 
