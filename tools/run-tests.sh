@@ -40,7 +40,16 @@ GLIBC_TUNABLES=$huge_heaps cmake --build "$build" -j "$jobs"
 # which the child must copy first. With thirty frames each allocation is
 # a new stack far more often, and those tests cost a quarter more.
 # Reports still show where a block was allocated and freed.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:malloc_context_size=10}
+#
+# Memory that blocks leave goes back the way that costs the kernel least;
+# what is checked stays the same. The shadow of a large block (over half
+# a megabyte) is cleared by writing zeros into it, not by mapping fresh
+# pages over it: every such mapping flushes the address cache of each core
+# the process ran on, and a fuzz target that takes a large block for each
+# input did that at every input. The allocator also keeps the memory it
+# no longer uses instead of handing it back every five seconds, only to
+# fault it in again for the next blocks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:malloc_context_size=10:clear_shadow_mmap_threshold=1099511627776:allocator_release_to_os_interval_ms=-1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export ZEMRA_HEADLESS=1
 # Every outside tool is installed above: a test that would skip for want of
