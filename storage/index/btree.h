@@ -249,11 +249,12 @@ class BTree {
   // The leaves of a region that changed are read again in place; false
   // where its nodes above them or its links changed too.
   bool refreshLeaves(Region& reg);
-  // The same where the nodes above the leaves changed only by leaves that
-  // came in among their children (a leaf split, this program's or another
-  // writer's): the new leaves take their places along the links, and the
-  // directory changes in place. False where anything else changed, and the
-  // region is walked again.
+  // The same where its inner nodes changed only by nodes that came in
+  // among them (splits, this program's or another writer's, of leaves or of
+  // nodes above them): each child they had is under one of them still, the
+  // new leaves take their places along the links, and the directory
+  // changes in place. False where anything else changed, and the region is
+  // walked again.
   bool refreshSplits(Region& reg);
   // The bounds of the leaf whose parent and entry there are given; false
   // where the parent no longer leads to it.

@@ -622,47 +622,79 @@ bool BTree::refreshLeaves(Region& reg) {
 }
 
 bool BTree::refreshSplits(Region& reg) {
-  const auto sameSteps = [](const std::vector<Step>& a, const std::vector<Step>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Step& x, const Step& y) {
-      return x.block == y.block && x.bounded == y.bounded && x.low == y.low && x.high == y.high;
-    });
+  const auto sameStep = [](const Step& x, const Step& y) {
+    return x.block == y.block && x.level == y.level && x.bounded == y.bounded && x.low == y.low && x.high == y.high;
+  };
+  const auto sameSteps = [&](const std::vector<Step>& a, const std::vector<Step>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameStep);
   };
   const auto known = [&](WORD leaf) {
     const std::uint32_t rank = reg.entries.rankOf(leaf);
     return rank < reg.leaves.size() && reg.leaves[rank] == leaf;
   };
-  // The nodes above the leaves that changed, with their children now, and
-  // the leaves new under them, with their bounds.
+  // The inner nodes read again, the highest first, each with the bounds its
+  // parent gives it now: those that changed, and those under them that came
+  // in (the halves of splits, this program's or another writer's) or whose
+  // bounds moved. Each child they had must be under one of them still, and
+  // each that came in is a node no part of the tree held: then the leaves
+  // are those the region had and new ones, and only the nodes above them
+  // moved.
+  std::vector<Step> changedInner;
+  for (WORD b : reg.pending)
+    if (const auto it = reg.inner.find(b); it != reg.inner.end()) changedInner.push_back(it->second);
+  std::sort(changedInner.begin(), changedInner.end(), [](const Step& a, const Step& b) { return a.level < b.level; });
   std::unordered_map<WORD, std::vector<Step>> grown;
+  std::unordered_map<WORD, Step> innerNow;
+  std::unordered_set<WORD> reread;
+  std::unordered_map<WORD, int> unaccounted;
   std::unordered_map<WORD, Step> fresh;
-  for (WORD b : reg.pending) {
-    const auto it = reg.inner.find(b);
-    if (it == reg.inner.end()) continue;
-    const Step v = it->second;
+  std::unordered_map<WORD, Step> leafNow;
+  std::vector<Step> work;
+  while (!work.empty() || !changedInner.empty()) {
+    Step v;
+    if (!work.empty()) {
+      v = std::move(work.back());
+      work.pop_back();
+    } else {
+      v = std::move(changedInner.back());
+      changedInner.pop_back();
+      if (reread.count(v.block)) continue;
+    }
+    if (!reread.insert(v.block).second) return false;
     std::vector<Step> now;
     if (!childSteps(v, now)) {
       damaged_ = false;
       return false;
     }
-    const auto held = reg.children.find(b);
-    if (held == reg.children.end()) return false;
-    const std::vector<Step>& was = held->second;
-    if (sameSteps(was, now)) continue;
-    // Only leaves that came in among those it had, in their order.
-    if (v.level != 1) return false;
-    size_t kept = 0;
-    for (const Step& c : now) {
-      if (kept < was.size() && c.block == was[kept].block) {
-        ++kept;
-        continue;
-      }
-      if (c.block == 0 || c.block > pool_->lastBlock() || known(c.block) || regionOf(c.block) >= 0 ||
-          !fresh.emplace(c.block, c).second)
-        return false;
+    const auto was = reg.inner.find(v.block);
+    const auto held = reg.children.find(v.block);
+    if (was != reg.inner.end()) {
+      if (held == reg.children.end()) return false;
+      if (sameStep(was->second, v) && sameSteps(held->second, now)) continue;
+      for (const Step& c : held->second) ++unaccounted[c.block];
     }
-    if (kept != was.size()) return false;
-    grown.emplace(b, std::move(now));
+    for (const Step& c : now) {
+      if (c.block == 0 || c.block > pool_->lastBlock()) return false;
+      const auto k = reg.inner.find(c.block);
+      if (c.level > 0 && k != reg.inner.end()) {
+        --unaccounted[c.block];
+        if (!sameStep(k->second, c)) work.push_back(c);
+      } else if (c.level == 0 && known(c.block)) {
+        --unaccounted[c.block];
+        leafNow[c.block] = c;
+      } else if (k != reg.inner.end() || known(c.block) || regionAt(c.block) >= 0 || regionOf(c.block) >= 0) {
+        return false;
+      } else if (c.level > 0) {
+        work.push_back(c);
+      } else if (!fresh.emplace(c.block, c).second) {
+        return false;
+      }
+    }
+    innerNow[v.block] = v;
+    grown.emplace(v.block, std::move(now));
   }
+  for (const auto& [block, count] : unaccounted)
+    if (count != 0) return false;
   if (grown.empty()) return refreshLeaves(reg);
 
   // Every leaf that changed or came in, read within the bounds it has now.
@@ -689,22 +721,28 @@ bool BTree::refreshSplits(Region& reg) {
   };
   for (const auto& [leaf, bounds] : fresh)
     if (!readLeaf(leaf, bounds)) return false;
+  // The leaves that changed, and those whose bounds moved with the nodes
+  // above them.
   std::vector<WORD> changedLeaves;
-  for (WORD b : reg.pending) {
-    if (reg.inner.count(b) || !known(b)) continue;
+  for (WORD b : reg.pending)
+    if (!reg.inner.count(b) && known(b)) changedLeaves.push_back(b);
+  for (const auto& [leaf, bounds] : leafNow) {
+    if (std::binary_search(reg.pending.begin(), reg.pending.end(), leaf)) continue;
+    const auto& [parent, e] = reg.parents[reg.entries.rankOf(leaf)];
+    const auto held = reg.children.find(parent);
+    if (held == reg.children.end() || e < 1 || static_cast<size_t>(e) > held->second.size() ||
+        !sameStep(held->second[static_cast<size_t>(e) - 1], bounds))
+      changedLeaves.push_back(leaf);
+  }
+  for (WORD b : changedLeaves) {
     const std::uint32_t rank = reg.entries.rankOf(b);
     if (rank >= reg.parents.size()) return false;
     Step bounds;
-    const auto g = grown.find(reg.parents[rank].first);
-    if (g == grown.end()) {
-      if (!leafBounds(reg, b, reg.parents[rank], bounds)) return false;
-    } else {
-      const auto c = std::find_if(g->second.begin(), g->second.end(), [&](const Step& s) { return s.block == b; });
-      if (c == g->second.end()) return false;
-      bounds = *c;
-    }
+    if (const auto now = leafNow.find(b); now != leafNow.end())
+      bounds = now->second;
+    else if (!leafBounds(reg, b, reg.parents[rank], bounds))
+      return false;
     if (!readLeaf(b, bounds)) return false;
-    changedLeaves.push_back(b);
   }
   // The new leaves lie along the links between a leaf that changed and
   // the one it led to before; each once.
@@ -755,8 +793,11 @@ bool BTree::refreshSplits(Region& reg) {
     return it != ranks.end() ? it->second : reg.entries.rankOf(leaf);
   };
   for (auto& [parent, children] : grown) {
-    for (const Step& c : children) parents[rankNow(c.block)] = {parent, c.childIndex};
+    const Step& v = innerNow[parent];
+    if (v.level == 1)
+      for (const Step& c : children) parents[rankNow(c.block)] = {parent, c.childIndex};
     reg.children[parent] = std::move(children);
+    if (reg.inner.insert_or_assign(parent, v).second) reg.reads.push_back(parent);
   }
   for (auto& [leaf, r] : read) {
     if (!fresh.count(leaf)) reg.entries.dropLeaf(leaf);

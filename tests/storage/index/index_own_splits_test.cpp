@@ -2,7 +2,8 @@
 // bounds (runs of twins): an inner node above the leaves that splits keeps
 // each half's leaves one stretch of the links where it can, so that each
 // half is a part its own reading reads, not one read only with the whole
-// part over both (which cost an insert a thousand blocks).
+// part over both (which cost an insert a thousand blocks). A part read
+// before such a split is brought up to date in place.
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,14 @@ TEST(IndexOwnSplits, ANodeAboveTheLeavesSplitsIntoTwoStretchesOfTheLinks) {
       }
       before = std::move(after);
     }
+    // The handle that made the splits, holding the parts it read before
+    // them, answers as the file holds: every key walked once in order and
+    // found again.
+    index_testing::Contents contents;
+    ASSERT_TRUE(index_testing::readAll(index, contents));
+    std::set<std::string> walked;
+    for (const auto& [key, values] : contents) walked.insert(key);
+    EXPECT_EQ(walked, keys);
   }
   EXPECT_GE(splits, 2u) << "no such split to look at";
 }
