@@ -5,6 +5,17 @@
 # peer-backed tests and a bounded run of each fuzz target.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
+# The compiler and the linker, and the outside programs the tests compare
+# with (ImageMagick, netpbm, Xvfb, ...), spend much of their time on memory
+# they have just allocated. glibc's malloc (2.35 on) asks the kernel for
+# transparent huge pages for their heaps where the kernel gives them only
+# on request: one page fault then maps 2 MiB instead of 4 KiB, and the
+# address cache misses far less. The build takes a fifth less processor
+# time and makes the same objects. The sanitized programs allocate through
+# the sanitizer instead and are not changed. Where the kernel gives huge
+# pages to every heap or to none, or glibc is older, the setting changes
+# nothing.
+export GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1
 "$top/tools/install-deps.sh"
 # The sources fit the tree's format and the layers include only downwards;
 # either failing stops the run before the long build.
@@ -12,14 +23,6 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 python3 "$top/tools/check_layers.py"
 build="$top/build/tests"
 jobs=$(nproc)
-# The compiler and the linker spend much of their time on memory they have
-# just allocated. glibc's malloc (2.35 on) asks the kernel for transparent
-# huge pages for their heaps where the kernel gives them only on request:
-# one page fault then maps 2 MiB instead of 4 KiB, and the address cache
-# misses far less. The build takes a fifth less processor time and makes
-# the same objects. Where the kernel gives huge pages to every heap or to
-# none, or glibc is older, the setting changes nothing.
-huge_heaps=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1
 # Line tables are all the sanitizers need for stacks with function names,
 # files and lines (inlined calls included); full debug information would
 # double the objects and the link time.
@@ -28,12 +31,12 @@ flags="-O2 -gline-tables-only -DNDEBUG"
 # they share are read, and their inline code made, once per batch instead
 # of once per file (a library builds in a quarter of the time). Every
 # warning fails the build.
-GLIBC_TUNABLES=$huge_heaps cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
   -DCMAKE_UNITY_BUILD=ON -DZEMRA_WERROR=ON \
   -DZEMRA_SANITIZE=ON -DZEMRA_FUZZ=ON -DZEMRA_TESTS=ON -DZEMRA_BENCH=ON >/dev/null
-GLIBC_TUNABLES=$huge_heaps cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "$jobs"
 # Allocation and free stacks are kept to ten frames. The tests that stop a
 # writer at every write fork children of a large sanitized process: every
 # new stack a child records writes to another page of the stack store,
