@@ -29,12 +29,13 @@ jobs=$(nproc)
 flags="-O2 -gline-tables-only -DNDEBUG"
 # Unity builds compile a folder's files a few at a time as one: the headers
 # they share are read, and their inline code made, once per batch instead
-# of once per file (a library builds in a quarter of the time). Every
-# warning fails the build.
+# of once per file (a library builds in a quarter of the time). Ninja runs
+# as many links as there are cores, each then best on one thread
+# (cmake/Linker.cmake). Every warning fails the build.
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
-  -DCMAKE_UNITY_BUILD=ON -DZEMRA_WERROR=ON \
+  -DCMAKE_UNITY_BUILD=ON -DZEMRA_WERROR=ON -DZEMRA_LINK_ONE_THREAD=ON \
   -DZEMRA_SANITIZE=ON -DZEMRA_FUZZ=ON -DZEMRA_TESTS=ON -DZEMRA_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 # Allocation and free stacks are kept to ten frames. The tests that stop a
