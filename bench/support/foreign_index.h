@@ -217,13 +217,24 @@ class FormatDataSet {
   bool ok_ = false;
 };
 
-// Writes the bytes as a new file; false unless all of them were written.
+// Writes the bytes of an index file as a new file, a block at a time as
+// the format's writer lays a file down (the block size from the header);
+// false unless all of them were written. Written in one go, the kernel
+// keeps the file's pages in large folios, and every later write of one
+// block into them costs far more than into the pages a writer of blocks
+// leaves (twice the insert's time on a 6.18 kernel): the file would then
+// not be the one the other program leaves, nor like this program's own.
 inline bool WriteWholeFile(const std::string& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
+  const size_t block =
+      bytes.size() >= 4
+          ? static_cast<size_t>(static_cast<unsigned char>(bytes[2]) | static_cast<unsigned char>(bytes[3]) << 8)
+          : 0;
+  const size_t piece = block != 0 ? block : bytes.size();
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(fd, bytes.data() + done, std::min(piece, bytes.size() - done));
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
