@@ -104,7 +104,12 @@ void LeafDirectory::finish(const std::unordered_map<WORD, std::uint32_t>& rank) 
       return a.entry < b.entry;
     });
   if (empty()) {
-    // Half-full chunks: room for changes before one is halved.
+    // Half-full chunks: room for changes before one is halved. Each
+    // holds a quarter more than it is given, so that the first entries put
+    // into it move within it: a run of inserts into a region just read
+    // otherwise moved every chunk it met into new memory once, and the
+    // faults of those fresh pages took up to half an insert's time in the
+    // first thousand on a busy machine.
     constexpr size_t kFill = kChunkEntries / 2;
     chunks_.reserve((gathered_.size() + kFill - 1) / kFill);
     for (size_t from = 0; from < gathered_.size(); from += kFill) {
@@ -112,10 +117,10 @@ void LeafDirectory::finish(const std::unordered_map<WORD, std::uint32_t>& rank) 
       Chunk c;
       size_t length = 0;
       for (size_t i = from; i < to; ++i) length += gathered_[i].keyLength;
-      c.keys.reserve(length);
-      c.ends.reserve(to - from);
-      c.leaves.reserve(to - from);
-      c.entries.reserve(to - from);
+      c.keys.reserve(length + length / 4);
+      c.ends.reserve((to - from) * 5 / 4);
+      c.leaves.reserve((to - from) * 5 / 4);
+      c.entries.reserve((to - from) * 5 / 4);
       for (size_t i = from; i < to; ++i) {
         c.keys.append(keyOf(gathered_[i]));
         c.ends.push_back(static_cast<std::uint32_t>(c.keys.size()));
