@@ -878,6 +878,29 @@ int BTree::locate(std::string_view key, Landing& out) {
   lost_ = false;
   sought_.assign(key);
   walked_.clear();
+  // Where the part the key's descent enters is not read yet, an exact
+  // look-up answers with a live entry of the key in the leaf the nodes lead
+  // to (search): a value added to the key joins that same entry. The part's
+  // reading may put another entry that reads as the key before it (a long
+  // key read short), and the value would then be found under that key.
+  if (!pool_->header().boundsKept) {
+    lastLeaf_ = 0;
+    const WORD peek = descend(key, 0, nullptr, Descent::kPeek);
+    if (peeked_) {
+      const bool live = peek && liveInLeaf(peek, key);
+      peeked_ = false;
+      if (live) {
+        out.found = true;
+        out.block = block_;
+        out.index = entry_;
+        out.route.assign(key);
+        return 1;
+      }
+      damaged_ = chained_ = false;
+      givenBlock_ = 0;
+      walked_.clear();
+    }
+  }
   // From the root: the insert's own descent goes so, and the leaf a look-up
   // last reached may be one that descent does not reach.
   lastLeaf_ = 0;

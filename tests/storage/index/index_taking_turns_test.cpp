@@ -288,6 +288,16 @@ TEST(IndexTakingTurns, AKeyWrittenOverALongerOnesTextReadsAsWritten) {
   expectWholeHistory(History{"7-512 letters, insert only", 1024, 6368, InsertReading::kDescentLeaf});
 }
 
+// A history in which this program added a second value to a 131-letter key
+// whose exact look-up answered with its entry in the next leaf, while the
+// part around it, not read yet, put first an entry of a 387-letter key of
+// this program's, last in its leaf and read 256 letters short: the insert
+// read the part and gave the value to that entry, the long key's, and a
+// walk gave it before the key's first value.
+TEST(IndexTakingTurns, AValueAddedToAKeyJoinsTheEntryItsLookUpFinds) {
+  expectWholeHistory(History{"256-512 letters, twins up to 150", 2048, 7405});
+}
+
 // A history in which this program split a node above the leaves, in a part
 // of another program's tree read whole (a region) that held a key below its
 // leaf's bound: the split forgot every region, and the look-ups after it,
