@@ -588,27 +588,11 @@ int BTree::search(std::string_view key, int mode) {
   // No stored key is longer than a node holds: a key that begins such a
   // key is another key.
   if (mode == kExact && key.size() > static_cast<size_t>(maxKey_)) return -1;
-  WORD reached = 0;
-  // A part read as a region is read whole when a look-up first enters it
-  // (a thousand leaves and more in a large tree), and a node is judged by
-  // reading each of its children. A key live in the leaf its nodes lead to
-  // needs neither: that entry is the one a writer's look-up finds and adds
-  // to, whatever else the part holds.
-  if (mode == kExact && !pool_->header().boundsKept) {
-    reached = descend(key, 0, nullptr, Descent::kPeek);
-    if (peeked_) {
-      if (reached && liveInLeaf(reached, key)) {
-        valid_ = true;
-        return 0;
-      }
-      // Not there, or not readable as that leaf: the region answers.
-      peeked_ = damaged_ = chained_ = false;
-      givenBlock_ = 0;
-      walked_.clear();
-      reached = descend(key, 0, nullptr, Descent::kLookUp);
-    }
-  } else {
-    reached = descend(key, 0, nullptr, Descent::kLookUp);
+  bool live = false;
+  const WORD reached = mode == kExact ? descendPeeking(key, live) : descend(key, 0, nullptr, Descent::kLookUp);
+  if (live) {
+    valid_ = true;
+    return 0;
   }
   if (!reached || !enterGroup(reached)) return -1;
   bool found = seek(key);
@@ -639,6 +623,22 @@ int BTree::search(std::string_view key, int mode) {
   }
   valid_ = true;
   return 0;
+}
+
+WORD BTree::descendPeeking(std::string_view key, bool& live) {
+  live = false;
+  if (pool_->header().boundsKept) return descend(key, 0, nullptr, Descent::kLookUp);
+  const WORD reached = descend(key, 0, nullptr, Descent::kPeek);
+  if (!peeked_) return reached;
+  if (reached && liveInLeaf(reached, key)) {
+    live = true;
+    return reached;
+  }
+  // Not there, or not readable as that leaf: the region answers.
+  peeked_ = damaged_ = chained_ = false;
+  givenBlock_ = 0;
+  walked_.clear();
+  return descend(key, 0, nullptr, Descent::kLookUp);
 }
 
 int BTree::leavePeek() {
@@ -878,33 +878,23 @@ int BTree::locate(std::string_view key, Landing& out) {
   lost_ = false;
   sought_.assign(key);
   walked_.clear();
-  // Where the part the key's descent enters is not read yet, an exact
-  // look-up answers with a live entry of the key in the leaf the nodes lead
-  // to (search): a value added to the key joins that same entry. The part's
-  // reading may put another entry that reads as the key before it (a long
-  // key read short), and the value would then be found under that key.
-  if (!pool_->header().boundsKept) {
-    lastLeaf_ = 0;
-    const WORD peek = descend(key, 0, nullptr, Descent::kPeek);
-    if (peeked_) {
-      const bool live = peek && liveInLeaf(peek, key);
-      peeked_ = false;
-      if (live) {
-        out.found = true;
-        out.block = block_;
-        out.index = entry_;
-        out.route.assign(key);
-        return 1;
-      }
-      damaged_ = chained_ = false;
-      givenBlock_ = 0;
-      walked_.clear();
-    }
-  }
   // From the root: the insert's own descent goes so, and the leaf a look-up
-  // last reached may be one that descent does not reach.
+  // last reached may be one that descent does not reach. A value added to
+  // the key joins the entry an exact look-up finds: where that is a live
+  // entry in the leaf the nodes lead to, the part around it is not read
+  // (its reading may put first another entry that reads as the key, a long
+  // key read short, and the value would then be found under that key).
   lastLeaf_ = 0;
-  const WORD reached = descend(key, 0, nullptr, Descent::kLookUp);
+  bool live = false;
+  const WORD reached = descendPeeking(key, live);
+  if (live) {
+    peeked_ = false;
+    out.found = true;
+    out.block = block_;
+    out.index = entry_;
+    out.route.assign(key);
+    return 1;
+  }
   if (!reached || !enterGroup(reached)) return -1;
   groupRoute_.assign(key);
   out.inRegion = group_ >= 0;

@@ -197,6 +197,11 @@ class BTree {
   // the cursor moves on from it.
   // The live entry of `key` in the leaf `reached`, the cursor on it.
   bool liveInLeaf(WORD reached, std::string_view key);
+  // The descent of an exact look-up: in a tree without the stamp, a peek
+  // first, with `live` set where the leaf its nodes lead to holds a live
+  // entry of the key (the cursor on it); else the leaf or region a look-up
+  // reaches, or 0.
+  WORD descendPeeking(std::string_view key, bool& live);
   // The leaf `next` (the one the links lead to) with the bounds its parent
   // gives it, where that is the last node of `way` (the nodes down to the
   // leaf before it, with their bounds) or the next node of its level,
