@@ -6,6 +6,7 @@
 #include "storage/index/block_bytes.h"
 #include "storage/index/block_pool.h"
 #include "storage/index/btree_node.h"
+#include "storage/index/node_seal.h"
 
 namespace {
 
@@ -618,6 +619,10 @@ int BTree::search(std::string_view key, int mode) {
   }
   // An exact look-up finds the key itself, read as its node gives it.
   if (!found || (mode == kExact && key_ != key)) {
+    if (mode == kExact && !damaged_ && sealSaysChanged(reached)) {
+      damaged_ = true;
+      return -1;
+    }
     if (mode == kExact && !damaged_ && readWholeTree()) return search(key, mode);
     return -1;
   }
@@ -729,6 +734,21 @@ bool BTree::leafAfter(std::vector<Step>& way, WORD next, Step& out) {
     const int e = entryOf(way.back(), next);
     return e > 0 && childOf(way.back(), e, out);
   }
+  return false;
+}
+
+bool BTree::sealSaysChanged(WORD reached) {
+  // The leaf the descent reached and those the links led on to, where the
+  // look-up did not read a whole part.
+  constexpr size_t kMostLeaves = 8;
+  const auto changed = [this](WORD leaf) {
+    const BYTE* buf = leaf ? pool_->get(leaf, kLeafWeight) : nullptr;
+    return buf && NodeSeal::of(buf, blockSize_, pool_->lastBlock()) == NodeSeal::Says::kChanged;
+  };
+  if (changed(reached)) return true;
+  if (walked_.size() > kMostLeaves) return false;
+  for (const WORD leaf : walked_)
+    if (leaf != reached && changed(leaf)) return true;
   return false;
 }
 
@@ -869,6 +889,10 @@ int BTree::putNode(WORD block, BYTE* buf, bool leaf) {
   // A node whose keys the length bytes tell needs no key ends kept.
   const auto it = wide_.find(block);
   if (it != wide_.end() && it->second.empty()) wide_.erase(it);
+  if (leaf) {
+    const auto kept = wide_.find(block);
+    NodeSeal::put(buf, blockSize_, kept == wide_.end() ? nullptr : &kept->second);
+  }
   return pool_->put(block, buf, blockSize_, leaf ? kLeafWeight : kInnerWeight, false);
 }
 
@@ -912,6 +936,9 @@ int BTree::locate(std::string_view key, Landing& out) {
     out.beforeRoute = std::move(fromRoute);
     at = seek(key);
   }
+  // A leaf whose seal says a byte of its structure changed takes no entry
+  // (the change would be written for good).
+  if (!damaged_ && sealSaysChanged(reached)) damaged_ = true;
   if (damaged_) return -1;
   out.route = groupRoute_;
   out.atEnd = !at;

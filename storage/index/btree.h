@@ -39,8 +39,10 @@
 // makes sense of: a node that no layout reads well formed, a child or a
 // link outside the file or to a block of the wrong kind, a node reached
 // twice from the root, leaf links that loop or that do not visit each leaf
-// the root reaches exactly once. Damage ends the operation with -1 and
-// sets damaged(); its bytes are never handed out.
+// the root reaches exactly once; and a leaf a look-up or an insert passed
+// without the key, whose seal (NodeSeal) says a byte of its count, spare
+// field or length bytes changed since this program wrote it. Damage ends
+// the operation with -1 and sets damaged(); its bytes are never handed out.
 #pragma once
 
 #include <cstdint>
@@ -373,6 +375,10 @@ class BTree {
   // looked for in the whole tree read as one region before it is called
   // absent: true where that reading was made now.
   bool readWholeTree();
+  // Whether the seal this program's writer left in a leaf a look-up passed
+  // says a byte of its structure changed since (the key it missed may be
+  // one the change hid).
+  bool sealSaysChanged(WORD reached);
   // The key's single value, or its chain read by `readChain`, to `out`.
   template <class ReadChain>
   int values(BYTE skippedKind, std::vector<DWORD>& out, ReadChain readChain);

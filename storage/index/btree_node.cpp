@@ -8,6 +8,7 @@
 #include "core/services/le_numbers.h"
 #include "storage/index/block_bytes.h"
 #include "storage/index/index_entry.h"
+#include "storage/index/node_seal.h"
 
 int BTreeNode::compare(std::string_view a, std::string_view b) {
   size_t n = std::min(a.size(), b.size());
@@ -96,7 +97,10 @@ bool BTreeNode::fits(int keyLength) const {
   if (n >= kMaxEntries) return false;
   int f = fixedSize();
   int free = size_ - kBandsAt - bandBytes() - keyEnd(n) - n * (f + 1);
-  return keyLength + 1 + f < free;
+  // A leaf keeps room for this program's seal after its entries, unless it
+  // takes its first: a key that fills a leaf alone gets one of its own.
+  const int seal = isLeaf() && n > 0 ? NodeSeal::kBytes : 0;
+  return keyLength + 1 + f + seal < free;
 }
 
 int BTreeNode::lowerBound(std::string_view k, int from) const {
@@ -511,7 +515,9 @@ bool BTreeNode::decode(const BYTE* block, int blockSize, KeyEnds& ends, WORD las
     if (!checkedMark) return true;
     const int end = layouts.entryStart(banded[static_cast<size_t>(n)] + 256 * extra, n + 1);
     if (!checkMissing) return end >= blockSize - n || block[end] == 0;
-    for (int at = end; at < blockSize - n; ++at)
+    // The seal this program's writer leaves after the entries is theirs.
+    const int from = NodeSeal::standsAt(block, blockSize, end) ? end + NodeSeal::kBytes : end;
+    for (int at = from; at < blockSize - n; ++at)
       if (block[at] != 0) return false;
     return true;
   };

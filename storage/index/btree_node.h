@@ -19,7 +19,8 @@
 // reads short, and is found so. Only where that
 // reading is not well formed are longer keys read, as few as make it so
 // (texts: none holding a NUL). What a block holds after its
-// last entry never decides: a split leaves old entries there. A node this
+// last entry never decides: a split leaves old entries there, and this
+// program's writer a leaf's seal (node_seal.h). A node this
 // program writes with such keys says in its spare field how many multiples
 // of 256 the table leaves out, and keeps its key ends beside the block; an
 // inner node may say there too that its part is read whole. A node holds at
@@ -126,7 +127,8 @@ class BTreeNode {
   void setLeafEntry(int i, BYTE flags, BYTE highFlags, DWORD value);
   WORD child(int i) const;
 
-  // Room for one more entry with a key of this length.
+  // Room for one more entry with a key of this length (in a leaf that holds
+  // any, and room for the seal after it).
   bool fits(int keyLength) const;
   // First entry (from `from` on) whose key is not before `key`; count + 1
   // when there is none.

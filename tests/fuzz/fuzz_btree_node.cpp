@@ -7,7 +7,9 @@
 // longer than its band table can tell) are inserted while they fit and
 // after the node is cut to its first half. What the block holds after the
 // last entry never changes how a leaf is read (unless this program's mark
-// says how long its keys are, or the reading is a last resort).
+// says how long its keys are, or the reading is a last resort). The seals
+// in any block are read within it; a leaf this program seals reads as it
+// did, and its seal says it is whole.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "storage/index/btree_node.h"
+#include "storage/index/node_seal.h"
 
 namespace {
 
@@ -31,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int blockSize = kSizes[data[0] % 4];
   std::vector<BYTE> block(static_cast<size_t>(blockSize), 0xA1);
   std::memcpy(block.data(), data + 1, std::min(size - 1, block.size()));
+  (void)NodeSeal::of(block.data(), blockSize, 0xFFFF);
   BTreeNode::KeyEnds ends;
   if (!BTreeNode::decode(block.data(), blockSize, ends)) return 0;
 
@@ -72,6 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((!node.isLeaf() && at == 1) || (at <= node.count() && node.key(at) == key)) continue;
     node.insertEntry(at, fixed, key);
     check(BTreeNode::check(block.data(), blockSize));
+  }
+  if (node.isLeaf() && node.count() > 0) {
+    BTreeNode::KeyEnds before;
+    check(BTreeNode::decode(block.data(), blockSize, before));
+    NodeSeal::put(block.data(), blockSize, &ends);
+    BTreeNode::KeyEnds after;
+    check(BTreeNode::decode(block.data(), blockSize, after) && after == before);
+    if (NodeSeal::standsAt(block.data(), blockSize, node.entryOffset(node.count() + 1)))
+      check(NodeSeal::of(block.data(), blockSize, 0xFFFF) == NodeSeal::Says::kWhole);
   }
   if (node.count() > 1) {
     node.keepFirst(node.count() / 2);

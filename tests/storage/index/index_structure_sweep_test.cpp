@@ -2,12 +2,12 @@
 // writer made (node types, links, spare fields, counts, band tables and
 // length bytes), a few values each: opened and every key looked up and
 // walked. A change that leaves a key missing or read short must be told as
-// damage (or refuse the file); one that does not is "silently short".
-// Changes to a node's type, link or band table must all be told. A spare
-// field whose mark is gone, a count one lower or a length byte read as
-// another length mostly leave another well-formed node (one another
-// program's writer could have written): without checksums the format
-// cannot show them, and they are counted, not refused.
+// damage (or refuse the file); one that does not is "silently short", and
+// none may be. Changes to a node's type, link or band table break the
+// node; a spare field whose mark is gone, a count one lower or a length
+// byte read as another length mostly leave another well-formed node (one
+// another program's writer could have written), which only the seal the
+// writer left in the leaf tells.
 //
 // The files: long keys of 200-512 letters, twins (keys deleted and added
 // again), chains of several values, and a tree of depth 2 and more in blocks
@@ -181,7 +181,7 @@ TEST(IndexStructureSweep, OneByteChangesThatBreakANodeAreTold) {
   std::printf("\n");
   std::fflush(stdout);
   std::printf("silently short in all: %d (the first: %s)\n", silentlyShort, first.c_str());
-  EXPECT_EQ(byField[0] + byField[1] + byField[4], 0) << "a node's type, link or band table changed untold";
+  EXPECT_EQ(silentlyShort, 0) << "the first: " << first;
 }
 
 }  // namespace structure_sweep
