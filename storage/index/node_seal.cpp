@@ -39,11 +39,12 @@ std::uint32_t hashOf(const BTreeNode& node, const BYTE* block) {
   for (int at = 0; at < BTreeNode::kBandsAt; ++at)
     if (at != BTreeNode::kNextAt && at != BTreeNode::kNextAt + 1) add(block[at]);
   for (int i = 1; i <= node.count(); ++i) {
-    const int end = node.keyEnd(i);
-    add(static_cast<unsigned>(end));
-    add(static_cast<unsigned>(end) >> 8);
+    const int keyEnd = node.keyEnd(i);
+    add(static_cast<unsigned>(keyEnd));
+    add(static_cast<unsigned>(keyEnd) >> 8);
   }
-  for (int at = node.entryOffset(1); at < node.entryOffset(node.count() + 1); ++at) add(block[at]);
+  const int end = node.entryOffset(node.count() + 1);
+  for (int at = node.entryOffset(1); at < end; ++at) add(block[at]);
   return h;
 }
 
@@ -131,8 +132,8 @@ NodeSeal::Says NodeSeal::of(const BYTE* block, int blockSize, WORD lastBlock) {
     bool sealed = off == 0 && fits();
     // Only where the count, the last length byte and the spare field are
     // as sealed, and once a leaf: each try reads the node again.
-    const bool onlyLengths = sealedCount == count && seal[kLastAt] == block[blockSize - count] &&
-                             sealedSpare == spare && !triedLengths;
+    const bool onlyLengths =
+        sealedCount == count && seal[kLastAt] == block[blockSize - count] && sealedSpare == spare && !triedLengths;
     triedLengths = triedLengths || onlyLengths;
     for (int i = 1; off != 0 && onlyLengths && i < sealedCount && !sealed; ++i) {
       BYTE& length = copy[static_cast<size_t>(blockSize - i)];
