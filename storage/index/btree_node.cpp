@@ -97,9 +97,10 @@ bool BTreeNode::fits(int keyLength) const {
   if (n >= kMaxEntries) return false;
   int f = fixedSize();
   int free = size_ - kBandsAt - bandBytes() - keyEnd(n) - n * (f + 1);
-  // A leaf keeps room for this program's seal after its entries, unless it
-  // takes its first: a key that fills a leaf alone gets one of its own.
-  const int seal = isLeaf() && n > 0 ? NodeSeal::kBytes : 0;
+  // A leaf this program sealed keeps room for its seal after its entries
+  // (another program's splits as the format does, where this program's
+  // insert fills it); a key that fills a leaf alone gets one of its own.
+  const int seal = isLeaf() && n > 0 && NodeSeal::standsAt(p_, size_, entryOffset(n + 1)) ? NodeSeal::kBytes : 0;
   return keyLength + 1 + f + seal < free;
 }
 

@@ -127,8 +127,8 @@ class BTreeNode {
   void setLeafEntry(int i, BYTE flags, BYTE highFlags, DWORD value);
   WORD child(int i) const;
 
-  // Room for one more entry with a key of this length (in a leaf that holds
-  // any, and room for the seal after it).
+  // Room for one more entry with a key of this length (in a sealed leaf,
+  // and room for the seal after it).
   bool fits(int keyLength) const;
   // First entry (from `from` on) whose key is not before `key`; count + 1
   // when there is none.
