@@ -619,7 +619,7 @@ int BTree::search(std::string_view key, int mode) {
   }
   // An exact look-up finds the key itself, read as its node gives it.
   if (!found || (mode == kExact && key_ != key)) {
-    if (mode == kExact && !damaged_ && sealSaysChanged(reached)) {
+    if (mode == kExact && !damaged_ && sealSaysChanged(reached, 0)) {
       damaged_ = true;
       return -1;
     }
@@ -737,15 +737,16 @@ bool BTree::leafAfter(std::vector<Step>& way, WORD next, Step& out) {
   return false;
 }
 
-bool BTree::sealSaysChanged(WORD reached) {
-  // The leaf the descent reached and those the links led on to, where the
-  // look-up did not read a whole part.
-  constexpr size_t kMostLeaves = 8;
+bool BTree::sealSaysChanged(WORD reached, WORD landed) {
   const auto changed = [this](WORD leaf) {
     const BYTE* buf = leaf ? pool_->get(leaf, kLeafWeight) : nullptr;
     return buf && NodeSeal::of(buf, blockSize_, pool_->lastBlock()) == NodeSeal::Says::kChanged;
   };
-  if (changed(reached)) return true;
+  if (changed(reached) || (landed && landed != reached && changed(landed))) return true;
+  if (landed) return false;
+  // A look-up: the leaves the links led on to too, where it did not read a
+  // whole part.
+  constexpr size_t kMostLeaves = 8;
   if (walked_.size() > kMostLeaves) return false;
   for (const WORD leaf : walked_)
     if (leaf != reached && changed(leaf)) return true;
@@ -938,7 +939,7 @@ int BTree::locate(std::string_view key, Landing& out) {
   }
   // A leaf whose seal says a byte of its structure changed takes no entry
   // (the change would be written for good).
-  if (!damaged_ && sealSaysChanged(reached)) damaged_ = true;
+  if (!damaged_ && sealSaysChanged(reached, group_ < 0 ? block_ : reached)) damaged_ = true;
   if (damaged_) return -1;
   out.route = groupRoute_;
   out.atEnd = !at;

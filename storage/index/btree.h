@@ -377,8 +377,10 @@ class BTree {
   bool readWholeTree();
   // Whether the seal this program's writer left in a leaf a look-up passed
   // says a byte of its structure changed since (the key it missed may be
-  // one the change hid).
-  bool sealSaysChanged(WORD reached);
+  // one the change hid): the leaf the descent reached, and the one an
+  // insert landed in, or, for a look-up (`landed` 0), those the links led
+  // on to.
+  bool sealSaysChanged(WORD reached, WORD landed);
   // The key's single value, or its chain read by `readChain`, to `out`.
   template <class ReadChain>
   int values(BYTE skippedKind, std::vector<DWORD>& out, ReadChain readChain);
