@@ -34,18 +34,27 @@ BYTE lengthSum(const BYTE* block, int blockSize, int count) {
 // place (a delete, a new chain, a value replaced) may zero the spare field
 // as it writes the node, and the seal then no longer fits it.
 std::uint32_t hashOf(const BTreeNode& node, const BYTE* block) {
-  std::uint32_t h = 2166136261u;
-  auto add = [&h](unsigned byte) { h = (h ^ (byte & 0xFF)) * 16777619u; };
-  for (int at = 0; at < BTreeNode::kBandsAt; ++at)
-    if (at != BTreeNode::kNextAt && at != BTreeNode::kNextAt + 1) add(block[at]);
-  for (int i = 1; i <= node.count(); ++i) {
-    const int keyEnd = node.keyEnd(i);
-    add(static_cast<unsigned>(keyEnd));
-    add(static_cast<unsigned>(keyEnd) >> 8);
-  }
+  // Eight bytes at a time: every leaf this program writes is hashed.
+  std::uint64_t h = 0x9E3779B97F4A7C15u;
+  auto mix = [&h](std::uint64_t word) {
+    h = (h ^ word) * 0xFF51AFD7ED558CCDu;
+    h ^= h >> 29;
+  };
+  mix(static_cast<std::uint64_t>(wordAt(block, BTreeNode::kTypeAt)) |
+      static_cast<std::uint64_t>(wordAt(block, BTreeNode::kSpareAt)) << 16 |
+      static_cast<std::uint64_t>(wordAt(block, BTreeNode::kCountAt)) << 32);
+  for (int i = 1; i <= node.count(); ++i) mix(static_cast<std::uint64_t>(node.keyEnd(i)) << 8 | 0x5A);
   const int end = node.entryOffset(node.count() + 1);
-  for (int at = node.entryOffset(1); at < end; ++at) add(block[at]);
-  return h;
+  int at = node.entryOffset(1);
+  for (; at + 8 <= end; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, block + at, sizeof word);
+    mix(word);
+  }
+  std::uint64_t rest = 0;
+  for (int shift = 0; at < end; ++at, shift += 8) rest |= static_cast<std::uint64_t>(block[at]) << shift;
+  mix(rest ^ static_cast<std::uint64_t>(end) << 56);
+  return static_cast<std::uint32_t>(h ^ h >> 32);
 }
 
 // Where a node with these key ends has its entries end, and whether a seal
