@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "storage/index/block_bytes.h"
+#include "storage/index/block_prints.h"
 
 namespace {
 
@@ -34,26 +35,17 @@ BYTE lengthSum(const BYTE* block, int blockSize, int count) {
 // place (a delete, a new chain, a value replaced) may zero the spare field
 // as it writes the node, and the seal then no longer fits it.
 std::uint32_t hashOf(const BTreeNode& node, const BYTE* block) {
-  // Eight bytes at a time: every leaf this program writes is hashed.
-  std::uint64_t h = 0x9E3779B97F4A7C15u;
-  auto mix = [&h](std::uint64_t word) {
-    h = (h ^ word) * 0xFF51AFD7ED558CCDu;
-    h ^= h >> 29;
-  };
-  mix(static_cast<std::uint64_t>(wordAt(block, BTreeNode::kTypeAt)) |
-      static_cast<std::uint64_t>(wordAt(block, BTreeNode::kSpareAt)) << 16 |
-      static_cast<std::uint64_t>(wordAt(block, BTreeNode::kCountAt)) << 32);
-  for (int i = 1; i <= node.count(); ++i) mix(static_cast<std::uint64_t>(node.keyEnd(i)) << 8 | 0x5A);
-  const int end = node.entryOffset(node.count() + 1);
-  int at = node.entryOffset(1);
-  for (; at + 8 <= end; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, block + at, sizeof word);
-    mix(word);
-  }
-  std::uint64_t rest = 0;
-  for (int shift = 0; at < end; ++at, shift += 8) rest |= static_cast<std::uint64_t>(block[at]) << shift;
-  mix(rest ^ static_cast<std::uint64_t>(end) << 56);
+  // Printed as blocks are: every leaf this program writes is hashed.
+  const int n = node.count();
+  BYTE layout[6 + 2 * BTreeNode::kMaxEntries];
+  setWordAt(layout, 0, wordAt(block, BTreeNode::kTypeAt));
+  setWordAt(layout, 2, wordAt(block, BTreeNode::kSpareAt));
+  setWordAt(layout, 4, static_cast<WORD>(n));
+  for (int i = 1; i <= n; ++i) setWordAt(layout, 4 + 2 * i, static_cast<WORD>(node.keyEnd(i)));
+  const int start = node.entryOffset(1);
+  const std::uint64_t h =
+      BlockPrints::of(layout, static_cast<size_t>(6 + 2 * n)) ^
+      BlockPrints::of(block + start, static_cast<size_t>(node.entryOffset(n + 1) - start)) * 0x9E3779B97F4A7C15u;
   return static_cast<std::uint32_t>(h ^ h >> 32);
 }
 
