@@ -4,8 +4,10 @@
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -77,6 +79,12 @@ bool GuardedCopy(unsigned char* to, const void* from, size_t bytes) {
   return true;
 }
 
+// Page faults this thread took so far, -1 when they cannot be counted.
+long ThreadTraps() {
+  rusage usage{};
+  return ::getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_minflt + usage.ru_majflt : -1;
+}
+
 }  // namespace
 
 namespace win {
@@ -111,6 +119,22 @@ void FileView::Close() {
   if (base_) ::munmap(base_, size_);
   base_ = nullptr;
   size_ = 0;
+  trapsBefore_ = -1;
+}
+
+void FileView::BeginWrites() { trapsBefore_ = base_ ? ThreadTraps() : -1; }
+
+void FileView::EndWrites(DWORD bytes) {
+  const long before = trapsBefore_;
+  trapsBefore_ = -1;
+  if (!base_ || before < 0 || bytes == 0) return;
+  const long traps = ThreadTraps();
+  if (traps < 0 || traps - before <= kTrapsBeforeRearming) return;
+#ifdef MADV_POPULATE_WRITE
+  // Past the file's end (another handle cut it) the call fails without a
+  // signal, and the next copy there fails as it would have.
+  (void)::madvise(base_, std::min(bytes, size_), MADV_POPULATE_WRITE);
+#endif
 }
 
 BOOL FileView::Write(DWORD offset, const void* data, DWORD bytes) {

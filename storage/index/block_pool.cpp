@@ -608,13 +608,20 @@ int BlockPool::writeDirty() {
   // call costs about as much as the bytes of a few blocks.
   const size_t longest = std::max<size_t>(1, kMaxRunBytes / static_cast<size_t>(blockSize_));
   auto blockAt = [this, &order](size_t i) { return slots_[static_cast<size_t>(order[i])].block; };
+  // After the system wrote the file back, every page the change copies
+  // into traps again: the view makes them all writable at once instead.
+  view_.BeginWrites();
   for (size_t at = 0; at < order.size();) {
     size_t end = at + 1;
     while (end < order.size() && end - at < longest && blockAt(end) == blockAt(end - 1) + 1) ++end;
     // A place that cannot be reached fails the write at once.
-    if (writeRun(order.data() + at, end - at) != 0) return -1;
+    if (writeRun(order.data() + at, end - at) != 0) {
+      view_.EndWrites(0);
+      return -1;
+    }
     at = end;
   }
+  view_.EndWrites(fileLength_ > 0 ? static_cast<DWORD>(fileLength_) : 0);
   dirty_.clear();
   return 0;
 }

@@ -42,9 +42,26 @@ class FileView {
   // last page are not the file's.
   [[nodiscard]] BOOL Write(DWORD offset, const void* data, DWORD bytes);
 
+  // The system writes a file's changed pages back now and then, and each
+  // page it wrote back traps at the next copy into it: tens of microseconds
+  // a page on a loaded machine, and a writer that keeps writing meets its
+  // whole working set again after each write-back, a pause of seconds.
+  // A writer brackets a batch of copies with these: when the batch trapped
+  // on many pages, EndWrites makes every page of the first `bytes` of the
+  // file writable again in one call (about a microsecond a page), so that
+  // the batches after it do not meet them one by one. The bytes stay as
+  // they are; the pages count as changed for the next write-back. `bytes`
+  // must not pass the file's end (the call is then given up, harmlessly).
+  void BeginWrites();
+  void EndWrites(DWORD bytes);
+  // Traps a batch may take (pages new to the view among them) before the
+  // pages are made writable again.
+  static constexpr long kTrapsBeforeRearming = 16;
+
  private:
   unsigned char* base_ = nullptr;
   DWORD size_ = 0;
+  long trapsBefore_ = -1;  // the thread's traps when the batch began; -1 none begun
 };
 
 }  // namespace win
