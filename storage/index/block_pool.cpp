@@ -615,10 +615,7 @@ int BlockPool::writeDirty() {
     size_t end = at + 1;
     while (end < order.size() && end - at < longest && blockAt(end) == blockAt(end - 1) + 1) ++end;
     // A place that cannot be reached fails the write at once.
-    if (writeRun(order.data() + at, end - at) != 0) {
-      view_.EndWrites(0);
-      return -1;
-    }
+    if (writeRun(order.data() + at, end - at) != 0) return -1;
     at = end;
   }
   view_.EndWrites(fileLength_ > 0 ? static_cast<DWORD>(fileLength_) : 0);

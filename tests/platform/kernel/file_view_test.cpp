@@ -167,34 +167,51 @@ long ThreadTraps() {
   return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_minflt + usage.ru_majflt : -1;
 }
 
-// The system writes a file's changed pages back, and each page written back
-// traps at the next copy into it. A batch of copies that trapped on many
-// pages leaves every page of the file writable, so the copies after it trap
-// no more; one that trapped on a few leaves the rest as they were. Nothing
-// of the file changes but what was copied. (The file lies beside this
-// program: a file system in memory writes nothing back.)
-TEST(FileViewWriteBack, ABatchThatTrappedOnManyPagesLeavesTheFilesPagesWritable) {
-  const testing_support::TempDir dir(std::filesystem::read_symlink("/proc/self/exe").parent_path());
-  constexpr DWORD kPage = 4096, kPages = 256;
+// A file of `pages` pages beside this program (a file system in memory
+// writes nothing back), each written once through a view and then written
+// back by the system.
+class FileViewWriteBack : public ::testing::Test {
+ protected:
+  static constexpr DWORD kPage = 4096;
+  const testing_support::TempDir dir_{std::filesystem::read_symlink("/proc/self/exe").parent_path()};
+  std::string path_;
+  HFILE file_ = HFILE_ERROR;
+  win::FileView view_;
+
+  void writtenBack(DWORD pages) {
+    path_ = dir_.write("pages.bin", std::string(pages * kPage, 'o'));
+    file_ = _lopen(path_.c_str(), OF_READWRITE);
+    ASSERT_NE(file_, HFILE_ERROR);
+    ASSERT_TRUE(view_.Open(file_, pages * kPage));
+    for (DWORD p = 0; p < pages; ++p) ASSERT_TRUE(view_.Write(p * kPage, "a", 1));
+    ASSERT_EQ(fdatasync(file_), 0);
+  }
+  void close() {
+    view_.Close();
+    if (file_ != HFILE_ERROR) _lclose(file_);
+    file_ = HFILE_ERROR;
+  }
+  void TearDown() override { close(); }
+};
+
+// Each page written back traps at the next copy into it. A batch of copies
+// that trapped on many pages leaves every page of the file writable, so the
+// copies after it trap no more; one that trapped on a few leaves the rest
+// as they were. Nothing of the file changes but what was copied.
+TEST_F(FileViewWriteBack, ABatchThatTrappedOnManyPagesLeavesTheFilesPagesWritable) {
+  constexpr DWORD kPages = 256;
   struct Case {
     DWORD batch;  // pages copied into between BeginWrites and EndWrites
     bool restWritable;
   };
   for (const Case c : {Case{4, false}, Case{64, true}}) {
     SCOPED_TRACE(c.batch);
-    const std::string path = dir.write("pages.bin", std::string(kPages * kPage, 'o'));
-    HFILE f = _lopen(path.c_str(), OF_READWRITE);
-    ASSERT_NE(f, HFILE_ERROR);
-    win::FileView view;
-    ASSERT_TRUE(view.Open(f, kPages * kPage));
-    for (DWORD p = 0; p < kPages; ++p) ASSERT_TRUE(view.Write(p * kPage, "a", 1));
-    ASSERT_EQ(fdatasync(f), 0);
-
-    view.BeginWrites();
-    for (DWORD p = 0; p < c.batch; ++p) ASSERT_TRUE(view.Write(p * kPage, "b", 1));
-    view.EndWrites(kPages * kPage);
+    ASSERT_NO_FATAL_FAILURE(writtenBack(kPages));
+    view_.BeginWrites();
+    for (DWORD p = 0; p < c.batch; ++p) ASSERT_TRUE(view_.Write(p * kPage, "b", 1));
+    view_.EndWrites(kPages * kPage);
     const long before = ThreadTraps();
-    for (DWORD p = c.batch; p < kPages; ++p) ASSERT_TRUE(view.Write(p * kPage + 1, "c", 1));
+    for (DWORD p = c.batch; p < kPages; ++p) ASSERT_TRUE(view_.Write(p * kPage + 1, "c", 1));
     const long traps = ThreadTraps() - before;
     if (c.restWritable) {
       EXPECT_LE(traps, 2);
@@ -207,37 +224,27 @@ TEST(FileViewWriteBack, ABatchThatTrappedOnManyPagesLeavesTheFilesPagesWritable)
       want[p * kPage] = p < c.batch ? 'b' : 'a';
       if (p >= c.batch) want[p * kPage + 1] = 'c';
     }
-    EXPECT_TRUE(testing_support::TempDir::read(path) == want);
-    view.Close();
-    _lclose(f);
+    EXPECT_TRUE(testing_support::TempDir::read(path_) == want);
+    close();
   }
 }
 
 // The same after another handle cut the file: making the pages past its new
 // end writable is given up without a signal, and a copy there still fails.
-TEST(FileViewWriteBack, PagesTheFileLostAreNotMadeWritable) {
-  const testing_support::TempDir dir(std::filesystem::read_symlink("/proc/self/exe").parent_path());
-  constexpr DWORD kPage = 4096, kPages = 64;
-  const std::string path = dir.write("pages.bin", std::string(kPages * kPage, 'o'));
-  HFILE f = _lopen(path.c_str(), OF_READWRITE);
-  ASSERT_NE(f, HFILE_ERROR);
-  win::FileView view;
-  ASSERT_TRUE(view.Open(f, kPages * kPage));
-  for (DWORD p = 0; p < kPages; ++p) ASSERT_TRUE(view.Write(p * kPage, "a", 1));
-  ASSERT_EQ(fdatasync(f), 0);
-  view.BeginWrites();
-  for (DWORD p = 0; p < kPages / 2; ++p) ASSERT_TRUE(view.Write(p * kPage, "b", 1));
-  ASSERT_EQ(ftruncate(f, kPages / 2 * kPage), 0);
-  view.EndWrites(kPages * kPage);
-  EXPECT_FALSE(view.Write(kPages / 2 * kPage, "c", 1));
+TEST_F(FileViewWriteBack, PagesTheFileLostAreNotMadeWritable) {
+  constexpr DWORD kPages = 64;
+  ASSERT_NO_FATAL_FAILURE(writtenBack(kPages));
+  view_.BeginWrites();
+  for (DWORD p = 0; p < kPages / 2; ++p) ASSERT_TRUE(view_.Write(p * kPage, "b", 1));
+  ASSERT_EQ(ftruncate(file_, kPages / 2 * kPage), 0);
+  view_.EndWrites(kPages * kPage);
+  EXPECT_FALSE(view_.Write(kPages / 2 * kPage, "c", 1));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FAULT));
-  EXPECT_TRUE(view.Write(0, "c", 1));
+  EXPECT_TRUE(view_.Write(0, "c", 1));
   std::string want(kPages / 2 * kPage, 'o');
   for (DWORD p = 0; p < kPages / 2; ++p) want[p * kPage] = 'b';
   want[0] = 'c';
-  EXPECT_TRUE(testing_support::TempDir::read(path) == want);
-  view.Close();
-  _lclose(f);
+  EXPECT_TRUE(testing_support::TempDir::read(path_) == want);
 }
 
 // A bus error that is not a view's write still ends the process.
