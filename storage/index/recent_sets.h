@@ -2,16 +2,26 @@
 // remembers chains by their ids or keys without growing with the file. Made
 // on first use; without memory for it, nothing is remembered and callers
 // find things the long way, as they always can.
+//
+// An entry of zero bytes is a free one. The table (a megabyte) is taken
+// zeroed from the system rather than cleared: a writer of a small index,
+// which uses few of its sets, would otherwise clear all of it at every
+// open; pages the system hands out zeroed cost only as the sets on them
+// are first used.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
-#include <new>
 #include <span>
+#include <type_traits>
 
 template <class Entry, std::size_t Sets, std::size_t Ways>
 class RecentSets {
+  static_assert(std::is_trivially_copyable_v<Entry> && std::is_trivially_destructible_v<Entry>,
+                "entries are made as zero bytes and dropped with the table");
+
  public:
   static constexpr std::size_t kSets = Sets;
   static constexpr std::size_t kWays = Ways;
@@ -31,7 +41,7 @@ class RecentSets {
   // set's least recently used, moved to the front; null without a table.
   template <class Holds>
   Entry* claim(std::size_t set, Holds holds) {
-    if (!entries_) entries_.reset(new (std::nothrow) Entry[Sets * Ways]);
+    if (!entries_) entries_.reset(static_cast<Entry*>(std::calloc(Sets * Ways, sizeof(Entry))));
     if (!entries_) return nullptr;
     Entry* first = entries_.get() + set * Ways;
     std::size_t at = Ways - 1;
@@ -55,5 +65,8 @@ class RecentSets {
     return first[0];
   }
 
-  std::unique_ptr<Entry[]> entries_;
+  struct Free {
+    void operator()(Entry* entries) const { std::free(entries); }
+  };
+  std::unique_ptr<Entry[], Free> entries_;
 };
